@@ -1,0 +1,143 @@
+#include "platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+
+FileUtils* FileUtils::getInstance() {
+  static FileUtils instance;
+  return &instance;
+}
+
+std::string FileUtils::getWritablePath() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!writablePath_.empty()) return writablePath_;
+  std::string path;
+  if (const char* home = std::getenv("TIVOKA_HOME"); home && *home) {
+    path = home;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    path = std::string(xdg) + "/tivoka";
+  } else if (const char* user = std::getenv("HOME"); user && *user) {
+    path = std::string(user) + "/.local/share/tivoka";
+  } else {
+    path = "/tmp/tivoka-" + std::to_string(getuid());
+  }
+  if (path.back() != '/') path += '/';
+  createDirectories(path, 0700);
+  writablePath_ = path;
+  return writablePath_;
+}
+
+void FileUtils::reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writablePath_.clear();
+  searchPaths_.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+  std::string p = path;
+  if (!p.empty() && p.back() != '/') p += '/';
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (front)
+    searchPaths_.insert(searchPaths_.begin(), p);
+  else
+    searchPaths_.push_back(p);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_.clear();
+  }
+  for (const auto& p : paths) addSearchPath(p);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return searchPaths_;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+  if (filename.empty()) return "";
+  if (filename[0] == '/') return isFileExist(filename) ? filename : "";
+  for (const auto& dir : getSearchPaths()) {
+    std::string candidate = dir + filename;
+    if (isFileExist(candidate)) return candidate;
+  }
+  return "";
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtils::readFile(const std::string& path, std::string* contents) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  *contents = ss.str();
+  return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+  std::string s;
+  return readFile(path, &s) ? s : std::string();
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& contents,
+                                    unsigned mode) const {
+  std::string tmp = path + ".tmpXXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;
+  const char* p = contents.data();
+  size_t left = contents.size();
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+
+bool FileUtils::createDirectories(const std::string& path, unsigned mode) const {
+  if (path.empty()) return false;
+  std::string partial;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    partial = path.substr(0, pos);
+    if (partial.empty()) continue;
+    if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return false;
+  }
+  return isDirectoryExist(path);
+}
+
+}  // namespace plat

@@ -1,0 +1,50 @@
+// Stand-in for the engine's file utilities: the writable folder, search paths
+// and whole-file reads and writes.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  // The app's writable folder, always ending in "/". Taken from TIVOKA_HOME,
+  // else "$XDG_DATA_HOME/tivoka/" or "~/.local/share/tivoka/"; created private
+  // to the user on first use.
+  std::string getWritablePath();
+  // Forgets the cached writable folder and search paths (tests switch homes).
+  void reset();
+
+  void addSearchPath(const std::string& path, bool front = false);
+  void setSearchPaths(const std::vector<std::string>& paths);
+  std::vector<std::string> getSearchPaths() const;
+
+  // An absolute name is returned as it is; otherwise the first search path
+  // holding the file wins; empty when none does.
+  std::string fullPathForFilename(const std::string& filename) const;
+
+  bool isFileExist(const std::string& path) const;
+  bool isDirectoryExist(const std::string& path) const;
+  // Whole file as bytes; false when it cannot be read.
+  bool readFile(const std::string& path, std::string* contents) const;
+  std::string getStringFromFile(const std::string& path) const;
+  // Writes through a temporary file in the same folder and renames it over the
+  // target, so readers see the old or the new file, never a half-written one.
+  bool writeFileAtomically(const std::string& path, const std::string& contents,
+                           unsigned mode = 0600) const;
+  bool removeFile(const std::string& path) const;
+  // Creates every missing folder of the path with the given mode.
+  bool createDirectories(const std::string& path, unsigned mode = 0700) const;
+
+ private:
+  FileUtils() = default;
+  mutable std::mutex mutex_;
+  std::string writablePath_;
+  std::vector<std::string> searchPaths_;
+};
+
+}  // namespace plat

@@ -1,0 +1,40 @@
+// The headless host: stands where the device's engine would, runs the core's
+// start-up and reports what it did.
+#include <cstdio>
+#include <string>
+
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/foundation/MD5.h"
+#include "platform/FileUtils.h"
+#include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
+#include "platform/UserDefault.h"
+
+int main(int argc, char** argv) {
+  plat::SystemLog::setEchoToStderr(false);
+  auto* files = plat::FileUtils::getInstance();
+  auto* store = plat::UserDefault::getInstance();
+  std::printf("tivoka headless host\n");
+  std::printf("  writable folder : %s\n", files->getWritablePath().c_str());
+
+  int launches = store->getIntegerForKey("host_launch_count", 0) + 1;
+  store->setIntegerForKey("host_launch_count", launches);
+  bool saved = store->flush();
+  std::printf("  settings store  : %s (launch %d, %s)\n", store->filePath().c_str(), launches,
+              saved ? "saved" : "NOT saved");
+
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "HOST", "host started, launch %d",
+                                      launches);
+  std::printf("  daily log file  : %s\n", zorva::Log::getInstance()->getLogFileName().c_str());
+
+  std::string guestToken = "guest-device-token";
+  std::printf("  md5(\"%s\") = %s\n", guestToken.c_str(), zorva::md5(guestToken).c_str());
+
+  int frames = 0;
+  plat::Scheduler::getInstance()->performFunctionInMainThread([&] { ++frames; });
+  plat::Director::getInstance()->advance(1000);
+  std::printf("  main loop       : ran 1 s of frames, main-thread queue ran %d closure(s)\n",
+              frames);
+  std::printf("ok\n");
+  return 0;
+}

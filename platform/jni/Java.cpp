@@ -1,0 +1,74 @@
+#include "platform/jni/Java.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace jni {
+
+String* Env::newStringUTF(const std::string& text) {
+  locals_.push_back(std::make_unique<String>(text));
+  return static_cast<String*>(locals_.back().get());
+}
+
+void Env::deleteLocalRef(Object* obj) {
+  locals_.erase(std::remove_if(locals_.begin(), locals_.end(),
+                               [obj](const std::unique_ptr<Object>& p) { return p.get() == obj; }),
+                locals_.end());
+}
+
+Env* currentEnv() {
+  thread_local Env env;
+  return &env;
+}
+
+JavaRegistry* JavaRegistry::getInstance() {
+  static JavaRegistry instance;
+  return &instance;
+}
+
+void JavaRegistry::registerStaticMethod(const std::string& classPath, const std::string& method,
+                                        const std::string& signature, Method body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  methods_[keyOf(classPath, method, signature)] = std::move(body);
+}
+
+void JavaRegistry::unregisterAll() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  methods_.clear();
+  calls_.clear();
+}
+
+bool JavaRegistry::hasStaticMethod(const std::string& classPath, const std::string& method,
+                                   const std::string& signature) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return methods_.count(keyOf(classPath, method, signature)) != 0;
+}
+
+std::optional<Value> JavaRegistry::callStatic(const std::string& classPath,
+                                              const std::string& method,
+                                              const std::string& signature,
+                                              const std::vector<Value>& args) {
+  Method body;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = methods_.find(keyOf(classPath, method, signature));
+    if (it == methods_.end()) return std::nullopt;
+    body = it->second;
+    calls_.push_back(Call{classPath, method, signature, args});
+  }
+  // Outside the lock: a Java method may call back into native code.
+  return body(args);
+}
+
+std::vector<Call> JavaRegistry::calls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return calls_;
+}
+
+void JavaRegistry::clearCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_.clear();
+}
+
+}  // namespace jni
+}  // namespace plat

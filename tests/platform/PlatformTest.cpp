@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "platform/FileUtils.h"
+#include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
+#include "platform/UserDefault.h"
+#include "platform/jni/Java.h"
+#include "tests/support/TestHome.h"
+
+using namespace plat;
+using testsupport::TestHome;
+
+TEST(FileUtilsTest, WritablePathComesFromTheEnvironmentAndEndsInSlash) {
+  TestHome home;
+  EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), home.path());
+}
+
+TEST(FileUtilsTest, MissingWritableFolderIsCreatedPrivate) {
+  TestHome home;
+  std::string nested = home.path() + "a/b";
+  ::setenv("TIVOKA_HOME", nested.c_str(), 1);
+  FileUtils::getInstance()->reset();
+  EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), nested + "/");
+  struct stat st;
+  ASSERT_EQ(::stat(nested.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(FileUtilsTest, SearchPathsFindTheFirstFolderHoldingTheFile) {
+  TestHome home;
+  auto* fu = FileUtils::getInstance();
+  ASSERT_TRUE(fu->createDirectories(home.path() + "one"));
+  ASSERT_TRUE(fu->createDirectories(home.path() + "two"));
+  testsupport::writeWholeFile(home.path() + "two/x.txt", "two");
+  testsupport::writeWholeFile(home.path() + "one/y.txt", "one");
+  testsupport::writeWholeFile(home.path() + "two/y.txt", "two");
+  fu->setSearchPaths({home.path() + "one", home.path() + "two"});
+  EXPECT_EQ(fu->fullPathForFilename("x.txt"), home.path() + "two/x.txt");
+  EXPECT_EQ(fu->fullPathForFilename("y.txt"), home.path() + "one/y.txt");
+  EXPECT_EQ(fu->fullPathForFilename("missing.txt"), "");
+  EXPECT_EQ(fu->getStringFromFile(fu->fullPathForFilename("y.txt")), "one");
+  EXPECT_EQ(fu->fullPathForFilename(home.path() + "two/x.txt"), home.path() + "two/x.txt");
+}
+
+TEST(FileUtilsTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
+  TestHome home;
+  auto* fu = FileUtils::getInstance();
+  std::string path = home.path() + "f";
+  ASSERT_TRUE(fu->writeFileAtomically(path, "first"));
+  ASSERT_TRUE(fu->writeFileAtomically(path, "second"));
+  EXPECT_EQ(fu->getStringFromFile(path), "second");
+  EXPECT_FALSE(fu->writeFileAtomically(home.path() + "no/such/folder/f", "x"));
+  // Only the target remains in the folder.
+  int entries = 0;
+  for (auto* d = ::opendir(home.path().c_str()); d;) {
+    auto* e = ::readdir(d);
+    if (!e) {
+      ::closedir(d);
+      break;
+    }
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(UserDefaultTest, TypedValuesWithDefaults) {
+  TestHome home;
+  auto* ud = UserDefault::getInstance();
+  EXPECT_TRUE(ud->getBoolForKey("b", true));
+  EXPECT_EQ(ud->getIntegerForKey("i", 7), 7);
+  EXPECT_EQ(ud->getStringForKey("s", "dflt"), "dflt");
+  ud->setBoolForKey("b", false);
+  ud->setIntegerForKey("i", -3);
+  ud->setDoubleForKey("d", 2.5);
+  ud->setStringForKey("s", "text \"quoted\"\n");
+  EXPECT_FALSE(ud->getBoolForKey("b", true));
+  EXPECT_EQ(ud->getIntegerForKey("i"), -3);
+  EXPECT_DOUBLE_EQ(ud->getDoubleForKey("d"), 2.5);
+  EXPECT_EQ(ud->getStringForKey("s"), "text \"quoted\"\n");
+  // A value of another type reads as the default.
+  EXPECT_EQ(ud->getStringForKey("i", "none"), "none");
+}
+
+TEST(UserDefaultTest, FlushedValuesSurviveARestartUnflushedDoNot) {
+  TestHome home;
+  UserDefault::getInstance()->setStringForKey("kept", "yes");
+  UserDefault::getInstance()->setIntegerForKey("n", 42);
+  ASSERT_TRUE(UserDefault::getInstance()->flush());
+  UserDefault::getInstance()->setStringForKey("lost", "yes");
+  UserDefault::destroyInstance();
+  auto* ud = UserDefault::getInstance();
+  EXPECT_EQ(ud->getStringForKey("kept"), "yes");
+  EXPECT_EQ(ud->getIntegerForKey("n"), 42);
+  EXPECT_FALSE(ud->hasKey("lost"));
+  struct stat st;
+  ASSERT_EQ(::stat(ud->filePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(UserDefaultTest, CorruptStoreStartsEmpty) {
+  TestHome home;
+  testsupport::writeWholeFile(home.path() + "UserDefault.json", "{\"a\": tr");
+  EXPECT_FALSE(UserDefault::getInstance()->hasKey("a"));
+  UserDefault::getInstance()->setBoolForKey("a", true);
+  EXPECT_TRUE(UserDefault::getInstance()->flush());
+}
+
+TEST(SchedulerTest, MainThreadQueueRunsInOrderAndDefersWhatRunningClosuresQueue) {
+  TestHome home;
+  auto* s = Scheduler::getInstance();
+  std::vector<int> order;
+  s->performFunctionInMainThread([&] { order.push_back(1); });
+  s->performFunctionInMainThread([&] {
+    order.push_back(2);
+    s->performFunctionInMainThread([&] { order.push_back(4); });
+  });
+  s->performFunctionInMainThread([&] { order.push_back(3); });
+  s->performFunctionInMainThread(nullptr);  // dropped
+  EXPECT_EQ(s->runFunctionsToBePerformed(), 3u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(s->runFunctionsToBePerformed(), 1u);
+  EXPECT_EQ(order.back(), 4);
+}
+
+TEST(SchedulerTest, QueueAcceptsFromManyThreads) {
+  TestHome home;
+  auto* s = Scheduler::getInstance();
+  int count = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 100; ++i) s->performFunctionInMainThread([&] { ++count; });
+    });
+  for (auto& t : threads) t.join();
+  s->runFunctionsToBePerformed();
+  EXPECT_EQ(count, 400);
+}
+
+TEST(SchedulerTest, SchedulesFireOnTheDrivenClock) {
+  TestHome home;
+  auto* director = Director::getInstance();
+  auto* s = Scheduler::getInstance();
+  int owner = 0;
+  int every = 0, once = 0, twice = 0;
+  s->schedule(&owner, "every", [&](float) { ++every; }, 0.5f);
+  s->scheduleOnce(&owner, "once", [&](float) { ++once; }, 1.0f);
+  s->schedule(&owner, "twice", [&](float) { ++twice; }, 0.25f, 1);
+  director->advance(999, 0.001f);
+  EXPECT_EQ(every, 1);
+  EXPECT_EQ(once, 0);
+  director->advance(1, 0.001f);
+  EXPECT_EQ(every, 2);
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(twice, 2);
+  EXPECT_FALSE(s->isScheduled(&owner, "once"));
+  EXPECT_EQ(EngineClock::nowMs(), 1000);
+  s->unschedule(&owner, "every");
+  director->advance(2000);
+  EXPECT_EQ(every, 2);
+  EXPECT_EQ(once, 1);
+}
+
+TEST(SchedulerTest, CallbackMayUnscheduleItselfAndOthers) {
+  TestHome home;
+  auto* s = Scheduler::getInstance();
+  int a = 0, b = 0;
+  int owner = 0;
+  s->schedule(&owner, "a", [&](float) {
+    ++a;
+    s->unschedule(&owner, "a");
+    s->unschedule(&owner, "b");
+  }, 0.1f);
+  s->schedule(&owner, "b", [&](float) { ++b; }, 0.1f);
+  Director::getInstance()->advance(1000, 0.1f);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0);
+}
+
+TEST(SystemLogTest, SinkSeesPriorityTagAndText) {
+  RecordingSystemLog log;
+  SystemLog::write(LOG_PRIO_WARN, "TAG", "hello");
+  SystemLog::print(LOG_PRIO_ERROR, "T2", "n=%d", 5);
+  auto lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].priority, 5);
+  EXPECT_EQ(lines[0].tag, "TAG");
+  EXPECT_EQ(lines[0].text, "hello");
+  EXPECT_EQ(lines[1].text, "n=5");
+}
+
+TEST(JavaRegistryTest, MissingMethodIsAFailedLookupAndCallsAreRecorded) {
+  TestHome home;
+  auto* reg = jni::JavaRegistry::getInstance();
+  EXPECT_FALSE(reg->callStatic("a/B", "m", "()I", {}).has_value());
+  reg->registerStaticMethod("a/B", "m", "(I)I", [](const std::vector<jni::Value>& args) {
+    return jni::Value(std::get<int>(args.at(0)) + 1);
+  });
+  auto r = reg->callStatic("a/B", "m", "(I)I", {41});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(std::get<int>(*r), 42);
+  EXPECT_FALSE(reg->callStatic("a/B", "m", "()I", {}).has_value());  // signature matters
+  ASSERT_EQ(reg->calls().size(), 1u);
+  EXPECT_EQ(reg->calls()[0].method, "m");
+}

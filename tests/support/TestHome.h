@@ -1,0 +1,30 @@
+// A fresh writable folder for one test: TIVOKA_HOME points at a new private
+// temporary folder, the engine stand-in forgets its state, and everything is
+// removed afterwards.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+class TestHome {
+ public:
+  TestHome();
+  ~TestHome();
+  TestHome(const TestHome&) = delete;
+  TestHome& operator=(const TestHome&) = delete;
+
+  // Ends in "/".
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Recursively removes a folder; quiet when it does not exist.
+void removeTree(const std::string& path);
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& contents);
+
+}  // namespace testsupport
