@@ -34,3 +34,35 @@ function(tivoka_test)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
 endfunction()
+
+# tivoka_glob_library(name [SUBDIRS d1 d2] [DEPS lib1 lib2]): a static library of
+# every .cpp/.c in the calling folder (and the named subfolders), so parallel
+# work in one folder never edits the same list.
+function(tivoka_glob_library name)
+  cmake_parse_arguments(L "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(d ${L_SUBDIRS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  if(NOT sources)
+    # An empty library still lets dependants link against the name.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+endfunction()
+
+# tivoka_glob_test(NAME name LIBS ... [LABELS ...]): one test binary from every
+# *Test.cpp of the calling folder (and its helpers named *TestSupport.cpp).
+function(tivoka_glob_test)
+  cmake_parse_arguments(T "" "NAME" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*TestSupport.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  tivoka_test(NAME ${T_NAME} SOURCES ${sources} LIBS ${T_LIBS} LABELS ${T_LABELS})
+endfunction()
