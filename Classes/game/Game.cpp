@@ -333,120 +333,96 @@ void Game::addGameAnimationEvent(GameAnimationEvent event, OwnedRecord item) {
   hub_.updateUIOnNetworkEvent(std::make_unique<GameAnimation>(event, std::move(item)));
 }
 
+// Applies an event whose handler reads a record of type T and hands the record
+// on with `animation`. Without such a record a required-record event changes
+// nothing but still settles the request it answers, so the queue moves on;
+// an optional-record event just does nothing.
+template <class T, class Apply>
+void Game::applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
+                           std::optional<GameAnimationEvent> animation, Apply apply) {
+  OwnedRecord& item = event.getItem();
+  T* record = item.get<T>();
+  if (record == nullptr) {
+    if (rule == RecordRule::Optional) return;
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
+                                        "event %d without its record", event.getEvent());
+    if (clearsPendingRequest(event.getEvent())) pendingRequest_ = 0;
+    return;
+  }
+  apply(*record);
+  if (animation) addGameAnimationEvent(*animation, std::move(item));
+}
+
 void Game::applyEvent(IncomingNetworkEvent& event) {
   const int code = event.getEvent();
   OwnedRecord& item = event.getItem();
-
-  // An event whose record is missing (or of another type) changes nothing
-  // but still settles the request it answers, so the queue moves on.
-  auto missing = [&]() {
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
-                                        "event %d without its record", code);
-    if (clearsPendingRequest(code)) pendingRequest_ = 0;
-  };
+  const auto required = RecordRule::Required;
+  const auto optional = RecordRule::Optional;
+  auto nothing = [](const auto&) {};
 
   switch (code) {
     case IN_AVATAR_READY:
-      if (!item.holds<std::string>()) return missing();
-      addGameAnimationEvent(ANIMATE_AVATAR_DOWNLOADED, std::move(item));
-      return;
-    case IN_PLAYERS_SEATED: {
-      auto* seats = item.get<std::vector<PlayerInfoStruct>>();
-      if (!seats) return missing();
-      onPlayersSeated(*seats);
-      addGameAnimationEvent(ANIMATE_TABLE_UPDATE_RECEIVED, std::move(item));
-      return;
-    }
-    case IN_PLAYER_TURN: {
-      auto* turn = item.get<TurnReceivedStruct>();
-      if (!turn) return missing();
-      onPlayerTurn(*turn);
-      addGameAnimationEvent(ANIMATE_PLAYER_TURN_RECEIVED, std::move(item));
-      return;
-    }
-    case IN_HAND_CARDS: {
-      auto* hand = item.get<CardInfo>();
-      if (!hand) return missing();
-      onHandCards(*hand);
-      addGameAnimationEvent(ANIMATE_HAND_CARDS, std::move(item));
-      gameState_ = GAMESTATE_DEALING_CARDS;
-      return;
-    }
-    case IN_PILE_INFORMATION: {
-      auto* piles = item.get<PileVector>();
-      if (!piles) return missing();
-      onPileInformation(*piles);
-      addGameAnimationEvent(ANIMATE_PILE_INFORMATION_RECEIVED, std::move(item));
-      return;
-    }
-    case IN_PILE_UPDATE: {
-      auto* update = item.get<PileVector>();
-      if (!update) return;
-      onPileUpdate(*update);
-      addGameAnimationEvent(ANIMATE_PILE_UPDATE, std::move(item));
-      return;
-    }
-    case IN_TURN_MISSED: {
-      auto missed = item.take<PileVector>();
-      if (!missed) return missing();
-      onTurnMissed(std::move(missed));
-      return;
-    }
-    case IN_ROUND_RESULT: {
-      auto* result = item.get<RoundResult>();
-      if (!result) return missing();
-      onRoundResult(*result);
-      addGameAnimationEvent(ANIMATE_WINNER_TURN, std::move(item));
-      return;
-    }
-    case IN_FINAL_RESULT: {
-      auto* result = item.get<ResultScreenInfo>();
-      if (!result) return;
-      result_ = *result;
-      gameState_ = GAMESTATE_RESULT;
-      addGameAnimationEvent(ANIMATE_RESULT_SCENE, std::move(item));
-      return;
-    }
-    case IN_CHEAT_JUDGED: {
-      auto* claim = item.get<CheaterClaimedInfo>();
-      if (!claim) return;
-      onCheatJudged(*claim);  // hands on a copy; the event keeps (and frees) the original
-      return;
-    }
-    case IN_GAME_START: {
-      auto* start = item.get<GameStartInfo>();
-      if (!start) return;
-      onGameStart(*start);
-      addGameAnimationEvent(ANIMATE_GAME_START, std::move(item));
-      return;
-    }
+      return applyWithRecord<std::string>(event, required, ANIMATE_AVATAR_DOWNLOADED, nothing);
+    case IN_PLAYERS_SEATED:
+      return applyWithRecord<std::vector<PlayerInfoStruct>>(
+          event, required, ANIMATE_TABLE_UPDATE_RECEIVED,
+          [this](const auto& seats) { onPlayersSeated(seats); });
+    case IN_PLAYER_TURN:
+      return applyWithRecord<TurnReceivedStruct>(event, required, ANIMATE_PLAYER_TURN_RECEIVED,
+                                                 [this](const auto& turn) { onPlayerTurn(turn); });
+    case IN_HAND_CARDS:
+      return applyWithRecord<CardInfo>(event, required, ANIMATE_HAND_CARDS,
+                                       [this](const auto& hand) { onHandCards(hand); });
+    case IN_PILE_INFORMATION:
+      return applyWithRecord<PileVector>(event, required, ANIMATE_PILE_INFORMATION_RECEIVED,
+                                         [this](const auto& piles) { onPileInformation(piles); });
+    case IN_PILE_UPDATE:
+      return applyWithRecord<PileVector>(event, optional, ANIMATE_PILE_UPDATE,
+                                         [this](const auto& update) { onPileUpdate(update); });
+    case IN_TURN_MISSED:
+      // Animated once per matching pile, by the handler itself.
+      return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
+        onTurnMissed(item.take<PileVector>());
+      });
+    case IN_ROUND_RESULT:
+      return applyWithRecord<RoundResult>(event, required, ANIMATE_WINNER_TURN,
+                                          [this](const auto& result) { onRoundResult(result); });
+    case IN_FINAL_RESULT:
+      return applyWithRecord<ResultScreenInfo>(event, optional, ANIMATE_RESULT_SCENE,
+                                               [this](const auto& result) {
+                                                 result_ = result;
+                                                 gameState_ = GAMESTATE_RESULT;
+                                               });
+    case IN_CHEAT_JUDGED:
+      // Hands on a copy; the event keeps (and frees) the original.
+      return applyWithRecord<CheaterClaimedInfo>(event, optional, std::nullopt,
+                                                 [this](const auto& claim) { onCheatJudged(claim); });
+    case IN_GAME_START:
+      return applyWithRecord<GameStartInfo>(event, optional, ANIMATE_GAME_START,
+                                            [this](const auto& start) { onGameStart(start); });
     case IN_LEAVE_CONFIRMED:
     case IN_LEAVE_REFUSED:
     case IN_CARD_PICK_REFUSED:
     case IN_PLAYER_INFO_REFUSED:
       pendingRequest_ = 0;
       return;
-    case IN_STAND_UP_CONFIRMED: {
-      auto* standUp = item.get<StandUpData>();
-      if (!standUp) return missing();
-      pendingRequest_ = 0;
-      standUpPressed_ = standUp->standUp;
-      addGameAnimationEvent(ANIMATE_TABLE_STANDUP_SUCCESS, std::move(item));
+    case IN_STAND_UP_CONFIRMED:
+      return applyWithRecord<StandUpData>(event, required, ANIMATE_TABLE_STANDUP_SUCCESS,
+                                          [this](const auto& standUp) {
+                                            pendingRequest_ = 0;
+                                            standUpPressed_ = standUp.standUp;
+                                          });
+    case IN_CARD_PICK_CONFIRMED:
+      applyWithRecord<HandcardOrPileUpdate>(event, required, std::nullopt, [this](const auto& pick) {
+        onCardPickConfirmed(pick);
+        addGameAnimationEvent(ANIMATE_CARD_PICK_SUCCESS, OwnedRecord());
+      });
       return;
-    }
-    case IN_CARD_PICK_CONFIRMED: {
-      auto* pick = item.get<HandcardOrPileUpdate>();
-      if (!pick) return missing();
-      onCardPickConfirmed(*pick);
-      addGameAnimationEvent(ANIMATE_CARD_PICK_SUCCESS, OwnedRecord());
-      return;
-    }
-    case IN_THROW_CONFIRMED: {
-      auto thrown = item.take<PileVector>();
-      if (!thrown) return missing();
-      onThrowConfirmed(std::move(thrown));
-      return;
-    }
+    case IN_THROW_CONFIRMED:
+      // Animated once per matching pile, by the handler itself.
+      return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
+        onThrowConfirmed(item.take<PileVector>());
+      });
     case IN_THROW_REFUSED: {
       const std::string* text = item.get<std::string>();
       gameState_ = GAMESTATE_THROW_CARD;
@@ -455,28 +431,23 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
       return;
     }
     case IN_PLAYER_INFO:
-      if (!item.holds<GamePlayerInfoStruct>()) return missing();
-      pendingRequest_ = 0;
-      addGameAnimationEvent(ANIMATE_PLAYER_INFO_SUCCESS, std::move(item));
-      return;
+      return applyWithRecord<GamePlayerInfoStruct>(event, required, ANIMATE_PLAYER_INFO_SUCCESS,
+                                                   [this](const auto&) { pendingRequest_ = 0; });
     case IN_CHAT_ACTION_DONE:
       pendingRequest_ = 0;
       onChatAction(item.get<GameChatActionStruct>());
       addGameAnimationEvent(ANIMATE_CHAT_ACTION, std::move(item));
       return;
     case IN_CHAT_ACTION_FAILED:
-      if (!item.holds<GameChatActionStruct>()) return missing();
-      pendingRequest_ = 0;
-      addGameAnimationEvent(ANIMATE_CHAT_ACTION_ERROR, std::move(item));
-      return;
+      return applyWithRecord<GameChatActionStruct>(event, required, ANIMATE_CHAT_ACTION_ERROR,
+                                                   [this](const auto&) { pendingRequest_ = 0; });
     case IN_PLAYER_LEFT:
-      if (!item.holds<PlayerLeftInfo>()) return missing();
-      zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag,
-                                          "GAME OVER AFTER RESULT");
-      pendingRequest_ = 0;
-      gameState_ = GAMESTATE_RESET;
-      addGameAnimationEvent(ANIMATE_GAME_OVER, std::move(item));
-      return;
+      return applyWithRecord<PlayerLeftInfo>(event, required, ANIMATE_GAME_OVER, [this](const auto&) {
+        zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag,
+                                            "GAME OVER AFTER RESULT");
+        pendingRequest_ = 0;
+        gameState_ = GAMESTATE_RESET;
+      });
     default:
       zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag,
                                           "UNHANDLED NETWORK EVENT %d", code);
@@ -528,6 +499,7 @@ void Game::onHandCards(const CardInfo& hand) {
   pendingRequest_ = 0;
   handCardsShape_ = static_cast<CardShape>(hand.cardShape);
   if (myPlayer_) myPlayer_->addHandCardsToPlayer(cardsFromRecords(hand.cards));
+  gameState_ = GAMESTATE_DEALING_CARDS;
 }
 
 void Game::onPileInformation(const PileVector& piles) {
@@ -554,17 +526,7 @@ void Game::onTurnMissed(std::unique_ptr<PileVector> missed) {
   if (turnInfo_) turnInfo_->setTurn(false);
   changeCardCount(missed->playerId, -1);
 
-  size_t matches = 0;
-  if (piles_) {
-    for (const PileInfo& record : missed->piles) {
-      const std::vector<Card> cards = cardsFromRecords(record.cards);
-      for (PileModel& pile : *piles_) {
-        if (pile.getTag() != record.pileId) continue;
-        pile.appendCards(cards);
-        ++matches;
-      }
-    }
-  }
+  const size_t matches = appendToEveryPileWithTag(missed->piles, nullptr);
   const std::string playerId = missed->playerId;
   if (myPlayer_ && playerId == myPlayer_->getPlayerId()) {
     if (Player* seated = getPlayerForId(playerId)) {
@@ -653,20 +615,11 @@ void Game::onCardPickConfirmed(const HandcardOrPileUpdate& pick) {
 void Game::onThrowConfirmed(std::unique_ptr<PileVector> thrown) {
   pendingRequest_ = 0;
   if (turnInfo_) turnInfo_->setTurn(false);
-  size_t matches = 0;
-  if (piles_) {
-    for (const PileInfo& record : thrown->piles) {
-      const std::vector<Card> cards = cardsFromRecords(record.cards);
-      for (PileModel& pile : *piles_) {
-        if (pile.getTag() != record.pileId) continue;
-        pile.appendCards(cards);
-        if (myPlayer_)
-          for (const Card& card : cards)
-            playersCardInfo_.insert_or_assign(myPlayer_->getPlayerId(), card);
-        ++matches;
-      }
-    }
-  }
+  const size_t matches = appendToEveryPileWithTag(thrown->piles, [this](const std::vector<Card>& cards) {
+    // A throw is only ever in flight while the local user is seated.
+    if (!myPlayer_) return;
+    for (const Card& card : cards) playersCardInfo_.insert_or_assign(myPlayer_->getPlayerId(), card);
+  });
   if (myPlayer_) myPlayer_->removeHandCardsWithIds(cardIdsOf(thrown->piles));
   gameState_ = GAMESTATE_CARD_THROWN;
   emitPerMatchingPile(ANIMATE_CARD_THROWN_SUCCESS, std::move(thrown), matches);
@@ -699,6 +652,23 @@ void Game::appendToPile(int tag, const std::vector<PileInfo>& pileRecords) {
   if (pileRecords.empty()) return;
   if (PileModel* pile = firstPileWithTag(tag))
     pile->appendCards(cardsFromRecords(pileRecords.front().cards));
+}
+
+size_t Game::appendToEveryPileWithTag(
+    const std::vector<PileInfo>& pileRecords,
+    const std::function<void(const std::vector<Card>&)>& onAppended) {
+  size_t matches = 0;
+  if (!piles_) return matches;
+  for (const PileInfo& record : pileRecords) {
+    const std::vector<Card> cards = cardsFromRecords(record.cards);
+    for (PileModel& pile : *piles_) {
+      if (pile.getTag() != record.pileId) continue;
+      pile.appendCards(cards);
+      if (onAppended) onAppended(cards);
+      ++matches;
+    }
+  }
+  return matches;
 }
 
 void Game::applyPileRecords(const std::vector<PileInfo>& pileRecords) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -191,7 +192,11 @@ class Game {
   int gameState_ = GAMESTATE_TABLECREATED;
 
  private:
+  enum class RecordRule { Required, Optional };
   void applyEvent(IncomingNetworkEvent& event);
+  template <class T, class Apply>
+  void applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
+                       std::optional<GameAnimationEvent> animation, Apply apply);
   void queueRequest(OutgoingNetworkEvent request);
   std::string valueFor(const std::string& key) const;
   void fillPlayersCardInfoFromTrickPile();
@@ -201,6 +206,10 @@ class Game {
   PileModel* firstPileWithTag(int tag);
   void appendToPile(int tag, const std::vector<PileInfo>& pileRecords);
   void applyPileRecords(const std::vector<PileInfo>& pileRecords);
+  // Every model pile with a record's tag gets that record's cards; returns
+  // the number of piles that got cards.
+  size_t appendToEveryPileWithTag(const std::vector<PileInfo>& pileRecords,
+                                  const std::function<void(const std::vector<Card>&)>& onAppended);
   void removeFromPile(int tag, const std::vector<PileInfo>& pileRecords);
   void changeCardCount(const std::string& playerId, int64_t delta);
   void updateMoney(const std::string& playerId, const std::string& amountText);

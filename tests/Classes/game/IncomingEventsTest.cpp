@@ -525,7 +525,10 @@ TEST_F(EventOrder, EventsForAnotherTableAreDroppedByTheRelayNotByTheModel) {
   game_.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, direct));
   EXPECT_EQ("b@t", game_.getTurnInfo()->getPlayerId());
 
-  relay.onPlayerTurnReceived(std::make_unique<TurnReceivedStruct>(TurnReceivedStruct{"t", "c@t"}));
+  auto here = std::make_unique<TurnReceivedStruct>();
+  here->tableId = "t";
+  here->playerTurn = "c@t";
+  relay.onPlayerTurnReceived(std::move(here));
   EXPECT_EQ("c@t", game_.getTurnInfo()->getPlayerId());
 }
 
