@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Classes/game/Game.h"
 #include "GameTestSupport.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "tests/support/TestHome.h"
 
@@ -530,6 +532,26 @@ TEST_F(EventOrder, EventsForAnotherTableAreDroppedByTheRelayNotByTheModel) {
   here->playerTurn = "c@t";
   relay.onPlayerTurnReceived(std::move(here));
   EXPECT_EQ("c@t", game_.getTurnInfo()->getPlayerId());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationEvents, AnEventWithoutARecordIsLogged) {
+  plat::RecordingSystemLog log;
+  RecordingHub hub;
+  TableInfo table = fourSeatTable();
+  Game game(hub, table);
+  HandcardOrPileUpdate pick;
+  pick.fromPile = 3;
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_CARD_PICK_CONFIRMED, pick));
+  ASSERT_EQ((std::vector<int>{ANIMATE_CARD_PICK_SUCCESS}), hub.animationCodes());
+  EXPECT_TRUE(hub.animations[0]->getItem().empty());
+  EXPECT_FALSE(hub.animations[0]->getEanFlag());
+  const auto lines = log.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const plat::SystemLogLine& l) { return l.text == "data empty"; }));
 }
 
 }  // namespace
