@@ -71,42 +71,11 @@ void ByteBuffer::WriteNumber(size_t width, uint64_t val) {
   WriteBytes(out, width);
 }
 
-bool ByteBuffer::ReadUInt8(uint8_t* val) {
-  if (!val) return false;
-  uint64_t v;
-  if (!ReadNumber(1, &v)) return false;
-  *val = static_cast<uint8_t>(v);
-  return true;
-}
-
-bool ByteBuffer::ReadUInt16(uint16_t* val) {
-  if (!val) return false;
-  uint64_t v;
-  if (!ReadNumber(2, &v)) return false;
-  *val = static_cast<uint16_t>(v);
-  return true;
-}
-
-bool ByteBuffer::ReadUInt24(uint32_t* val) {
-  if (!val) return false;
-  uint64_t v;
-  if (!ReadNumber(3, &v)) return false;
-  *val = static_cast<uint32_t>(v);
-  return true;
-}
-
-bool ByteBuffer::ReadUInt32(uint32_t* val) {
-  if (!val) return false;
-  uint64_t v;
-  if (!ReadNumber(4, &v)) return false;
-  *val = static_cast<uint32_t>(v);
-  return true;
-}
-
-bool ByteBuffer::ReadUInt64(uint64_t* val) {
-  if (!val) return false;
-  return ReadNumber(8, val);
-}
+bool ByteBuffer::ReadUInt8(uint8_t* val) { return ReadTyped(1, val); }
+bool ByteBuffer::ReadUInt16(uint16_t* val) { return ReadTyped(2, val); }
+bool ByteBuffer::ReadUInt24(uint32_t* val) { return ReadTyped(3, val); }
+bool ByteBuffer::ReadUInt32(uint32_t* val) { return ReadTyped(4, val); }
+bool ByteBuffer::ReadUInt64(uint64_t* val) { return ReadTyped(8, val); }
 
 bool ByteBuffer::ReadString(std::string* val, size_t len) {
   if (!val || Length() < len) return false;

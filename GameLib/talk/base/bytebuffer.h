@@ -57,6 +57,13 @@ class ByteBuffer {
  private:
   void Construct(const char* bytes, size_t len, ByteOrder byte_order);
   bool ReadNumber(size_t width, uint64_t* val);
+  template <typename T>
+  bool ReadTyped(size_t width, T* val) {
+    uint64_t v;
+    if (!val || !ReadNumber(width, &v)) return false;
+    *val = static_cast<T>(v);
+    return true;
+  }
   void WriteNumber(size_t width, uint64_t val);
 
   std::unique_ptr<char[]> bytes_;
