@@ -2,8 +2,8 @@
 //
 // Parsing is strict on purpose: callers decide on the host whether to trust a
 // server, so the host always ends at "/", "?", "#" or ":", and an address that
-// carries user-info ("name@host") is refused. The fragment never reaches the
-// server and is dropped.
+// carries user-info ("name@host") or a backslash is refused. The fragment
+// never reaches the server and is dropped.
 #pragma once
 
 #include <cstdint>
@@ -92,7 +92,9 @@ class Url {
     }
     size_t address_len = 0;
     while (address_len < len && !endsAddress(val[address_len])) ++address_len;
-    if (std::memchr(val, '@', address_len) != nullptr) {
+    // User-info, and a backslash that some clients read as "/", are refused.
+    if (std::memchr(val, '@', address_len) != nullptr ||
+        std::memchr(val, '\\', address_len) != nullptr) {
       clear();
       return;
     }

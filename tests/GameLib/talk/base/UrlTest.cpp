@@ -36,6 +36,7 @@ TEST(UrlTest, ParseAndPrintTable) {
       // User-info is refused: the whole URL is cleared.
       {"http://trusted.example@evil.example/", "", 80, false, "/", "", "http:///"},
       {"https://user:pw@host/", "", 80, false, "/", "", "http:///"},
+      {"http://evil.example\\.trusted.example/", "", 80, false, "/", "", "http:///"},
       {"ftp://host/", "", 80, false, "/", "", "http:///"},
       {"", "", 80, false, "/", "", "http:///"},
   };
