@@ -45,6 +45,13 @@ bool PumpUntil(PhysicalSocketServer* ss, const std::function<bool()>& done) {
   return true;
 }
 
+bool PumpUntilReadable(PhysicalSocketServer* ss, int fd) {
+  return PumpUntil(ss, [fd] {
+    char probe;
+    return ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+  });
+}
+
 void PumpBriefly(PhysicalSocketServer* ss) {
   for (int i = 0; i < 3; ++i) ss->Wait(5, true);
 }

@@ -35,6 +35,8 @@ class SocketRecorder : public sigslot::has_slots<> {
 
 // Waits on ss in short slices until done() holds or about 5 s pass.
 bool PumpUntil(PhysicalSocketServer* ss, const std::function<bool()>& done);
+// Waits on ss until the raw descriptor fd has bytes to read.
+bool PumpUntilReadable(PhysicalSocketServer* ss, int fd);
 // Runs a few passes with nothing else to wait for.
 void PumpBriefly(PhysicalSocketServer* ss);
 
