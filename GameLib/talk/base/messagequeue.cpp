@@ -179,10 +179,7 @@ void MessageQueue::Post(MessageHandler* phandler, uint32_t id, MessageData* pdat
   }
   EnsureActive();
   CritScope cs(&crit_);
-  Message msg;
-  msg.phandler = phandler;
-  msg.message_id = id;
-  msg.pdata = pdata;
+  Message msg = MakeMessage(phandler, id, pdata);
   if (time_sensitive) msg.deadline = Time() + kMaxMsgLatency;
   msgq_.push_back(msg);
   ss_->WakeUp();
@@ -206,11 +203,7 @@ void MessageQueue::DoDelayPost(int cmsDelay, uint32_t tstamp, MessageHandler* ph
   }
   EnsureActive();
   CritScope cs(&crit_);
-  Message msg;
-  msg.phandler = phandler;
-  msg.message_id = id;
-  msg.pdata = pdata;
-  dmsgq_.push(DelayedMessage(cmsDelay, tstamp, dmsgq_next_num_, msg));
+  dmsgq_.push(DelayedMessage(cmsDelay, tstamp, dmsgq_next_num_, MakeMessage(phandler, id, pdata)));
   ++dmsgq_next_num_;
   ss_->WakeUp();
 }

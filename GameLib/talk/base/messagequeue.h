@@ -93,6 +93,14 @@ struct Message {
 
 typedef std::list<Message> MessageList;
 
+inline Message MakeMessage(MessageHandler* handler, uint32_t id, MessageData* data) {
+  Message msg;
+  msg.phandler = handler;
+  msg.message_id = id;
+  msg.pdata = data;
+  return msg;
+}
+
 struct DelayedMessage {
   DelayedMessage(int delay, uint32_t trigger, uint32_t num, const Message& msg)
       : delay_ms(delay), trigger_ms(trigger), sequence(num), message(msg) {}

@@ -190,10 +190,7 @@ void Thread::Send(MessageHandler* phandler, uint32_t id, MessageData* pdata) {
     return;
   }
 
-  Message msg;
-  msg.phandler = phandler;
-  msg.message_id = id;
-  msg.pdata = pdata;
+  Message msg = MakeMessage(phandler, id, pdata);
   if (IsCurrent()) {
     phandler->OnMessage(&msg);
     return;
