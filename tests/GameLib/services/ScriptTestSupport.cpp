@@ -44,7 +44,10 @@ bool FakeFetcher::complete(const std::string& url, bool ok) {
 }
 
 void FakeFetcher::completeAll() {
-  while (!pending.empty()) complete(pending.front().url);
+  while (!pending.empty()) {
+    std::string url = pending.front().url;  // complete() erases the entry
+    complete(url);
+  }
 }
 
 void ScriptTest::SetUp() {
