@@ -87,10 +87,7 @@ std::string SqliteHelper::getWritablePath() { return plat::FileUtils::getInstanc
 
 int SqliteHelper::openDatabase(std::string name) {
   closeDatabase();
-  if (!isValidDatabaseName(name)) {
-    Log::getInstance()->writeLog(Log::LOG_ERROR, "SqliteHelper", "database name refused");
-    return SQLITE_CANTOPEN;
-  }
+  if (!isValidDatabaseName(name)) return SQLITE_CANTOPEN;
   std::string path = getWritablePath() + name;
   int rc = sqlite3_open_v2(path.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
