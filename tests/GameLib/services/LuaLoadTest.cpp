@@ -45,6 +45,7 @@ TEST_F(LuaLoadTest, TheOwnScriptNameLoadsAtOnceThroughTheSearchPath) {
 }
 
 TEST_F(LuaLoadTest, ADownloadFromAnAllowedServerLoadsAndRuns) {
+  runLua("lt_counter = nil");  // the script state is shared by every test of the process
   fetcher.bodies[kUrl] =
       "lt_version = 7\n"
       "function lt_bump() lt_counter = (lt_counter or 0) + 1 return lt_counter end\n";
