@@ -30,9 +30,7 @@ class BotScriptTest : public scripttest::ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    bool ok = false;
-    helper.initializeLua(zorva::Info{LuaHelper::kOwnScriptName, "", ""}, [&](bool r) { ok = r; });
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(loadOwnScript(helper));
   }
 
   void expectFine(const Response& r, const char* call) {

@@ -236,3 +236,16 @@ TEST_F(LuaLoadTest, CallersOfALoadUnderWayShareItsOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaLoadTest, AFileOnDiskRunsAndItsOutcomeIsReported) {
+  LuaHelper helper;
+  EXPECT_TRUE(helper.initializeLua(writeScript("good.lua", "lt_disk = 'yes'")));
+  EXPECT_EQ(globalText("lt_disk"), "yes");
+  EXPECT_FALSE(helper.initializeLua(writeScript("bad.lua", "lt_disk = 'no' error('x')")));
+  EXPECT_FALSE(helper.initializeLua(home->file("missing.lua")));
+  EXPECT_EQ(globalText("lt_disk"), "yes");
+}
+
+}  // namespace

@@ -10,9 +10,7 @@ class ScriptFunctionsTest : public scripttest::ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    bool ok = false;
-    helper.initializeLua(zorva::Info{LuaHelper::kOwnScriptName, "", ""}, [&](bool r) { ok = r; });
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(loadOwnScript(helper));
   }
   // Runs a snippet that ends in `return <text>` and gives the text.
   std::string eval(const std::string& lua) {

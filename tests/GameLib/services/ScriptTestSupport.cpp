@@ -64,6 +64,13 @@ void ScriptTest::TearDown() {
   home.reset();
 }
 
+bool ScriptTest::loadOwnScript(zorva::LuaHelper& helper) {
+  bool ok = false;
+  helper.initializeLua(zorva::Info{zorva::LuaHelper::kOwnScriptName, "", ""},
+                       [&](bool result) { ok = result; });
+  return ok;
+}
+
 std::string ScriptTest::writeScript(const std::string& name, const std::string& text) {
   testsupport::writeWholeFile(home->file(name), text);
   return home->file(name);

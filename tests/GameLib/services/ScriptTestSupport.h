@@ -48,6 +48,9 @@ class ScriptTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Loads the app's own bots' script through `helper` (which registers the
+  // native functions); true on success.
+  bool loadOwnScript(zorva::LuaHelper& helper);
   // Writes a script file into the home folder and returns its path.
   std::string writeScript(const std::string& name, const std::string& text);
   // Runs a snippet of Lua on the shared state; fails the test on error.
