@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameLib/talk/base/stringencode.h"
-#include <chrono>
+#include "GameLib/talk/base/timeutils.h"
 #include "platform/SystemLog.h"
 
 namespace talk_base {
@@ -19,22 +19,16 @@ namespace {
 // One platform log entry holds at most this many bytes of a line.
 const size_t kMaxLogLineSize = 964;
 
-uint32_t logClockMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 }  // namespace
 
 int LogMessage::min_sev_ = LogMessage::NO_LOGGING;
 int LogMessage::dbg_sev_ = LogMessage::NO_LOGGING;
 int LogMessage::ctx_sev_ = LS_WARNING;
-std::recursive_mutex LogMessage::crit_;
+CriticalSection LogMessage::crit_;
 LogMessage::StreamList LogMessage::streams_;
 bool LogMessage::thread_ = false;
 bool LogMessage::timestamp_ = false;
-uint32_t LogMessage::start_ = logClockMs();
+uint32_t LogMessage::start_ = StartTime();
 
 LogMessage::LogMessage(const char* file, int line, LoggingSeverity sev, LogErrorContext err_ctx,
                        int err, const char* module)
@@ -82,16 +76,16 @@ const char* LogMessage::DescribeFile(const char* file) {
 void LogMessage::LogContext(int min_sev) { ctx_sev_ = min_sev; }
 void LogMessage::LogThreads(bool on) { thread_ = on; }
 void LogMessage::LogTimestamps(bool on) { timestamp_ = on; }
-void LogMessage::ResetTimestamps() { start_ = logClockMs(); }
+void LogMessage::ResetTimestamps() { start_ = talk_base::Time(); }
 
 void LogMessage::LogToDebug(int min_sev) {
-  std::lock_guard<std::recursive_mutex> lock(crit_);
+  CritScope lock(&crit_);
   dbg_sev_ = min_sev;
   UpdateMinLogSeverity();
 }
 
 int LogMessage::GetLogToStream(StreamInterface* stream) {
-  std::lock_guard<std::recursive_mutex> lock(crit_);
+  CritScope lock(&crit_);
   int sev = NO_LOGGING;
   for (const auto& entry : streams_) {
     if (!stream || stream == entry.first) sev = std::min(sev, entry.second);
@@ -100,13 +94,13 @@ int LogMessage::GetLogToStream(StreamInterface* stream) {
 }
 
 void LogMessage::AddLogToStream(StreamInterface* stream, int min_sev) {
-  std::lock_guard<std::recursive_mutex> lock(crit_);
+  CritScope lock(&crit_);
   streams_.push_back(std::make_pair(stream, min_sev));
   UpdateMinLogSeverity();
 }
 
 void LogMessage::RemoveLogToStream(StreamInterface* stream) {
-  std::lock_guard<std::recursive_mutex> lock(crit_);
+  CritScope lock(&crit_);
   for (auto it = streams_.begin(); it != streams_.end(); ++it) {
     if (it->first == stream) {
       streams_.erase(it);

@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
+
+#include "GameLib/talk/base/criticalsection.h"
 
 namespace talk_base {
 
@@ -101,7 +102,7 @@ class LogMessage {
   static int min_sev_;
   static int dbg_sev_;
   static int ctx_sev_;
-  static std::recursive_mutex crit_;
+  static CriticalSection crit_;
   static StreamList streams_;
   static bool thread_;
   static bool timestamp_;

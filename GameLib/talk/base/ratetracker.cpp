@@ -1,14 +1,10 @@
 #include "GameLib/talk/base/ratetracker.h"
 
-#include <chrono>
+#include "GameLib/talk/base/timeutils.h"
 
 namespace talk_base {
 
-uint32_t RateTracker::Time() const {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint32_t RateTracker::Time() const { return talk_base::Time(); }
 
 size_t RateTracker::units_second() {
   const uint32_t now = Time();
