@@ -16,7 +16,7 @@ union FlagValue {
     v.i = i;
     return v;
   }
-  static FlagValue New_FLOAT(float f) {
+  static FlagValue New_FLOAT(double f) {
     FlagValue v;
     v.f = f;
     return v;
