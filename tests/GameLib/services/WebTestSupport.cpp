@@ -161,6 +161,7 @@ Seen seenFrom(const zorva::OResponse& response) {
   seen.statusCode = response.statusCode;
   seen.bytes = response.dataAsString();
   seen.errorMessage = response.errorMessage;
+  seen.resultCode = response.resultCode;
   seen.id = response.id;
   seen.tag = response.tag;
   seen.userFlag = response.userFlag;

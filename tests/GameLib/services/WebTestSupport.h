@@ -62,6 +62,7 @@ struct Seen {
   long statusCode = 0;
   std::string bytes;
   std::string errorMessage;
+  int resultCode = 0;
   int id = 0;
   std::string tag;
   bool userFlag = false;
