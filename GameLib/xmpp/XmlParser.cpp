@@ -19,6 +19,14 @@ bool BeginsWithUtf8(const char* encoding) {
   return true;
 }
 
+// Expat checked the whole raw name; what follows a colon must also be able
+// to start a name of its own ("p:1a" and "p:a:b" are no namespaced names).
+bool StartsLocalName(const char* text) {
+  char c = text[0];
+  if (c == '\0' || c == '-' || c == '.' || (c >= '0' && c <= '9')) return false;
+  return std::strchr(text, ':') == nullptr;
+}
+
 // Expat takes an int length; larger inputs go in slices.
 constexpr size_t kMaxExpatSlice = 1u << 30;
 
@@ -32,6 +40,9 @@ XmlParser::ParseContext::~ParseContext() = default;
 QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
   const char* colon = std::strchr(qname, ':');
   if (colon) {
+    // ":a", "p:" and "p:a:b" name nothing in a namespace-aware document; we
+    // could not print them back with the same meaning either.
+    if (colon == qname || !StartsLocalName(colon + 1)) return QN_EMPTY;
     const std::string* ns = xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname));
     if (!ns) return QN_EMPTY;
     return QName::Lookup(*ns, std::string_view(colon + 1));
@@ -182,8 +193,8 @@ void XmlParser::OnStartElement(const char* name, const char** atts) {
     if (attName[5] == '\0') {
       xmlns.AddXmlns(std::string_view(), std::string_view(att[1]));
     } else if (attName[5] == ':') {
-      if (att[1][0] == '\0' || attName[6] == '\0') {
-        // A prefix cannot be undeclared, and "xmlns:" alone names no prefix.
+      if (att[1][0] == '\0' || !StartsLocalName(attName + 6)) {
+        // A prefix cannot be undeclared, and must be a name of its own.
         context_.RaiseError(XML_ERROR_SYNTAX);
         return;
       }

@@ -15,7 +15,7 @@ class XmlPrinterImpl {
   void PrintElement(const XmlElement* element);
 
  private:
-  void PrintEscaped(const std::string& text, bool escapeQuote);
+  void PrintEscaped(const std::string& text, bool isAttr);
   void PrintCDATAText(const std::string& text);
 
   std::ostream* pout_;
@@ -61,12 +61,16 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
     PrintEscaped(attr->Value(), true);
     out << '"';
   }
+  // Namespaces are escaped like any value: one read from the stream may
+  // hold a quote or an ampersand.
   for (const auto& decl : newDecls) {
     if (decl.first.empty()) {
-      out << " xmlns=\"" << decl.second << '"';
+      out << " xmlns=\"";
     } else {
-      out << " xmlns:" << decl.first << "=\"" << decl.second << '"';
+      out << " xmlns:" << decl.first << "=\"";
     }
+    PrintEscaped(decl.second, true);
+    out << '"';
   }
 
   if (!element->FirstChild()) {
@@ -89,7 +93,10 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
 }
 
 // Attribute values also escape the double quote; body text keeps it.
-void XmlPrinterImpl::PrintEscaped(const std::string& text, bool escapeQuote) {
+// Whitespace that a parser would normalise away (tab, line feed and carriage
+// return in values, carriage return in text) goes as a character reference,
+// so what the peer reads is what we held.
+void XmlPrinterImpl::PrintEscaped(const std::string& text, bool isAttr) {
   size_t safe = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char* entity;
@@ -97,9 +104,18 @@ void XmlPrinterImpl::PrintEscaped(const std::string& text, bool escapeQuote) {
       case '<': entity = "&lt;"; break;
       case '>': entity = "&gt;"; break;
       case '&': entity = "&amp;"; break;
+      case '\r': entity = "&#13;"; break;
       case '"':
-        if (!escapeQuote) continue;
+        if (!isAttr) continue;
         entity = "&quot;";
+        break;
+      case '\n':
+        if (!isAttr) continue;
+        entity = "&#10;";
+        break;
+      case '\t':
+        if (!isAttr) continue;
+        entity = "&#9;";
         break;
       default: continue;
     }

@@ -100,6 +100,12 @@ std::pair<std::string, bool> XmlnsStack::PrefixForNs(const std::string& ns, bool
 
 std::pair<std::string, bool> XmlnsStack::AddNewPrefix(const std::string& ns, bool isAttr) {
   if (FindPrefix(ns, isAttr)) return {std::string(), false};
+  if (ns.empty() && !isAttr) {
+    // An element in no namespace under some default: a prefix cannot be bound
+    // to the empty namespace, but the default can be undeclared.
+    AddXmlns(std::string_view(), std::string_view());
+    return {std::string(), true};
+  }
   std::string base = PrefixBase(ns);
   std::string candidate = base;
   for (int suffix = 2; NsForPrefix(candidate); ++suffix) {

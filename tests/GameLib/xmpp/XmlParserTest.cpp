@@ -113,6 +113,11 @@ TEST(XmppStanzaParserTest, ErrorsEndTheStreamForGood) {
       {"same name through two prefixes", "<iq xmlns:p='urn:u' xmlns:q='urn:u' p:x='1' q:x='2'/>", 0},
       {"not well-formed", "<iq></message>", 0},
       {"undefined entity", "<iq>&bogus;</iq>", 0},
+      {"empty prefix", "<:iq/>", 0},
+      {"two colons", "<iq><a:b:c xmlns:a='urn:a'/></iq>", 0},
+      {"attribute with an empty local part", "<iq xmlns:a='urn:a' a:=''/>", 0},
+      {"local part that cannot start a name", "<iq xmlns:a='urn:a'><a:1x/></iq>", 0},
+      {"prefix that cannot start a name", "<iq xmlns:1p='urn:a'/>", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

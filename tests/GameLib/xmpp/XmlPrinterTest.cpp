@@ -62,6 +62,15 @@ TEST(XmlPrinterTest, ExactStrings) {
   sibling.AddElement(new XmlElement(QN_ROSTER_QUERY));
   sibling.AddElement(new XmlElement(QN_ROSTER_ITEM));
 
+  XmlElement noNsChild(QName(false, kCardThrown, "query"), true);
+  noNsChild.AddElement(new XmlElement(QName(false, "", "plain")));
+
+  XmlElement whitespace(QName(false, "", "w"));
+  whitespace.AddAttr(QName(false, "", "v"), "a\tb\nc\rd");
+  whitespace.AddText("l1\nl2\r\t");
+
+  XmlElement oddNamespace(QName(false, "urn:a\"b&c", "e"));
+
   Case cases[] = {
       {"default-namespace payload for the wire", PrintForWire(*CardThrownIq(true)),
        "<iq type=\"set\" id=\"7\"><query xmlns=\"mcg:iq:cardthrown\"><pile>3</pile></query></iq>"},
@@ -80,6 +89,10 @@ TEST(XmlPrinterTest, ExactStrings) {
        "<tab:e tab2:a=\"v\" xmlns:tab=\"mcg:iq:tableinfo\" xmlns:tab2=\"mcg:iq:tablelist\"/>"},
       {"CDATA text unescaped", cdata.Str(), "<c><![CDATA[<raw & \"x\">]]></c>"},
       {"xml prefix needs no declaration", PrintForWire(lang), "<message xml:lang=\"en\"/>"},
+      {"element in no namespace under a default undeclares it", noNsChild.Str(),
+       "<query xmlns=\"mcg:iq:cardthrown\"><plain xmlns=\"\"/></query>"},
+      {"whitespace a parser would normalise", whitespace.Str(), "<w v=\"a&#9;b&#10;c&#13;d\">l1\nl2&#13;\t</w>"},
+      {"declared namespaces are escaped", oddNamespace.Str(), "<c:e xmlns:c=\"urn:a&quot;b&amp;c\"/>"},
       {"a declaration is out of force for the next sibling", sibling.Str(),
        "<r><ros:query xmlns:ros=\"jabber:iq:roster\"/><ros:item xmlns:ros=\"jabber:iq:roster\"/></r>"},
   };
@@ -123,6 +136,7 @@ TEST(XmlPrinterTest, PrintThenParseGivesTheSameTree) {
       "<seat no='1'>x &amp; y</seat><p:pile xmlns:p='mcg:iq:pile' p:id='2'/></query></iq>",
       "<a xmlns='urn:one'><b xmlns=''><c k='&quot;&lt;&gt;'/></b>text\"more</a>",
       "<x:a xmlns:x='urn:x' xmlns:y='urn:y' y:k='1' x:k='2'><y:b xml:lang='nl'/></x:a>",
+      "<a k='x&#9;y&#10;z&#13;'>p&#13;q\nr</a>",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
