@@ -43,46 +43,39 @@ XmlElement::~XmlElement() {
   ClearChildren();
 }
 
-XmlElement* XmlElement::FirstElement() {
-  for (XmlChild* child = first_child_; child; child = child->next_child_) {
-    if (!child->IsText()) return child->AsElement();
+namespace {
+
+// The first element from child onwards (child included) that matches.
+template <typename Match>
+XmlElement* ElementFrom(XmlChild* child, Match match) {
+  for (; child; child = child->NextChild()) {
+    if (!child->IsText() && match(*child->AsElement())) return child->AsElement();
   }
   return nullptr;
 }
 
-XmlElement* XmlElement::NextElement() {
-  for (XmlChild* child = NextChild(); child; child = child->next_child_) {
-    if (!child->IsText()) return child->AsElement();
-  }
-  return nullptr;
-}
+bool AnyElement(const XmlElement&) { return true; }
+
+}  // namespace
+
+XmlElement* XmlElement::FirstElement() { return ElementFrom(first_child_, AnyElement); }
+
+XmlElement* XmlElement::NextElement() { return ElementFrom(NextChild(), AnyElement); }
 
 XmlElement* XmlElement::FirstNamed(const QName& name) {
-  for (XmlChild* child = first_child_; child; child = child->next_child_) {
-    if (!child->IsText() && child->AsElement()->name_ == name) return child->AsElement();
-  }
-  return nullptr;
+  return ElementFrom(first_child_, [&name](const XmlElement& e) { return e.Name() == name; });
 }
 
 XmlElement* XmlElement::NextNamed(const QName& name) {
-  for (XmlChild* child = NextChild(); child; child = child->next_child_) {
-    if (!child->IsText() && child->AsElement()->name_ == name) return child->AsElement();
-  }
-  return nullptr;
+  return ElementFrom(NextChild(), [&name](const XmlElement& e) { return e.Name() == name; });
 }
 
 XmlElement* XmlElement::FirstWithNamespace(const std::string& ns) {
-  for (XmlChild* child = first_child_; child; child = child->next_child_) {
-    if (!child->IsText() && child->AsElement()->name_.Namespace() == ns) return child->AsElement();
-  }
-  return nullptr;
+  return ElementFrom(first_child_, [&ns](const XmlElement& e) { return e.Name().Namespace() == ns; });
 }
 
 XmlElement* XmlElement::NextWithNamespace(const std::string& ns) {
-  for (XmlChild* child = NextChild(); child; child = child->next_child_) {
-    if (!child->IsText() && child->AsElement()->name_.Namespace() == ns) return child->AsElement();
-  }
-  return nullptr;
+  return ElementFrom(NextChild(), [&ns](const XmlElement& e) { return e.Name().Namespace() == ns; });
 }
 
 const QName& XmlElement::FirstElementName() const {
@@ -232,7 +225,7 @@ void XmlElement::ClearNamedChildren(const QName& name) {
   while (child) {
     XmlChild* next = child->next_child_;
     if (!child->IsText() && child->AsElement()->name_ == name) {
-      RemoveChildAfter(previous);
+      RemoveChildAfter(previous);  // previous stays: its next is now `next`
     } else {
       previous = child;
     }
