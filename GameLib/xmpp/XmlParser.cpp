@@ -33,7 +33,12 @@ constexpr size_t kMaxExpatSlice = 1u << 30;
 }  // namespace
 
 XmlParser::ParseContext::ParseContext(XmlParser* parser)
-    : parser_(parser), raised_(XML_ERROR_NONE), line_(0), column_(0), byte_index_(0) {}
+    : parser_(parser),
+      raised_(XML_ERROR_NONE),
+      line_(0),
+      column_(0),
+      byte_index_(0),
+      in_event_(false) {}
 
 XmlParser::ParseContext::~ParseContext() = default;
 
@@ -64,6 +69,18 @@ void XmlParser::ParseContext::RaiseError(XML_Error code) {
 
 void XmlParser::ParseContext::GetPosition(unsigned long* line, unsigned long* column,
                                           unsigned long* byteIndex) {
+  if (in_event_) {
+    // Asked during an event: read Expat directly. Line and column cost a
+    // scan of the input, so only what is asked for is computed.
+    XML_Parser expat = parser_->expat_;
+    if (line) *line = XML_GetCurrentLineNumber(expat);
+    if (column) *column = XML_GetCurrentColumnNumber(expat);
+    if (byteIndex) {
+      XML_Index index = XML_GetCurrentByteIndex(expat);
+      *byteIndex = index < 0 ? 0ul : static_cast<unsigned long>(index);
+    }
+    return;
+  }
   if (line) *line = line_;
   if (column) *column = column_;
   if (byteIndex) *byteIndex = byte_index_;
@@ -201,20 +218,20 @@ void XmlParser::OnStartElement(const char* name, const char** atts) {
       xmlns.AddXmlns(std::string_view(attName + 6), std::string_view(att[1]));
     }
   }
-  RecordPosition();
+  EventScope scope(&context_);
   handler_->StartElement(&context_, name, atts);
 }
 
 void XmlParser::OnEndElement(const char* name) {
   if (context_.RaisedError() != XML_ERROR_NONE) return;
   context_.Xmlns().PopFrame();
-  RecordPosition();
+  EventScope scope(&context_);
   handler_->EndElement(&context_, name);
 }
 
 void XmlParser::OnCharacterData(const char* text, int len) {
   if (context_.RaisedError() != XML_ERROR_NONE) return;
-  RecordPosition();
+  EventScope scope(&context_);
   handler_->CharacterData(&context_, text, len);
 }
 

@@ -73,6 +73,7 @@ class XmlParser {
     void ClearError() { raised_ = XML_ERROR_NONE; }
     XmlnsStack& Xmlns() { return xmlnsstack_; }
     void Reset();
+    void SetInEvent(bool inEvent) { in_event_ = inEvent; }
 
    private:
     XmlParser* parser_;
@@ -81,6 +82,17 @@ class XmlParser {
     unsigned long line_;
     unsigned long column_;
     unsigned long byte_index_;
+    bool in_event_;  // the position is read from Expat while a handler runs
+  };
+
+  // Marks a handler call, so positions are read live and only on demand.
+  class EventScope {
+   public:
+    explicit EventScope(ParseContext* context) : context_(context) { context_->SetInEvent(true); }
+    ~EventScope() { context_->SetInEvent(false); }
+
+   private:
+    ParseContext* context_;
   };
 
  private:
