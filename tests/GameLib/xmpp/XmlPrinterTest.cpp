@@ -5,10 +5,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameLib/xmpp/XmlElement.h"
 #include "GameLib/xmpp/XmlnsStack.h"
 #include "GameLib/xmpp/XmppConstants.h"
+#include "GameLib/xmpp/XmppStanzaParser.h"
 #include "tests/GameLib/xmpp/XmlTestSupport.h"
 
 namespace buzz {
@@ -156,6 +158,38 @@ TEST(XmlPrinterTest, PrintThenParseGivesTheSameTree) {
   EXPECT_EQ(built->FirstElement()->Name(), reparsed->FirstElement()->Name());
   EXPECT_EQ("1", reparsed->Attr(QName(false, "mcg:iq:other", "flag")));
   EXPECT_EQ("3", reparsed->FirstElement()->TextNamed(QName(false, kCardThrown, "pile")));
+}
+
+// What the engine sends is read back by a peer inside the stream header's
+// declarations; the stanza must come out the same.
+TEST(XmlPrinterTest, WireFormParsesBackInsideTheStream) {
+  class Keep : public XmppStanzaParseHandler {
+   public:
+    void StartStream(const XmlElement*) override {}
+    void Stanza(const XmlElement* stanza) override { kept.emplace_back(new XmlElement(*stanza)); }
+    void EndStream() override {}
+    void XmlError() override { failed = true; }
+    std::vector<std::unique_ptr<XmlElement>> kept;
+    bool failed = false;
+  };
+  const std::string header =
+      "<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>";
+
+  std::unique_ptr<XmlElement> built = CardThrownIq(true);
+  built->AddElement(new XmlElement(QName(false, "urn:extra", "note")));
+  built->AddText("a\tb", 1);
+
+  Keep first;
+  XmppStanzaParser parser(&first);
+  std::string text = header + PrintForWire(*built);
+  ASSERT_TRUE(parser.Parse(text.data(), text.size(), false));
+  ASSERT_EQ(1u, first.kept.size());
+  // The same tree, plus the declaration the printer had to add for urn:extra.
+  EXPECT_EQ("{jabber:client}iq[{}type=set][{}id=7]({mcg:iq:cardthrown}query[{}xmlns=mcg:iq:cardthrown]"
+            "({mcg:iq:cardthrown}pile('3'))"
+            "{urn:extra}note[{http://www.w3.org/2000/xmlns/}ext=urn:extra]('a\tb'))",
+            testing_support::Describe(*first.kept[0]));
+  EXPECT_FALSE(first.failed);
 }
 
 }  // namespace
