@@ -15,6 +15,14 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+# The threaded base-library tests once more under ThreadSanitizer.
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DTIVOKA_TSAN=ON -DTIVOKA_TESTING_BUILD=ON >/dev/null
+cmake --build "$tsan" -j "$jobs" --target talkbase_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L talkbase
+
 # libFuzzer over the stanza parser and the print/parse round trip, in its own
 # clang build; a fixed seed keeps the run repeatable. Any crash fails.
 fuzz="$root/build/fuzz"
