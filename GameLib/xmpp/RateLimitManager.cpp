@@ -1,4 +1,4 @@
-#include "GameLib/xmpp/sasl/RateLimitManager.h"
+#include "GameLib/xmpp/RateLimitManager.h"
 
 #include "GameLib/talk/base/timeutils.h"
 
