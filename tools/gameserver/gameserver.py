@@ -486,10 +486,21 @@ class Server:
             self.log.write("scenario-error", text=str(e))
             return {}
 
-    def handler(self, transport, cert_kind):
+    def handler(self, transport, cert_kind, ctx=None):
         async def on_client(reader, writer):
             self.next_id += 1
-            conn = Connection(self, reader, writer, transport, cert_kind, self.next_id)
+            conn_id = self.next_id
+            if ctx is not None:
+                # Our own handshake, so that a client refusing the certificate is logged.
+                try:
+                    await asyncio.wait_for(writer.start_tls(ctx), 15)
+                except (ssl.SSLError, OSError, asyncio.TimeoutError) as e:
+                    peer = writer.get_extra_info("peername")
+                    self.log.write("tls-failed", conn=conn_id, cert=cert_kind,
+                                   peer_port=peer[1] if peer else None, text=str(e))
+                    writer.transport.abort()
+                    return
+            conn = Connection(self, reader, writer, transport, cert_kind, conn_id)
             self.connections.add(conn)
             await conn.run()
         return on_client
@@ -541,8 +552,8 @@ class Server:
         servers = []
         cert_ports = {}
         for kind in certs.KINDS:
-            srv = await asyncio.start_server(self.handler("tls", kind), host, 0,
-                                             ssl=self.tls_context(kind, files))
+            srv = await asyncio.start_server(
+                self.handler("tls", kind, self.tls_context(kind, files)), host, 0)
             servers.append(srv)
             cert_ports[kind] = srv.sockets[0].getsockname()[1]
         plain = await asyncio.start_server(self.handler("plain", None), host, 0)
@@ -581,10 +592,8 @@ class Server:
         loop.call_soon_threadsafe(self.stop, "stdin closed")
 
     def on_loop_error(self, loop, context):
-        # Failed handshakes are the point of the certificate tests: log, don't shout.
         exc = context.get("exception")
-        self.log.write("tls-error" if isinstance(exc, ssl.SSLError) else "loop-error",
-                       text=str(exc or context.get("message")))
+        self.log.write("loop-error", text=str(exc or context.get("message")))
 
 
 def _alive(pid):

@@ -102,6 +102,9 @@ class LoginTest(ServerCase):
                 with self.assertRaises(ssl.SSLCertVerificationError) as err:
                     self.connect(tls=True, port=self.server.info["cert_ports"][kind])
                 self.assertIn(reason, str(err.exception))
+                failed = self.server.wait_log(lambda e: e["event"] == "tls-failed"
+                                              and e["cert"] == kind)
+                self.assertIn("alert", failed["text"])
         self.assertEqual(self.server.info["cert_ports"]["good"], self.server.info["tls_port"])
         with open(self.server.info["ca_der"], "rb") as der, open(self.server.info["ca"]) as pem:
             self.assertEqual(ssl.DER_cert_to_PEM_cert(der.read()).strip(), pem.read().strip())
