@@ -35,16 +35,17 @@ function(tivoka_test)
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
 endfunction()
 
-# tivoka_glob_library(name [SUBDIRS d1 d2] [DEPS lib1 lib2]): a static library of
-# every .cpp/.c in the calling folder (and the named subfolders), so parallel
-# work in one folder never edits the same list.
+# tivoka_glob_library(name [SUBDIRS d1 d2] [EXTRA generated.cpp] [DEPS lib1 lib2]):
+# a static library of every .cpp/.c in the calling folder (and the named
+# subfolders), so parallel work in one folder never edits the same list.
 function(tivoka_glob_library name)
-  cmake_parse_arguments(L "" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SUBDIRS;EXTRA;DEPS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(d ${L_SUBDIRS})
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  list(APPEND sources ${L_EXTRA})
   if(NOT sources)
     # An empty library still lets dependants link against the name.
     add_library(${name} INTERFACE)
