@@ -386,22 +386,22 @@ class Connection:
         if ns == NS_PING and kind == "get" and "google:relay" not in self.scenario.get("answers", {}):
             self.answer_ping(el)
             return
-        spec = self.scenario.get("answers", {}).get(ns)
-        if isinstance(spec, list):
+        script = self.scenario.get("answers", {}).get(ns)
+        if isinstance(script, list):
             n = self.answer_counts.get(ns, 0)
             self.answer_counts[ns] = n + 1
-            spec = spec[min(n, len(spec) - 1)] if spec else None
-        if spec is None:
+            script = script[min(n, len(script) - 1)] if script else None
+        if script is None:
             self.later(self.scenario.get("delay_ms", 0), lambda: self.send(self.unknown_reply(el)))
             return
-        if "action" in spec:
-            self.later(spec.get("delay_ms", 0), lambda: self.act(spec["action"], spec.get("text", "")))
+        if "action" in script:
+            self.later(script.get("delay_ms", 0), lambda: self.act(script["action"], script.get("text", "")))
             return
-        delay = spec.get("delay_ms", self.scenario.get("delay_ms", 0))
+        delay = script.get("delay_ms", self.scenario.get("delay_ms", 0))
 
         def answer():
-            self.send(self.scripted_reply(el, query, spec))
-            for push in spec.get("pushes", []):
+            self.send(self.scripted_reply(el, query, script))
+            for push in script.get("pushes", []):
                 self.push(push)
         self.later(delay, answer)
 
@@ -421,18 +421,18 @@ class Connection:
         return _attr_text([("type", kind), ("id", el.attr("id")),
                            ("to", self.jid or None), ("from", el.attr("to"))])
 
-    def scripted_reply(self, el, query, spec):
-        if "raw" in spec:
-            return _fill(spec["raw"], id=el.attr("id") or "", jid=self.jid,
+    def scripted_reply(self, el, query, script):
+        if "raw" in script:
+            return _fill(script["raw"], id=el.attr("id") or "", jid=self.jid,
                          **{"from": el.attr("to") or ""})
         ns, name = query.ns, query.name
-        if "error" in spec:
+        if "error" in script:
             body = '<%s xmlns=%s/>' % (name, quoteattr(ns))
-            body += '<error xmlns=%s>%s</error>' % (quoteattr(ns), escape(str(spec["error"])))
+            body += '<error xmlns=%s>%s</error>' % (quoteattr(ns), escape(str(script["error"])))
             return "<iq%s>%s</iq>" % (self.reply_attrs(el, "error"), body)
-        if spec.get("no_query"):
+        if script.get("no_query"):
             return "<iq%s/>" % self.reply_attrs(el, "result")
-        payload = spec.get("result", "")
+        payload = script.get("result", "")
         return "<iq%s><%s xmlns=%s>%s</%s></iq>" % (
             self.reply_attrs(el, "result"), name, quoteattr(ns), payload, name)
 
@@ -443,24 +443,24 @@ class Connection:
         return '<iq%s>%s<error code="501" type="cancel"><feature-not-implemented xmlns="%s"/>' \
                '</error></iq>' % (_attr_text(attrs), el.inner_xml(), NS_STANZA_ERR)
 
-    def push(self, spec):
+    def push(self, script):
         def send():
             self.push_counter += 1
-            push_id = spec.get("id") or "push%d" % self.push_counter
-            if "raw" in spec:
-                self.send(_fill(spec["raw"], id=push_id, jid=self.jid))
+            push_id = script.get("id") or "push%d" % self.push_counter
+            if "raw" in script:
+                self.send(_fill(script["raw"], id=push_id, jid=self.jid))
                 return
-            kind = spec.get("type", "set")
-            name = spec.get("name", "query")
-            ns = spec.get("ns", "")
+            kind = script.get("type", "set")
+            name = script.get("name", "query")
+            ns = script.get("ns", "")
             attrs = [("type", kind), ("id", push_id),
-                     ("from", spec.get("from", self.cfg.service_host)),
-                     ("to", spec.get("to", self.jid or None))]
+                     ("from", script.get("from", self.cfg.service_host)),
+                     ("to", script.get("to", self.jid or None))]
             if kind in ("set", "get"):
                 self.pending_pushes[push_id] = ns
             self.send("<iq%s><%s xmlns=%s>%s</%s></iq>" % (
-                _attr_text(attrs), name, quoteattr(ns), spec.get("payload", ""), name))
-        self.later(spec.get("delay_ms", 0), send)
+                _attr_text(attrs), name, quoteattr(ns), script.get("payload", ""), name))
+        self.later(script.get("delay_ms", 0), send)
 
 
 class Server:
@@ -469,6 +469,7 @@ class Server:
         self.start_ppid = os.getppid()
         self.log = EventLog(cfg.log, cfg.raw_dir)
         self.connections = set()
+        self.tasks = set()
         self.next_id = 0
         self.stopping = None
 
@@ -486,24 +487,49 @@ class Server:
             self.log.write("scenario-error", text=str(e))
             return {}
 
-    def handler(self, transport, cert_kind, ctx=None):
+    async def serve(self, reader, writer, transport, cert_kind, conn_id):
+        conn = Connection(self, reader, writer, transport, cert_kind, conn_id)
+        self.connections.add(conn)
+        await conn.run()
+
+    def plain_handler(self):
         async def on_client(reader, writer):
             self.next_id += 1
-            conn_id = self.next_id
-            if ctx is not None:
-                # Our own handshake, so that a client refusing the certificate is logged.
-                try:
-                    await asyncio.wait_for(writer.start_tls(ctx), 15)
-                except (ssl.SSLError, OSError, asyncio.TimeoutError) as e:
-                    peer = writer.get_extra_info("peername")
-                    self.log.write("tls-failed", conn=conn_id, cert=cert_kind,
-                                   peer_port=peer[1] if peer else None, text=str(e))
-                    writer.transport.abort()
-                    return
-            conn = Connection(self, reader, writer, transport, cert_kind, conn_id)
-            self.connections.add(conn)
-            await conn.run()
+            await self.serve(reader, writer, "plain", None, self.next_id)
         return on_client
+
+    async def tls_accept(self, raw, cert_kind, ctx):
+        """Our own handshake, so that a client refusing the certificate is logged."""
+        self.next_id += 1
+        conn_id = self.next_id
+        loop = asyncio.get_running_loop()
+        reader = asyncio.StreamReader()
+        protocol = asyncio.StreamReaderProtocol(reader)
+        try:
+            tls = await loop.start_tls(raw, protocol, ctx, server_side=True,
+                                       ssl_handshake_timeout=15)
+        except (ssl.SSLError, OSError, asyncio.TimeoutError, ConnectionError) as e:
+            peer = raw.get_extra_info("peername")
+            self.log.write("tls-failed", conn=conn_id, cert=cert_kind,
+                           peer_port=peer[1] if peer else None, text=str(e))
+            raw.abort()
+            return
+        protocol.connection_made(tls)
+        writer = asyncio.StreamWriter(tls, protocol, reader, loop)
+        await self.serve(reader, writer, "tls", cert_kind, conn_id)
+
+    def tls_protocol(self, cert_kind, ctx):
+        server = self
+
+        class Accept(asyncio.Protocol):
+            # Reading stays paused until the TLS layer takes over, so no byte of
+            # the client's hello can be read as plain data.
+            def connection_made(self, raw):
+                raw.pause_reading()
+                task = asyncio.ensure_future(server.tls_accept(raw, cert_kind, ctx))
+                server.tasks.add(task)
+                task.add_done_callback(server.tasks.discard)
+        return Accept
 
     def tls_context(self, kind, files):
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -552,11 +578,11 @@ class Server:
         servers = []
         cert_ports = {}
         for kind in certs.KINDS:
-            srv = await asyncio.start_server(
-                self.handler("tls", kind, self.tls_context(kind, files)), host, 0)
+            srv = await loop.create_server(
+                self.tls_protocol(kind, self.tls_context(kind, files)), host, 0)
             servers.append(srv)
             cert_ports[kind] = srv.sockets[0].getsockname()[1]
-        plain = await asyncio.start_server(self.handler("plain", None), host, 0)
+        plain = await asyncio.start_server(self.plain_handler(), host, 0)
         servers.append(plain)
         ports = {"host": host, "tls_port": cert_ports[self.cfg.cert],
                  "plain_port": plain.sockets[0].getsockname()[1], "cert_ports": cert_ports,

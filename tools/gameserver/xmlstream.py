@@ -111,10 +111,6 @@ class StreamParser:
         self._stanza_start = 0
         self._self_closing = []
 
-    def restart(self):
-        """A new stream on the same connection (not used by the dialect)."""
-        self._reset()
-
     def feed(self, data):
         if self._done:
             return []

@@ -133,6 +133,7 @@ class RawClient:
         self.depth = 0
         self.stream = None       # the server's stream header element
         self.stanzas = []        # complete stanzas, in order
+        self.taken = 0           # how many of them next_stanza has handed out
         self.ended = False       # saw </stream:stream>
         self.eof = False
         self.parse_error = None
@@ -180,9 +181,10 @@ class RawClient:
         return True
 
     def next_stanza(self, timeout=WAIT):
-        count = len(self.stanzas)
-        if self.wait(lambda: len(self.stanzas) > count, timeout):
-            return self.stanzas[count]
+        """The next stanza not yet taken, in arrival order; None when none comes."""
+        if self.wait(lambda: len(self.stanzas) > self.taken, timeout):
+            self.taken += 1
+            return self.stanzas[self.taken - 1]
         return None
 
     def wait_eof(self, timeout=WAIT):
