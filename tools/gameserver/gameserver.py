@@ -100,7 +100,9 @@ class Connection:
         self.id = conn_id
         self.scenario = server.load_scenario()
         self.parser = StreamParser()
-        self.state = "header"          # header -> auth -> open -> closed
+        # header -> auth -> answering (login answer pending) -> open; "silenced" when a
+        # login mode leaves the connection without answers
+        self.state = "header"
         self.domain = ""
         self.jid = ""
         self.silent = False
@@ -205,6 +207,9 @@ class Connection:
                     self.handle(event)
         except (ConnectionError, ssl.SSLError, OSError) as e:
             self.close("error: %s" % e)
+        except Exception as e:  # a scenario value of the wrong shape, mostly
+            self.log.write("internal-error", conn=self.id, text=repr(e))
+            self.close("internal error")
         finally:
             if not self.closed:
                 self.close("done")
@@ -248,11 +253,11 @@ class Connection:
         self.log.write("header", conn=self.id, ok=problem is None, **fields)
         mode = self.scenario.get("login", "check")
         if mode == "no-header":
-            self.state = "closed-login"
+            self.state = "silenced"
             return
         if mode == "header-not-authorized":
             self.send('<failure xmlns="%s"><not-authorized/></failure>' % NS_SASL)
-            self.state = "closed-login"
+            self.state = "silenced"
             return
         if problem:
             self.send(self.stream_header() + self.stream_error(problem), force=True)

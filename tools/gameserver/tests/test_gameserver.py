@@ -381,6 +381,20 @@ class SessionTest(ServerCase):
         self.assertEqual((push.get("id"), push.get("to")), ("push4", jid))
 
 
+    def test_unusable_scenarios_are_logged(self):
+        with open(self.server.scenario_path, "w") as f:
+            f.write("{not json")
+        c = RawClient(self.server)
+        self.clients.append(c)
+        self.assertEqual(c.login().tag, tag(SASL, "success"))  # the defaults apply
+        self.server.wait_log(lambda e: e["event"] == "scenario-error")
+
+        c = self.logged_in({"answers": {"a:b": "not an object"}})
+        c.send('<iq type="get" id="1"><query xmlns="a:b"/></iq>')
+        self.assertTrue(c.wait_eof())
+        self.server.wait_event(c, "internal-error")
+
+
 class FaultTest(ServerCase):
     def test_stop_answering(self):
         c = self.logged_in({"faults": [{"after_stanzas": 1, "action": "silent"}]})
