@@ -138,7 +138,7 @@ bool MessageQueue::Get(Message* pmsg, int cmsWait, bool process_io) {
         Message front = msgq_.front();
         msgq_.pop_front();
         if (front.message_id == kMessageIdDispose) {
-          doomed.push_back(front.pdata);  // never delivered
+          doomed.push_back(front.data);  // never delivered
           continue;
         }
         *pmsg = front;
@@ -221,7 +221,7 @@ void MessageQueue::Clear(MessageHandler* phandler, uint32_t id, MessageList* rem
     CritScope cs(&crit_);
     ClearLocked(phandler, id, removed ? removed : &doomed);
   }
-  for (Message& msg : doomed) delete msg.pdata;
+  for (Message& msg : doomed) delete msg.data;
 }
 
 void MessageQueue::ClearLocked(MessageHandler* phandler, uint32_t id, MessageList* removed) {
@@ -258,6 +258,6 @@ void MessageQueue::ClearLocked(MessageHandler* phandler, uint32_t id, MessageLis
   dmsgq_ = PriorityQueue(std::less<DelayedMessage>(), std::move(kept));
 }
 
-void MessageQueue::Dispatch(Message* pmsg) { pmsg->phandler->OnMessage(pmsg); }
+void MessageQueue::Dispatch(Message* pmsg) { pmsg->handler->OnMessage(pmsg); }
 
 }  // namespace talk_base

@@ -251,7 +251,7 @@ void Thread::ReceiveSends() {
         ReleaseSender(smsg);
       }
     } release{smsg, crit_};
-    smsg.msg.phandler->OnMessage(&smsg.msg);
+    smsg.msg.handler->OnMessage(&smsg.msg);
   }
   has_sends_ = false;
 }
@@ -275,7 +275,7 @@ void Thread::Clear(MessageHandler* phandler, uint32_t id, MessageList* removed) 
     }
     ClearLocked(phandler, id, removed ? removed : &doomed);
   }
-  for (Message& msg : doomed) delete msg.pdata;
+  for (Message& msg : doomed) delete msg.data;
 }
 
 AutoThread::AutoThread(SocketServer* ss) : Thread(ss) {
