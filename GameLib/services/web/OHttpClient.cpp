@@ -218,54 +218,46 @@ std::string OCurlDownloader::getPostData(const std::map<std::string, std::string
   return body;
 }
 
-void OCurlDownloader::downloadRequest() {
+// One easy transfer of the request with the shared options plus `extra`.
+std::unique_ptr<OResponse> OCurlDownloader::transfer(const std::function<void(void*)>& extra) {
   ensureCurlInitialised();
   auto response = std::make_unique<OResponse>();
   response->url = request_->url;
-  std::string sink;
   CURL* h = curl_easy_init();
   if (!h) {
     response->isError = true;
     response->resultCode = CURLE_FAILED_INIT;
     response->errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);
-  } else {
-    std::string bundle = caBundle();
-    setCommonOptions(h, *request_, &sink, this, bundle);
-    if (!request_->sameHostHttpsOnly) {
-      curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-    }
-    std::string refusal;
-    CURLcode code = perform(h, *request_, &sink, &refusal);
-    fillFromTransfer(h, code, refusal, &sink, response.get());
-    curl_easy_cleanup(h);
+    return response;
   }
+  std::string sink;
+  std::string bundle = caBundle();
+  setCommonOptions(h, *request_, &sink, this, bundle);
+  extra(h);
+  std::string refusal;
+  CURLcode code = perform(h, *request_, &sink, &refusal);
+  fillFromTransfer(h, code, refusal, &sink, response.get());
+  curl_easy_cleanup(h);
+  return response;
+}
+
+void OCurlDownloader::downloadRequest() {
+  auto response = transfer([this](void* h) {
+    if (request_->sameHostHttpsOnly) return;  // follows its redirects itself
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+  });
   log()->writeLog(Log::LOG_DEBUG, "OHttpClient", "dispatchDownloadCallback url is %s for classId %s",
                   request_->getHashedUrl().c_str(), id_.c_str());
   postResult(std::move(response));
 }
 
 void OCurlDownloader::uploadData() {
-  ensureCurlInitialised();
-  auto response = std::make_unique<OResponse>();
-  response->url = request_->url;
   std::string fields = getPostData(request_->postData);
-  std::string sink;
-  CURL* h = curl_easy_init();
-  if (!h) {
-    response->isError = true;
-    response->resultCode = CURLE_FAILED_INIT;
-    response->errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);
-  } else {
-    std::string bundle = caBundle();
-    setCommonOptions(h, *request_, &sink, this, bundle);
+  auto response = transfer([&fields](void* h) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, fields.c_str());
-    std::string refusal;
-    CURLcode code = perform(h, *request_, &sink, &refusal);
-    fillFromTransfer(h, code, refusal, &sink, response.get());
-    curl_easy_cleanup(h);
-  }
+  });
   postResult(std::move(response));
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,8 @@ class OCurlDownloader : public std::enable_shared_from_this<OCurlDownloader> {
   int onProgress(int64_t totalToDownload, int64_t downloaded);
 
  private:
+  // `extra` receives the libcurl handle to add the kind's own options.
+  std::unique_ptr<OResponse> transfer(const std::function<void(void*)>& extra);
   void postResult(std::unique_ptr<OResponse> response);
 
   static constexpr const char* kTag = "OCurlDownloader";

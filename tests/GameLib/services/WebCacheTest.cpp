@@ -219,6 +219,20 @@ TEST_F(WebCacheTest, TheRecordsFileIsReplacedNotTruncated) {
   EXPECT_NE(records(), before);
 }
 
+// Filling the cache ahead: no callback ever runs, the request is released
+// all the same (the leak checker watches).
+TEST_F(WebCacheTest, FetchingAheadFillsTheCacheWithoutACallback) {
+  const std::string url = peer->http("/count/ahead");
+  bool called = false;
+  ASSERT_GT(web()->fetchWebPage(new ORequest(url, [&](OResponse*) { called = true; })), 0);
+  ASSERT_TRUE(pumpUntil([&] { return !web()->getCompleteFileName(url, "").empty(); }));
+  EXPECT_TRUE(pumpUntil([] { return zorva::OHttpClient::getInstance()->liveTransferCount() == 0; }));
+  EXPECT_FALSE(called);
+  Seen seen = fetch(url);
+  EXPECT_EQ(seen.medium, OResponse::MEDIUM_MEMORY);
+  EXPECT_EQ(seen.bytes, "ahead#1");
+}
+
 TEST_F(WebCacheTest, ADeletedEntryIsFetchedAgain) {
   const std::string url = peer->http("/count/gone");
   EXPECT_EQ(fetch(url).bytes, "gone#1");
