@@ -29,11 +29,18 @@ int baseValueOf(const BaseCard& card) {
                                               static_cast<CardSuit>(card.suit));
 }
 
-std::vector<std::string> texts(const std::vector<int>& cards) {
+// A card list as the script receives it: the decimal base values.
+zorva::LuaParam cardList(const std::vector<int>& cards) {
+  static const std::vector<std::string> kTexts = [] {
+    std::vector<std::string> t;
+    for (int b = 0; b <= offline::kDeckSize; ++b) t.push_back(std::to_string(b));
+    return t;
+  }();
   std::vector<std::string> out;
   out.reserve(cards.size());
-  for (int c : cards) out.push_back(std::to_string(c));
-  return out;
+  for (int c : cards)
+    out.push_back(c >= 0 && c <= offline::kDeckSize ? kTexts[c] : std::to_string(c));
+  return zorva::LuaParam(std::move(out));
 }
 
 bool isRestorable(GeneratorState state) {
@@ -839,7 +846,7 @@ zorva::LuaHelper* Generator::script() const {
 void Generator::sendCardsToScript(zorva::LuaHelper& brain, const char* function,
                                   const std::vector<int>& cards) {
   zorva::LuaObject table;
-  table.insertVal("cards", zorva::LuaParam(texts(cards)));
+  table.map.emplace("cards", cardList(cards));
   zorva::LuaParam arg(&table);
   callVoid(brain, function, &arg);
 }
@@ -848,7 +855,7 @@ void Generator::sendHandsToScript(zorva::LuaHelper& brain) {
   for (const auto& [seat, player] : seats_) {
     if (!player || !player->getHandCards()) continue;
     zorva::LuaObject table;
-    table.insertVal(std::to_string(seat), zorva::LuaParam(texts(handOf(seat))));
+    table.map.emplace(std::to_string(seat), cardList(handOf(seat)));
     zorva::LuaParam arg(&table), seatArg(seat);
     callVoid(brain, "set_current_hand_cards_of_every_player", &arg, &seatArg);
   }

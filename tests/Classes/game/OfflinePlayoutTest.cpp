@@ -27,7 +27,9 @@ class OfflinePlayout : public OfflineTest {
     int records = 0;
     relay->afterEveryRecord = [&] {
       ++records;
-      if (Generator* g = relay->table()) ASSERT_TRUE(allCardsAccountedFor(*g)) << "after record " << records;
+      if (Generator* g = relay->table()) {
+        ASSERT_TRUE(allCardsAccountedFor(*g)) << "after record " << records;
+      }
     };
     relay->startFreshGame();
     size_t handledTurns = 0;
