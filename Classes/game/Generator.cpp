@@ -311,27 +311,10 @@ std::vector<PlayerInfoStruct> Generator::getPlayersInfo() {
 }
 
 std::vector<PileInfo> Generator::getPileInfo() const {
-  PileInfo trick;
-  trick.pileId = 1;
-  trick.shape = PILE_SHAPE_HEARTS;
-  trick.row = 8;
-  trick.column = 7;
-  trick.open = true;
-  trick.deckOfCards = true;
-  trick.movable = true;
-  trick.addable = true;
-  trick.visible = true;
-  PileInfo discard;
-  discard.pileId = 2;
-  discard.shape = PILE_SHAPE_DEFAULT;
-  discard.row = 12;
-  discard.column = 13;
-  discard.open = true;
-  discard.turnable = true;
-  discard.deckOfCards = true;
-  discard.movable = true;
-  discard.addable = true;
-  return {trick, discard};
+  // The current trick, then the discard pile; fields in PileInfo's order.
+  //              open  pick   turn   deck  move  magnet add   visible row col tag shape
+  return {PileInfo{true, false, false, true, true, false, true, true, 8, 7, 1, PILE_SHAPE_HEARTS, {}},
+          PileInfo{true, false, true, true, true, false, true, false, 12, 13, 2, PILE_SHAPE_DEFAULT, {}}};
 }
 
 // ---------------------------------------------------------------- states
@@ -467,32 +450,30 @@ void Generator::announceTurn() {
   offlineHub_.onPlayerTurnReceived(std::move(turn));
 }
 
-void Generator::playBotCard() {
-  GEN_LOG("<<<<<<<<<<<<<<<<<<<BOT CARD>>>>>>>>>>>>>>>>");
-  const int b = removeCardFromBotHandCard(getPlayerPos(currentTurnId_));
+// A bot's turn, or the local player's when it ran out: the script's card
+// (checked) is played for the seat and reported; the table waits `shownSec`.
+void Generator::playCardFor(int seat, double shownSec,
+                            void (OfflineTableHub::*report)(std::unique_ptr<PileVector>)) {
+  const int b = removeCardFromBotHandCard(seat);
   if (b < 0) {
     GEN_ERROR("%s has no card to play", currentTurnId_.c_str());
     setNextState(evaluateNextState());
     return;
   }
   lastPlayedId_ = currentTurnId_;
-  waitFor(kBotCardShownSec);
-  offlineHub_.onUpdatePileModel(playedCardRecord(b));
+  waitFor(shownSec);
+  (offlineHub_.*report)(playedCardRecord(b));
   setNextState(evaluateNextState());
+}
+
+void Generator::playBotCard() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<BOT CARD>>>>>>>>>>>>>>>>");
+  playCardFor(getPlayerPos(currentTurnId_), kBotCardShownSec, &OfflineTableHub::onUpdatePileModel);
 }
 
 void Generator::playForMissedTurn() {
   GEN_LOG("<<<<<<<<<<<<<<<<<<<TURN MISSED>>>>>>>>>>>>>>>>");
-  const int b = removeCardFromBotHandCard(0);
-  if (b < 0) {
-    GEN_ERROR("the local player has no card to play");
-    setNextState(evaluateNextState());
-    return;
-  }
-  lastPlayedId_ = currentTurnId_;
-  waitFor(kTurnMissedSec);
-  offlineHub_.onTurnMiss(playedCardRecord(b));
-  setNextState(evaluateNextState());
+  playCardFor(0, kTurnMissedSec, &OfflineTableHub::onTurnMiss);
 }
 
 void Generator::afterLocalThrow() {
@@ -619,15 +600,9 @@ void Generator::restart() {
 void Generator::refuse(int answerCode) { insertOnIncomingNetworkEvent(makeIncomingEvent(answerCode)); }
 
 bool Generator::applyOutgoingNetworkEvent() {
-  GEN_LOG("outgoing event : %lu", static_cast<unsigned long>(outgoing_.size()));
-  if (!outgoing_.empty()) GEN_LOG("outgoing event : %d", outgoing_.front().getEvent());
-  if (outgoing_.empty() || pendingRequest_ != 0) return false;
-
-  // Off the queue before it is answered: the answer re-enters the model,
-  // which lets the next request out.
-  const OutgoingNetworkEvent request = std::move(outgoing_.front());
-  outgoing_.pop_front();
-  pendingRequest_ = request.getEvent();
+  std::optional<OutgoingNetworkEvent> next = takeNextRequest();
+  if (!next) return false;
+  const OutgoingNetworkEvent& request = *next;
   switch (request.getEvent()) {
     case OUT_PLAYER_INFO:
       if (!hub_.SendGetPlayerInfo(request.getstring())) refuse(IN_PLAYER_INFO_REFUSED);

@@ -126,6 +126,8 @@ class Generator : public Game {
 
   void startGame();
   void announceTurn();
+  void playCardFor(int seat, double shownSec,
+                   void (OfflineTableHub::*report)(std::unique_ptr<PileVector>));
   void playBotCard();
   void playForMissedTurn();
   void afterLocalThrow();
