@@ -304,16 +304,18 @@ bool CustomOpenSSLAdapter::SSLPostConnectionCheck(SSL* ssl, const char* host) {
 void CustomOpenSSLAdapter::Error(const char*, int err, bool signal) {
   state_ = TLS_FAILED;
   SetError(err);
-  if (signal) SignalCloseEvent(this, err);
+  if (!signal) return;
+  close_reported_ = true;
+  SignalCloseEvent(this, err);
 }
 
-void CustomOpenSSLAdapter::FailHandshake(int err) { Error("ContinueSSL", err, true); }
+void CustomOpenSSLAdapter::FailHandshake(int err) { Error("handshake", err, true); }
 
 void CustomOpenSSLAdapter::Cleanup() {
   state_ = TLS_IDLE;
   ssl_write_needs_read_ = false;
   peer_closed_ = false;
-  peer_close_reported_ = false;
+  close_reported_ = false;
   if (ssl_) {
     SSL_free(ssl_);  // frees the BIO too
     ssl_ = nullptr;
@@ -415,8 +417,8 @@ Socket::ConnectionState CustomOpenSSLAdapter::GetState() const {
 }
 
 void CustomOpenSSLAdapter::ReportPeerClose() {
-  if (!peer_closed_ || peer_close_reported_ || state_ != TLS_CONNECTED) return;
-  peer_close_reported_ = true;
+  if (!peer_closed_ || close_reported_ || state_ != TLS_CONNECTED) return;
+  close_reported_ = true;
   SignalCloseEvent(this, 0);
 }
 
@@ -426,8 +428,11 @@ void CustomOpenSSLAdapter::OnConnectEvent(AsyncSocket* socket) {
     return;
   }
   state_ = TLS_HANDSHAKING;
+  // On a fast peer the whole handshake, and so its failure, can happen in
+  // here. A failed start stays failed: falling back to the idle state would
+  // pass the owner's data through unencrypted.
   int err = BeginSSL();
-  if (err != 0) SignalCloseEvent(this, err);
+  if (err != 0) FailHandshake(err);
 }
 
 void CustomOpenSSLAdapter::OnReadEvent(AsyncSocket* socket) {
@@ -473,8 +478,7 @@ void CustomOpenSSLAdapter::OnWriteEvent(AsyncSocket* socket) {
 }
 
 void CustomOpenSSLAdapter::OnCloseEvent(AsyncSocket* socket, int err) {
-  // A peer's orderly TLS end was already reported as this session's close.
-  if (peer_close_reported_) return;
+  if (close_reported_) return;
   AsyncSocketAdapter::OnCloseEvent(socket, err);
 }
 

@@ -76,7 +76,9 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   // The peer ended the TLS session in order; its close event is pending or
   // was raised.
   bool peer_closed_ = false;
-  bool peer_close_reported_ = false;
+  // This adapter raised the session's close itself (a failure or the peer's
+  // TLS close); the wrapped socket's own close then adds nothing.
+  bool close_reported_ = false;
   SSL* ssl_ = nullptr;
   SSL_CTX* ssl_ctx_ = nullptr;
   std::string ssl_host_name_;
