@@ -19,7 +19,14 @@ const char* const kStartKey = "startScheduler";
 const char* const kTickKey = "generatorScheduler";
 const char* const kTableId = "offline";
 
-#define GEN_LOG(...) zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, __VA_ARGS__)
+// Debug lines are formatted only when the logger takes them: the engine logs
+// on every step of every game.
+#define GEN_LOG(...)                                                           \
+  do {                                                                         \
+    zorva::Log* log_ = zorva::Log::getInstance();                              \
+    if (log_->getLogMask() & zorva::Log::LOG_DEBUG)                            \
+      log_->writeLog(zorva::Log::LOG_DEBUG, kTag, __VA_ARGS__);                \
+  } while (0)
 #define GEN_ERROR(...) zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, __VA_ARGS__)
 
 BaseCard baseCardOf(int b) { return BaseCard{b, offline::suitOf(b), offline::valueOf(b)}; }

@@ -39,7 +39,10 @@ std::string seatId(int seat) { return seat == 0 ? OfflineRelay::kLocalId : "bot_
 
 // ---------------------------------------------------------------- relay
 
-OfflineRelay::~OfflineRelay() { table_.reset(); }
+OfflineRelay::~OfflineRelay() {
+  plat::Scheduler::getInstance()->unscheduleAllFor(this);
+  table_.reset();
+}
 
 void OfflineRelay::setTable(std::unique_ptr<Generator> table) {
   table_ = std::move(table);
