@@ -181,33 +181,11 @@ StreamResult TarStream::ProcessNextBlock(int* error) {
 
   if (next_block_ == NB_DATA) {
     const size_t block_consumed = std::min<size_t>(current_bytes_, BLOCK_SIZE);
-    if (mode_ == M_READ) {
-      size_t moved = 0;
-      while (moved < block_consumed) {
-        size_t count = 0;
-        StreamResult result = current_file_->Read(
-            block_ + moved, block_consumed - moved, &count, error);
-        if (result == STREAM_ERROR) return result;
-        if (result != STREAM_SUCCESS) {
-          // A file that ended early or blocked cannot fill its entry.
-          *error = 0;
-          return STREAM_ERROR;
-        }
-        moved += count;
-      }
-    } else if (current_file_) {
-      size_t moved = 0;
-      while (moved < block_consumed) {
-        size_t count = 0;
-        StreamResult result = current_file_->Write(
-            block_ + moved, block_consumed - moved, &count, error);
-        if (result == STREAM_ERROR) return result;
-        if (result != STREAM_SUCCESS) {
-          *error = 0;
-          return STREAM_ERROR;
-        }
-        moved += count;
-      }
+    // Reading fills the block from the file; writing empties it into the
+    // file, or drops it when the entry was skipped.
+    if (mode_ == M_READ || current_file_) {
+      StreamResult result = MoveFileData(block_consumed, error);
+      if (result != STREAM_SUCCESS) return result;
     }
     current_bytes_ -= block_consumed;
     if (current_bytes_ == 0) {
@@ -236,6 +214,26 @@ StreamResult TarStream::ProcessNextBlock(int* error) {
   return STREAM_SUCCESS;
 }
 
+StreamResult TarStream::MoveFileData(size_t length, int* error) {
+  size_t moved = 0;
+  while (moved < length) {
+    size_t count = 0;
+    StreamResult result =
+        mode_ == M_READ
+            ? current_file_->Read(block_ + moved, length - moved, &count, error)
+            : current_file_->Write(block_ + moved, length - moved, &count,
+                                   error);
+    if (result == STREAM_ERROR) return result;
+    if (result != STREAM_SUCCESS) {
+      // A file that ended early or blocked cannot fill its entry.
+      *error = 0;
+      return STREAM_ERROR;
+    }
+    moved += count;
+  }
+  return STREAM_SUCCESS;
+}
+
 StreamResult TarStream::ReadNextFile(int* error) {
   // Go on until an entry produced a header.
   while (block_pos_ == BLOCK_SIZE) {
@@ -248,22 +246,23 @@ StreamResult TarStream::ReadNextFile(int* error) {
         top = std::move(it);
         result = ProcessNextEntry(top.get(), error);
       } else {
-        find_.pop_back();
-        Pathname subfolder;
-        subfolder.SetFolder(subfolder_);
-        subfolder_ = subfolder.parent_folder();
+        LeaveFolder();
       }
     } else if (top->Next()) {
       result = ProcessNextEntry(top.get(), error);
     } else {
-      find_.pop_back();
-      Pathname subfolder;
-      subfolder.SetFolder(subfolder_);
-      subfolder_ = subfolder.parent_folder();
+      LeaveFolder();
     }
     if (result != STREAM_SUCCESS) return result;
   }
   return STREAM_SUCCESS;
+}
+
+void TarStream::LeaveFolder() {
+  find_.pop_back();
+  Pathname subfolder;
+  subfolder.SetFolder(subfolder_);
+  subfolder_ = subfolder.parent_folder();
 }
 
 StreamResult TarStream::ProcessNextEntry(const DirectoryIterator* data,

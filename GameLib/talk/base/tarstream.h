@@ -54,6 +54,10 @@ class TarStream : public StreamInterface {
   StreamResult ProcessNextBlock(int* error);
   StreamResult ProcessNextEntry(const DirectoryIterator* data, int* error);
   StreamResult ReadNextFile(int* error);
+  // Moves `length` bytes between the block and the current file.
+  StreamResult MoveFileData(size_t length, int* error);
+  // Ends the walk of the innermost folder.
+  void LeaveFolder();
   StreamResult WriteNextFile(int* error);
 
   bool CheckFilter(const std::string& pathname) const;
