@@ -406,6 +406,12 @@ TEST_F(GnuTarTest, GnuTarReadsOurArchiveBackTheSame) {
   EXPECT_EQ(Archive(tar, &archive), STREAM_EOS);
   testsupport::writeWholeFile(Dir("ours.tar"), archive);
 
+  // The listing holds every entry under its full name.
+  ASSERT_EQ(Run("tar -tf '" + Dir("ours.tar") + "' | LC_ALL=C sort > '" + Dir("list") + "'"), 0);
+  EXPECT_EQ(testsupport::readWholeFile(Dir("list")),
+            "empty/\nsmall.txt\n" + seg + "/\n" + seg + "/" + seg + "/\n" + deep + "\n" +
+                deep + "file.bin\nzero\n");
+
   MakeFolder("gnu/");
   ASSERT_EQ(Run("tar -xf '" + Dir("ours.tar") + "' -C '" + Dir("gnu/") + "' 2>'" +
                 Dir("tar.err") + "'"), 0)
