@@ -213,18 +213,19 @@ AsyncSocket* PhysicalSocket::Accept(SocketAddress* paddr) {
 int PhysicalSocket::Close() { return ClosePhysical(); }
 
 int PhysicalSocket::ClosePhysical() {
+  if (resolver_) {
+    // The lookup is dropped; its result never reaches this socket.
+    resolver_->SignalWorkDone.disconnect(this);
+    resolver_->Destroy(false);
+    resolver_ = nullptr;
+    state_ = CONN_CLOSED;
+  }
   if (s_ == -1) return 0;
   int err = ::close(s_);
   error_ = errno;
   s_ = -1;
   state_ = CONN_CLOSED;
   enabled_events_ = 0;
-  if (resolver_) {
-    // The lookup is dropped; its result never reaches this socket.
-    resolver_->SignalWorkDone.disconnect(this);
-    resolver_->Destroy(false);
-    resolver_ = nullptr;
-  }
   return err;
 }
 
@@ -315,7 +316,7 @@ bool SocketDispatcher::IsDescriptorClosed() {
 }
 
 int SocketDispatcher::Close() {
-  if (s_ == -1) return 0;
+  if (s_ == -1) return PhysicalSocket::ClosePhysical();  // a lookup may be pending
   ss_->Remove(this);
   return PhysicalSocket::ClosePhysical();
 }
