@@ -21,10 +21,7 @@ size_t FifoBuffer::Wrap(size_t offset) const {
   return buffer_length_ ? offset % buffer_length_ : 0;
 }
 
-void FifoBuffer::Announce(int events) {
-  // A creator without a thread object has no loop to emit the event on.
-  if (owner_) PostEvent(owner_, events, 0);
-}
+void FifoBuffer::Announce(int events) { PostEvent(owner_, events, 0); }
 
 bool FifoBuffer::GetBuffered(size_t* data_len) const {
   CritScope cs(&crit_);

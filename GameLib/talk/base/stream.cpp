@@ -66,6 +66,8 @@ StreamResult StreamInterface::ReadLine(std::string* line) {
 }
 
 void StreamInterface::PostEvent(Thread* thread, int events, int error) {
+  // A thread without a thread object has no loop to emit the event on.
+  if (!thread) return;
   thread->Post(this, MSG_POST_EVENT, new PostEventData(events, error), false);
 }
 

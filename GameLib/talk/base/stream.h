@@ -72,7 +72,8 @@ class StreamInterface : public MessageHandler {
   // Reads up to a line feed, which is dropped; a carriage return is kept.
   StreamResult ReadLine(std::string* line);
 
-  // Has the event emitted later from the given thread's message loop.
+  // Has the event emitted later from the given thread's message loop; with
+  // no thread object there is no loop, and the event is dropped.
   void PostEvent(Thread* thread, int events, int error);
   void PostEvent(int events, int error);
 
