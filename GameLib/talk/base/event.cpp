@@ -4,15 +4,21 @@
 
 namespace talk_base {
 
+// The mutex and condition variable are made here rather than on first use:
+// first uses may come from two threads at once.
 Event::Event(bool manual_reset, bool initially_signaled)
-    : is_manual_reset_(manual_reset), event_status_(initially_signaled) {}
+    : is_manual_reset_(manual_reset), event_status_(initially_signaled) {
+  Initialize();
+}
 
 Event::~Event() {
   if (mutex_initialized_) pthread_mutex_destroy(&event_mutex_);
   if (cond_initialized_) pthread_cond_destroy(&event_cond_);
 }
 
-bool Event::EnsureInitialized() {
+bool Event::EnsureInitialized() { return mutex_initialized_ && cond_initialized_; }
+
+void Event::Initialize() {
   if (!mutex_initialized_) {
     if (pthread_mutex_init(&event_mutex_, nullptr) == 0) mutex_initialized_ = true;
   }
@@ -25,7 +31,6 @@ bool Event::EnsureInitialized() {
     if (pthread_cond_init(&event_cond_, &attr) == 0) cond_initialized_ = true;
     pthread_condattr_destroy(&attr);
   }
-  return mutex_initialized_ && cond_initialized_;
 }
 
 bool Event::Set() {

@@ -1,5 +1,5 @@
-// A waitable event, manual or automatic reset. Its mutex and condition
-// variable are made on first use.
+// A waitable event, manual or automatic reset, over a mutex and a condition
+// variable on the monotonic clock.
 #pragma once
 
 #include <pthread.h>
@@ -20,6 +20,7 @@ class Event {
   bool Wait(int ms);
 
  private:
+  void Initialize();
   bool EnsureInitialized();
 
   bool is_manual_reset_;

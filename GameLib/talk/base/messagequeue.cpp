@@ -138,7 +138,7 @@ bool MessageQueue::Get(Message* pmsg, int cmsWait, bool process_io) {
         Message front = msgq_.front();
         msgq_.pop_front();
         if (front.message_id == kMessageIdDispose) {
-          doomed.push_back(front.pdata);  // never delivered
+          doomed.push_back(front.data);  // never delivered
           continue;
         }
         *pmsg = front;
@@ -179,10 +179,7 @@ void MessageQueue::Post(MessageHandler* phandler, uint32_t id, MessageData* pdat
   }
   EnsureActive();
   CritScope cs(&crit_);
-  Message msg;
-  msg.phandler = phandler;
-  msg.message_id = id;
-  msg.pdata = pdata;
+  Message msg = MakeMessage(phandler, id, pdata);
   if (time_sensitive) msg.deadline = Time() + kMaxMsgLatency;
   msgq_.push_back(msg);
   ss_->WakeUp();
@@ -206,11 +203,7 @@ void MessageQueue::DoDelayPost(int cmsDelay, uint32_t tstamp, MessageHandler* ph
   }
   EnsureActive();
   CritScope cs(&crit_);
-  Message msg;
-  msg.phandler = phandler;
-  msg.message_id = id;
-  msg.pdata = pdata;
-  dmsgq_.push(DelayedMessage(cmsDelay, tstamp, dmsgq_next_num_, msg));
+  dmsgq_.push(DelayedMessage(cmsDelay, tstamp, dmsgq_next_num_, MakeMessage(phandler, id, pdata)));
   ++dmsgq_next_num_;
   ss_->WakeUp();
 }
@@ -228,7 +221,7 @@ void MessageQueue::Clear(MessageHandler* phandler, uint32_t id, MessageList* rem
     CritScope cs(&crit_);
     ClearLocked(phandler, id, removed ? removed : &doomed);
   }
-  for (Message& msg : doomed) delete msg.pdata;
+  for (Message& msg : doomed) delete msg.data;
 }
 
 void MessageQueue::ClearLocked(MessageHandler* phandler, uint32_t id, MessageList* removed) {
@@ -265,6 +258,6 @@ void MessageQueue::ClearLocked(MessageHandler* phandler, uint32_t id, MessageLis
   dmsgq_ = PriorityQueue(std::less<DelayedMessage>(), std::move(kept));
 }
 
-void MessageQueue::Dispatch(Message* pmsg) { pmsg->phandler->OnMessage(pmsg); }
+void MessageQueue::Dispatch(Message* pmsg) { pmsg->handler->OnMessage(pmsg); }
 
 }  // namespace talk_base

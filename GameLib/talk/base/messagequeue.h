@@ -76,22 +76,28 @@ class MessageHandler {
 };
 
 struct Message {
-  Message() : phandler(nullptr), message_id(0), pdata(nullptr), deadline(0) {}
-  MessageHandler* phandler;
+  Message() : handler(nullptr), message_id(0), data(nullptr), deadline(0) {}
+  MessageHandler* handler;
   uint32_t message_id;
-  MessageData* pdata;
+  MessageData* data;
+  // For a time-sensitive post: 150 ms after posting; carried, not acted on.
   uint32_t deadline;
 
-  // Readable aliases used across the system.
-  MessageHandler*& handler() { return phandler; }
-  MessageData*& data() { return pdata; }
-
-  bool Match(MessageHandler* handler, uint32_t id) const {
-    return (handler == nullptr || handler == phandler) && (id == kMessageIdAny || id == message_id);
+  // A null receiver and kMessageIdAny match anything.
+  bool Match(MessageHandler* receiver, uint32_t id) const {
+    return (receiver == nullptr || receiver == handler) && (id == kMessageIdAny || id == message_id);
   }
 };
 
 typedef std::list<Message> MessageList;
+
+inline Message MakeMessage(MessageHandler* handler, uint32_t id, MessageData* data) {
+  Message msg;
+  msg.handler = handler;
+  msg.message_id = id;
+  msg.data = data;
+  return msg;
+}
 
 struct DelayedMessage {
   DelayedMessage(int delay, uint32_t trigger, uint32_t num, const Message& msg)

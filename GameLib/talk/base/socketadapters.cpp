@@ -106,17 +106,28 @@ void AsyncSSLSocket::OnConnectEvent(AsyncSocket* socket) {
   DirectSend(kSslClientHello, sizeof(kSslClientHello));
 }
 
-void AsyncSSLSocket::ProcessInput(char* data, size_t* len) {
-  if (*len < sizeof(kSslServerHello)) return;
+namespace {
+enum class HelloResult { kWaiting, kMismatch, kMatched };
 
-  if (::memcmp(kSslServerHello, data, sizeof(kSslServerHello)) != 0) {
+// Checks the peer's hello at the front of data and drops it when it matched,
+// moving what followed it to the front.
+HelloResult TakeHello(char* data, size_t* len, const unsigned char* hello, size_t size) {
+  if (*len < size) return HelloResult::kWaiting;
+  if (::memcmp(hello, data, size) != 0) return HelloResult::kMismatch;
+  *len -= size;
+  if (*len > 0) ::memmove(data, data + size, *len);
+  return HelloResult::kMatched;
+}
+}  // namespace
+
+void AsyncSSLSocket::ProcessInput(char* data, size_t* len) {
+  HelloResult result = TakeHello(data, len, kSslServerHello, sizeof(kSslServerHello));
+  if (result == HelloResult::kWaiting) return;
+  if (result == HelloResult::kMismatch) {
     Close();
     SignalCloseEvent(this, 0);
     return;
   }
-
-  *len -= sizeof(kSslServerHello);
-  if (*len > 0) ::memmove(data, data + sizeof(kSslServerHello), *len);
 
   bool remainder = (*len > 0);
   BufferInput(false);
@@ -131,16 +142,13 @@ AsyncSSLServerSocket::AsyncSSLServerSocket(AsyncSocket* socket)
 }
 
 void AsyncSSLServerSocket::ProcessInput(char* data, size_t* len) {
-  if (*len < sizeof(kSslClientHello)) return;
-
-  if (::memcmp(kSslClientHello, data, sizeof(kSslClientHello)) != 0) {
+  HelloResult result = TakeHello(data, len, kSslClientHello, sizeof(kSslClientHello));
+  if (result == HelloResult::kWaiting) return;
+  if (result == HelloResult::kMismatch) {
     Close();
     SignalCloseEvent(this, 0);
     return;
   }
-
-  *len -= sizeof(kSslClientHello);
-  if (*len > 0) ::memmove(data, data + sizeof(kSslClientHello), *len);
 
   DirectSend(kSslServerHello, sizeof(kSslServerHello));
   BufferInput(false);

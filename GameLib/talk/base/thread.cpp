@@ -190,10 +190,7 @@ void Thread::Send(MessageHandler* phandler, uint32_t id, MessageData* pdata) {
     return;
   }
 
-  Message msg;
-  msg.phandler = phandler;
-  msg.message_id = id;
-  msg.pdata = pdata;
+  Message msg = MakeMessage(phandler, id, pdata);
   if (IsCurrent()) {
     phandler->OnMessage(&msg);
     return;
@@ -254,7 +251,7 @@ void Thread::ReceiveSends() {
         ReleaseSender(smsg);
       }
     } release{smsg, crit_};
-    smsg.msg.phandler->OnMessage(&smsg.msg);
+    smsg.msg.handler->OnMessage(&smsg.msg);
   }
   has_sends_ = false;
 }
@@ -278,7 +275,7 @@ void Thread::Clear(MessageHandler* phandler, uint32_t id, MessageList* removed) 
     }
     ClearLocked(phandler, id, removed ? removed : &doomed);
   }
-  for (Message& msg : doomed) delete msg.pdata;
+  for (Message& msg : doomed) delete msg.data;
 }
 
 AutoThread::AutoThread(SocketServer* ss) : Thread(ss) {

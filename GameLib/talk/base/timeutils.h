@@ -1,7 +1,8 @@
 // The base library's millisecond clock: unsigned 32 bits that wrap every
 // 2^32 ms, compared by signed difference. It reads the monotonic clock, so
 // changing the device's time can neither stall nor fire timers early. Tests
-// drive it with ScopedFakeClock.
+// drive it with ScopedFakeClock; a wait that must follow the fake clock goes
+// through a socket server that advances it (a real one sleeps real time).
 #pragma once
 
 #include <cstdint>

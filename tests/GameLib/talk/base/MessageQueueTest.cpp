@@ -38,7 +38,7 @@ class Recorder : public MessageHandler {
  public:
   void OnMessage(Message* msg) override {
     ids.push_back(msg->message_id);
-    delete msg->pdata;
+    delete msg->data;
   }
   std::vector<uint32_t> ids;
 };
@@ -63,7 +63,7 @@ class MessageQueueTest : public testing::Test {
     Message msg;
     while (queue_.Get(&msg, 0)) {
       out.push_back(msg.message_id);
-      delete msg.pdata;
+      delete msg.data;
     }
     return out;
   }
@@ -160,7 +160,7 @@ TEST_F(MessageQueueTest, ClearByHandlerAndIdWithAndWithoutRemovedList) {
   // Immediates in queue order, then the delayed ones.
   EXPECT_EQ(ids, (std::vector<uint32_t>{2, 8, 7}));
   EXPECT_EQ(deaths, 1);  // handed over, not deleted
-  for (Message& m : removed) delete m.pdata;
+  for (Message& m : removed) delete m.data;
   EXPECT_EQ(deaths, 2);
 
   clock_.AdvanceMs(100);

@@ -18,7 +18,7 @@ class FunctorHandler : public MessageHandler {
  public:
   explicit FunctorHandler(std::function<void()> f) : f_(std::move(f)) {}
   void OnMessage(Message* msg) override {
-    delete msg->pdata;
+    delete msg->data;
     f_();
   }
 
