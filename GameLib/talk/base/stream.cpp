@@ -77,10 +77,10 @@ void StreamInterface::PostEvent(int events, int error) {
 
 void StreamInterface::OnMessage(Message* msg) {
   if (msg->message_id != MSG_POST_EVENT) return;
-  PostEventData* pe = static_cast<PostEventData*>(msg->pdata);
+  PostEventData* pe = static_cast<PostEventData*>(msg->data);
   SignalStreamEvent(this, pe->events, pe->error);
   delete pe;
-  msg->pdata = nullptr;
+  msg->data = nullptr;
 }
 
 // StreamAdapterInterface
