@@ -95,8 +95,10 @@ std::string DeviceHelper::getUniqueIdentifier(bool flag, ResultCallback callback
     id = store->getStringForKey(kUniqueIdKey, "");
     if (id.empty()) {
       id = getDeviceIdJNI(flag);
-      // Stored even when empty: the next call then asks Java again.
+      // Stored even when empty: the next call then asks Java again. Flushed,
+      // so the id outlives a process that ends before anything else flushes.
       store->setStringForKey(kUniqueIdKey, id);
+      store->flush();
     }
     m_uniqueId = id;
   }
@@ -107,7 +109,11 @@ std::string DeviceHelper::getUniqueIdentifier(bool flag, ResultCallback callback
 void DeviceHelper::onDeviceIdRcvd(bool success, const std::string& id) {
   onMainThread([success, id](DeviceHelper& self) {
     self.m_uniqueId = id;
-    if (!id.empty()) plat::UserDefault::getInstance()->setStringForKey(kUniqueIdKey, id);
+    if (!id.empty()) {
+      auto* store = plat::UserDefault::getInstance();
+      store->setStringForKey(kUniqueIdKey, id);
+      store->flush();
+    }
     answerAll(self.m_deviceIdCallbacks, success, id);
   });
 }

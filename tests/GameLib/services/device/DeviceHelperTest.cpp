@@ -150,6 +150,12 @@ TEST_F(DeviceHelperTest, FirstLaunchAsksJavaStoresTheIdAndAnswersAfterReturning)
   EXPECT_EQ(answers, (std::vector<IdAnswer>{{true, "dev-1"}}));
   EXPECT_EQ(helper()->getNormalizedDeviceId(), "dev-1");
   EXPECT_EQ(callsOf("getDeviceId").size(), 1u);  // cached
+
+  // The next launch finds it in the store.
+  DeviceHelper::destroyInstance();
+  plat::UserDefault::destroyInstance();
+  EXPECT_EQ(helper()->getNormalizedDeviceId(), "dev-1");
+  EXPECT_EQ(callsOf("getDeviceId").size(), 1u);
 }
 
 TEST_F(DeviceHelperTest, StoredIdIsUsedWithoutJavaAndStillAnswersThroughTheQueue) {
@@ -191,6 +197,8 @@ TEST_F(DeviceHelperTest, EmptyIdFromJavaWaitsForTheCallbackWhichAnswersEveryoneI
   EXPECT_EQ(order, (std::vector<std::string>{"first ok late-id", "second ok late-id"}));
   EXPECT_EQ(store->getStringForKey("unique_identifier"), "late-id");
   EXPECT_EQ(helper()->getNormalizedDeviceId(), "late-id");
+  plat::UserDefault::destroyInstance();
+  EXPECT_EQ(plat::UserDefault::getInstance()->getStringForKey("unique_identifier"), "late-id");
 
 }
 
