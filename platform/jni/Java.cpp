@@ -17,6 +17,11 @@ JsonObject* Env::newJsonObject(StringMap values) {
   return static_cast<JsonObject*>(locals_.back().get());
 }
 
+StringArray* Env::newStringArray(std::vector<std::string> texts) {
+  locals_.push_back(std::make_unique<StringArray>(std::move(texts)));
+  return static_cast<StringArray*>(locals_.back().get());
+}
+
 ClassRef* Env::newClassRef(const std::string& classPath) {
   locals_.push_back(std::make_unique<ClassRef>(classPath));
   return static_cast<ClassRef*>(locals_.back().get());

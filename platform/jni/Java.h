@@ -29,6 +29,11 @@ struct JsonObject : Object {
   explicit JsonObject(StringMap map) : values(std::move(map)) {}
   StringMap values;
 };
+// A String[] handed to native code.
+struct StringArray : Object {
+  explicit StringArray(std::vector<std::string> texts) : items(std::move(texts)) {}
+  std::vector<std::string> items;
+};
 // A class reference from a method lookup.
 struct ClassRef : Object {
   explicit ClassRef(std::string classPath) : path(std::move(classPath)) {}
@@ -40,6 +45,7 @@ class Env {
  public:
   String* newStringUTF(const std::string& text);
   JsonObject* newJsonObject(StringMap values);
+  StringArray* newStringArray(std::vector<std::string> texts);
   ClassRef* newClassRef(const std::string& classPath);
   static std::string toStdString(const String* s) { return s ? s->utf : std::string(); }
   size_t localRefCount() const { return locals_.size(); }

@@ -4,6 +4,7 @@
 
 #include "GameLib/services/device/AnalyticsLink.h"
 #include "GameLib/services/device/JavaCall.h"
+#include "GameLib/services/device/LocationManager.h"
 #include "GameLib/services/device/MainThread.h"
 #include "GameLib/services/device/SessionLink.h"
 #include "GameLib/services/foundation/Log.h"
@@ -185,6 +186,21 @@ void DeviceHelper::onMessageFromIntentRecieved(StringMap message) {
   });
 }
 
+void DeviceHelper::getLocation() { getLocationJNI(); }
+
+void DeviceHelper::updateLocation(bool success, const std::string& latitude,
+                                  const std::string& longitude) {
+  auto location = std::make_unique<LocationStruct>();
+  location->latitude = latitude;
+  location->longitude = longitude;
+  postToMainThread<LocationStruct>(
+      [success](std::unique_ptr<LocationStruct> where) {
+        LocationManager::getInstance()->updateLocation(success, where->latitude,
+                                                       where->longitude);
+      },
+      std::move(location));
+}
+
 std::string DeviceHelper::getUserID() {
   std::string node;
   withSession([&node](SessionControl& session) { node = session.myJidNode(); });
@@ -275,6 +291,15 @@ extern "C" void Java_com_zorva_DeviceHelper_Helper_externalStorageImageCb(JNIEnv
                                                                           jstring path) {
   zorva::DeviceHelper::getInstance()->onExternalPathReceived(success != 0,
                                                              zorva::java::toStdString(path));
+}
+
+extern "C" void Java_com_zorva_DeviceHelper_Helper_onLocationUpdate(JNIEnv*, jobject,
+                                                                    jboolean success,
+                                                                    jstring latitude,
+                                                                    jstring longitude) {
+  zorva::DeviceHelper::getInstance()->updateLocation(success != 0,
+                                                     zorva::java::toStdString(latitude),
+                                                     zorva::java::toStdString(longitude));
 }
 
 extern "C" void Java_com_zorva_DeviceHelper_Helper_attributionTrack(JNIEnv*, jobject,

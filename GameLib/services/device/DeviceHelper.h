@@ -77,6 +77,23 @@ class DeviceHelper {
   // or dropped when none is set.
   void onMessageFromIntentRecieved(StringMap message);
 
+  // Asks Java for the location; the answer reaches the location cache on
+  // the main thread.
+  void getLocation();
+  // Any thread.
+  void updateLocation(bool success, const std::string& latitude, const std::string& longitude);
+
+  // Unpacks a zip archive into the writable folder on a thread of its own;
+  // the outcome reaches `callback` once, on the main thread, with the path of
+  // the archive's first entry (its top folder when it has one). A failing
+  // archive leaves the writable folder as it was.
+  using UnzipCallback = std::function<void(bool success, std::string rootPath)>;
+  void unCompressZipedFile(const std::string& zipPath, UnzipCallback callback);
+  // The same on the calling thread (the outcome still goes to the main thread).
+  static void unCompressZipedFileHelper(const std::string& zipPath, UnzipCallback callback);
+  // One level; true when the folder exists afterwards.
+  static bool createDirectory(const char* path);
+
   // The signed-in user's node and login secret; empty while no session
   // controller exists.
   std::string getUserID();
@@ -162,6 +179,9 @@ void Java_com_zorva_DeviceHelper_Helper_deviceIdCb(JNIEnv* env, jobject thiz, jb
                                                    jstring id);
 void Java_com_zorva_DeviceHelper_Helper_externalStorageImageCb(JNIEnv* env, jobject thiz,
                                                                jboolean success, jstring path);
+void Java_com_zorva_DeviceHelper_Helper_onLocationUpdate(JNIEnv* env, jobject thiz,
+                                                         jboolean success, jstring latitude,
+                                                         jstring longitude);
 void Java_com_zorva_DeviceHelper_Helper_attributionTrack(JNIEnv* env, jobject thiz,
                                                          jstring referrer);
 void Java_com_zorva_DeviceHelper_Helper_advertisingIdReceived(JNIEnv* env, jobject thiz,
