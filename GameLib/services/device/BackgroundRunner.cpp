@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "GameLib/services/foundation/Log.h"
+#include "GameLib/talk/base/thread.h"
 #include "platform/Scheduler.h"
 
 namespace zorva {
@@ -15,7 +16,21 @@ BackgroundRunner* BackgroundRunner::getInstance() {
 
 void BackgroundRunner::Start() {}
 
-void BackgroundRunner::Stop() {}
+void BackgroundRunner::Stop() {
+  talk_base::Thread* thread = m_workerThread;
+  if (!thread) return;
+  m_workerThread = nullptr;
+  thread->Clear(this, talk_base::kMessageIdAny);
+  thread->Stop();
+  delete thread;
+}
+
+void BackgroundRunner::OnMessage(talk_base::Message*) {
+  FlushAllEvents();
+  if (m_workerThread) m_workerThread->PostDelayed(100, this, 0);
+}
+
+BackgroundRunner::~BackgroundRunner() { Stop(); }
 
 void BackgroundRunner::FlushAllEvents() {
   auto taken = plat::Scheduler::getInstance()->takeAllFunctionsToBePerformed();

@@ -4,11 +4,16 @@
 // queued closure on the handler's thread.
 #pragma once
 
+#include "GameLib/talk/base/messagequeue.h"
 #include "platform/jni/Java.h"
+
+namespace talk_base {
+class Thread;
+}
 
 namespace zorva {
 
-class BackgroundRunner {
+class BackgroundRunner : public talk_base::MessageHandler {
  public:
   static BackgroundRunner* getInstance();
 
@@ -17,6 +22,10 @@ class BackgroundRunner {
   void Start();
   void Stop();
 
+  // Flushes, then comes back after 100 ms on the held thread. No thread is
+  // ever held, so nothing posts to the runner and this does not run.
+  void OnMessage(talk_base::Message* msg) override;
+
   // Takes every queued closure at once and runs them first queued first.
   // Closures queued meanwhile wait for the next flush. Each runs on its own:
   // one that throws is logged and the rest still run.
@@ -24,6 +33,9 @@ class BackgroundRunner {
 
  private:
   BackgroundRunner() = default;
+  ~BackgroundRunner() override;
+
+  talk_base::Thread* m_workerThread = nullptr;
 };
 
 }  // namespace zorva

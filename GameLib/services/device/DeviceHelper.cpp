@@ -73,7 +73,7 @@ void DeviceHelper::onMainThread(std::function<void(DeviceHelper&)> fn) {
 
 void DeviceHelper::SetNetworkChangeListener(NetworkChangeListener listener) {
   if (!listener) return;
-  std::lock_guard<std::mutex> lock(m_listenerLock);
+  talk_base::CritScope lock(&m_listenerLock);
   m_networkChangeListeners.push_back(std::move(listener));
 }
 
@@ -81,7 +81,7 @@ void DeviceHelper::OnNetworkReachabilityChange(bool reachable) {
   Log::getInstance()->writeLog(Log::LOG_DEBUG, m_tag, "DeviceHelper Callback isReachable : %d",
                                reachable ? 1 : 0);
   m_isNetworkAvailable = reachable;
-  std::lock_guard<std::mutex> lock(m_listenerLock);
+  talk_base::CritScope lock(&m_listenerLock);
   for (const auto& listener : m_networkChangeListeners)
     postToMainThread<bool>(listener, std::make_unique<bool>(reachable));
 }
@@ -127,7 +127,7 @@ std::string DeviceHelper::getAndroidId() {
 std::string DeviceHelper::getAdvertisingId() {
   std::string id;
   {
-    std::lock_guard<std::mutex> lock(m_listenerLock);
+    talk_base::CritScope lock(&m_listenerLock);
     id = m_advertisingId;
   }
   // Outside the lock: Java may answer on this very thread.
@@ -136,7 +136,7 @@ std::string DeviceHelper::getAdvertisingId() {
 }
 
 void DeviceHelper::setAdvertisingId(const std::string& id) {
-  std::lock_guard<std::mutex> lock(m_listenerLock);
+  talk_base::CritScope lock(&m_listenerLock);
   m_advertisingId = id;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameLib/talk/base/criticalsection.h"
 #include "platform/jni/Java.h"
 
 namespace zorva {
@@ -115,7 +116,7 @@ class DeviceHelper {
   std::atomic<bool> m_isNetworkAvailable{false};
   std::vector<NetworkChangeListener> m_networkChangeListeners;
   // Guards the listener list and the advertising id, which Java threads touch.
-  mutable std::mutex m_listenerLock;
+  mutable talk_base::CriticalSection m_listenerLock;
   std::vector<ResultCallback> m_deviceIdCallbacks;
   std::vector<ResultCallback> m_externalPathCallbacks;
 };

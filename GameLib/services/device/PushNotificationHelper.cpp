@@ -13,7 +13,7 @@ PushNotificationHelper* PushNotificationHelper::getInstance() {
 
 void PushNotificationHelper::OnPushTokenReceived(const std::string& token) {
   {
-    std::lock_guard<std::mutex> lock(m_tokenLock);
+    talk_base::CritScope lock(&m_tokenLock);
     m_pushToken = token;
   }
   withSession([&token](SessionControl& session) { session.SetPushToken(token); });
@@ -36,7 +36,7 @@ void PushNotificationHelper::DisablePushNotification() {
 void PushNotificationHelper::GetPushToken() { getPushToken_JNI(); }
 
 std::string PushNotificationHelper::storedToken() const {
-  std::lock_guard<std::mutex> lock(m_tokenLock);
+  talk_base::CritScope lock(&m_tokenLock);
   return m_pushToken;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "GameLib/talk/base/criticalsection.h"
 #include "platform/jni/Java.h"
 
 namespace zorva {
@@ -29,7 +30,7 @@ class PushNotificationHelper {
   PushNotificationHelper() = default;
   std::string m_pushToken;
   // Held only while the text is copied, never across a call into the session.
-  mutable std::mutex m_tokenLock;
+  mutable talk_base::CriticalSection m_tokenLock;
 };
 
 void getPushToken_JNI();

@@ -1,0 +1,797 @@
+#include "Classes/game/Game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "Classes/game/GameLog.h"
+#include "Classes/game/Money.h"
+#include "GameLib/services/foundation/Log.h"
+#include "platform/UserDefault.h"
+
+namespace {
+
+const char* const kTag = "GAME";
+const char* const kInGameTag = "IN GAME";
+
+std::vector<int> cardIdsOf(const std::vector<PileInfo>& pileRecords) {
+  std::vector<int> ids;
+  for (const PileInfo& pile : pileRecords)
+    for (const BaseCard& card : pile.cards) ids.push_back(card.cardId);
+  return ids;
+}
+
+int seatIndexOf(const std::string& position) { return std::atoi(position.c_str()); }
+
+// Codes that clear the request in flight when they are applied.
+bool clearsPendingRequest(int code) {
+  switch (code) {
+    case IN_PLAYER_TURN:
+    case IN_HAND_CARDS:
+    case IN_PILE_INFORMATION:
+    case IN_TURN_MISSED:
+    case IN_CHEAT_JUDGED:
+    case IN_LEAVE_CONFIRMED:
+    case IN_LEAVE_REFUSED:
+    case IN_STAND_UP_CONFIRMED:
+    case IN_CARD_PICK_CONFIRMED:
+    case IN_CARD_PICK_REFUSED:
+    case IN_THROW_CONFIRMED:
+    case IN_THROW_REFUSED:
+    case IN_PLAYER_INFO:
+    case IN_PLAYER_INFO_REFUSED:
+    case IN_CHAT_ACTION_DONE:
+    case IN_CHAT_ACTION_FAILED:
+    case IN_PLAYER_LEFT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+Game::Game(GameHub& hub) : hub_(hub) {}
+
+Game::Game(GameHub& hub, const TableInfo& record) : hub_(hub) {
+  tableId_ = record.tableId;
+  gameEngineLog("GAME TABLE ID %s", tableId_.c_str());
+  hub_.setTableId(tableId_);
+
+  maxPlayers_ = record.maxPlayers;
+  rows_ = record.rows;
+  columns_ = record.columns;
+  timerRows_ = record.timerRow;
+  timerColumns_ = record.timerColumn;
+  privateChat_ = record.privateChat;
+  publicChat_ = record.publicChat;
+  roundStartPlayer_ = record.roundStartPlayer;
+  replaceWithBot_ = record.replaceWithBot;
+  tableAdmin_ = record.admin;
+  gameMode_ = record.gameMode;
+  gameType_ = record.gameType;
+  hub_.setGameMode(gameMode_);
+  hub_.setGameType(gameType_);
+
+  dealer_ = record.dealer;
+  handCardsShape_ = static_cast<CardShape>(record.handCardShape);
+  currentPlayerId_ = record.playerTurn;
+  tableType_ = record.tableType;
+  infoAboutTable_ = record.info;
+  standUpPressed_ = record.standUpNextRound;
+  showCheatButton_ = record.showCheatButtons;
+
+  if (record.pileVector && !record.pileVector->piles.empty()) {
+    piles_.emplace();
+    for (const PileInfo& pile : record.pileVector->piles) piles_->emplace_back(pile);
+  }
+  for (const auto& [playerId, card] : record.playersCardMap)
+    if (card) playersCardInfo_.insert_or_assign(playerId, Card(*card));
+  if (!record.winners.empty()) winners_ = record.winners;
+  result_ = record.resultScreenInfo;
+
+  for (const PlayerInfoStruct& seat : record.players) createAndAddPlayerInGameWithInfo(&seat);
+  if (!record.players.empty() && record.handCards) {
+    if (myPlayer_ && !myPlayer_->getHandCards()) {
+      handCardsShape_ = static_cast<CardShape>(record.handCards->cardShape);
+      myPlayer_->addHandCardsToPlayer(cardsFromRecords(record.handCards->cards));
+    }
+    handCardsShape_ = static_cast<CardShape>(record.handCards->cardShape);
+  }
+
+  if (!currentPlayerId_.empty()) {
+    turnInfo_ = std::make_unique<TurnReceivedInfo>();
+    turnInfo_->setPlayerId(currentPlayerId_);
+    turnInfo_->setStartTime(record.turnStartTime);
+    turnInfo_->setEndTime(record.turnEndTime);
+    turnInfo_->setTableId(tableId_);
+    turnInfo_->setTurn(false);
+  }
+  if (!roundStartPlayer_.empty()) fillPlayersCardInfoFromTrickPile();
+
+  gameState_ = getTableStateFromString(record.tableState, false);
+  if (myPlayer_ && !playersCardInfo_.empty()) {
+    gameState_ = playersCardInfo_.count(myPlayer_->getPlayerId()) ? GAMESTATE_CARD_THROWN
+                                                                  : GAMESTATE_THROW_CARD;
+  }
+  if (replaceWithBot_) maxPlayers_ = static_cast<int>(record.players.size());
+  if (record.gameStartInfo) setTableBasicInfo(record.gameStartInfo->messages);
+}
+
+Game::~Game() = default;
+
+// The trick pile (the first pile laid out as a trick that holds cards) lists
+// the cards of the current trick in the order they were played. The first
+// was played by the round's starter, the next ones by the following seats in
+// seat order, going round and passing over players who have finished. Cards
+// the table record already assigned keep their owner.
+void Game::fillPlayersCardInfoFromTrickPile() {
+  if (!piles_) return;
+  const PileModel* trick = nullptr;
+  for (const PileModel& pile : *piles_) {
+    if (pile.getShape() == PILE_SHAPE_HEARTS && !pile.cards().empty()) {
+      trick = &pile;
+      break;
+    }
+  }
+  if (trick == nullptr) return;
+
+  std::vector<const Player*> order;
+  for (const auto& [seat, player] : seats_)
+    if (player && !isPlayerPresentInwinner(player->getPlayerId())) order.push_back(player.get());
+  auto start = std::find_if(order.begin(), order.end(), [&](const Player* p) {
+    return p->getPlayerId() == roundStartPlayer_;
+  });
+  if (start == order.end()) return;
+  std::rotate(order.begin(), start, order.end());
+
+  const std::vector<Card>& cards = trick->cards();
+  const size_t n = std::min(cards.size(), order.size());
+  for (size_t i = 0; i < n; ++i) playersCardInfo_.emplace(order[i]->getPlayerId(), cards[i]);
+}
+
+void Game::createAndAddPlayerInGameWithInfo(const PlayerInfoStruct* record) {
+  if (record == nullptr) return;
+  auto player = std::make_shared<Player>(*record);
+  player->setLevel(record->level);
+  player->setPlayerBackground("sit_here.png");
+  if (hub_.isMyPlayer(record->playerId)) {
+    player->setType(Player::TYPE_MINE);
+    myPlayer_ = player;
+  } else {
+    player->setType(Player::TYPE_OTHER);
+  }
+  seats_[seatIndexOf(player->getCurrentPosition())] = std::move(player);
+}
+
+// ---------------------------------------------------------------- state
+
+int Game::getTableStateFromString(const std::string& state, bool declared) {
+  if (state == "wait_for_players") return GAMESTATE_TABLECREATED;
+  if (state == "mcg_winner_animation_tivoka") return GAMESTATE_ANIMATION;
+  if (state == "starting_game") return GAMESTATE_GAME_STARTED;
+  if (state == "dealing_cards") return GAMESTATE_DEALING_CARDS;
+  if (state == "sending_initial_cards") return GAMESTATE_SENDING_INITIAL_CARDS;
+  if (state == "mcg_response_from_client" || state == "mcg_player_turn") return GAMESTATE_THROW_CARD;
+  if (state == "card_thrown") return GAMESTATE_CARD_THROWN;
+  if (state == "rematch") return GAMESTATE_RESULT;
+  if (state == "declare") return declared ? GAMESTATE_DECLARED : GAMESTATE_DECLARE;
+  if (state == "reset_table") return GAMESTATE_RESET;
+  gameEngineLog("GAME STATE DEFAULT");
+  return GAMESTATE_TABLECREATED;
+}
+
+std::string Game::getStateOfGame() {
+  switch (gameState_) {
+    case GAMESTATE_TABLECREATED: stateName_ = "GAMESTATE_TABLECREATED"; break;
+    case GAMESTATE_ANIMATION: stateName_ = "GAMESTATE_ANIMATION"; break;
+    case GAMESTATE_GAME_STARTED: stateName_ = "GAMESTATE_GAME_STARTED"; break;
+    case GAMESTATE_THROW_CARD: stateName_ = "GAMESTATE_THROW_CARD"; break;
+    case GAMESTATE_CARD_THROWN: stateName_ = "GAMESTATE_CARD_THROWN"; break;
+    case GAMESTATE_OTHER_PLAYER_TURN: stateName_ = "GAMESTATE_OTHER_PLAYER_TURN"; break;
+    case GAMESTATE_DECLARED: stateName_ = "GAMESTATE_DECLARED"; break;
+    default: stateName_ = "default"; break;
+  }
+  return stateName_;
+}
+
+// ---------------------------------------------------------------- seats
+
+Player* Game::getPlayerForId(const std::string& playerId) const {
+  for (const auto& [seat, player] : seats_)
+    if (player && player->getPlayerId() == playerId) return player.get();
+  return nullptr;
+}
+
+bool Game::isPlayerPresentInwinner(const std::string& playerId) const {
+  if (!winners_) return false;
+  return std::any_of(winners_->begin(), winners_->end(),
+                     [&](const Winners& w) { return w.playerId == playerId; });
+}
+
+// ---------------------------------------------------------------- table information
+
+void Game::setTableBasicInfo(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  keyValueMap_.clear();
+  keyValueMap_.max_load_factor(1.0f);
+  for (const std::string& line : lines) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+      keyValueMap_[line] = line;
+    else
+      keyValueMap_[line.substr(0, colon)] = line.substr(colon + 1);
+  }
+  tableBasicInfo_ = lines;
+}
+
+std::string Game::valueFor(const std::string& key) const {
+  auto it = keyValueMap_.find(key);
+  return it == keyValueMap_.end() ? std::string() : it->second;
+}
+
+// ---------------------------------------------------------------- table chat
+
+bool Game::handleMessageReceived(const std::string& senderAddress, const std::string& text) {
+  const size_t slash = senderAddress.find('/');
+  const std::string conversationId = senderAddress.substr(0, slash);
+  const std::string nick = slash == std::string::npos ? "" : senderAddress.substr(slash + 1);
+
+  GameMsgStruct entry;
+  entry.tableId = conversationId;
+  entry.sender = nick;
+  std::string displayName = "Player";
+
+  const bool relayedByTable = conversationId == tableId_;
+  if (const Player* seated = getPlayerForId(relayedByTable ? nick : conversationId)) {
+    displayName = seated->getName();
+    entry.sender = seated->getPlayerId();
+  } else if (!relayedByTable) {
+    return false;  // neither this table nor a seated player
+  } else if (auto friendName = hub_.getFriendNameByNode(nick)) {
+    displayName = *friendName;
+    entry.sender = conversationId;
+  }
+  entry.senderName = displayName;
+  entry.content = text;
+  entry.msgReceivedType = GameMsgStruct::RECEIVED;
+  hub_.showChatBubble(entry);
+
+  entry.content = displayName + " says : " + text;
+  addMessageToTableChatVector(std::move(entry));
+  return true;
+}
+
+void Game::addMessageToTableChatVector(GameMsgStruct entry) {
+  tableChat_.push_back(std::move(entry));
+  hub_.updateChatTable();
+}
+
+// ---------------------------------------------------------------- incoming events
+
+void Game::addOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event) {
+  if (!event) return;
+  incoming_.push_back(std::move(event));
+  applyIncomingNetworkEvent();
+}
+
+void Game::insertOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event) {
+  if (!event) return;
+  incoming_.push_front(std::move(event));
+  applyIncomingNetworkEvent();
+}
+
+std::optional<std::pair<int, int>> Game::answerCodesFor(int requestKind) {
+  switch (requestKind) {
+    case 1: return std::make_pair(18, 19);
+    case 2: return std::make_pair(22, 23);
+    case 3: return std::make_pair(20, 21);
+    case 4: return std::make_pair(1, 2);
+    case 5: return std::make_pair(6, 7);
+    case 6: return std::make_pair(25, 26);
+    case 7: return std::make_pair(28, 29);
+    case 8: return std::make_pair(31, 32);
+    case 9: return std::make_pair(35, 36);
+    case 10: return std::make_pair(39, 40);
+    case 11: return std::make_pair(42, 43);
+    case 18: return std::make_pair(47, 48);
+    case 20: return std::make_pair(52, 53);
+    default: return std::nullopt;
+  }
+}
+
+bool Game::responseReceived() const {
+  if (incoming_.empty()) return false;
+  const auto codes = answerCodesFor(pendingRequest_);
+  if (!codes) return false;
+  const int front = incoming_.front()->getEvent();
+  return front == codes->first || front == codes->second;
+}
+
+bool Game::applyIncomingNetworkEvent() {
+  if (!incoming_.empty())
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "INCOMING NETWORK EVENT %d",
+                                        incoming_.front()->getEvent());
+  bool applied = false;
+  while (!incoming_.empty()) {
+    if (pendingRequest_ != 0 && !responseReceived()) break;
+    // Taken off the queue before it is applied: a handler may call back into
+    // the hub, which may queue further events.
+    std::unique_ptr<IncomingNetworkEvent> event = std::move(incoming_.front());
+    incoming_.pop_front();
+    applyEvent(*event);
+    applied = true;
+  }
+  applyOutgoingNetworkEvent();
+  return applied;
+}
+
+void Game::addGameAnimationEvent(GameAnimationEvent event, OwnedRecord item) {
+  if (item.empty()) gameEngineLog("data empty");
+  hub_.updateUIOnNetworkEvent(std::make_unique<GameAnimation>(event, std::move(item)));
+}
+
+// Applies an event whose handler reads a record of type T and hands the record
+// on with `animation`. Without such a record a required-record event changes
+// nothing but still settles the request it answers, so the queue moves on;
+// an optional-record event just does nothing.
+template <class T, class Apply>
+void Game::applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
+                           std::optional<GameAnimationEvent> animation, Apply apply) {
+  OwnedRecord& item = event.getItem();
+  T* record = item.get<T>();
+  if (record == nullptr) {
+    if (rule == RecordRule::Optional) return;
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
+                                        "event %d without its record", event.getEvent());
+    if (clearsPendingRequest(event.getEvent())) pendingRequest_ = 0;
+    return;
+  }
+  apply(*record);
+  if (animation) addGameAnimationEvent(*animation, std::move(item));
+}
+
+void Game::applyEvent(IncomingNetworkEvent& event) {
+  const int code = event.getEvent();
+  OwnedRecord& item = event.getItem();
+  const auto required = RecordRule::Required;
+  const auto optional = RecordRule::Optional;
+  auto nothing = [](const auto&) {};
+
+  switch (code) {
+    case IN_AVATAR_READY:
+      return applyWithRecord<std::string>(event, required, ANIMATE_AVATAR_DOWNLOADED, nothing);
+    case IN_PLAYERS_SEATED:
+      return applyWithRecord<std::vector<PlayerInfoStruct>>(
+          event, required, ANIMATE_TABLE_UPDATE_RECEIVED,
+          [this](const auto& seats) { onPlayersSeated(seats); });
+    case IN_PLAYER_TURN:
+      return applyWithRecord<TurnReceivedStruct>(event, required, ANIMATE_PLAYER_TURN_RECEIVED,
+                                                 [this](const auto& turn) { onPlayerTurn(turn); });
+    case IN_HAND_CARDS:
+      return applyWithRecord<CardInfo>(event, required, ANIMATE_HAND_CARDS,
+                                       [this](const auto& hand) { onHandCards(hand); });
+    case IN_PILE_INFORMATION:
+      return applyWithRecord<PileVector>(event, required, ANIMATE_PILE_INFORMATION_RECEIVED,
+                                         [this](const auto& piles) { onPileInformation(piles); });
+    case IN_PILE_UPDATE:
+      return applyWithRecord<PileVector>(event, optional, ANIMATE_PILE_UPDATE,
+                                         [this](const auto& update) { onPileUpdate(update); });
+    case IN_TURN_MISSED:
+      // Animated once per matching pile, by the handler itself.
+      return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
+        onTurnMissed(item.take<PileVector>());
+      });
+    case IN_ROUND_RESULT:
+      return applyWithRecord<RoundResult>(event, required, ANIMATE_WINNER_TURN,
+                                          [this](const auto& result) { onRoundResult(result); });
+    case IN_FINAL_RESULT:
+      return applyWithRecord<ResultScreenInfo>(event, optional, ANIMATE_RESULT_SCENE,
+                                               [this](const auto& result) {
+                                                 result_ = result;
+                                                 gameState_ = GAMESTATE_RESULT;
+                                               });
+    case IN_CHEAT_JUDGED:
+      // Hands on a copy; the event keeps (and frees) the original.
+      return applyWithRecord<CheaterClaimedInfo>(event, optional, std::nullopt,
+                                                 [this](const auto& claim) { onCheatJudged(claim); });
+    case IN_GAME_START:
+      return applyWithRecord<GameStartInfo>(event, optional, ANIMATE_GAME_START,
+                                            [this](const auto& start) { onGameStart(start); });
+    case IN_LEAVE_CONFIRMED:
+    case IN_LEAVE_REFUSED:
+    case IN_CARD_PICK_REFUSED:
+    case IN_PLAYER_INFO_REFUSED:
+      pendingRequest_ = 0;
+      return;
+    case IN_STAND_UP_CONFIRMED:
+      return applyWithRecord<StandUpData>(event, required, ANIMATE_TABLE_STANDUP_SUCCESS,
+                                          [this](const auto& standUp) {
+                                            pendingRequest_ = 0;
+                                            standUpPressed_ = standUp.standUp;
+                                          });
+    case IN_CARD_PICK_CONFIRMED:
+      applyWithRecord<HandcardOrPileUpdate>(event, required, std::nullopt, [this](const auto& pick) {
+        onCardPickConfirmed(pick);
+        addGameAnimationEvent(ANIMATE_CARD_PICK_SUCCESS, OwnedRecord());
+      });
+      return;
+    case IN_THROW_CONFIRMED:
+      // Animated once per matching pile, by the handler itself.
+      return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
+        onThrowConfirmed(item.take<PileVector>());
+      });
+    case IN_THROW_REFUSED: {
+      const std::string* text = item.get<std::string>();
+      gameState_ = GAMESTATE_THROW_CARD;
+      pendingRequest_ = 0;
+      hub_.reSyncGame(text ? *text : std::string());
+      return;
+    }
+    case IN_PLAYER_INFO:
+      return applyWithRecord<GamePlayerInfoStruct>(event, required, ANIMATE_PLAYER_INFO_SUCCESS,
+                                                   [this](const auto&) { pendingRequest_ = 0; });
+    case IN_CHAT_ACTION_DONE:
+      pendingRequest_ = 0;
+      onChatAction(item.get<GameChatActionStruct>());
+      addGameAnimationEvent(ANIMATE_CHAT_ACTION, std::move(item));
+      return;
+    case IN_CHAT_ACTION_FAILED:
+      return applyWithRecord<GameChatActionStruct>(event, required, ANIMATE_CHAT_ACTION_ERROR,
+                                                   [this](const auto&) { pendingRequest_ = 0; });
+    case IN_PLAYER_LEFT:
+      return applyWithRecord<PlayerLeftInfo>(event, required, ANIMATE_GAME_OVER, [this](const auto&) {
+        zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag,
+                                            "GAME OVER AFTER RESULT");
+        pendingRequest_ = 0;
+        gameState_ = GAMESTATE_RESET;
+      });
+    default:
+      zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag,
+                                          "UNHANDLED NETWORK EVENT %d", code);
+      return;
+  }
+}
+
+void Game::onPlayersSeated(const std::vector<PlayerInfoStruct>& seats) {
+  // My player is left as it was, even when one of these is the own seat.
+  for (const PlayerInfoStruct& seat : seats) {
+    auto player = std::make_shared<Player>(seat);
+    player->setImage("guest_avatar_1.png");
+    player->setType(Player::TYPE_OTHER);
+    player->setPlayerBackground("player_background.png");
+    seats_[seatIndexOf(player->getCurrentPosition())] = std::move(player);
+  }
+}
+
+void Game::onPlayerTurn(const TurnReceivedStruct& turn) {
+  pendingRequest_ = 0;
+  turnInfo_ = std::make_unique<TurnReceivedInfo>(turn);
+  if (myPlayer_ && turn.playerTurn == myPlayer_->getPlayerId()) {
+    turnInfo_->setTurn(true);
+    gameState_ = GAMESTATE_THROW_CARD;
+  } else {
+    turnInfo_->setTurn(false);
+    gameState_ = GAMESTATE_OTHER_PLAYER_TURN;
+  }
+  if (hub_.IsApplicationRunningInBackground()) showTurnNotification(turn);
+}
+
+void Game::showTurnNotification(const TurnReceivedStruct& turn) {
+  const Player* player = getPlayerForId(turn.playerTurn);
+  if (player == nullptr) return;
+  const std::optional<std::string> mine = hub_.getMineAddress();
+  if (!mine) return;
+  const bool ownTurn = player->getPlayerId() == *mine;
+  if (ownTurn) {
+    const std::string userId =
+        plat::UserDefault::getInstance()->getStringForKey("FB_AccountUserIdIdKey");
+    hub_.ShowActionBarNotification("Its your turn", true, tableId_, hub_.getPlayerAvatar(userId));
+  } else {
+    hub_.ShowActionBarNotification("Its " + player->getName() + "'s turn", false, tableId_,
+                                   player->getPlayerImageURL());
+  }
+}
+
+void Game::onHandCards(const CardInfo& hand) {
+  pendingRequest_ = 0;
+  handCardsShape_ = static_cast<CardShape>(hand.cardShape);
+  if (myPlayer_) myPlayer_->addHandCardsToPlayer(cardsFromRecords(hand.cards));
+  gameState_ = GAMESTATE_DEALING_CARDS;
+}
+
+void Game::onPileInformation(const PileVector& piles) {
+  pendingRequest_ = 0;
+  if (!piles_) piles_.emplace();
+  for (const PileInfo& pile : piles.piles) piles_->emplace_back(pile);
+  gameState_ = GAMESTATE_GAME_STARTED;
+}
+
+void Game::onPileUpdate(const PileVector& update) {
+  applyPileRecords(update.piles);
+  changeCardCount(update.playerId, -1);
+  if (!piles_ || update.playerId.empty()) return;
+  for (const PileModel& pile : *piles_) {
+    for (const PileInfo& record : update.piles) {
+      if (record.pileId == pile.getTag() && !pile.cards().empty())
+        playersCardInfo_.insert_or_assign(update.playerId, pile.cards().back());
+    }
+  }
+}
+
+void Game::onTurnMissed(std::unique_ptr<PileVector> missed) {
+  pendingRequest_ = 0;
+  if (turnInfo_) turnInfo_->setTurn(false);
+  changeCardCount(missed->playerId, -1);
+
+  const size_t matches = appendToEveryPileWithTag(missed->piles, nullptr);
+  const std::string playerId = missed->playerId;
+  if (myPlayer_ && playerId == myPlayer_->getPlayerId()) {
+    if (Player* seated = getPlayerForId(playerId)) {
+      gameState_ = GAMESTATE_CARD_THROWN;
+      seated->removeHandCardsWithIds(cardIdsOf(missed->piles));
+    }
+  }
+  if (piles_ && !piles_->empty() && !piles_->front().cards().empty())
+    playersCardInfo_.insert_or_assign(playerId, piles_->front().cards().back());
+  emitPerMatchingPile(ANIMATE_TURN_MISSED, std::move(missed), matches);
+}
+
+void Game::onRoundResult(const RoundResult& result) {
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag, "ROUND RESULT RECIEVED");
+  if (turnInfo_) turnInfo_->setTurn(false);
+  gameState_ = GAMESTATE_THROW_CARD;
+
+  appendToPile(result.toPile, result.piles);
+  if (!result.toHand.empty()) {
+    // Laad: the taker must pick the whole trick up.
+    if (Player* taker = getPlayerForId(result.toHand)) {
+      if (taker->getHandCards() && !result.piles.empty())
+        taker->addHandCardsToPlayer(cardsFromRecords(result.piles.front().cards));
+      changeCardCount(result.toHand, result.cardCount);
+    }
+  }
+  removeFromPile(result.fromPile, result.piles);
+  for (const Winners& winner : result.winners) {
+    if (!winners_) winners_.emplace();
+    winners_->push_back(winner);
+  }
+  playersCardInfo_.clear();
+  rebuildWinningMessages();
+}
+
+void Game::onCheatJudged(const CheaterClaimedInfo& claim) {
+  pendingRequest_ = 0;
+  if (turnInfo_) {
+    turnInfo_->setStartTime(turnInfo_->getStartTime() + claim.displayTime);
+    turnInfo_->setEndTime(turnInfo_->getEndTime() + claim.displayTime);
+  }
+  auto copy = std::make_unique<CheaterClaimedInfo>(claim);
+  setTableBasicInfo(copy->messages);
+  if (copy->result)
+    gameState_ = GAMESTATE_ANIMATION;
+  else
+    updateMoney(copy->claimer, getCheatAmount());  // a wrong claim costs the claimer
+  addGameAnimationEvent(AMIMATE_CHEAT_INFORMATION, OwnedRecord(std::move(copy)));
+}
+
+void Game::onGameStart(const GameStartInfo& start) {
+  setTableBasicInfo(start.messages);
+  size_t taken = 0;
+  for (const auto& [seat, player] : seats_)
+    if (player) ++taken;
+  if (taken > 0) {
+    std::optional<int> perPlayer;
+    if (auto decks = money::parse(getDeckCount()))
+      if (auto cards = money::multiply(*decks, 52)) {
+        const int64_t deal = *cards / static_cast<int64_t>(taken);
+        if (deal >= std::numeric_limits<int>::min() && deal <= std::numeric_limits<int>::max())
+          perPlayer = static_cast<int>(deal);
+      }
+    if (!perPlayer)
+      zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
+                                          "deck count out of range: %s", getDeckCount().c_str());
+    const std::string boot = getBootValue();
+    for (const auto& [seat, player] : seats_) {
+      if (!player) continue;
+      updateMoney(player->getPlayerId(), boot);
+      if (perPlayer) player->setCardCount(*perPlayer);
+    }
+  }
+  gameState_ = GAMESTATE_GAME_STARTED;
+}
+
+void Game::onCardPickConfirmed(const HandcardOrPileUpdate& pick) {
+  pendingRequest_ = 0;
+  removeFromPile(pick.fromPile, pick.piles);
+  // A named target pile receives the picked cards.
+  if (pick.toPile != -1) appendToPile(pick.toPile, pick.piles);
+  if (pick.toHand && myPlayer_) myPlayer_->addHandCardsToPlayer(cardsFromRecords(pick.handCards));
+  gameState_ = GAMESTATE_THROW_CARD;
+}
+
+void Game::onThrowConfirmed(std::unique_ptr<PileVector> thrown) {
+  pendingRequest_ = 0;
+  if (turnInfo_) turnInfo_->setTurn(false);
+  const size_t matches = appendToEveryPileWithTag(thrown->piles, [this](const std::vector<Card>& cards) {
+    // A throw is only ever in flight while the local user is seated.
+    if (!myPlayer_) return;
+    for (const Card& card : cards) playersCardInfo_.insert_or_assign(myPlayer_->getPlayerId(), card);
+  });
+  if (myPlayer_) myPlayer_->removeHandCardsWithIds(cardIdsOf(thrown->piles));
+  gameState_ = GAMESTATE_CARD_THROWN;
+  emitPerMatchingPile(ANIMATE_CARD_THROWN_SUCCESS, std::move(thrown), matches);
+}
+
+void Game::onChatAction(const GameChatActionStruct* action) {
+  if (action == nullptr) return;
+  if (Player* player = getPlayerForId(action->playerId))
+    player->setBlocked(action->action == "block");
+}
+
+void Game::emitPerMatchingPile(GameAnimationEvent event, std::unique_ptr<PileVector> record,
+                               size_t matches) {
+  if (matches == 0) return;  // nothing to animate: the record goes with the event
+  for (size_t i = 1; i < matches; ++i)
+    addGameAnimationEvent(event, OwnedRecord(std::make_unique<PileVector>(*record)));
+  addGameAnimationEvent(event, OwnedRecord(std::move(record)));
+}
+
+// ---------------------------------------------------------------- pile and seat operations
+
+PileModel* Game::firstPileWithTag(int tag) {
+  if (!piles_) return nullptr;
+  for (PileModel& pile : *piles_)
+    if (pile.getTag() == tag) return &pile;
+  return nullptr;
+}
+
+void Game::appendToPile(int tag, const std::vector<PileInfo>& pileRecords) {
+  if (pileRecords.empty()) return;
+  if (PileModel* pile = firstPileWithTag(tag))
+    pile->appendCards(cardsFromRecords(pileRecords.front().cards));
+}
+
+size_t Game::appendToEveryPileWithTag(
+    const std::vector<PileInfo>& pileRecords,
+    const std::function<void(const std::vector<Card>&)>& onAppended) {
+  size_t matches = 0;
+  if (!piles_) return matches;
+  for (const PileInfo& record : pileRecords) {
+    const std::vector<Card> cards = cardsFromRecords(record.cards);
+    for (PileModel& pile : *piles_) {
+      if (pile.getTag() != record.pileId) continue;
+      pile.appendCards(cards);
+      if (onAppended) onAppended(cards);
+      ++matches;
+    }
+  }
+  return matches;
+}
+
+void Game::applyPileRecords(const std::vector<PileInfo>& pileRecords) {
+  for (const PileInfo& record : pileRecords)
+    if (PileModel* pile = firstPileWithTag(record.pileId))
+      pile->appendCards(cardsFromRecords(record.cards));
+}
+
+void Game::removeFromPile(int tag, const std::vector<PileInfo>& pileRecords) {
+  if (!piles_ || pileRecords.empty()) return;
+  std::vector<int> ids;
+  for (const BaseCard& card : pileRecords.front().cards) ids.push_back(card.cardId);
+  for (PileModel& pile : *piles_)
+    if (pile.getTag() == tag) pile.removeCardsWithIds(ids);
+}
+
+void Game::changeCardCount(const std::string& playerId, int64_t delta) {
+  Player* player = getPlayerForId(playerId);
+  if (player == nullptr) return;
+  if (auto count = money::addToCount(player->getCardCount(), delta))
+    player->setCardCount(*count);
+  else
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
+                                        "card count of %s out of range", playerId.c_str());
+}
+
+void Game::updateMoney(const std::string& playerId, const std::string& amountText) {
+  Player* player = getPlayerForId(playerId);
+  if (player == nullptr) return;
+  const auto balance = money::parse(player->getMoney());
+  const auto amount = money::parse(amountText);
+  const auto result = balance && amount ? money::subtract(*balance, *amount) : std::nullopt;
+  if (!result) {
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
+                                        "money of %s not changed: %s - %s out of range",
+                                        playerId.c_str(), player->getMoney().c_str(),
+                                        amountText.c_str());
+    return;
+  }
+  player->setMoney(std::to_string(*result));
+}
+
+void Game::rebuildWinningMessages() {
+  winningMessages_ = {"Hurray!I finished" "first", "I'm pro", "Lol laddo dorumi",
+                      "Please play fast"};
+}
+
+// ---------------------------------------------------------------- outgoing requests
+
+void Game::queueRequest(OutgoingNetworkEvent request) {
+  outgoing_.push_back(std::move(request));
+  applyOutgoingNetworkEvent();
+}
+
+void Game::cardThrowFromHandcard(int cardId, int baseValue, int pileId) {
+  OutgoingNetworkEvent request;
+  request.setEvent(OUT_CARD_THROW);
+  request.setint(baseValue);
+  request.setInt1(pileId);
+  request.setInt2(cardId);
+  queueRequest(std::move(request));
+}
+
+void Game::cardPickFromPile(int first, int second, int third) {
+  OutgoingNetworkEvent request;
+  request.setEvent(OUT_CARD_PICK);
+  request.setint(second);
+  request.setInt1(third);
+  request.setInt2(first);
+  queueRequest(std::move(request));
+}
+
+void Game::sendGetPlayerInfo(const std::string& playerId) {
+  OutgoingNetworkEvent request;
+  request.setEvent(OUT_PLAYER_INFO);
+  request.setstring(playerId);
+  queueRequest(std::move(request));
+}
+
+void Game::leaveTable() {
+  OutgoingNetworkEvent request;
+  request.setEvent(OUT_LEAVE_TABLE);
+  queueRequest(std::move(request));
+}
+
+bool Game::applyOutgoingNetworkEvent() {
+  gameEngineLog("outgoing event : %lu", static_cast<unsigned long>(outgoing_.size()));
+  if (!outgoing_.empty()) gameEngineLog("outgoing event : %d", outgoing_.front().getEvent());
+  if (outgoing_.empty() || pendingRequest_ != 0) return false;
+
+  // Off the queue before sending: a sender may answer at once (offline play)
+  // and so re-enter the model.
+  const OutgoingNetworkEvent request = std::move(outgoing_.front());
+  outgoing_.pop_front();
+  const int kind = request.getEvent();
+  pendingRequest_ = kind;
+
+  bool handedOver = false;
+  switch (kind) {
+    case OUT_LEAVE_TABLE: handedOver = hub_.leavegame(tableId_); break;
+    case OUT_CARD_PICK:
+      handedOver = hub_.SendCardPicked(request.getint(), request.getInt1(), request.getInt2());
+      break;
+    case OUT_CARD_THROW:
+      handedOver = hub_.SendCardThrown(request.getint(), request.getInt1(), request.getInt2());
+      break;
+    case OUT_PLAYER_INFO: handedOver = hub_.SendGetPlayerInfo(request.getstring()); break;
+    default: break;  // not a request this model sends
+  }
+  if (!handedOver && pendingRequest_ == kind) {
+    // Nothing was sent (the session drops requests while signed out), so no
+    // answer will come; waiting for one would hold the table for ever.
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
+                                        "request %d not sent", kind);
+    pendingRequest_ = 0;
+    if (!incoming_.empty()) applyIncomingNetworkEvent();
+    else applyOutgoingNetworkEvent();
+  }
+  return handedOver;
+}
+
+void Game::clearOutgoingNetworkEventsOnNetworkDisconnect() {
+  outgoing_.clear();
+  pendingRequest_ = 0;
+  if (!incoming_.empty()) applyIncomingNetworkEvent();
+}

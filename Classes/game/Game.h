@@ -1,0 +1,234 @@
+// One table's model: seats, piles, the local hand, the turn, the winners, the
+// table's key/value information and its chat.
+//
+// After construction the model changes only through its two queues. Incoming
+// events (server answers and pushes) are applied at once and emit animation
+// events for the table screen; outgoing requests leave one at a time. While a
+// request is in flight only that request's answer is applied: pushes wait
+// behind it and are applied, in order, right after it. Main thread only.
+//
+// The model holds copies of everything: the records it is built from and the
+// records of applied events stay with their owners, and an event's record is
+// freed with the event unless it is handed on with an animation event.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Classes/game/Card.h"
+#include "Classes/game/GameHub.h"
+#include "Classes/game/GameMsgStruct.h"
+#include "Classes/game/NetworkEvents.h"
+#include "Classes/game/TableObjects.h"
+#include "GameLib/tasks/records/TableRecords.h"
+
+enum GameState : int {
+  GAMESTATE_TABLECREATED = 0,
+  GAMESTATE_ANIMATION = 1,
+  GAMESTATE_WAITING_GAME_START = 4,
+  GAMESTATE_DEALING_CARDS = 5,
+  GAMESTATE_SENDING_INITIAL_CARDS = 6,
+  GAMESTATE_GAME_STARTED = 7,
+  GAMESTATE_THROW_CARD = 10,
+  GAMESTATE_CARD_THROWN = 12,
+  GAMESTATE_OTHER_PLAYER_TURN = 13,
+  GAMESTATE_DECLARE = 14,
+  GAMESTATE_DECLARED = 15,
+  GAMESTATE_RESULT = 16,
+  GAMESTATE_RESET = 17,
+};
+
+class Game {
+ public:
+  using Seats = std::map<int, std::shared_ptr<Player>>;
+
+  // Builds the model from a table record; the caller keeps the record.
+  Game(GameHub& hub, const TableInfo& record);
+  virtual ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // --- incoming events ---
+  // A push: appended behind everything queued.
+  void addOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event);
+  // An answer to the model's own request: put in front, so that it is never
+  // stuck behind the pushes that wait for it.
+  void insertOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event);
+  // Applies queued events; true when at least one was applied.
+  virtual bool applyIncomingNetworkEvent();
+  // Whether the front event answers the request in flight.
+  bool responseReceived() const;
+  // The two incoming codes that answer a request kind; none for other kinds.
+  static std::optional<std::pair<int, int>> answerCodesFor(int requestKind);
+
+  // --- outgoing requests ---
+  void cardThrowFromHandcard(int cardId, int baseValue, int pileId);
+  void cardPickFromPile(int first, int second, int third);
+  void sendGetPlayerInfo(const std::string& playerId);
+  void leaveTable();
+  // Lets the front request out when none is in flight; true when one left.
+  virtual bool applyOutgoingNetworkEvent();
+  // The connection closed: queued requests are discarded, and the request in
+  // flight is given up too (its answer cannot come any more), so the events
+  // that waited for it are applied now.
+  void clearOutgoingNetworkEventsOnNetworkDisconnect();
+  int getPendingRequest() const { return pendingRequest_; }
+  size_t incomingQueueLength() const { return incoming_.size(); }
+  size_t outgoingQueueLength() const { return outgoing_.size(); }
+
+  // --- state ---
+  static int getTableStateFromString(const std::string& state, bool declared);
+  int getGameState() const { return gameState_; }
+  std::string getStateOfGame();
+
+  // --- seats ---
+  void createAndAddPlayerInGameWithInfo(const PlayerInfoStruct* record);
+  Player* getPlayerForId(const std::string& playerId) const;
+  const Seats& getSpritesInfo() const { return seats_; }
+  Player* getMyPlayer() const { return myPlayer_.get(); }
+  int getMaxPlayers() const { return maxPlayers_; }
+  bool isPlayerPresentInwinner(const std::string& playerId) const;
+  // Null until somebody has finished.
+  const std::vector<Winners>* getWinners() const { return winners_ ? &*winners_ : nullptr; }
+  // The card each player has laid in the current trick (copies of pile cards).
+  std::map<std::string, Card> getPlayersCardInfo() const { return playersCardInfo_; }
+  const ResultScreenInfo* getResultStruct() const { return result_ ? &*result_ : nullptr; }
+  const TurnReceivedInfo* getTurnInfo() const { return turnInfo_.get(); }
+  // Null when the table has no piles.
+  const std::vector<PileModel>* getPiles() const { return piles_ ? &*piles_ : nullptr; }
+  CardShape getHandCardsShape() const { return handCardsShape_; }
+  void setHandCardsShape(CardShape shape) { handCardsShape_ = shape; }
+
+  // --- table information ---
+  void setTableBasicInfo(const std::vector<std::string>& lines);
+  std::vector<std::string> getTableBasicInfo() const { return tableBasicInfo_; }
+  std::unordered_map<std::string, std::string> getKeyValueMap() const { return keyValueMap_; }
+  std::string getBootValue() const { return valueFor("Boot Value"); }
+  std::string getDeckCount() const { return valueFor("Deck Count"); }
+  std::string getCheatAmount() const { return valueFor("Cheat Amount"); }
+  std::string getPotBalance() const { return valueFor("Pot Balance"); }
+  std::vector<std::string> getWinnigMsgs() const { return winningMessages_; }
+
+  std::string getTableId() const { return tableId_; }
+  int getGameMode() const { return gameMode_; }
+  std::string getGameType() const { return gameType_; }
+  std::string getTableType() const { return tableType_; }
+  std::string getTableAdmin() const { return tableAdmin_; }
+  std::string getCurrentPlayerId() const { return currentPlayerId_; }
+  std::string getRoundStartPlayer() const { return roundStartPlayer_; }
+  void setRoundStartPlayer(const std::string& playerId) { roundStartPlayer_ = playerId; }
+  std::string getInfoAboutTable() const { return infoAboutTable_; }
+  bool getDealer() const { return dealer_ != 0; }
+  int getRows() const { return rows_; }
+  int getColumns() const { return columns_; }
+  int getTimerRows() const { return timerRows_; }
+  int getTimerColumns() const { return timerColumns_; }
+  std::string getPrivatechatButton() const { return privateChat_; }
+  std::string getPublicchatButton() const { return publicChat_; }
+  bool replaceWithBotEnabled() const { return replaceWithBot_; }
+  bool isStandUpPressed() const { return standUpPressed_; }
+  bool isCheatButtonEnable() const { return showCheatButton_; }
+  bool isUserPlayingOffline() const { return playingOffline_; }
+
+  // --- table chat ---
+  // A chat message from `senderAddress` (a full address); false when it is
+  // neither from this table nor from a seated player and so is not shown.
+  bool handleMessageReceived(const std::string& senderAddress, const std::string& text);
+  void addMessageToTableChatVector(GameMsgStruct entry);
+  const std::vector<GameMsgStruct>& getTableChatVector() const { return tableChat_; }
+
+ protected:
+  // For a subclass that fills the model itself.
+  explicit Game(GameHub& hub);
+
+  // Emits one animation event; the record (possibly none) goes with it.
+  void addGameAnimationEvent(GameAnimationEvent event, OwnedRecord item);
+
+  GameHub& hub_;
+  bool replaceWithBot_ = false;
+  bool standUpPressed_ = false;
+  bool showCheatButton_ = false;
+  bool playingOffline_ = false;
+  int maxPlayers_ = 0;
+  int dealer_ = 0;
+  int rows_ = 0;
+  int columns_ = 0;
+  int gameMode_ = 0;
+  int timerRows_ = 0;
+  int timerColumns_ = 0;
+  std::string gameType_;
+  std::string tableAdmin_;
+  std::string currentPlayerId_;
+  std::string tableId_;
+  std::string privateChat_;
+  std::string publicChat_;
+  std::string roundStartPlayer_;
+  std::string tableType_;
+  std::string infoAboutTable_;
+  std::string stateName_;
+  std::optional<std::vector<Winners>> winners_;
+  std::optional<std::vector<PileModel>> piles_;
+  std::deque<std::unique_ptr<IncomingNetworkEvent>> incoming_;
+  std::deque<OutgoingNetworkEvent> outgoing_;
+  std::vector<GameMsgStruct> tableChat_;
+  std::vector<std::string> tableBasicInfo_;
+  std::vector<std::string> winningMessages_;
+  std::map<std::string, Card> playersCardInfo_;
+  // A seat update may put a new player into the local user's seat while
+  // my player keeps the earlier one, hence shared ownership.
+  Seats seats_;
+  std::unordered_map<std::string, std::string> keyValueMap_;
+  std::optional<ResultScreenInfo> result_;
+  CardShape handCardsShape_ = CARD_SHAPE_LINEAR;
+  std::shared_ptr<Player> myPlayer_;
+  int pendingRequest_ = 0;
+  std::unique_ptr<TurnReceivedInfo> turnInfo_;
+  int gameState_ = GAMESTATE_TABLECREATED;
+
+ private:
+  enum class RecordRule { Required, Optional };
+  void applyEvent(IncomingNetworkEvent& event);
+  template <class T, class Apply>
+  void applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
+                       std::optional<GameAnimationEvent> animation, Apply apply);
+  void queueRequest(OutgoingNetworkEvent request);
+  std::string valueFor(const std::string& key) const;
+  void fillPlayersCardInfoFromTrickPile();
+  void showTurnNotification(const TurnReceivedStruct& turn);
+
+  // Pile and seat operations; piles are found by tag, seats in seat order.
+  PileModel* firstPileWithTag(int tag);
+  void appendToPile(int tag, const std::vector<PileInfo>& pileRecords);
+  void applyPileRecords(const std::vector<PileInfo>& pileRecords);
+  // Every model pile with a record's tag gets that record's cards; returns
+  // the number of piles that got cards.
+  size_t appendToEveryPileWithTag(const std::vector<PileInfo>& pileRecords,
+                                  const std::function<void(const std::vector<Card>&)>& onAppended);
+  void removeFromPile(int tag, const std::vector<PileInfo>& pileRecords);
+  void changeCardCount(const std::string& playerId, int64_t delta);
+  void updateMoney(const std::string& playerId, const std::string& amountText);
+  void rebuildWinningMessages();
+
+  void onPlayersSeated(const std::vector<PlayerInfoStruct>& seats);
+  void onPlayerTurn(const TurnReceivedStruct& turn);
+  void onHandCards(const CardInfo& hand);
+  void onPileInformation(const PileVector& piles);
+  void onPileUpdate(const PileVector& update);
+  void onTurnMissed(std::unique_ptr<PileVector> missed);
+  void onRoundResult(const RoundResult& result);
+  void onCheatJudged(const CheaterClaimedInfo& claim);
+  void onGameStart(const GameStartInfo& start);
+  void onCardPickConfirmed(const HandcardOrPileUpdate& pick);
+  void onThrowConfirmed(std::unique_ptr<PileVector> thrown);
+  void onChatAction(const GameChatActionStruct* action);
+  // Emits one animation per matching model pile with the record; all but the
+  // last carry their own copy, so each animation owns its record.
+  void emitPerMatchingPile(GameAnimationEvent event, std::unique_ptr<PileVector> record,
+                           size_t matches);
+};

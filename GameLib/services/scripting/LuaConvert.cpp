@@ -1,0 +1,146 @@
+#include "GameLib/services/scripting/LuaConvert.h"
+
+#include <lua.hpp>
+
+#include <climits>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace zorva {
+
+namespace {
+// One counter for every list element ever written, by any call; never reset.
+int g_listCounter = 1;
+
+int truncateToInt(lua_Number n) {
+  if (std::isnan(n)) return 0;
+  if (n >= static_cast<lua_Number>(INT_MAX)) return INT_MAX;
+  if (n <= static_cast<lua_Number>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(n);  // truncates toward zero
+}
+
+bool readTableAt(lua_State* L, int index, LuaObject* out, int depth,
+                 std::set<const void*>* path) {
+  if (depth > kMaxScriptTableDepth) return false;
+  const void* identity = lua_topointer(L, index);
+  if (!path->insert(identity).second) return false;  // contains itself
+  if (!lua_checkstack(L, 4)) return false;
+  int table = index < 0 ? lua_gettop(L) + index + 1 : index;
+  bool ok = true;
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    // Key at -2, value at -1; the traversal key itself must stay untouched.
+    int keyType = lua_type(L, -2);
+    std::string key;
+    if (keyType == LUA_TSTRING || keyType == LUA_TNUMBER) {
+      lua_pushvalue(L, -2);
+      const char* text = lua_tostring(L, -1);
+      key = text ? text : "";
+      lua_pop(L, 1);
+    } else {
+      lua_pop(L, 1);
+      continue;  // boolean or table keys are not carried
+    }
+    int valueType = lua_type(L, -1);
+    int number = 0;
+    if (readScriptInteger(L, -1, &number)) {
+      out->insertVal(key, LuaParam(number));
+    } else if (valueType == LUA_TSTRING) {
+      out->insertVal(key, LuaParam(lua_tostring(L, -1)));
+    } else if (valueType == LUA_TBOOLEAN) {
+      out->insertVal(key, LuaParam(lua_toboolean(L, -1) != 0));
+    } else if (valueType == LUA_TTABLE) {
+      auto* nested = new LuaObject();
+      if (!readTableAt(L, lua_gettop(L), nested, depth + 1, path)) {
+        delete nested;
+        ok = false;  // the caller restores the stack
+        break;
+      }
+      out->insertVal(key, LuaParam(nested));
+    }
+    lua_pop(L, 1);
+  }
+  path->erase(identity);
+  return ok;
+}
+
+void pushTableAt(lua_State* L, const LuaObject& object, int depth) {
+  luaL_checkstack(L, 4, "script table nests too deep");
+  lua_newtable(L);
+  int table = lua_gettop(L);
+  for (const auto& [key, value] : object.map) {
+    switch (value.type) {
+      case LPT_STRING_LIST:
+        for (const std::string& element : value.stringListValue) {
+          std::string numbered = key + std::to_string(g_listCounter++);
+          lua_pushstring(L, numbered.c_str());
+          lua_pushstring(L, element.c_str());
+          lua_settable(L, table);
+        }
+        break;
+      case LPT_MAP:
+        for (const auto& [innerKey, inner] : value.mapValue) {
+          lua_pushstring(L, innerKey.c_str());
+          if (inner.type == LPT_BOOL || inner.type == LPT_INT || inner.type == LPT_STRING)
+            pushScriptArgument(L, inner);
+          else
+            lua_pushnil(L);
+          lua_settable(L, table);
+        }
+        break;
+      case LPT_OBJECT:
+        lua_pushstring(L, key.c_str());
+        if (value.luaObject)
+          pushTableAt(L, *value.luaObject, depth + 1);
+        else
+          lua_pushnil(L);
+        lua_settable(L, table);
+        break;
+      default:
+        lua_pushstring(L, key.c_str());
+        pushScriptArgument(L, value);  // kind 0 is nil: the key gets no entry
+        lua_settable(L, table);
+        break;
+    }
+  }
+}
+}  // namespace
+
+bool readScriptInteger(lua_State* L, int index, int* out) {
+  int type = lua_type(L, index);
+  if (type != LUA_TNUMBER && !(type == LUA_TSTRING && lua_isnumber(L, index))) return false;
+  *out = truncateToInt(lua_tonumber(L, index));
+  return true;
+}
+
+bool readScriptTable(lua_State* L, int index, LuaObject* out) {
+  if (lua_type(L, index) != LUA_TTABLE) return false;
+  int top = lua_gettop(L);
+  std::set<const void*> path;
+  bool ok = readTableAt(L, index, out, 1, &path);
+  lua_settop(L, top);
+  if (!ok) {
+    out->clear();
+    out->error = true;
+  }
+  return ok;
+}
+
+void pushScriptTable(lua_State* L, const LuaObject& object) { pushTableAt(L, object, 1); }
+
+bool pushScriptArgument(lua_State* L, const LuaParam& value) {
+  switch (value.type) {
+    case LPT_NONE: lua_pushnil(L); return true;
+    case LPT_BOOL: lua_pushboolean(L, value.boolValue); return true;
+    case LPT_INT: lua_pushinteger(L, value.intValue); return true;
+    case LPT_STRING: lua_pushstring(L, value.stringValue.c_str()); return true;
+    case LPT_OBJECT:
+      if (value.luaObject) pushScriptTable(L, *value.luaObject);
+      else lua_pushnil(L);
+      return true;
+    default: lua_pushnil(L); return false;
+  }
+}
+
+}  // namespace zorva

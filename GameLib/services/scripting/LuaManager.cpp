@@ -1,0 +1,151 @@
+#include "GameLib/services/scripting/LuaManager.h"
+
+#include <cstdarg>
+#include <utility>
+
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/scripting/ScriptUrl.h"
+
+namespace zorva {
+
+LuaManager* LuaManager::instance_ = nullptr;
+
+namespace {
+LuaManager::ClientInfoSource& clientInfoSource() {
+  static LuaManager::ClientInfoSource source;
+  return source;
+}
+}  // namespace
+
+void LuaManager::setClientInfoSource(ClientInfoSource source) {
+  clientInfoSource() = std::move(source);
+}
+
+LuaManager* LuaManager::getInstance() {
+  if (!instance_) instance_ = new LuaManager();
+  return instance_;
+}
+
+void LuaManager::destruct() {
+  delete instance_;
+  instance_ = nullptr;
+}
+
+LuaManager::LuaManager() {
+  std::map<std::string, std::string> facts;
+  if (clientInfoSource()) facts = clientInfoSource()();
+  clientInfo["userId"] = facts["userId"];
+  clientInfo["androidId"] = facts["androidId"];
+}
+
+LuaManager::~LuaManager() {
+  for (auto& [url, helper] : luaHelpers) delete helper;
+  for (LuaHelper* helper : loading_) delete helper;
+}
+
+void LuaManager::dropLoading(LuaHelper* helper) {
+  if (loading_.erase(helper)) delete helper;
+}
+
+void LuaManager::initializeLua(std::string url, std::function<void(bool)> callback) {
+  auto it = luaHelpers.find(url);
+  if (it != luaHelpers.end() && it->second->isLuaInitialized()) {
+    if (callback) callback(true);
+    return;
+  }
+  LuaHelper* helper = it != luaHelpers.end() ? it->second : nullptr;
+  if (!helper) {
+    helper = new LuaHelper();
+    loading_.insert(helper);
+  }
+  initializeLuaHelper(helper, std::move(url), std::move(callback));
+}
+
+void LuaManager::initializeLuaHelper(LuaHelper* helper, std::string url,
+                                     std::function<void(bool)> callback) {
+  if (url != LuaHelper::kOwnScriptName && !isServerWhiteListed(url)) {
+    dropLoading(helper);
+    if (callback) callback(false);
+    return;
+  }
+  helper->initializeLua(Info{url, "", ""}, [this, helper, url, callback](bool ok) {
+    if (ok && loading_.count(helper)) {
+      loading_.erase(helper);
+      // When another context finished first for this address, it stays.
+      if (!luaHelpers.emplace(url, helper).second) delete helper;
+    } else if (!ok) {
+      dropLoading(helper);
+    }
+    if (callback) callback(ok);
+  });
+}
+
+bool LuaManager::isServerWhiteListed(std::string url) {
+  ScriptServer server;
+  if (!parseScriptServer(url, &server)) return false;
+  for (const std::string& entry : whiteListedServers) {
+    ScriptServer allowed;
+    if (!parseScriptServer("https://" + entry + "/", &allowed)) continue;
+    if (allowed.host == server.host && allowed.port == server.port) return true;
+  }
+  return false;
+}
+
+void LuaManager::fillWhiteListedServers(std::vector<std::string> servers) {
+  whiteListedServers = std::move(servers);
+}
+
+LuaHelper* LuaManager::getLuaHelper(std::string url) {
+  auto it = luaHelpers.find(url);
+  return it == luaHelpers.end() ? nullptr : it->second;
+}
+
+bool LuaManager::isLuaInitialized(std::string url) {
+  LuaHelper* helper = getLuaHelper(url);
+  return helper && helper->isLuaInitialized();
+}
+
+std::string LuaManager::getClientInfo(std::string key) {
+  auto it = clientInfo.find(key);
+  return it == clientInfo.end() ? std::string() : it->second;
+}
+
+void LuaManager::callOtherLuaInit(std::string url, LuaObject* params) {
+  std::shared_ptr<LuaObject> owned(params);
+  if (LuaHelper* helper = getLuaHelper(url)) {
+    LuaParam arg(owned.get());
+    helper->callLuaFuncWithParam("init", std::vector<LuaParam*>{&arg});
+    return;
+  }
+  initializeLua(url, [this, url, owned](bool ok) {
+    if (!ok) return;
+    if (LuaHelper* helper = getLuaHelper(url)) {
+      LuaParam arg(owned.get());
+      helper->callLuaFuncWithParam("init", std::vector<LuaParam*>{&arg});
+    }
+  });
+}
+
+Response LuaManager::callLuaFuncWithParam(std::string url, const char* functionName,
+                                          LuaParam* first, ...) {
+  std::vector<LuaParam*> args;
+  va_list list;
+  va_start(list, first);
+  for (LuaParam* p = first; p != nullptr; p = va_arg(list, LuaParam*)) args.push_back(p);
+  va_end(list);
+  LuaHelper* helper = getLuaHelper(url);
+  if (!helper) {
+    Response response;
+    response.isError = true;
+    response.errorMessage = "LuaFile not initialized yet";
+    return response;
+  }
+  return helper->callLuaFuncWithParam(functionName, args);
+}
+
+void LuaManager::registerCppFunction(std::string url, std::string name,
+                                     int (*function)(lua_State*)) {
+  if (LuaHelper* helper = getLuaHelper(url)) helper->registerCppFunction(std::move(name), function);
+}
+
+}  // namespace zorva

@@ -1,0 +1,57 @@
+// The process-wide registry of script contexts, keyed by the address each
+// script was loaded from; it also decides which addresses may be loaded.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameLib/services/scripting/LuaHelper.h"
+
+namespace zorva {
+
+class LuaManager {
+ public:
+  // Facts offered to scripts ("userId", "androidId"), asked for once when the
+  // manager is created. The device bridge installs it at start-up.
+  using ClientInfoSource = std::function<std::map<std::string, std::string>()>;
+  static void setClientInfoSource(ClientInfoSource source);
+
+  static LuaManager* getInstance();
+  static void destruct();
+
+  // Makes sure a context for `url` has run its script, then calls back.
+  void initializeLua(std::string url, std::function<void(bool)> callback);
+  void initializeLuaHelper(LuaHelper* helper, std::string url, std::function<void(bool)> callback);
+
+  // True only for "https://" + a listed server (+ path); an entry "host"
+  // allows port 443, an entry "host:port" exactly that port.
+  bool isServerWhiteListed(std::string url);
+  void fillWhiteListedServers(std::vector<std::string> servers);
+
+  LuaHelper* getLuaHelper(std::string url);
+  bool isLuaInitialized(std::string url);
+  std::string getClientInfo(std::string key);
+  // Takes over `params`.
+  void callOtherLuaInit(std::string url, LuaObject* params);
+  Response callLuaFuncWithParam(std::string url, const char* functionName, LuaParam* first, ...);
+  void registerCppFunction(std::string url, std::string name, int (*function)(lua_State*));
+
+  std::map<std::string, LuaHelper*> luaHelpers;
+  std::map<std::string, std::string> clientInfo;
+  std::vector<std::string> whiteListedServers;
+
+ private:
+  LuaManager();
+  ~LuaManager();
+  void dropLoading(LuaHelper* helper);
+
+  // Contexts whose first load is still under way (not yet registered).
+  std::set<LuaHelper*> loading_;
+  static LuaManager* instance_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,17 @@
+// Strict reading of a script address: only "https://host[:port]/..." with a
+// plain host name or IPv4 address, no user info and no escapes in the host.
+#pragma once
+
+#include <string>
+
+namespace zorva {
+
+struct ScriptServer {
+  std::string host;  // lower case
+  int port = 443;
+};
+
+// False for anything that is not such an address.
+bool parseScriptServer(const std::string& url, ScriptServer* server);
+
+}  // namespace zorva

@@ -1,0 +1,261 @@
+#include "GameLib/services/storage/SqliteHelper.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "GameLib/services/foundation/Log.h"
+#include "platform/FileUtils.h"
+
+namespace zorva {
+
+namespace {
+// Scripts' statements stay inside their own file: no other database may be
+// attached (which could reach any path).
+int denyAttach(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+// A declared type: words, spaces and one parenthesised list of numbers, so a
+// type text can add nothing else to the statement.
+bool isValidColumnType(const std::string& type) {
+  if (type.empty() || type.size() > 64) return false;
+  int depth = 0;
+  for (char c : type) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '_' || c == ' ') continue;
+    if (c == '(' && depth == 0) { ++depth; continue; }
+    if (c == ')' && depth == 1) { --depth; continue; }
+    if (c == ',' && depth == 1) continue;
+    return false;
+  }
+  return depth == 0;
+}
+
+const char* columnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  return text ? reinterpret_cast<const char*>(text) : "";  // NULL reads as empty text
+}
+
+struct Statement {
+  sqlite3_stmt* handle = nullptr;
+  ~Statement() { sqlite3_finalize(handle); }
+};
+
+std::string serialize(const rapidjson::Document& document) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  document.Accept(writer);
+  return buffer.GetString();
+}
+}  // namespace
+
+SqliteHelper* SqliteHelper::getInstance() {
+  static SqliteHelper* instance = new SqliteHelper();
+  return instance;
+}
+
+bool SqliteHelper::isValidDatabaseName(const std::string& name) {
+  if (name.empty() || name.size() > 128) return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  return true;
+}
+
+bool SqliteHelper::isValidIdentifier(const std::string& name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || std::strchr("\"'`[];", c)) return false;
+  return true;
+}
+
+std::string SqliteHelper::quoteIdentifier(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string SqliteHelper::getWritablePath() { return plat::FileUtils::getInstance()->getWritablePath(); }
+
+int SqliteHelper::openDatabase(std::string name) {
+  closeDatabase();
+  if (!isValidDatabaseName(name)) return SQLITE_CANTOPEN;
+  std::string path = getWritablePath() + name;
+  int rc = sqlite3_open_v2(path.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_set_authorizer(db_, denyAttach, nullptr);
+  return SQLITE_OK;
+}
+
+void SqliteHelper::closeDatabase(std::string) {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool SqliteHelper::execQuery(std::string database, std::string sql) {
+  if (openDatabase(database) != SQLITE_OK) {
+    Log::getInstance()->writeLog(Log::LOG_DEBUG, "", "Database can't be opened.");
+    closeDatabase();
+    return false;
+  }
+  bool ok = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  closeDatabase();
+  return ok;
+}
+
+bool SqliteHelper::createTable(std::string database, std::string table,
+                               std::map<std::string, std::string> columns) {
+  if (!isValidIdentifier(table)) return false;
+  std::string sql = "create table " + quoteIdentifier(table) + " (";
+  for (const auto& [name, type] : columns) {
+    if (!isValidIdentifier(name) || !isValidColumnType(type)) return false;
+    sql += quoteIdentifier(name) + " " + type + ",";
+  }
+  sql += "lastUpdatedAt DATETIME DEFAULT CURRENT_TIMESTAMP)";
+  if (!execQuery(database, sql)) return false;
+  createTrigger(table + "trigger", database, table, "lastUpdatedAt", "CURRENT_TIMESTAMP");
+  return true;
+}
+
+bool SqliteHelper::createTrigger(std::string name, std::string database, std::string table,
+                                 std::string column, std::string value) {
+  if (!isValidIdentifier(name) || !isValidIdentifier(table) || !isValidIdentifier(column))
+    return false;
+  for (char c : value)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  if (value.empty()) return false;
+  std::string quotedTable = quoteIdentifier(table);
+  return execQuery(database, "CREATE TRIGGER " + quoteIdentifier(name) + " AFTER UPDATE ON " +
+                                 quotedTable + " FOR EACH ROW BEGIN UPDATE " + quotedTable +
+                                 " SET " + quoteIdentifier(column) + "=" + value +
+                                 " WHERE rowid=NEW.rowid; END;");
+}
+
+std::map<std::string, LuaParam> SqliteHelper::select(std::string database, std::string query) {
+  std::map<std::string, LuaParam> rows;
+  if (openDatabase(database) != SQLITE_OK) {
+    closeDatabase();
+    return rows;
+  }
+  Statement statement;
+  if (sqlite3_prepare_v2(db_, query.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK ||
+      !statement.handle) {
+    closeDatabase();
+    return rows;
+  }
+  int rowCount = 0;
+  int columnCount = 0;
+  while (sqlite3_step(statement.handle) == SQLITE_ROW) {
+    ++rowCount;
+    columnCount = sqlite3_column_count(statement.handle);
+    for (int c = 0; c < columnCount; ++c) {
+      const char* declared = sqlite3_column_decltype(statement.handle, c);
+      const char* name = sqlite3_column_name(statement.handle, c);
+      std::string key = "row" + std::to_string(rowCount) + (name ? name : "");
+      if (!declared) {
+        rows.emplace("Value", LuaParam(sqlite3_column_int(statement.handle, c)));
+      } else if (std::strcmp(declared, "TEXT") == 0 || std::strcmp(declared, "DATETIME") == 0) {
+        rows.emplace(key, LuaParam(columnText(statement.handle, c)));
+      } else if (std::strcmp(declared, "INTEGER") == 0) {
+        rows.emplace(key, LuaParam(sqlite3_column_int(statement.handle, c)));
+      }
+    }
+  }
+  rows.emplace("rowCount", LuaParam(rowCount));
+  rows.emplace("columnCount", LuaParam(columnCount));
+  sqlite3_finalize(statement.handle);
+  statement.handle = nullptr;
+  closeDatabase();
+  return rows;
+}
+
+rapidjson::Document SqliteHelper::getMetaInfo(MetaInfo info) {
+  rapidjson::Document meta;
+  meta.SetObject();
+  auto& a = meta.GetAllocator();
+  meta.AddMember("dbName", rapidjson::Value(info.dbName.c_str(), a), a);
+  meta.AddMember("tableName", rapidjson::Value(info.tableName.c_str(), a), a);
+  return meta;
+}
+
+std::string SqliteHelper::getUploadableData(std::string database, std::string table,
+                                            std::string query,
+                                            const std::vector<std::string>& binds) {
+  rapidjson::Document out;
+  out.SetObject();
+  auto& a = out.GetAllocator();
+  rapidjson::Document meta = getMetaInfo({database, table});
+  out.AddMember("metaInfo", rapidjson::Value(meta, a), a);
+
+  Statement statement;
+  if (openDatabase(database) == SQLITE_OK &&
+      sqlite3_prepare_v2(db_, query.c_str(), -1, &statement.handle, nullptr) == SQLITE_OK &&
+      statement.handle) {
+    bool bound = true;
+    for (size_t i = 0; i < binds.size() && bound; ++i)
+      bound = sqlite3_bind_text(statement.handle, static_cast<int>(i) + 1, binds[i].c_str(),
+                                static_cast<int>(binds[i].size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    int rowNumber = 0;
+    while (bound && sqlite3_step(statement.handle) == SQLITE_ROW) {
+      rapidjson::Value row(rapidjson::kObjectType);
+      int columns = sqlite3_column_count(statement.handle);
+      for (int c = 0; c < columns; ++c) {
+        const char* declared = sqlite3_column_decltype(statement.handle, c);
+        const char* name = sqlite3_column_name(statement.handle, c);
+        if (!declared || !name) continue;
+        rapidjson::Value key(name, a);
+        if (std::strcmp(declared, "TEXT") == 0 || std::strcmp(declared, "DATETIME") == 0)
+          row.AddMember(key, rapidjson::Value(columnText(statement.handle, c), a), a);
+        else if (std::strcmp(declared, "INTEGER") == 0)
+          row.AddMember(key, rapidjson::Value(sqlite3_column_int(statement.handle, c)), a);
+      }
+      std::string rowKey = "row" + std::to_string(++rowNumber);
+      out.AddMember(rapidjson::Value(rowKey.c_str(), a), row, a);
+    }
+  }
+  sqlite3_finalize(statement.handle);
+  statement.handle = nullptr;
+  closeDatabase();
+  return serialize(out);
+}
+
+std::string SqliteHelper::getJsonString(std::string database, std::string table) {
+  if (!isValidIdentifier(table)) return getUploadableData(database, table, "");
+  return getUploadableData(database, table, "select * from " + quoteIdentifier(table));
+}
+
+std::vector<std::string> SqliteHelper::getAllTables(std::string database) {
+  std::vector<std::string> names;
+  Statement statement;
+  if (openDatabase(database) == SQLITE_OK &&
+      sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table';", -1,
+                         &statement.handle, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement.handle) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(statement.handle); ++c)
+        names.emplace_back(columnText(statement.handle, c));
+  }
+  sqlite3_finalize(statement.handle);
+  statement.handle = nullptr;
+  closeDatabase();
+  return names;
+}
+
+double SqliteHelper::getDbSize(std::string database) {
+  if (!isValidDatabaseName(database)) return 0;
+  struct stat info;
+  if (::stat((getWritablePath() + database).c_str(), &info) != 0) return 0;
+  return static_cast<double>(info.st_size);
+}
+
+}  // namespace zorva
