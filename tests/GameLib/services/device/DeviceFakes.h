@@ -12,6 +12,7 @@
 #include "GameLib/services/device/AnalyticsLink.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/services/device/SessionLink.h"
+#include "platform/SystemLog.h"
 #include "platform/jni/Java.h"
 
 namespace devicetest {
@@ -102,6 +103,14 @@ inline std::vector<plat::jni::Call> callsOf(const std::string& method) {
   for (auto& call : plat::jni::JavaRegistry::getInstance()->calls())
     if (call.method == method) found.push_back(call);
   return found;
+}
+
+// How many recorded log lines hold `text`.
+inline int linesWith(const plat::RecordingSystemLog& log, const std::string& text) {
+  int count = 0;
+  for (const auto& line : log.lines())
+    if (line.text.find(text) != std::string::npos) ++count;
+  return count;
 }
 
 }  // namespace devicetest

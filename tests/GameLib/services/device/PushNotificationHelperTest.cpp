@@ -29,11 +29,7 @@ class PushTokenTest : public ::testing::Test {
                                                              env->newStringUTF(token));
     });
   }
-  bool logged(const std::string& text) {
-    for (const auto& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& text) { return devicetest::linesWith(log, text) > 0; }
 
   testsupport::TestHome home;
   plat::RecordingSystemLog log;
@@ -83,10 +79,7 @@ TEST_F(PushTokenTest, TokenBeforeTheSessionExistsIsKeptForTheNextEnable) {
 TEST_F(PushTokenTest, WithoutAJavaPushHelperEveryEnableAsksAgain) {
   push()->EnablePushNotification();
   push()->EnablePushNotification();
-  int empties = 0;
-  for (const auto& line : log.lines())
-    if (line.text.find("TOKEN EMPTY") != std::string::npos) ++empties;
-  EXPECT_EQ(empties, 2);
+  EXPECT_EQ(devicetest::linesWith(log, "TOKEN EMPTY"), 2);
   EXPECT_TRUE(push()->storedToken().empty());
 }
 
