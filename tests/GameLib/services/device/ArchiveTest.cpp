@@ -12,6 +12,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
+#include "tests/GameLib/services/device/DeviceFakes.h"
 #include "tests/support/TestHome.h"
 
 using zorva::DeviceHelper;
@@ -96,11 +97,7 @@ class ArchiveTest : public ::testing::Test {
     EXPECT_TRUE(out.done);
     return out;
   }
-  bool logged(const std::string& text) {
-    for (const auto& line : log.lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& text) { return devicetest::linesWith(log, text) > 0; }
 
   testsupport::TestHome home;
   plat::RecordingSystemLog log;

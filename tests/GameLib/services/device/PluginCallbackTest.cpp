@@ -122,11 +122,8 @@ TEST_F(PluginCallbackTest, GenericResultPrefersTheListenerThenTheCallback) {
   generic->m_callback = nullptr;
   plat::RecordingSystemLog log;
   deliver();
-  bool logged = false;
-  for (const auto& line : log.lines())
-    logged |= line.text.find("Listener of plugin LocationRetriever not set correctly") !=
-              std::string::npos;
-  EXPECT_TRUE(logged);
+  EXPECT_EQ(devicetest::linesWith(log, "Listener of plugin LocationRetriever not set correctly"),
+            1);
 }
 
 TEST_F(PluginCallbackTest, SpeechResultsArriveAsAListAndANullArrayAsAnEmptyOne) {
