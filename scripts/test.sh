@@ -22,3 +22,20 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$tsan" -j "$jobs" --target talkbase_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
   ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L talkbase
+
+# libFuzzer over the stanza parser and the print/parse round trip, in its own
+# clang build; a fixed seed keeps the run repeatable. Any crash fails.
+fuzz="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTIVOKA_FUZZ=ON -DTIVOKA_TESTS=OFF >/dev/null
+cmake --build "$fuzz" -j "$jobs" --target xml_fuzz
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+cp "$root"/tests/fuzz/xml/corpus/* "$corpus"/
+if ! "$fuzz/tests/fuzz/xml/xml_fuzz" -max_total_time=60 -seed=1 -print_final_stats=1 \
+    -artifact_prefix="$fuzz/" "$corpus" >"$fuzz/xml_fuzz.log" 2>&1; then
+  tail -n 60 "$fuzz/xml_fuzz.log"
+  echo "xml_fuzz failed; the input is in $fuzz/" >&2
+  exit 1
+fi
+tail -n 3 "$fuzz/xml_fuzz.log"

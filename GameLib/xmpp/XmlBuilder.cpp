@@ -1,0 +1,76 @@
+#include "GameLib/xmpp/XmlBuilder.h"
+
+#include <cstring>
+
+namespace buzz {
+
+XmlBuilder::XmlBuilder() : current_element_(nullptr), built_element_(nullptr) {}
+
+XmlBuilder::~XmlBuilder() { delete built_element_; }
+
+XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
+                                     const char** atts) {
+  QName elementName(context->ResolveQName(name, false));
+  if (elementName == QN_EMPTY) return nullptr;
+
+  XmlElement* element = new XmlElement(elementName);
+  for (const char** att = atts; *att; att += 2) {
+    QName attrName(context->ResolveQName(att[0], true));
+    if (attrName == QN_EMPTY) {
+      delete element;
+      return nullptr;
+    }
+    // Expat already refuses repeated raw names; two prefixes bound to one
+    // namespace can still make the same name.
+    if (!attrName.Namespace().empty() && element->HasAttr(attrName)) {
+      delete element;
+      return nullptr;
+    }
+    element->AppendAttr(new XmlAttr(attrName, att[1], std::strlen(att[1])));
+  }
+  return element;
+}
+
+void XmlBuilder::StartElement(XmlParseContext* context, const char* name, const char** atts) {
+  XmlElement* element = BuildElement(context, name, atts);
+  if (!element) {
+    context->RaiseError(XML_ERROR_SYNTAX);
+    return;
+  }
+  if (current_element_) {
+    current_element_->AppendChild(element);
+    parent_stack_.push_back(current_element_);
+  } else {
+    delete built_element_;
+    built_element_ = element;
+    parent_stack_.push_back(nullptr);
+  }
+  current_element_ = element;
+}
+
+void XmlBuilder::EndElement(XmlParseContext*, const char*) {
+  if (parent_stack_.empty()) return;
+  current_element_ = parent_stack_.back();
+  parent_stack_.pop_back();
+}
+
+void XmlBuilder::CharacterData(XmlParseContext*, const char* text, int len) {
+  if (current_element_) current_element_->AddParsedText(text, len);
+}
+
+void XmlBuilder::Error(XmlParseContext*, XML_Error) { Reset(); }
+
+XmlElement* XmlBuilder::CreateElement() {
+  XmlElement* element = built_element_;
+  built_element_ = nullptr;
+  return element;
+}
+
+void XmlBuilder::Reset() {
+  delete built_element_;
+  built_element_ = nullptr;
+  current_element_ = nullptr;
+  parent_stack_.clear();
+}
+
+}  // namespace buzz

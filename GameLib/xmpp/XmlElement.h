@@ -1,0 +1,184 @@
+#ifndef GAMELIB_XMPP_XMLELEMENT_H
+#define GAMELIB_XMPP_XMLELEMENT_H
+
+#include <iosfwd>
+#include <string>
+
+#include "GameLib/xmpp/QName.h"
+
+namespace buzz {
+
+class XmlElement;
+class XmlText;
+
+// A node of an element's child list: an element or a run of text.
+class XmlChild {
+ public:
+  XmlChild* NextChild() { return next_child_; }
+  const XmlChild* NextChild() const { return next_child_; }
+
+  bool IsText() const { return IsTextImpl(); }
+  XmlElement* AsElement() { return AsElementImpl(); }
+  const XmlElement* AsElement() const { return AsElementImpl(); }
+  XmlText* AsText() { return AsTextImpl(); }
+  const XmlText* AsText() const { return AsTextImpl(); }
+
+ protected:
+  XmlChild() : next_child_(nullptr) {}
+  virtual bool IsTextImpl() const = 0;
+  virtual XmlElement* AsElementImpl() const = 0;
+  virtual XmlText* AsTextImpl() const = 0;
+
+ public:
+  virtual ~XmlChild();
+
+ private:
+  friend class XmlElement;
+  XmlChild(const XmlChild&) = delete;
+  XmlChild& operator=(const XmlChild&) = delete;
+
+  XmlChild* next_child_;
+};
+
+class XmlText : public XmlChild {
+ public:
+  explicit XmlText(const std::string& text) : text_(text) {}
+  XmlText(const char* data, size_t len) : text_(data, len) {}
+  explicit XmlText(const XmlText& other) : XmlChild(), text_(other.text_) {}
+  ~XmlText() override;
+
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& text) { text_ = text; }
+  void AddText(const std::string& text) { text_ += text; }
+  void AddParsedText(const char* data, int len) { text_.append(data, static_cast<size_t>(len)); }
+
+ protected:
+  bool IsTextImpl() const override { return true; }
+  XmlElement* AsElementImpl() const override { return nullptr; }
+  XmlText* AsTextImpl() const override { return const_cast<XmlText*>(this); }
+
+ private:
+  std::string text_;
+};
+
+class XmlAttr {
+ public:
+  XmlAttr(const QName& name, const std::string& value)
+      : next_attr_(nullptr), name_(name), value_(value) {}
+  XmlAttr(const QName& name, const char* value, size_t len)
+      : next_attr_(nullptr), name_(name), value_(value, len) {}
+  explicit XmlAttr(const XmlAttr& other)
+      : next_attr_(nullptr), name_(other.name_), value_(other.value_) {}
+  XmlAttr& operator=(const XmlAttr&) = delete;
+
+  XmlAttr* NextAttr() const { return next_attr_; }
+  const QName& Name() const { return name_; }
+  const std::string& Value() const { return value_; }
+
+ private:
+  friend class XmlElement;
+  XmlAttr* next_attr_;
+  QName name_;
+  std::string value_;
+};
+
+// One element of a stanza tree. It owns its attributes and children;
+// returned pointers and strings are borrowed until the tree changes.
+class XmlElement : public XmlChild {
+ public:
+  explicit XmlElement(const QName& name);
+  // With useDefaultNs true the element carries xmlns="<its namespace>", so it
+  // prints unprefixed with a default-namespace declaration.
+  XmlElement(const QName& name, bool useDefaultNs);
+  XmlElement(const XmlElement& other);  // deep copy
+  XmlElement& operator=(const XmlElement&) = delete;
+  ~XmlElement() override;
+
+  const QName& Name() const { return name_; }
+  void SetName(const QName& name) { name_ = name; }
+
+  // Navigation.
+  XmlChild* FirstChild() { return first_child_; }
+  const XmlChild* FirstChild() const { return first_child_; }
+  XmlElement* FirstElement();
+  const XmlElement* FirstElement() const { return const_cast<XmlElement*>(this)->FirstElement(); }
+  XmlElement* NextElement();
+  const XmlElement* NextElement() const { return const_cast<XmlElement*>(this)->NextElement(); }
+  XmlElement* FirstNamed(const QName& name);
+  const XmlElement* FirstNamed(const QName& name) const {
+    return const_cast<XmlElement*>(this)->FirstNamed(name);
+  }
+  XmlElement* NextNamed(const QName& name);
+  const XmlElement* NextNamed(const QName& name) const {
+    return const_cast<XmlElement*>(this)->NextNamed(name);
+  }
+  XmlElement* FirstWithNamespace(const std::string& ns);
+  const XmlElement* FirstWithNamespace(const std::string& ns) const {
+    return const_cast<XmlElement*>(this)->FirstWithNamespace(ns);
+  }
+  XmlElement* NextWithNamespace(const std::string& ns);
+  const XmlElement* NextWithNamespace(const std::string& ns) const {
+    return const_cast<XmlElement*>(this)->NextWithNamespace(ns);
+  }
+  const QName& FirstElementName() const;
+  XmlAttr* FirstAttr() { return first_attr_; }
+  const XmlAttr* FirstAttr() const { return first_attr_; }
+  const std::string& Attr(const QName& name) const;
+  bool HasAttr(const QName& name) const;
+  const std::string& BodyText() const;
+  const std::string& TextNamed(const QName& name) const;
+  bool IsCDATA() const { return cdata_; }
+
+  // Printing (no namespaces assumed in scope for Str).
+  std::string Str() const;
+  void Print(std::ostream* out, const std::string* decls, int count) const;
+
+  // Attributes.
+  void SetAttr(const QName& name, const std::string& value);
+  void AddAttr(const QName& name, const std::string& value);
+  void AddAttr(const QName& name, const std::string& value, int depth);
+  void ClearAttr(const QName& name);
+  void ClearAttributes();
+
+  // Children. AddElement takes ownership; the depth forms descend through
+  // the last child at each level and are meant for top-down building only.
+  void AddElement(XmlElement* child);
+  void AddElement(XmlElement* child, int depth);
+  void AddText(const std::string& text);
+  void AddText(const std::string& text, int depth);
+  void AddParsedText(const char* data, int len);
+  void AddCDATAText(const char* data, int len);
+  void SetBodyText(const std::string& text);
+  void ClearChildren();
+  void ClearNamedChildren(const QName& name);
+  XmlElement* FindOrAddNamedChild(const QName& name);
+  void InsertChildAfter(XmlChild* predecessor, XmlChild* child);
+  void RemoveChildAfter(XmlChild* predecessor);
+
+  // Parses one complete XML text; the caller owns the result. Null when the
+  // text is not well-formed or a name cannot be resolved.
+  static XmlElement* ForStr(const std::string& text);
+
+ protected:
+  bool IsTextImpl() const override { return false; }
+  XmlElement* AsElementImpl() const override { return const_cast<XmlElement*>(this); }
+  XmlText* AsTextImpl() const override { return nullptr; }
+
+ private:
+  // Appends without the empty checks; used by the parser's builder.
+  friend class XmlBuilder;
+  void AppendChild(XmlChild* child);
+  void AppendAttr(XmlAttr* attr);
+  XmlElement* LastElementAtDepth(int depth);
+
+  QName name_;
+  XmlAttr* first_attr_;
+  XmlAttr* last_attr_;
+  XmlChild* first_child_;
+  XmlChild* last_child_;
+  bool cdata_;
+};
+
+}  // namespace buzz
+
+#endif

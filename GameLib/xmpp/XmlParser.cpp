@@ -1,0 +1,249 @@
+#include "GameLib/xmpp/XmlParser.h"
+
+#include <climits>
+#include <cstring>
+
+#include "GameLib/xmpp/XmlConstants.h"
+
+namespace buzz {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool BeginsWithUtf8(const char* encoding) {
+  static const char kUtf8[] = "UTF-8";
+  for (int i = 0; i < 5; ++i) {
+    if (encoding[i] == '\0' || AsciiUpper(encoding[i]) != kUtf8[i]) return false;
+  }
+  return true;
+}
+
+// Expat checked the whole raw name; what follows a colon must also be able
+// to start a name of its own ("p:1a" and "p:a:b" are no namespaced names).
+bool StartsLocalName(const char* text) {
+  char c = text[0];
+  if (c == '\0' || c == '-' || c == '.' || (c >= '0' && c <= '9')) return false;
+  return std::strchr(text, ':') == nullptr;
+}
+
+// Expat takes an int length; larger inputs go in slices.
+constexpr size_t kMaxExpatSlice = 1u << 30;
+
+}  // namespace
+
+XmlParser::ParseContext::ParseContext(XmlParser* parser)
+    : parser_(parser),
+      raised_(XML_ERROR_NONE),
+      line_(0),
+      column_(0),
+      byte_index_(0),
+      in_event_(false) {}
+
+XmlParser::ParseContext::~ParseContext() = default;
+
+QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
+  const char* colon = std::strchr(qname, ':');
+  if (colon) {
+    // ":a", "p:" and "p:a:b" name nothing in a namespace-aware document; we
+    // could not print them back with the same meaning either.
+    if (colon == qname || !StartsLocalName(colon + 1)) return QN_EMPTY;
+    const std::string* ns = xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname));
+    if (!ns) return QN_EMPTY;
+    return QName::Lookup(*ns, std::string_view(colon + 1));
+  }
+  if (isAttr) return QName::Lookup(std::string_view(), std::string_view(qname));
+  const std::string* defaultNs = xmlnsstack_.NsForPrefix(std::string_view());
+  return QName::Lookup(*defaultNs, std::string_view(qname));
+}
+
+void XmlParser::ParseContext::RaiseError(XML_Error code) {
+  if (raised_ != XML_ERROR_NONE || code == XML_ERROR_NONE) return;
+  raised_ = code;
+  // Stop Expat at once when inside a parse; events after this are ignored
+  // anyway, there is no point in tokenising the rest of the chunk.
+  XML_ParsingStatus status;
+  XML_GetParsingStatus(parser_->expat_, &status);
+  if (status.parsing == XML_PARSING) XML_StopParser(parser_->expat_, XML_FALSE);
+}
+
+void XmlParser::ParseContext::GetPosition(unsigned long* line, unsigned long* column,
+                                          unsigned long* byteIndex) {
+  if (in_event_) {
+    // Asked during an event: read Expat directly. Line and column cost a
+    // scan of the input, so only what is asked for is computed.
+    XML_Parser expat = parser_->expat_;
+    if (line) *line = XML_GetCurrentLineNumber(expat);
+    if (column) *column = XML_GetCurrentColumnNumber(expat);
+    if (byteIndex) {
+      XML_Index index = XML_GetCurrentByteIndex(expat);
+      *byteIndex = index < 0 ? 0ul : static_cast<unsigned long>(index);
+    }
+    return;
+  }
+  if (line) *line = line_;
+  if (column) *column = column_;
+  if (byteIndex) *byteIndex = byte_index_;
+}
+
+void XmlParser::ParseContext::SetPosition(unsigned long line, unsigned long column,
+                                          unsigned long byteIndex) {
+  line_ = line;
+  column_ = column;
+  byte_index_ = byteIndex;
+}
+
+void XmlParser::ParseContext::Reset() {
+  xmlnsstack_.Reset();
+  raised_ = XML_ERROR_NONE;
+  line_ = column_ = byte_index_ = 0;
+}
+
+XmlParser::XmlParser(XmlParseHandler* handler)
+    : context_(this),
+      expat_(XML_ParserCreate(nullptr)),
+      handler_(handler),
+      failed_(false),
+      bytes_fed_(0) {
+  InstallHandlers();
+}
+
+XmlParser::~XmlParser() {
+  if (expat_) XML_ParserFree(expat_);
+}
+
+void XmlParser::InstallHandlers() {
+  XML_SetUserData(expat_, this);
+  XML_SetElementHandler(expat_, &XmlParser::StartElementCallback, &XmlParser::EndElementCallback);
+  XML_SetCharacterDataHandler(expat_, &XmlParser::CharacterDataCallback);
+  XML_SetXmlDeclHandler(expat_, &XmlParser::XmlDeclCallback);
+  XML_SetStartDoctypeDeclHandler(expat_, &XmlParser::StartDoctypeCallback);
+  XML_SetEntityDeclHandler(expat_, &XmlParser::EntityDeclCallback);
+}
+
+bool XmlParser::Parse(const char* data, size_t len, bool isFinal) {
+  if (failed_) return false;
+  do {
+    size_t slice = len < kMaxExpatSlice ? len : kMaxExpatSlice;
+    bool last = slice == len;
+    bytes_fed_ += slice;
+    if (XML_Parse(expat_, data, static_cast<int>(slice), (last && isFinal) ? 1 : 0) !=
+        XML_STATUS_OK) {
+      RecordPosition();
+      // An error a handler raised wins over Expat's own (which is then
+      // only the "aborted" that stopping it caused).
+      context_.RaiseError(XML_GetErrorCode(expat_));
+    }
+    if (context_.RaisedError() != XML_ERROR_NONE) return Fail(context_.RaisedError());
+    data += slice;
+    len -= slice;
+  } while (len > 0);
+  return true;
+}
+
+bool XmlParser::Fail(XML_Error code) {
+  if (failed_) return false;
+  context_.RaiseError(code);
+  failed_ = true;
+  handler_->Error(&context_, context_.RaisedError());
+  return false;
+}
+
+void XmlParser::Reset() {
+  if (!XML_ParserReset(expat_, nullptr)) {
+    XML_ParserFree(expat_);
+    expat_ = XML_ParserCreate(nullptr);
+  }
+  InstallHandlers();
+  context_.Reset();
+  failed_ = false;
+  bytes_fed_ = 0;
+}
+
+bool XmlParser::ParseXml(XmlParseHandler* handler, std::string text) {
+  XmlParser parser(handler);
+  return parser.Parse(text.data(), text.size(), true);
+}
+
+void XmlParser::RecordPosition() {
+  XML_Index index = XML_GetCurrentByteIndex(expat_);
+  context_.SetPosition(XML_GetCurrentLineNumber(expat_), XML_GetCurrentColumnNumber(expat_),
+                       index < 0 ? 0ul : static_cast<unsigned long>(index));
+}
+
+void XmlParser::RaiseAndStop(XML_Error code) { context_.RaiseError(code); }
+
+void XmlParser::StartElementCallback(void* userData, const char* name, const char** atts) {
+  static_cast<XmlParser*>(userData)->OnStartElement(name, atts);
+}
+
+void XmlParser::EndElementCallback(void* userData, const char* name) {
+  static_cast<XmlParser*>(userData)->OnEndElement(name);
+}
+
+void XmlParser::CharacterDataCallback(void* userData, const char* text, int len) {
+  static_cast<XmlParser*>(userData)->OnCharacterData(text, len);
+}
+
+void XmlParser::XmlDeclCallback(void* userData, const char* version, const char* encoding,
+                                int standalone) {
+  static_cast<XmlParser*>(userData)->OnXmlDecl(version, encoding, standalone);
+}
+
+void XmlParser::StartDoctypeCallback(void* userData, const char*, const char*, const char*, int) {
+  static_cast<XmlParser*>(userData)->RaiseAndStop(XML_ERROR_SYNTAX);
+}
+
+void XmlParser::EntityDeclCallback(void* userData, const char*, int, const char*, int,
+                                   const char*, const char*, const char*, const char*) {
+  static_cast<XmlParser*>(userData)->RaiseAndStop(XML_ERROR_SYNTAX);
+}
+
+void XmlParser::OnStartElement(const char* name, const char** atts) {
+  if (context_.RaisedError() != XML_ERROR_NONE) return;
+  XmlnsStack& xmlns = context_.Xmlns();
+  xmlns.PushFrame();
+  // Declarations first, so the element may use a prefix it declares itself.
+  for (const char** att = atts; *att; att += 2) {
+    const char* attName = att[0];
+    if (std::strncmp(attName, "xmlns", 5) != 0) continue;
+    if (attName[5] == '\0') {
+      xmlns.AddXmlns(std::string_view(), std::string_view(att[1]));
+    } else if (attName[5] == ':') {
+      if (att[1][0] == '\0' || !StartsLocalName(attName + 6)) {
+        // A prefix cannot be undeclared, and must be a name of its own.
+        context_.RaiseError(XML_ERROR_SYNTAX);
+        return;
+      }
+      xmlns.AddXmlns(std::string_view(attName + 6), std::string_view(att[1]));
+    }
+  }
+  EventScope scope(&context_);
+  handler_->StartElement(&context_, name, atts);
+}
+
+void XmlParser::OnEndElement(const char* name) {
+  if (context_.RaisedError() != XML_ERROR_NONE) return;
+  context_.Xmlns().PopFrame();
+  EventScope scope(&context_);
+  handler_->EndElement(&context_, name);
+}
+
+void XmlParser::OnCharacterData(const char* text, int len) {
+  if (context_.RaisedError() != XML_ERROR_NONE) return;
+  EventScope scope(&context_);
+  handler_->CharacterData(&context_, text, len);
+}
+
+void XmlParser::OnXmlDecl(const char* version, const char* encoding, int standalone) {
+  if (context_.RaisedError() != XML_ERROR_NONE) return;
+  if (version && std::strcmp(version, "1.0") != 0) {
+    context_.RaiseError(XML_ERROR_SYNTAX);
+  } else if (standalone == 0) {
+    context_.RaiseError(XML_ERROR_SYNTAX);
+  } else if (encoding && !BeginsWithUtf8(encoding)) {
+    context_.RaiseError(XML_ERROR_INCORRECT_ENCODING);
+  }
+}
+
+}  // namespace buzz

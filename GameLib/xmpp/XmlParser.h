@@ -1,0 +1,128 @@
+#ifndef GAMELIB_XMPP_XMLPARSER_H
+#define GAMELIB_XMPP_XMLPARSER_H
+
+#include <expat.h>
+
+#include <cstddef>
+#include <string>
+
+#include "GameLib/xmpp/QName.h"
+#include "GameLib/xmpp/XmlnsStack.h"
+
+namespace buzz {
+
+// What handlers may ask of the parser during an event.
+class XmlParseContext {
+ public:
+  virtual ~XmlParseContext() {}
+  virtual QName ResolveQName(const char* qname, bool isAttr) = 0;
+  virtual void RaiseError(XML_Error code) = 0;
+  virtual void GetPosition(unsigned long* line, unsigned long* column,
+                           unsigned long* byteIndex) = 0;
+};
+
+// Receiver of parser events. Names are raw (prefixed); atts is a null-ended
+// list of name, value pairs, namespace declarations included.
+class XmlParseHandler {
+ public:
+  virtual ~XmlParseHandler() {}
+  virtual void StartElement(XmlParseContext* context, const char* name, const char** atts) = 0;
+  virtual void EndElement(XmlParseContext* context, const char* name) = 0;
+  virtual void CharacterData(XmlParseContext* context, const char* text, int len) = 0;
+  virtual void Error(XmlParseContext* context, XML_Error code) = 0;
+};
+
+// An incremental parser over Expat that resolves namespaces itself. The
+// first error (from Expat or raised by a handler) fails it for good until
+// Reset; no event reaches the handler after that.
+//
+// Document type and entity declarations are refused with XML_ERROR_SYNTAX:
+// nothing we read needs them, and they are the usual way to make a parser
+// expand or fetch more than it was given.
+class XmlParser {
+ public:
+  explicit XmlParser(XmlParseHandler* handler);
+  ~XmlParser();
+  XmlParser(const XmlParser&) = delete;
+  XmlParser& operator=(const XmlParser&) = delete;
+
+  bool Parse(const char* data, size_t len, bool isFinal);
+  void Reset();
+
+  // Ends the parse from outside an event as though a handler had raised
+  // code (the handler's Error is called once). Returns false.
+  bool Fail(XML_Error code);
+  bool HasFailed() const { return failed_; }
+
+  // Bytes fed to Expat since creation or the last Reset.
+  unsigned long BytesFed() const { return bytes_fed_; }
+
+  static bool ParseXml(XmlParseHandler* handler, std::string text);
+
+  class ParseContext : public XmlParseContext {
+   public:
+    explicit ParseContext(XmlParser* parser);
+    ~ParseContext() override;
+    QName ResolveQName(const char* qname, bool isAttr) override;
+    void RaiseError(XML_Error code) override;
+    void GetPosition(unsigned long* line, unsigned long* column,
+                     unsigned long* byteIndex) override;
+
+    void SetPosition(unsigned long line, unsigned long column, unsigned long byteIndex);
+    XML_Error RaisedError() const { return raised_; }
+    void ClearError() { raised_ = XML_ERROR_NONE; }
+    XmlnsStack& Xmlns() { return xmlnsstack_; }
+    void Reset();
+    void SetInEvent(bool inEvent) { in_event_ = inEvent; }
+
+   private:
+    XmlParser* parser_;
+    XmlnsStack xmlnsstack_;
+    XML_Error raised_;
+    unsigned long line_;
+    unsigned long column_;
+    unsigned long byte_index_;
+    bool in_event_;  // the position is read from Expat while a handler runs
+  };
+
+  // Marks a handler call, so positions are read live and only on demand.
+  class EventScope {
+   public:
+    explicit EventScope(ParseContext* context) : context_(context) { context_->SetInEvent(true); }
+    ~EventScope() { context_->SetInEvent(false); }
+
+   private:
+    ParseContext* context_;
+  };
+
+ private:
+  static void StartElementCallback(void* userData, const char* name, const char** atts);
+  static void EndElementCallback(void* userData, const char* name);
+  static void CharacterDataCallback(void* userData, const char* text, int len);
+  static void XmlDeclCallback(void* userData, const char* version, const char* encoding,
+                              int standalone);
+  static void StartDoctypeCallback(void* userData, const char* name, const char* sysid,
+                                   const char* pubid, int hasInternalSubset);
+  static void EntityDeclCallback(void* userData, const char* name, int isParameterEntity,
+                                 const char* value, int valueLength, const char* base,
+                                 const char* systemId, const char* publicId,
+                                 const char* notationName);
+
+  void OnStartElement(const char* name, const char** atts);
+  void OnEndElement(const char* name);
+  void OnCharacterData(const char* text, int len);
+  void OnXmlDecl(const char* version, const char* encoding, int standalone);
+  void RecordPosition();
+  void RaiseAndStop(XML_Error code);
+  void InstallHandlers();
+
+  ParseContext context_;
+  XML_Parser expat_;
+  XmlParseHandler* handler_;
+  bool failed_;
+  unsigned long bytes_fed_;
+};
+
+}  // namespace buzz
+
+#endif

@@ -1,0 +1,342 @@
+#include "GameLib/xmpp/XmlParser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameLib/xmpp/XmlBuilder.h"
+#include "GameLib/xmpp/XmlConstants.h"
+#include "GameLib/xmpp/XmlnsStack.h"
+#include "GameLib/xmpp/XmppConstants.h"
+#include "GameLib/xmpp/XmppStanzaParser.h"
+#include "tests/GameLib/xmpp/XmlTestSupport.h"
+
+namespace buzz {
+namespace {
+
+using testing_support::Describe;
+
+const std::string kStreamOpen =
+    "<?xml version='1.0' encoding='UTF-8'?>"
+    "<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' "
+    "from='game.example' version='1.0'>";
+
+// Records stream events as text, one entry each.
+class RecordingStreamHandler : public XmppStanzaParseHandler {
+ public:
+  void StartStream(const XmlElement* header) override { events.push_back("start " + Describe(*header)); }
+  void Stanza(const XmlElement* stanza) override { events.push_back("stanza " + Describe(*stanza)); }
+  void EndStream() override { events.push_back("end"); }
+  void XmlError() override { events.push_back("error"); }
+  std::vector<std::string> events;
+};
+
+// Records raw parser events; the code of the error that ended the parse.
+class RecordingParseHandler : public XmlParseHandler {
+ public:
+  void StartElement(XmlParseContext* context, const char* name, const char** atts) override {
+    std::string event = std::string("<") + name;
+    for (const char** att = atts; *att; att += 2) event += std::string(" ") + att[0];
+    events.push_back(event);
+    resolved.push_back(context->ResolveQName(name, false));
+  }
+  void EndElement(XmlParseContext*, const char* name) override {
+    events.push_back(std::string("/") + name);
+  }
+  void CharacterData(XmlParseContext*, const char* text, int len) override {
+    events.push_back("'" + std::string(text, len));
+  }
+  void Error(XmlParseContext*, XML_Error code) override {
+    errors.push_back(code);
+  }
+  std::vector<std::string> events;
+  std::vector<QName> resolved;
+  std::vector<XML_Error> errors;
+};
+
+std::vector<std::string> ParseStream(const std::string& text, const std::vector<size_t>& cuts) {
+  RecordingStreamHandler handler;
+  XmppStanzaParser parser(&handler);
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    parser.Parse(text.data() + from, cut - from, false);
+    from = cut;
+  }
+  parser.Parse(text.data() + from, text.size() - from, false);
+  return handler.events;
+}
+
+TEST(XmppStanzaParserTest, SameStanzasWhateverTheChunking) {
+  const std::string stream = kStreamOpen +
+      "\n  <iq type='set' id='1'><query xmlns='mcg:iq:cardthrown'><card>12</card>"
+      "<pile>2</pile></query></iq>\n"
+      "  <message to='a@b.c'><body>h\xC3\xA9 &amp; bye</body></message> "
+      "<presence/>"
+      "<iq type='result' id='2'><p:q xmlns:p='urn:p'><p:c p:k='v' k='w'/></p:q></iq>"
+      "</stream:stream>";
+  const std::vector<std::string> whole = ParseStream(stream, {});
+  ASSERT_EQ(6u, whole.size());
+  EXPECT_EQ("start {http://etherx.jabber.org/streams}stream[{}xmlns=jabber:client]"
+            "[{http://www.w3.org/2000/xmlns/}stream=http://etherx.jabber.org/streams]"
+            "[{}from=game.example][{}version=1.0]()",
+            whole[0]);
+  EXPECT_EQ("stanza {jabber:client}iq[{}type=set][{}id=1]({mcg:iq:cardthrown}query"
+            "[{}xmlns=mcg:iq:cardthrown]({mcg:iq:cardthrown}card('12'){mcg:iq:cardthrown}pile('2')))",
+            whole[1]);
+  EXPECT_EQ("stanza {jabber:client}message[{}to=a@b.c]({jabber:client}body('h\xC3\xA9 & bye'))", whole[2]);
+  EXPECT_EQ("stanza {jabber:client}presence()", whole[3]);
+  EXPECT_EQ("stanza {jabber:client}iq[{}type=result][{}id=2]({urn:p}q[{http://www.w3.org/2000/xmlns/}p=urn:p]"
+            "({urn:p}c[{urn:p}k=v][{}k=w]()))",
+            whole[4]);
+  EXPECT_EQ("end", whole[5]);
+
+  for (size_t cut = 1; cut < stream.size(); ++cut) {
+    SCOPED_TRACE("split at " + std::to_string(cut));
+    ASSERT_EQ(whole, ParseStream(stream, {cut}));
+  }
+  std::vector<size_t> everyByte;
+  for (size_t i = 1; i < stream.size(); ++i) everyByte.push_back(i);
+  EXPECT_EQ(whole, ParseStream(stream, everyByte));
+}
+
+TEST(XmppStanzaParserTest, ErrorsEndTheStreamForGood) {
+  struct Case {
+    const char* what;
+    std::string body;             // after the stream header
+    size_t stanzasBeforeError;    // stanzas delivered before the error
+  } cases[] = {
+      {"undeclared prefix", "<iq><p:q/></iq>", 0},
+      {"prefix of an earlier stanza", "<iq><p:q xmlns:p='urn:p'/></iq><iq><p:q/></iq>", 1},
+      {"empty prefix declaration", "<iq xmlns:p=''/>", 0},
+      {"same name through two prefixes", "<iq xmlns:p='urn:u' xmlns:q='urn:u' p:x='1' q:x='2'/>", 0},
+      {"not well-formed", "<iq></message>", 0},
+      {"undefined entity", "<iq>&bogus;</iq>", 0},
+      {"empty prefix", "<:iq/>", 0},
+      {"two colons", "<iq><a:b:c xmlns:a='urn:a'/></iq>", 0},
+      {"attribute with an empty local part", "<iq xmlns:a='urn:a' a:=''/>", 0},
+      {"local part that cannot start a name", "<iq xmlns:a='urn:a'><a:1x/></iq>", 0},
+      {"prefix that cannot start a name", "<iq xmlns:1p='urn:a'/>", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingStreamHandler handler;
+    XmppStanzaParser parser(&handler);
+    std::string text = kStreamOpen + c.body + "<presence/>";
+    EXPECT_FALSE(parser.Parse(text.data(), text.size(), false));
+    ASSERT_EQ(c.stanzasBeforeError + 2, handler.events.size());
+    EXPECT_EQ("error", handler.events.back());
+    // Nothing more, however good the input.
+    EXPECT_FALSE(parser.Parse("<presence/>", 11, false));
+    EXPECT_EQ(c.stanzasBeforeError + 2, handler.events.size());
+
+    parser.Reset();  // a restarted stream parses again
+    std::string fresh = kStreamOpen + "<presence/>";
+    EXPECT_TRUE(parser.Parse(fresh.data(), fresh.size(), false));
+    EXPECT_EQ("stanza {jabber:client}presence()", handler.events.back());
+  }
+}
+
+TEST(XmppStanzaParserTest, RefusesDeclarationsAHostileServerCouldUse) {
+  const char* texts[] = {
+      "<!DOCTYPE stream:stream [<!ENTITY lol 'lol'>]>",
+      "<!DOCTYPE stream:stream SYSTEM 'http://example.invalid/x.dtd'>",
+  };
+  for (const char* prologue : texts) {
+    SCOPED_TRACE(prologue);
+    RecordingStreamHandler handler;
+    XmppStanzaParser parser(&handler);
+    std::string text = std::string("<?xml version='1.0'?>") + prologue +
+                       kStreamOpen.substr(kStreamOpen.find("<stream:")) + "<iq/>";
+    EXPECT_FALSE(parser.Parse(text.data(), text.size(), false));
+    EXPECT_EQ(std::vector<std::string>{"error"}, handler.events);
+  }
+}
+
+TEST(XmppStanzaParserTest, DepthAndSizeLimits) {
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += "<e>";
+      close = "</e>" + close;
+    }
+    return open + close;
+  };
+  const int limit = XmppStanzaParser::kMaxStanzaDepth;
+  const size_t bytes = XmppStanzaParser::kMaxStanzaBytes;
+  struct Case {
+    const char* what;
+    std::string body;
+    bool ok;
+  } cases[] = {
+      {"deepest allowed", nested(limit), true},
+      {"one level too deep", nested(limit + 1), false},
+      {"large text within the limit", "<message><body>" + std::string(bytes - 100, 'x') + "</body></message>", true},
+      {"text over the limit", "<message><body>" + std::string(bytes + 1, 'x') + "</body></message>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingStreamHandler handler;
+    XmppStanzaParser parser(&handler);
+    std::string text = kStreamOpen + c.body;
+    EXPECT_EQ(c.ok, parser.Parse(text.data(), text.size(), false));
+    EXPECT_EQ(c.ok ? "stanza" : "error", handler.events.back().substr(0, c.ok ? 6 : 5));
+  }
+
+  // Many small stanzas add up to more than the limit without tripping it.
+  RecordingStreamHandler handler;
+  XmppStanzaParser parser(&handler);
+  ASSERT_TRUE(parser.Parse(kStreamOpen.data(), kStreamOpen.size(), false));
+  const std::string stanza = "<message><body>" + std::string(1000, 'y') + "</body></message> ";
+  for (size_t fed = 0; fed < 2 * bytes; fed += stanza.size()) {
+    ASSERT_TRUE(parser.Parse(stanza.data(), stanza.size(), false));
+  }
+
+  // A start tag that never ends is refused once it passes the limit, even
+  // though Expat reports no event for it.
+  RecordingStreamHandler endless;
+  XmppStanzaParser endlessParser(&endless);
+  ASSERT_TRUE(endlessParser.Parse(kStreamOpen.data(), kStreamOpen.size(), false));
+  ASSERT_TRUE(endlessParser.Parse("<iq a='", 7, false));
+  const std::string chunk(64 * 1024, 'z');
+  bool ok = true;
+  size_t fed = 0;
+  while (ok && fed <= 2 * bytes) {
+    ok = endlessParser.Parse(chunk.data(), chunk.size(), false);
+    fed += chunk.size();
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ("error", endless.events.back());
+}
+
+TEST(XmlParserTest, NamespaceResolution) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"declared prefix on a child", "<a xmlns='urn:d' xmlns:p='urn:p'><p:b/></a>",
+       "{urn:d}a[{}xmlns=urn:d][{http://www.w3.org/2000/xmlns/}p=urn:p]({urn:p}b())"},
+      {"an element may use the prefix it declares", "<p:a xmlns:p='urn:p'/>",
+       "{urn:p}a[{http://www.w3.org/2000/xmlns/}p=urn:p]()"},
+      {"empty default declaration inside a default", "<a xmlns='urn:d'><b xmlns=''><c/></b></a>",
+       "{urn:d}a[{}xmlns=urn:d]({}b[{}xmlns=]({}c()))"},
+      {"unprefixed attribute has no namespace", "<a xmlns='urn:d' k='v'/>", "{urn:d}a[{}xmlns=urn:d][{}k=v]()"},
+      {"xml prefix is built in", "<a xml:lang='en'/>", "{}a[{http://www.w3.org/XML/1998/namespace}lang=en]()"},
+      {"a child's declaration does not leak to its sibling",
+       "<a><b xmlns='urn:b'/><c/></a>", "{}a({urn:b}b[{}xmlns=urn:b](){}c())"},
+      {"text in pieces joins into one node", "<a>x&amp;y<![CDATA[<z>]]></a>", "{}a('x&y<z>')"},
+      {"utf-8 declaration in lower case", "<?xml version='1.0' encoding='utf-8'?><a/>", "{}a()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<XmlElement> element(XmlElement::ForStr(c.text));
+    ASSERT_NE(nullptr, element);
+    EXPECT_EQ(c.expected, Describe(*element));
+  }
+  // Known names share the interned data.
+  std::unique_ptr<XmlElement> iq(XmlElement::ForStr("<iq xmlns='jabber:client' type='get'/>"));
+  ASSERT_NE(nullptr, iq);
+  EXPECT_TRUE(iq->Name().IsInternedForTesting());
+  EXPECT_EQ(QN_IQ, iq->Name());
+  EXPECT_EQ(STR_GET, iq->Attr(QN_TYPE));
+}
+
+TEST(XmlParserTest, ErrorCodesAndNoEventsAfterFailure) {
+  struct Case {
+    const char* text;
+    XML_Error code;
+  } cases[] = {
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><a/>", XML_ERROR_INCORRECT_ENCODING},
+      {"<?xml version='1.1'?><a/>", XML_ERROR_SYNTAX},
+      {"<?xml version='1.0' standalone='no'?><a/>", XML_ERROR_SYNTAX},
+      {"<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>", XML_ERROR_SYNTAX},
+      {"<a xmlns:p=''><b/></a>", XML_ERROR_SYNTAX},
+      {"<a><b></a>", XML_ERROR_TAG_MISMATCH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingParseHandler handler;
+    XmlParser parser(&handler);
+    std::string text(c.text);
+    EXPECT_FALSE(parser.Parse(text.data(), text.size(), false));
+    EXPECT_EQ(std::vector<XML_Error>{c.code}, handler.errors);
+    size_t events = handler.events.size();
+    EXPECT_FALSE(parser.Parse("<x/>", 4, true));
+    EXPECT_EQ(events, handler.events.size());
+    EXPECT_EQ(1u, handler.errors.size());
+  }
+
+  // An error raised by a handler wins over the rest of the chunk.
+  struct RaisingHandler : RecordingParseHandler {
+    void StartElement(XmlParseContext* context, const char* name, const char** atts) override {
+      RecordingParseHandler::StartElement(context, name, atts);
+      if (std::string(name) == "stop") context->RaiseError(XML_ERROR_INVALID_TOKEN);
+    }
+  } raising;
+  XmlParser parser(&raising);
+  std::string text = "<a><stop/><later/>";
+  EXPECT_FALSE(parser.Parse(text.data(), text.size(), false));
+  EXPECT_EQ((std::vector<std::string>{"<a", "<stop"}), raising.events);
+  EXPECT_EQ(std::vector<XML_Error>{XML_ERROR_INVALID_TOKEN}, raising.errors);
+
+  parser.Reset();
+  raising.events.clear();
+  EXPECT_TRUE(parser.Parse("<b/>", 4, true));
+  EXPECT_EQ(std::vector<std::string>({"<b", "/b"}), raising.events);
+}
+
+TEST(XmlParserTest, PositionIsReported) {
+  struct PositionHandler : RecordingParseHandler {
+    void StartElement(XmlParseContext* context, const char* name, const char** atts) override {
+      unsigned long line = 0, column = 0, byte = 0;
+      context->GetPosition(&line, &column, &byte);
+      positions.push_back(std::to_string(line) + ":" + std::to_string(column) + ":" + std::to_string(byte));
+      context->GetPosition(nullptr, nullptr, nullptr);
+    }
+    std::vector<std::string> positions;
+  } handler;
+  XmlParser parser(&handler);
+  std::string text = "<a>\n  <b/></a>";
+  EXPECT_TRUE(parser.Parse(text.data(), text.size(), true));
+  EXPECT_EQ((std::vector<std::string>{"1:0:0", "2:2:6"}), handler.positions);
+}
+
+TEST(XmlnsStackTest, PrefixesNamespacesAndFrames) {
+  XmlnsStack stack;
+  EXPECT_EQ(XmlConstants::str_empty(), *stack.NsForPrefix(""));
+  EXPECT_EQ(nullptr, stack.NsForPrefix("p"));
+  EXPECT_EQ(XmlConstants::ns_xml(), *stack.NsForPrefix("xml"));
+  EXPECT_EQ(XmlConstants::ns_xmlns(), *stack.NsForPrefix("xmlns"));
+  EXPECT_EQ(nullptr, stack.NsForPrefix("XmLfoo"));  // reserved
+
+  stack.PushFrame();
+  stack.AddXmlns("", "urn:d");
+  stack.AddXmlns("p", "urn:p");
+  EXPECT_EQ(std::make_pair(std::string(""), true), stack.PrefixForNs("urn:d", false));
+  EXPECT_EQ(std::make_pair(std::string(""), false), stack.PrefixForNs("urn:d", true));
+  EXPECT_EQ(std::make_pair(std::string("p"), true), stack.PrefixForNs("urn:p", true));
+  EXPECT_EQ(std::make_pair(std::string(""), true), stack.PrefixForNs("", true));
+  EXPECT_EQ(std::make_pair(std::string("xml"), true), stack.PrefixForNs(XmlConstants::ns_xml(), true));
+
+  stack.PushFrame();
+  stack.AddXmlns("p", "urn:other");  // shadows p
+  EXPECT_EQ(std::make_pair(std::string(""), false), stack.PrefixForNs("urn:p", true));
+  EXPECT_TRUE(stack.PrefixMatchesNs("p", "urn:other"));
+  EXPECT_EQ("p:x", stack.FormatQName(QName(false, "urn:other", "x"), true));
+  EXPECT_EQ("x", stack.FormatQName(QName(false, "urn:d", "x"), false));
+  stack.PopFrame();
+
+  EXPECT_TRUE(stack.PrefixMatchesNs("p", "urn:p"));
+  stack.RemoveXmlns();
+  EXPECT_EQ(nullptr, stack.NsForPrefix("p"));
+  stack.PopFrame();
+  EXPECT_EQ(XmlConstants::str_empty(), *stack.NsForPrefix(""));
+  stack.AddXmlns("q", "urn:q");
+  stack.Reset();
+  EXPECT_EQ(nullptr, stack.NsForPrefix("q"));
+}
+
+}  // namespace
+}  // namespace buzz
