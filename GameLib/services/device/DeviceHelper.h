@@ -84,6 +84,18 @@ class DeviceHelper {
   // Any thread.
   void updateLocation(bool success, const std::string& latitude, const std::string& longitude);
 
+  // Fills the placeholders ("$DEVID$" and the like) of a URL on the maker's
+  // hosts with percent-encoded facts; any other URL is left as it is.
+  void formatUrl(std::string& url);
+  // True when the URL's strictly parsed host is one of the maker's.
+  static bool isZorvaUrl(const std::string& url);
+  // Inserted text is never searched again by the same call.
+  static void replaceStringInPlace(std::string& subject, const std::string& search,
+                                   const std::string& replacement);
+  // Folds ASCII letters only.
+  static bool equalsIgnoreCase(const std::string& a, const std::string& b);
+  static bool contains(const std::string& whole, const std::string& part);
+
   // Unpacks a zip archive into the writable folder on a thread of its own;
   // the outcome reaches `callback` once, on the main thread, with the path of
   // the archive's first entry (its top folder when it has one). A failing
