@@ -36,18 +36,29 @@ class PingTest : public ::testing::Test {
     c_.runner.RunTasks();
   }
 
+  // A ping task made, sent and started as the session controller does it;
+  // its first ping is taken off the wire.
+  template <class PingTask>
+  PingTask* StartPing(std::string* firstPing = nullptr) {
+    auto* task = new PingTask(c_.client);
+    task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
+    EXPECT_EQ(XMPP_RETURN_OK, task->Send());
+    task->Start();
+    c_.runner.RunTasks();
+    std::string written = c_.socket->TakeWritten();
+    if (firstPing) *firstPing = written;
+    return task;
+  }
+
   talk_base::ScopedFakeClock clock_;
   FakeXmppConnection c_;
   FailureCount failed_;
 };
 
 TEST_F(PingTest, PeriodicPingsLeaveInPairsEveryThirtySeconds) {
-  auto* task = new PeriodicPingOutTask(c_.client);
-  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
-  ASSERT_EQ(XMPP_RETURN_OK, task->Send());
-  task->Start();
-  c_.runner.RunTasks();
-  EXPECT_EQ(kPing, c_.socket->TakeWritten());
+  std::string first;
+  auto* task = StartPing<PeriodicPingOutTask>(&first);
+  EXPECT_EQ(kPing, first);
   EXPECT_EQ(XMPP_RETURN_BADSTATE, task->Send());
 
   for (int round = 0; round < 3; ++round) {
@@ -67,12 +78,7 @@ TEST_F(PingTest, PeriodicPingsLeaveInPairsEveryThirtySeconds) {
 }
 
 TEST_F(PingTest, AnUnansweredAwaitedPingFailsAfterThirtySeconds) {
-  auto* task = new PeriodicPingOutTask(c_.client);
-  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
-  task->Send();
-  task->Start();
-  c_.runner.RunTasks();
-  c_.socket->TakeWritten();
+  StartPing<PeriodicPingOutTask>();
   Advance(29999);
   EXPECT_EQ(0, failed_.failures);
   Advance(1);
@@ -84,12 +90,7 @@ TEST_F(PingTest, AnUnansweredAwaitedPingFailsAfterThirtySeconds) {
 }
 
 TEST_F(PingTest, AnAnswerFromAnotherAccountIsNotTheAnswer) {
-  auto* task = new PeriodicPingOutTask(c_.client);
-  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
-  task->Send();
-  task->Start();
-  c_.runner.RunTasks();
-  c_.socket->TakeWritten();
+  StartPing<PeriodicPingOutTask>();
   c_.socket->ServerSends("<iq type=\"result\" id=\"ping\" from=\"v@guest.tivoka.test\"/>");
   c_.runner.RunTasks();
   EXPECT_EQ("", c_.socket->TakeWritten());
@@ -98,12 +99,9 @@ TEST_F(PingTest, AnAnswerFromAnotherAccountIsNotTheAnswer) {
 }
 
 TEST_F(PingTest, SinglePingFailsAfterFifteenSeconds) {
-  auto* task = new PingOutTask(c_.client);
-  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
-  ASSERT_EQ(XMPP_RETURN_OK, task->Send());
-  task->Start();
-  c_.runner.RunTasks();
-  EXPECT_EQ(kPingx, c_.socket->TakeWritten());
+  std::string first;
+  auto* task = StartPing<PingOutTask>(&first);
+  EXPECT_EQ(kPingx, first);
   EXPECT_EQ(XMPP_RETURN_BADSTATE, task->Send());
   // The periodic task's id is not this task's answer.
   Answer("ping");
@@ -114,11 +112,7 @@ TEST_F(PingTest, SinglePingFailsAfterFifteenSeconds) {
 }
 
 TEST_F(PingTest, SinglePingEndsWithItsAnswer) {
-  auto* task = new PingOutTask(c_.client);
-  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
-  task->Send();
-  task->Start();
-  c_.runner.RunTasks();
+  StartPing<PingOutTask>();
   Answer("pingx", "error");
   EXPECT_EQ(1u, c_.runner.task_count());
   Advance(20000);
@@ -127,11 +121,7 @@ TEST_F(PingTest, SinglePingEndsWithItsAnswer) {
 
 TEST_F(PingTest, APingRefusedByAClosedEngineEndsWithoutFailure) {
   c_.socket->ServerCloses(0);
-  auto* task = new PingOutTask(c_.client);
-  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
-  task->Send();
-  task->Start();
-  c_.runner.RunTasks();
+  StartPing<PingOutTask>();
   Advance(20000);
   EXPECT_EQ(0, failed_.failures);
   EXPECT_EQ(0u, c_.runner.task_count());

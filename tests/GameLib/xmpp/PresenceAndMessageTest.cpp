@@ -17,11 +17,6 @@ namespace {
 
 using testsupport::FakeXmppConnection;
 
-std::string Print(const XmlElement* element) {
-  std::ostringstream out;
-  XmlPrinter::PrintXml(&out, element, XmlnsStreamPrintDecls, kStreamPrintDeclCount);
-  return out.str();
-}
 
 Status LoginStatus() {
   Status status;
@@ -42,14 +37,14 @@ TEST(Presence, TheLoginPresence) {
   std::unique_ptr<XmlElement> presence(PresenceOutTask::TranslateStatus(LoginStatus(), kNow));
   EXPECT_EQ("<presence><status>Available</status><priority>0</priority>"
             "<x xmlns=\"jabber:x:delay\" stamp=\"20261227T15:04:05\"/></presence>",
-            Print(presence.get()));
+            testsupport::PrintForWire(presence.get()));
 }
 
 TEST(Presence, UnavailableIsOnlyTheType) {
   Status status = LoginStatus();
   status.available = false;
   std::unique_ptr<XmlElement> presence(PresenceOutTask::TranslateStatus(status, kNow));
-  EXPECT_EQ("<presence type=\"unavailable\"/>", Print(presence.get()));
+  EXPECT_EQ("<presence type=\"unavailable\"/>", testsupport::PrintForWire(presence.get()));
 }
 
 TEST(Presence, ShowWords) {
@@ -82,7 +77,7 @@ TEST(Presence, NicknameAndCapabilitiesWhenAnnounced) {
   status.voice_capability = true;
   status.video_capability = true;
   std::unique_ptr<XmlElement> presence(PresenceOutTask::TranslateStatus(status, kNow));
-  const std::string text = Print(presence.get());
+  const std::string text = testsupport::PrintForWire(presence.get());
   EXPECT_NE(std::string::npos,
             text.find("<status>Available</status><nick xmlns=\"http://jabber.org/protocol/nick\">"
                       "Ann</nick><priority>0</priority><c xmlns=\"http://jabber.org/protocol/caps\""));

@@ -116,6 +116,13 @@ class XmppServerTest : public ::testing::Test {
     return session->RunUntil(done);
   }
 
+  // The server's side of the story, for failure messages.
+  std::string ServerLog() const {
+    std::string text;
+    for (const auto& e : server_->events()) text += e.line() + "\n";
+    return text;
+  }
+
   size_t StanzasWithId(const std::string& id) const {
     size_t n = 0;
     for (const auto& e : server_->events("stanza"))
@@ -283,7 +290,7 @@ TEST_F(XmppServerTest, GuestLoginOverTlsKeepsTheCredentialsOutOfTheLog) {
 
   Session session(*server_, server_->tlsPort(), true);
   session.LogIn(true);
-  ASSERT_TRUE(session.RunUntilOpenOrClosed());
+  ASSERT_TRUE(session.RunUntilOpenOrClosed()) << ServerLog();
   zorva::Log::getInstance()->setLogMask(mask);
   ASSERT_TRUE(session.open) << "error " << session.error << " sub " << session.subcode;
   EXPECT_EQ(GuestJid(), session.bound);

@@ -18,6 +18,7 @@ class FakeTransport : public talk_base::SSLAdapter {
   int StartSSL(const char* host, bool restartable) override {
     ssl_hosts.push_back(host);
     restartable_seen = restartable;
+    if (complete_at_once) SignalConnectEvent(this);
     return start_result;
   }
   int Connect(const talk_base::SocketAddress&) override {
@@ -49,6 +50,7 @@ class FakeTransport : public talk_base::SSLAdapter {
   std::vector<std::string> ssl_hosts;
   bool restartable_seen = true;
   int start_result = 0;
+  bool complete_at_once = false;
   int connect_result = 0;
   int connect_error = 0;
   size_t send_chunk = 1 << 20;
@@ -107,6 +109,16 @@ TEST_F(XmppSocketTest, NothingLeavesDuringTheHandshakeAndAllInOrderAfter) {
   transport_->RaiseConnect();
   EXPECT_EQ(AsyncSocket::STATE_TLS_OPEN, socket_->state());
   EXPECT_EQ("header+auth", transport_->sent);
+  EXPECT_EQ((std::vector<std::string>{"connected", "ssl"}), events_.log);
+}
+
+TEST_F(XmppSocketTest, AHandshakeCompletedInsideStartSslOpensTheConnection) {
+  transport_->RaiseConnect();
+  transport_->complete_at_once = true;
+  ASSERT_TRUE(socket_->StartTls("guest.tivoka.test"));
+  EXPECT_EQ(AsyncSocket::STATE_TLS_OPEN, socket_->state());
+  socket_->Write("login", 5);
+  EXPECT_EQ("login", transport_->sent);
   EXPECT_EQ((std::vector<std::string>{"connected", "ssl"}), events_.log);
 }
 

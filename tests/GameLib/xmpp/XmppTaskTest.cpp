@@ -15,17 +15,7 @@ namespace {
 
 using testsupport::FakeXmppConnection;
 
-std::string Print(const XmlElement* element) {
-  std::ostringstream out;
-  XmlPrinter::PrintXml(&out, element, XmlnsStreamPrintDecls, kStreamPrintDeclCount);
-  return out.str();
-}
 
-std::unique_ptr<XmlElement> Stanza(const std::string& text) {
-  std::unique_ptr<XmlElement> element(XmlElement::ForStr(text));
-  element->ClearAttr(QN_XMLNS);
-  return element;
-}
 
 // Takes every iq and records what its steps read.
 class ProbeTask : public XmppTask {
@@ -51,20 +41,20 @@ class ProbeTask : public XmppTask {
 
 TEST(XmppTask, IqBuilders) {
   std::unique_ptr<XmlElement> ping(XmppTask::MakeIq("get", JID_EMPTY, "ping"));
-  EXPECT_EQ("<iq type=\"get\" id=\"ping\"/>", Print(ping.get()));
+  EXPECT_EQ("<iq type=\"get\" id=\"ping\"/>", testsupport::PrintForWire(ping.get()));
   std::unique_ptr<XmlElement> full(XmppTask::MakeIq("set", Jid("t1@table.tivoka.test/x"), "7"));
-  EXPECT_EQ("<iq type=\"set\" to=\"t1@table.tivoka.test/x\" id=\"7\"/>", Print(full.get()));
+  EXPECT_EQ("<iq type=\"set\" to=\"t1@table.tivoka.test/x\" id=\"7\"/>", testsupport::PrintForWire(full.get()));
   std::unique_ptr<XmlElement> bare(XmppTask::MakeIq("", JID_EMPTY, ""));
-  EXPECT_EQ("<iq/>", Print(bare.get()));
+  EXPECT_EQ("<iq/>", testsupport::PrintForWire(bare.get()));
 
-  auto push = Stanza("<iq xmlns=\"jabber:client\" type=\"set\" id=\"p1\" from=\"game.tivoka.test\"/>");
+  auto push = testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"set\" id=\"p1\" from=\"game.tivoka.test\"/>");
   std::unique_ptr<XmlElement> ack(XmppTask::MakeIqResult(push.get()));
-  EXPECT_EQ("<iq type=\"result\" to=\"game.tivoka.test\" id=\"p1\"/>", Print(ack.get()));
-  auto anonymous = Stanza("<iq xmlns=\"jabber:client\" type=\"set\"/>");
+  EXPECT_EQ("<iq type=\"result\" to=\"game.tivoka.test\" id=\"p1\"/>", testsupport::PrintForWire(ack.get()));
+  auto anonymous = testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"set\"/>");
   std::unique_ptr<XmlElement> ack2(XmppTask::MakeIqResult(anonymous.get()));
-  EXPECT_EQ("<iq type=\"result\" id=\"\"/>", Print(ack2.get()));
+  EXPECT_EQ("<iq type=\"result\" id=\"\"/>", testsupport::PrintForWire(ack2.get()));
 
-  auto request = Stanza("<iq xmlns=\"jabber:client\" type=\"set\"><query xmlns=\"a:b\"/></iq>");
+  auto request = testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"set\"><query xmlns=\"a:b\"/></iq>");
   EXPECT_TRUE(XmppTask::MatchRequestIq(request.get(), "set", QName("a:b", "query")));
   EXPECT_FALSE(XmppTask::MatchRequestIq(request.get(), "get", QName("a:b", "query")));
   EXPECT_FALSE(XmppTask::MatchRequestIq(request.get(), "set", QName("a:c", "query")));
