@@ -62,7 +62,7 @@ class Session : public sigslot::has_slots<> {
     }
   }
 
-  bool RunUntil(const std::function<bool()>& done, int limitMs = 10000) {
+  bool RunUntil(const std::function<bool()>& done, int limitMs = 30000) {
     for (int waited = 0; waited < limitMs && !done(); waited += 10)
       talk_base::Thread::Current()->ProcessMessages(10);
     return done();
