@@ -5,12 +5,16 @@ its hand and of the trick; it shares no code with the server's table.
 """
 
 import os
+import random
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.dirname(HERE))
 
 from harness import CLIENT, SASL, RawClient, ServerProcess, tag  # noqa: E402
+import table  # noqa: E402  (the rules object, for RulesTest only)
 
 SERVICE = "game.tivoka.test"
 FAST = {"bot_delay_ms": 0, "card_pause_ms": 0, "trick_pause_ms": 0}
@@ -356,6 +360,17 @@ class GameTest(TableCase):
         self.assertTrue(p.c.quiet_for(0.2))  # the game stopped with the leave
         self.assert_all_acknowledged(p)
 
+    def test_a_next_game_follows_the_result_when_asked_for(self):
+        deal = [[TWO_S, TWO_C, TWO_D], [A_S, THREE_C, THREE_D], [THREE_S, FOUR_C, FOUR_D],
+                [A_H, FIVE_C, FIVE_D]]
+        p = self.player(join="login", deal=deal, turn_timeout_ms=10, next_game_ms=5)
+        result = p.push("mcg:iq:result")
+        self.assertEqual(text(result, "mcg:iq:result", "newroundstarttimer"), "5")
+        p.push("mcg:iq:startgame")
+        p.push("mcg:iq:handcards")
+        self.assertEqual(sorted(p.hand), sorted(deal[0]))
+        self.assertEqual([e["game"] for e in self.table_log(p, "deal")], [1, 2])
+
     def test_unacknowledged_pushes_are_logged(self):
         c = self.connect({"table": dict(FAST, join="login", turn_timeout_ms=60000),
                           "ack_timeout_ms": 50})
@@ -375,6 +390,94 @@ class GameTest(TableCase):
         answer = p.call("mcg:iq:joingame", to=SERVICE)
         self.assertIsNotNone(answer.find(tag(CLIENT, "error") + "/" + tag(
             "urn:ietf:params:xml:ns:xmpp-stanzas", "feature-not-implemented")))
+
+
+A, B, C, D = "a", "b", "c", "d"
+
+
+def game(*hands):
+    return table.Game([A, B, C, D], hands)
+
+
+class RulesTest(unittest.TestCase):
+    """Cases of the rules that a whole game rarely reaches, on the rules object itself."""
+
+    def test_two_suits_on_the_table_the_leader_takes_both_and_leads_again(self):
+        g = game([TWO_S, THREE_S], [TWO_C, A_C], [FOUR_C], [FIVE_C])
+        self.assertEqual(g.turn, A)  # nobody holds the Ace of Spades: the first seat leads
+        self.assertIsNone(g.play(A, TWO_S))
+        out = g.play(B, TWO_C)
+        self.assertEqual((out["laad"], out["taker"], out["leader"]), (True, A, A))
+        self.assertEqual(sorted(g.hands[A]), [TWO_C, TWO_S, THREE_S])
+        self.assertEqual(out["winners"], [])
+
+    def test_the_ace_of_spades_goes_anywhere_until_a_finished_trick_held_it(self):
+        g = game([TWO_C, THREE_C], [FOUR_C, A_S, FIVE_C], [THREE_D], [FOUR_D])
+        g.turn = A
+        g.play(A, TWO_C)
+        self.assertEqual(g.refusal(B, FIVE_D), table.NOT_IN_HAND)
+        self.assertIsNone(g.refusal(B, A_S))       # although B can follow clubs
+        out = g.play(B, A_S)
+        self.assertEqual((out["laad"], out["taker"]), (True, A))
+        self.assertTrue(g.ace_done)
+        # Later the ace follows the ordinary checks.
+        g2 = game([TWO_C, THREE_C], [FOUR_C, A_S], [THREE_D], [FOUR_D])
+        g2.ace_done = True
+        g2.turn = A
+        g2.play(A, TWO_C)
+        self.assertEqual(g2.refusal(B, A_S), table.WRONG_SUIT)
+        self.assertEqual(g2.refusal(C, THREE_D), table.NOT_YOUR_TURN)
+
+    def test_finishing_players_win_but_the_taker_does_not(self):
+        # A leads its last club; B and C follow with their last clubs; D cannot follow and
+        # laads with its last card: C (the king) takes, A, B and D have finished.
+        king = 13
+        g = game([TWO_C], [THREE_C], [king], [TWO_D])
+        g.turn = A
+        g.play(A, TWO_C)
+        g.play(B, THREE_C)
+        g.play(C, king)
+        out = g.play(D, TWO_D)
+        self.assertEqual(out["taker"], C)
+        self.assertEqual(out["winners"], [(1, A), (2, B), (3, D)])
+        self.assertTrue(out["over"])
+        self.assertEqual(g.loser(), C)
+
+    def test_the_next_free_seat_leads_when_the_top_card_finished(self):
+        # Everybody follows; D's ace is highest but D has no card left: A leads.
+        g = game([TWO_C, TWO_D], [THREE_C, THREE_D], [FOUR_C, FOUR_D], [A_C])
+        g.turn = A
+        for p, c in ((A, TWO_C), (B, THREE_C), (C, FOUR_C)):
+            self.assertIsNone(g.play(p, c))
+        out = g.play(D, A_C)
+        self.assertEqual((out["laad"], out["top"], out["winners"], out["leader"]),
+                         (False, D, [(1, D)], A))
+        # With one winner, three cards complete a trick; the turn skips D.
+        g.play(A, TWO_D)
+        g.play(B, THREE_D)
+        self.assertEqual(g.turn, C)
+        out = g.play(C, FOUR_D)
+        self.assertEqual(out["winners"], [(2, A), (3, B), (4, C)])
+        self.assertTrue(out["over"])
+        self.assertIsNone(g.loser())
+
+    def test_bots_play_only_legal_cards(self):
+        for seed in range(40):
+            g = table.Game([A, B, C, D], table.deal(None, random.Random(seed)))
+            while not g.over:
+                card = g.bot_card(g.turn)
+                self.assertIsNone(g.refusal(g.turn, card))
+                g.play(g.turn, card)
+            self.assertEqual(len(g.winners), 3)
+
+    def test_scripted_deals(self):
+        rng = random.Random(1)
+        self.assertEqual(table.deal(list(range(1, 53)), rng)[3], list(range(40, 53)))
+        for bad in ([[1], [1], [2], [3]], [[1], [2], [3]], [[0], [2], [3], [4]], [[1], [], [2], [3]],
+                    "cards", [[1], [2], [3], ["4"]]):
+            with self.subTest(bad=bad):
+                with self.assertRaises(ValueError):
+                    table.deal(bad, rng)
 
 
 if __name__ == "__main__":
