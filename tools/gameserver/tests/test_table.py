@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.dirname(HERE))
 
-from harness import CLIENT, SASL, RawClient, ServerProcess, tag  # noqa: E402
+from harness import CLIENT, SASL, ServerCase, tag  # noqa: E402
 import table  # noqa: E402  (the rules object, for RulesTest only)
 
 SERVICE = "game.tivoka.test"
@@ -164,28 +164,7 @@ def result_rows(query):
             for p in query.find(q(ns, "result"))]
 
 
-class TableCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = ServerProcess()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.clients = []
-
-    def tearDown(self):
-        for c in self.clients:
-            c.close()
-
-    def connect(self, scenario):
-        self.server.set_scenario(scenario)
-        c = RawClient(self.server)
-        self.clients.append(c)
-        return c
-
+class TableCase(ServerCase):
     def player(self, **table):
         return Player(self, {"table": dict(FAST, **table)})
 
