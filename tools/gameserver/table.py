@@ -338,22 +338,16 @@ class Table:
         if not private:
             self.start_game()
 
-    def seat_info(self, player, with_hand):
-        seat = self.players.index(player) + 1
-        parts = [el("playerid", player), el("index", seat), el("name", self.names[player]),
-                 el("money", 1000), el("level", 1)]
-        hand = self.game.hands[player] if self.game else []
-        parts.append(el("cardcount", len(hand)))
-        if with_hand and hand:
-            parts.append(el("handcards", *[card_xml(c) for c in hand], el("type", "default")))
-        return el("player", *parts)
+    def seat_info(self, player):
+        return el("player", el("playerid", player), el("index", self.players.index(player) + 1),
+                  el("name", self.names[player]), el("money", 1000), el("level", 1),
+                  el("cardcount", len(self.game.hands[player]) if self.game else 0))
 
     def table_info(self):
-        g = self.game
+        """The table as the client sits down, before any game."""
         parts = [el("maxplayer", SEATS), el("gametype", self.game_type), el("gamemode", self.game_mode),
                  el("type", "private" if self.private else "public"),
-                 el("tablestate", "mcg_player_turn" if g else
-                    ("wait_for_players" if self.private else "starting_game")),
+                 el("tablestate", "wait_for_players" if self.private else "starting_game"),
                  el("dealer", 0), el("rows", 15), el("columns", 15),
                  el("timer", el("row", 0), el("col", 0)),
                  el("pot_money", self.cfg["pot"]), el("boot_value", self.cfg["boot"]),
@@ -361,35 +355,24 @@ class Table:
         if self.private:
             parts.append(el("admin", self.me))
         seated = self.players if self.bots_seated else [self.me]
-        parts.extend(self.seat_info(p, p == self.me) for p in seated)
-        if g:
-            timeout = self.ms("turn_timeout_ms")
-            parts += [el("playerturn", g.turn), el("timeout", timeout), el("maxtimeout", timeout),
-                      el("roundstartplayer", g.leader)]
-            if g.winners:
-                parts.append(el("winner", *[el("player", el("playerid", p), el("rank", i + 1))
-                                            for i, p in enumerate(g.winners)]))
-            if g.trick:
-                parts.append(el("playerscardmap", *[el("player", el("playerid", p), card_xml(c))
-                                                    for p, c in g.trick]))
-        trick = [c for _, c in g.trick] if g else []
-        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True, cards=trick))
-        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False, cards=[]))
+        parts.extend(self.seat_info(p) for p in seated)
+        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True))
+        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False))
         return "".join(parts)
 
     @staticmethod
-    def pile_info(pile_id, shape, row, column, turnable, visible, cards):
+    def pile_info(pile_id, shape, row, column, turnable, visible):
         flag = lambda b: "true" if b else "false"  # noqa: E731
         return el("pile", el("pileid", pile_id), el("pileopen", "true"), el("visibility", flag(visible)),
                   el("pilepickable", "false"), el("pileshape", shape), el("pilemovable", "true"),
                   el("pileturnable", flag(turnable)), el("pilemagnetic", "false"),
                   el("pileaddable", "true"), el("deckofcards", "true"), el("row", row),
-                  el("column", column), el("pileofcards", *[card_xml(c) for c in cards]))
+                  el("column", column), el("pileofcards"))
 
     def seat_bots(self):
         self.bots_seated = True
         bots = [p for p in self.players if p != self.me]
-        self.push(NS_SEATS, "".join(self.seat_info(p, False) for p in bots))
+        self.push(NS_SEATS, "".join(self.seat_info(p) for p in bots))
 
     def start_game(self):
         try:
