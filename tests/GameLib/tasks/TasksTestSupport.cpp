@@ -1,5 +1,8 @@
 #include "tests/GameLib/tasks/TasksTestSupport.h"
 
+#include <sstream>
+
+#include "GameLib/xmpp/XmppConstants.h"
 #include "GameLib/xmpp/XmppStanzaParser.h"
 
 namespace taskstest {
@@ -26,4 +29,17 @@ std::unique_ptr<buzz::XmlElement> parseStanza(const std::string& xml) {
   return std::move(handler.first);
 }
 
+}  // namespace taskstest
+
+namespace taskstest {
+std::string printedWithoutId(const buzz::XmlElement& packet, const std::string& id) {
+  // As the engine writes it: the stream's namespaces are in scope.
+  std::ostringstream wire;
+  packet.Print(&wire, buzz::XmlnsStreamPrintDecls, buzz::kStreamPrintDeclCount);
+  std::string text = wire.str();
+  const std::string attr = "id=\"" + id + "\"";
+  size_t at = text.find(attr);
+  if (at != std::string::npos) text.replace(at, attr.size(), "id=\"{id}\"");
+  return text;
+}
 }  // namespace taskstest

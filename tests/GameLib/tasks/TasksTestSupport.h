@@ -78,3 +78,52 @@ inline std::ostream& operator<<(std::ostream& out, const PileVector& v) {
   for (const PileInfo& p : v.piles) out << " " << p;
   return out << "}";
 }
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace taskstest {
+
+// One fixture row: a stanza and the record its reader must make (none when
+// `expected` is empty).
+template <typename T>
+struct Row {
+  const char* name;
+  std::string xml;
+  std::optional<T> expected;
+};
+
+template <typename T>
+void checkRows(const std::vector<Row<T>>& rows,
+               const std::function<std::unique_ptr<T>(const buzz::XmlElement*)>& read) {
+  for (const Row<T>& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<buzz::XmlElement> iq = parseStanza(row.xml);
+    ASSERT_TRUE(iq) << row.xml;
+    std::unique_ptr<T> got = read(iq.get());
+    if (!row.expected) {
+      EXPECT_FALSE(got);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == *row.expected);
+  }
+}
+
+inline BaseCard card(int id, int suit, int value) { return BaseCard{id, suit, value}; }
+
+// A pile with only its number and cards set, as the short pile form reads.
+inline PileInfo targetPile(int pileId, std::vector<BaseCard> cards) {
+  PileInfo pile;
+  pile.pileId = pileId;
+  pile.cards = std::move(cards);
+  return pile;
+}
+
+// The request's wire form with its id written as "{id}".
+std::string printedWithoutId(const buzz::XmlElement& packet, const std::string& id);
+
+}  // namespace taskstest
