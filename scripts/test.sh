@@ -28,7 +28,7 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 fuzz="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIVOKA_FUZZ=ON -DTIVOKA_TESTS=OFF >/dev/null
-cmake --build "$fuzz" -j "$jobs" --target xml_fuzz
+cmake --build "$fuzz" -j "$jobs" --target xml_fuzz tasks_fuzz
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/fuzz/xml/corpus/* "$corpus"/
@@ -39,3 +39,15 @@ if ! "$fuzz/tests/fuzz/xml/xml_fuzz" -max_total_time=60 -seed=1 -print_final_sta
   exit 1
 fi
 tail -n 3 "$fuzz/xml_fuzz.log"
+
+# The game protocol's readers over mutated pushes, in the same build.
+tasks_corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus" "$tasks_corpus"' EXIT
+cp "$root"/tests/fuzz/tasks/corpus/* "$tasks_corpus"/
+if ! "$fuzz/tests/fuzz/tasks/tasks_fuzz" -max_total_time=30 -seed=1 -print_final_stats=1 \
+    -artifact_prefix="$fuzz/" "$tasks_corpus" >"$fuzz/tasks_fuzz.log" 2>&1; then
+  tail -n 60 "$fuzz/tasks_fuzz.log"
+  echo "tasks_fuzz failed; the input is in $fuzz/" >&2
+  exit 1
+fi
+tail -n 3 "$fuzz/tasks_fuzz.log"
