@@ -9,17 +9,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameLib/talk/base/cryptstring.h"
 #include "GameLib/talk/base/taskrunner.h"
 #include "GameLib/talk/base/timeutils.h"
+#include "GameLib/xmpp/XmlElement.h"
+#include "GameLib/xmpp/XmlPrinter.h"
 #include "GameLib/xmpp/XmppAsyncSocket.h"
 #include "GameLib/xmpp/XmppClient.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/XmppConstants.h"
 
 namespace testsupport {
+
+// A stanza printed as it goes on the wire, inside the stream's declarations.
+inline std::string PrintForWire(const buzz::XmlElement* element) {
+  std::ostringstream out;
+  buzz::XmlPrinter::PrintXml(&out, element, buzz::XmlnsStreamPrintDecls,
+                             buzz::kStreamPrintDeclCount);
+  return out.str();
+}
+
+// A stanza as the stream delivers it: no namespace declaration of its own.
+inline std::unique_ptr<buzz::XmlElement> ParseStanza(const std::string& text) {
+  std::unique_ptr<buzz::XmlElement> element(buzz::XmlElement::ForStr(text));
+  if (element) element->ClearAttr(buzz::QN_XMLNS);
+  return element;
+}
 
 class FakeXmppSocket : public buzz::AsyncSocket {
  public:

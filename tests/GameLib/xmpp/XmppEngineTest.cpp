@@ -10,6 +10,7 @@
 #include "GameLib/xmpp/XmppConstants.h"
 #include "GameLib/xmpp/XmppEngine.h"
 #include "GameLib/xmpp/sasl/PlainSaslHandler.h"
+#include "tests/support/FakeXmppConnection.h"
 
 namespace buzz {
 namespace {
@@ -81,12 +82,6 @@ class RecordingIqHandler : public XmppIqHandler {
   std::vector<std::string> answers;
 };
 
-// A stanza as the stream delivers it: no namespace declaration of its own.
-std::unique_ptr<XmlElement> Stanza(const std::string& text) {
-  std::unique_ptr<XmlElement> element(XmlElement::ForStr(text));
-  element->ClearAttr(QN_XMLNS);
-  return element;
-}
 
 talk_base::CryptString Secret(const std::string& text) {
   talk_base::InsecureCryptStringImpl impl;
@@ -347,8 +342,8 @@ TEST_F(XmppEngineTest, DisconnectWritesTheClosingTagOnlyWhenOpen) {
 TEST_F(XmppEngineTest, StanzasSentDuringLoginFollowTheSuccessInOrder) {
   engine_->Connect();
   output_.writes.clear();
-  std::unique_ptr<XmlElement> a(Stanza("<iq xmlns=\"jabber:client\" id=\"a\"/>"));
-  auto b(Stanza("<message xmlns=\"jabber:client\" id=\"b\"/>"));
+  std::unique_ptr<XmlElement> a(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" id=\"a\"/>"));
+  auto b(testsupport::ParseStanza("<message xmlns=\"jabber:client\" id=\"b\"/>"));
   EXPECT_EQ(XMPP_RETURN_OK, engine_->SendStanza(a.get()));
   EXPECT_EQ(XMPP_RETURN_OK, engine_->SendStanza(b.get()));
   EXPECT_TRUE(output_.writes.empty());
@@ -359,7 +354,7 @@ TEST_F(XmppEngineTest, StanzasSentDuringLoginFollowTheSuccessInOrder) {
 TEST_F(XmppEngineTest, StanzasSentDuringAFailedLoginAreNeverSent) {
   engine_->Connect();
   output_.writes.clear();
-  std::unique_ptr<XmlElement> a(Stanza("<iq xmlns=\"jabber:client\" id=\"a\"/>"));
+  std::unique_ptr<XmlElement> a(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" id=\"a\"/>"));
   engine_->SendStanza(a.get());
   Input(std::string(kServerHeader) +
         "<failure xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\"><not-authorized/></failure>");
@@ -372,8 +367,8 @@ TEST_F(XmppEngineTest, EachOuterCallWritesOnce) {
   std::vector<std::string> log;
   Handler sender(&log, "sender", true);
   sender.action = [&] {
-    auto one(Stanza("<iq xmlns=\"jabber:client\" id=\"1\"/>"));
-    auto two(Stanza("<iq xmlns=\"jabber:client\" id=\"2\"/>"));
+    auto one(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" id=\"1\"/>"));
+    auto two(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" id=\"2\"/>"));
     engine_->SendStanza(one.get());
     engine_->SendStanza(two.get());
   };
@@ -383,7 +378,7 @@ TEST_F(XmppEngineTest, EachOuterCallWritesOnce) {
             output_.writes);
   engine_->RemoveStanzaHandler(&sender);
 
-  auto three(Stanza("<iq xmlns=\"jabber:client\" id=\"3\"/>"));
+  auto three(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" id=\"3\"/>"));
   engine_->SendStanza(three.get());
   EXPECT_EQ("<iq id=\"3\"/>", output_.writes.back());
   EXPECT_EQ(2u, output_.writes.size());
@@ -451,7 +446,7 @@ TEST_F(XmppEngineTest, UnhandledRequestsGetFeatureNotImplemented) {
 
 TEST_F(XmppEngineTest, StanzaErrorRepliesFollowTheConditionTable) {
   LogIn();
-  auto request(Stanza("<iq xmlns=\"jabber:client\" type=\"set\" id=\"r\" from=\"a@b.test/c\"/>"));
+  auto request(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"set\" id=\"r\" from=\"a@b.test/c\"/>"));
   struct Case {
     int condition;
     const char* text;
@@ -486,9 +481,9 @@ TEST_F(XmppEngineTest, StanzaErrorRepliesFollowTheConditionTable) {
 TEST_F(XmppEngineTest, IqAnswersMatchIdAndExactSender) {
   LogIn();
   RecordingIqHandler handler;
-  auto toService(Stanza(
+  auto toService(testsupport::ParseStanza(
       "<iq xmlns=\"jabber:client\" type=\"get\" id=\"1\" to=\"game.tivoka.test\"/>"));
-  auto toServer(Stanza("<iq xmlns=\"jabber:client\" type=\"get\" id=\"2\"/>"));
+  auto toServer(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"get\" id=\"2\"/>"));
   XmppIqCookie serviceCookie = nullptr, serverCookie = nullptr;
   ASSERT_EQ(XMPP_RETURN_OK, engine_->SendIq(toService.get(), &handler, &serviceCookie));
   ASSERT_EQ(XMPP_RETURN_OK, engine_->SendIq(toServer.get(), &handler, &serverCookie));
@@ -525,7 +520,7 @@ TEST_F(XmppEngineTest, IqAnswersMatchIdAndExactSender) {
 TEST_F(XmppEngineTest, OlderIqEntryTakesTheFirstAnswerAndRemovedEntriesNone) {
   LogIn();
   RecordingIqHandler first, second;
-  auto iq(Stanza("<iq xmlns=\"jabber:client\" type=\"set\" id=\"d\" to=\"t.test\"/>"));
+  auto iq(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"set\" id=\"d\" to=\"t.test\"/>"));
   XmppIqCookie c1 = nullptr, c2 = nullptr;
   engine_->SendIq(iq.get(), &first, &c1);
   engine_->SendIq(iq.get(), &second, &c2);
@@ -552,10 +547,10 @@ TEST_F(XmppEngineTest, SendIqArgumentChecks) {
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
-    auto iq(Stanza(text));
+    auto iq(testsupport::ParseStanza(text));
     EXPECT_EQ(XMPP_RETURN_BADARGUMENT, engine_->SendIq(iq.get(), &handler, nullptr));
   }
-  auto good(Stanza("<iq xmlns=\"jabber:client\" type=\"get\" id=\"1\"/>"));
+  auto good(testsupport::ParseStanza("<iq xmlns=\"jabber:client\" type=\"get\" id=\"1\"/>"));
   EXPECT_EQ(XMPP_RETURN_BADARGUMENT, engine_->SendIq(good.get(), nullptr, nullptr));
   EXPECT_EQ(XMPP_RETURN_BADARGUMENT, engine_->SendIq(nullptr, &handler, nullptr));
   EXPECT_TRUE(output_.writes.empty());
