@@ -505,6 +505,9 @@ struct CloseCase {
   bool exhausted;
 };
 
+// Test names stay the same from discovery to run.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
 class CloseRuleTest : public JabberTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseRuleTest, AddressAndLoginScreen) {
@@ -550,6 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "", false, 2, 4, true, 2, false},
         CloseCase{"stream error before open keeps it", R"({"login": "stream-error"})", "good", true,
                   "", false, 2, 2, true, 2, false},
+        CloseCase{"version error before open keeps it", R"({"login": "header-version"})", "good",
+                  true, "", false, 2, 3, true, 2, false},
         CloseCase{"stream error after open drops it", "{}", "good", true, "stream_error", false, 2,
                   2, false, 1, false},
         CloseCase{"connection dropped after open drops it", "{}", "good", true, "close", false, 2, -1,
@@ -587,6 +592,41 @@ TEST_F(JabberTest, ReconnectAfterTheServerDropsTheConnection) {
   EXPECT_EQ(tasks.listenerStarts.load(), 2);
   EXPECT_EQ(server->events("auth").size(), 2u);
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 1);
+}
+
+TEST_F(JabberTest, PostingMethodsReachTheXmppThreadOnlyWhileOpen) {
+  startServer(GameServerOptions());
+  createJabber(server->tlsPort());
+  // Not open yet: nothing is posted, no payload is made (or leaked).
+  jabber->SendMessageW(buzz::Jid("t1@table.tivoka.test/seat"), "too early");
+  jabber->SetPushToken("too early");
+  EXPECT_FALSE(journal.has("analytics:push-token too early"));
+
+  jabber->LoginGuest("device-1");
+  ASSERT_TRUE(waitLoggedIn());
+  jabber->SendMessageW(buzz::Jid("t1@table.tivoka.test/seat"), "hello table");
+  jabber->StartSinglePing();
+  // Messages the session ignores change nothing; their payloads are freed.
+  jabber->performChatActionFor("t1@table.tivoka.test", "p1", "block");
+  jabber->GetThemeStoreHash();
+  jabber->GetThemeStoreItems("hash");
+  jabber->purchaseTheme("a", "b", "c", "d");
+
+  std::string message;
+  bool pinged = false;
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const std::string& st : server->events("stanza")) {
+      if (sessiontest::jsonField(st, "name") == "message") message = sessiontest::jsonField(st, "xml");
+      if (sessiontest::jsonField(st, "id") == "pingx") pinged = true;
+    }
+    return !message.empty() && pinged;
+  }));
+  EXPECT_NE(message.find("to=\"t1@table.tivoka.test\""), std::string::npos)
+      << "a chat message goes to the bare address: " << message;
+  EXPECT_NE(message.find("hello table"), std::string::npos);
+  CJabberTestPeer::sync(*jabber);
+  EXPECT_TRUE(jabber->IsLoggedIn());
+  EXPECT_EQ(hub->loggedOut, 0);
 }
 
 // ---------------------------------------------------------------- deliveries
