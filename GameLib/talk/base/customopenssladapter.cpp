@@ -147,10 +147,7 @@ std::string SSLAdapter::ExtraTrustedRootFile() {
 
 CustomOpenSSLAdapter::CustomOpenSSLAdapter(AsyncSocket* socket) : SSLAdapter(socket) {}
 
-CustomOpenSSLAdapter::~CustomOpenSSLAdapter() {
-  Cleanup();
-  if (Thread* current = Thread::Current()) current->Clear(this);
-}
+CustomOpenSSLAdapter::~CustomOpenSSLAdapter() { Cleanup(); }
 
 int CustomOpenSSLAdapter::StartSSL(const char* host, bool restartable) {
   if (state_ != TLS_IDLE) return -1;
@@ -304,16 +301,18 @@ bool CustomOpenSSLAdapter::SSLPostConnectionCheck(SSL* ssl, const char* host) {
 void CustomOpenSSLAdapter::Error(const char*, int err, bool signal) {
   state_ = TLS_FAILED;
   SetError(err);
-  if (signal) SignalCloseEvent(this, err);
+  if (!signal) return;
+  close_reported_ = true;
+  SignalCloseEvent(this, err);
 }
 
-void CustomOpenSSLAdapter::FailHandshake(int err) { Error("ContinueSSL", err, true); }
+void CustomOpenSSLAdapter::FailHandshake(int err) { Error("handshake", err, true); }
 
 void CustomOpenSSLAdapter::Cleanup() {
   state_ = TLS_IDLE;
   ssl_write_needs_read_ = false;
   peer_closed_ = false;
-  peer_close_reported_ = false;
+  close_reported_ = false;
   if (ssl_) {
     SSL_free(ssl_);  // frees the BIO too
     ssl_ = nullptr;
@@ -324,19 +323,39 @@ void CustomOpenSSLAdapter::Cleanup() {
   }
 }
 
-int CustomOpenSSLAdapter::Send(const void* pv, size_t cb) {
+// Send and Recv outside TLS_CONNECTED: true when *result is the answer
+// (pass-through in TLS_IDLE is left to the caller).
+bool CustomOpenSSLAdapter::BlockedOrFailed(int* result) {
   switch (state_) {
-    case TLS_IDLE:
-      return AsyncSocketAdapter::Send(pv, cb);
     case TLS_WAITING:
     case TLS_HANDSHAKING:
       SetError(EWOULDBLOCK);
-      return -1;
+      *result = -1;
+      return true;
     case TLS_FAILED:
-      return -1;
-    case TLS_CONNECTED:
-      break;
+      *result = -1;
+      return true;
+    default:
+      return false;
   }
+}
+
+int CustomOpenSSLAdapter::WouldBlock() {
+  SetError(EWOULDBLOCK);
+  return -1;
+}
+
+int CustomOpenSSLAdapter::HardDataError(int code) {
+  ERR_clear_error();
+  state_ = TLS_FAILED;
+  SetError(code != 0 ? code : -1);
+  return -1;
+}
+
+int CustomOpenSSLAdapter::Send(const void* pv, size_t cb) {
+  if (state_ == TLS_IDLE) return AsyncSocketAdapter::Send(pv, cb);
+  int result;
+  if (BlockedOrFailed(&result)) return result;
   if (cb == 0) return 0;
   ssl_write_needs_read_ = false;
   ERR_clear_error();
@@ -346,58 +365,36 @@ int CustomOpenSSLAdapter::Send(const void* pv, size_t cb) {
       return code;
     case SSL_ERROR_WANT_READ:
       ssl_write_needs_read_ = true;
-      SetError(EWOULDBLOCK);
-      return -1;
+      return WouldBlock();
     case SSL_ERROR_WANT_WRITE:
     case SSL_ERROR_ZERO_RETURN:
-      SetError(EWOULDBLOCK);
-      return -1;
+      return WouldBlock();
     default:
-      ERR_clear_error();
-      state_ = TLS_FAILED;
-      SetError(code != 0 ? code : -1);
-      return -1;
+      return HardDataError(code);
   }
 }
 
 int CustomOpenSSLAdapter::Recv(void* pv, size_t cb) {
-  switch (state_) {
-    case TLS_IDLE:
-      return AsyncSocketAdapter::Recv(pv, cb);
-    case TLS_WAITING:
-    case TLS_HANDSHAKING:
-      SetError(EWOULDBLOCK);
-      return -1;
-    case TLS_FAILED:
-      return -1;
-    case TLS_CONNECTED:
-      break;
-  }
+  if (state_ == TLS_IDLE) return AsyncSocketAdapter::Recv(pv, cb);
+  int result;
+  if (BlockedOrFailed(&result)) return result;
   if (cb == 0) return 0;
-  if (peer_closed_) {
-    SetError(EWOULDBLOCK);
-    return -1;
-  }
+  if (peer_closed_) return WouldBlock();
   ERR_clear_error();
   int code = SSL_read(ssl_, pv, static_cast<int>(cb));
   switch (SSL_get_error(ssl_, code)) {
     case SSL_ERROR_NONE:
       return code;
     case SSL_ERROR_ZERO_RETURN:
-      // The peer ended the session in order. Like the end of a plain
-      // stream: would-block now, and the close event (error 0) follows.
+      // The peer ended the session in order; ReportPeerClose raises the
+      // close event once the owner's handler has returned.
       peer_closed_ = true;
-      SetError(EWOULDBLOCK);
-      return -1;
+      return WouldBlock();
     case SSL_ERROR_WANT_READ:
     case SSL_ERROR_WANT_WRITE:
-      SetError(EWOULDBLOCK);
-      return -1;
+      return WouldBlock();
     default:
-      ERR_clear_error();
-      state_ = TLS_FAILED;
-      SetError(code != 0 ? code : -1);
-      return -1;
+      return HardDataError(code);
   }
 }
 
@@ -415,8 +412,8 @@ Socket::ConnectionState CustomOpenSSLAdapter::GetState() const {
 }
 
 void CustomOpenSSLAdapter::ReportPeerClose() {
-  if (!peer_closed_ || peer_close_reported_ || state_ != TLS_CONNECTED) return;
-  peer_close_reported_ = true;
+  if (!peer_closed_ || close_reported_ || state_ != TLS_CONNECTED) return;
+  close_reported_ = true;
   SignalCloseEvent(this, 0);
 }
 
@@ -426,14 +423,24 @@ void CustomOpenSSLAdapter::OnConnectEvent(AsyncSocket* socket) {
     return;
   }
   state_ = TLS_HANDSHAKING;
+  // On a fast peer the whole handshake, and so its failure, can happen in
+  // here. A failed start stays failed: falling back to the idle state would
+  // pass the owner's data through unencrypted.
   int err = BeginSSL();
-  if (err != 0) SignalCloseEvent(this, err);
+  if (err != 0) FailHandshake(err);
 }
 
-void CustomOpenSSLAdapter::OnReadEvent(AsyncSocket* socket) {
+// The read and write slots differ only in what a connected session raises.
+void CustomOpenSSLAdapter::OnReadEvent(AsyncSocket* socket) { OnReadyEvent(socket, EVENT_READ); }
+void CustomOpenSSLAdapter::OnWriteEvent(AsyncSocket* socket) { OnReadyEvent(socket, EVENT_WRITE); }
+
+void CustomOpenSSLAdapter::OnReadyEvent(AsyncSocket* socket, uint32_t event) {
   switch (state_) {
     case TLS_IDLE:
-      AsyncSocketAdapter::OnReadEvent(socket);
+      if (event == EVENT_READ)
+        AsyncSocketAdapter::OnReadEvent(socket);
+      else
+        AsyncSocketAdapter::OnWriteEvent(socket);
       return;
     case TLS_WAITING:
     case TLS_FAILED:
@@ -444,37 +451,23 @@ void CustomOpenSSLAdapter::OnReadEvent(AsyncSocket* socket) {
       return;
     }
     case TLS_CONNECTED:
-      if (ssl_write_needs_read_) AsyncSocketAdapter::OnWriteEvent(socket);
-      AsyncSocketAdapter::OnReadEvent(socket);
-      ReportPeerClose();
-      return;
-  }
-}
-
-void CustomOpenSSLAdapter::OnWriteEvent(AsyncSocket* socket) {
-  switch (state_) {
-    case TLS_IDLE:
-      AsyncSocketAdapter::OnWriteEvent(socket);
-      return;
-    case TLS_WAITING:
-    case TLS_FAILED:
-      return;
-    case TLS_HANDSHAKING: {
-      int err = ContinueSSL();
-      if (err != 0) FailHandshake(err);
-      return;
-    }
-    case TLS_CONNECTED:
-      AsyncSocketAdapter::OnReadEvent(socket);
-      AsyncSocketAdapter::OnWriteEvent(socket);
+      // TLS may need to read to write and write to read, so a connected
+      // session raises both: a blocked write waits on a read event, and a
+      // write event may free a read.
+      if (event == EVENT_READ) {
+        if (ssl_write_needs_read_) AsyncSocketAdapter::OnWriteEvent(socket);
+        AsyncSocketAdapter::OnReadEvent(socket);
+      } else {
+        AsyncSocketAdapter::OnReadEvent(socket);
+        AsyncSocketAdapter::OnWriteEvent(socket);
+      }
       ReportPeerClose();
       return;
   }
 }
 
 void CustomOpenSSLAdapter::OnCloseEvent(AsyncSocket* socket, int err) {
-  // A peer's orderly TLS end was already reported as this session's close.
-  if (peer_close_reported_) return;
+  if (close_reported_) return;
   AsyncSocketAdapter::OnCloseEvent(socket, err);
 }
 

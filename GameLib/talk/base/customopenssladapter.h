@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameLib/talk/base/messagequeue.h"
+#include "GameLib/talk/base/socketserver.h"
 #include "GameLib/talk/base/ssladapter.h"
 
 namespace talk_base {
@@ -24,6 +25,9 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
 
   int StartSSL(const char* host, bool restartable) override;
   int Send(const void* pv, size_t cb) override;
+  // After the peer's orderly TLS close: -1 with EWOULDBLOCK, like the end of
+  // a plain stream, and the close event (error 0) follows once the handler
+  // that read it has returned.
   int Recv(void* pv, size_t cb) override;
   int Close() override;
   ConnectionState GetState() const override;
@@ -68,6 +72,10 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   // Raises the close event for a peer's orderly TLS shutdown, once, after
   // the owner's handler has returned.
   void ReportPeerClose();
+  void OnReadyEvent(AsyncSocket* socket, uint32_t event);
+  bool BlockedOrFailed(int* result);
+  int WouldBlock();
+  int HardDataError(int code);
   void Cleanup();
 
   SSLState state_ = TLS_IDLE;
@@ -76,7 +84,9 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   // The peer ended the TLS session in order; its close event is pending or
   // was raised.
   bool peer_closed_ = false;
-  bool peer_close_reported_ = false;
+  // This adapter raised the session's close itself (a failure or the peer's
+  // TLS close); the wrapped socket's own close then adds nothing.
+  bool close_reported_ = false;
   SSL* ssl_ = nullptr;
   SSL_CTX* ssl_ctx_ = nullptr;
   std::string ssl_host_name_;

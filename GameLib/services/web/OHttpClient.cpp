@@ -1,0 +1,536 @@
+#include "GameLib/services/web/OHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/talk/base/thread.h"
+#include "platform/Scheduler.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr long kTimeoutSec = 60;
+constexpr int kMaxRedirects = 10;
+
+// libcurl's global state is set up once per process and never torn down:
+// tearing it down while another thread transfers is unsafe.
+void ensureCurlInitialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+std::mutex g_caMutex;
+std::string g_caBundle;  // the system's roots plus the extra file; empty: system store only
+
+bool readFileText(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+std::string caBundle() {
+  std::lock_guard<std::mutex> lock(g_caMutex);
+  return g_caBundle;
+}
+
+struct Origin {
+  std::string scheme, host, port;
+};
+
+bool parseOrigin(const std::string& url, Origin* origin) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+  std::string* fields[] = {&origin->scheme, &origin->host, &origin->port};
+  for (int i = 0; ok && i < 3; ++i) {
+    char* part = nullptr;
+    ok = curl_url_get(u, parts[i], &part, CURLU_DEFAULT_PORT) == CURLUE_OK && part;
+    if (ok) *fields[i] = part;
+    curl_free(part);
+  }
+  curl_url_cleanup(u);
+  for (auto& c : origin->host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ok;
+}
+
+bool sameHttpsOrigin(const std::string& a, const std::string& b) {
+  Origin oa, ob;
+  return parseOrigin(a, &oa) && parseOrigin(b, &ob) && oa.scheme == "https" &&
+         ob.scheme == "https" && oa.host == ob.host && oa.port == ob.port;
+}
+
+int xferInfo(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+  return static_cast<OCurlDownloader*>(clientp)->onProgress(dltotal, dlnow);
+}
+
+// Options every transfer shares: the protocols allowed (redirects too), full
+// TLS verification, signals off and a bound on the whole transfer.
+void setCommonOptions(CURL* h, const ORequest& request, std::string* sink, OCurlDownloader* owner,
+                      const std::string& bundle) {
+  const char* protocols = request.sameHostHttpsOnly ? "https" : "http,https";
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OCurlDownloader::write_data);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &xferInfo);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, owner);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeoutSec);
+  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!bundle.empty()) {
+    curl_blob blob;
+    blob.data = const_cast<char*>(bundle.data());
+    blob.len = bundle.size();
+    blob.flags = CURL_BLOB_COPY;
+    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+  }
+}
+
+// Performs the transfer; a same-host request follows its redirects itself so
+// that no other server is ever asked. `refusal` explains a refused redirect.
+CURLcode perform(CURL* h, const ORequest& request, std::string* sink, std::string* refusal) {
+  if (!request.sameHostHttpsOnly) return curl_easy_perform(h);
+  std::string url = request.url;
+  for (int hop = 0;; ++hop) {
+    CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (code != CURLE_OK || status < 300 || status >= 400) return code;
+    char* next = nullptr;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next);
+    if (!next) {
+      *refusal = "redirect without a location";
+      return CURLE_TOO_MANY_REDIRECTS;
+    }
+    if (hop >= kMaxRedirects) return CURLE_TOO_MANY_REDIRECTS;
+    if (!sameHttpsOrigin(request.url, next)) {
+      *refusal = "redirect to another server refused";
+      return CURLE_TOO_MANY_REDIRECTS;
+    }
+    url = next;
+    sink->clear();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  }
+}
+
+void fillFromTransfer(CURL* h, CURLcode code, const std::string& refusal, std::string* sink,
+                      OResponse* response) {
+  response->resultCode = static_cast<int32_t>(code);
+  if (code != CURLE_OK) {
+    response->isError = true;
+    response->errorMessage = refusal.empty() ? curl_easy_strerror(code) : refusal;
+    return;
+  }
+  response->isError = false;
+  char* contentType = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    response->contentType = contentType;
+  char* effective = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
+      *effective)
+    response->effectiveUrl = effective;
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  response->statusCode = status;
+  response->data = std::make_unique<OResponse::Bytes>(sink->begin(), sink->end());
+  response->body.swap(*sink);
+}
+
+Log* log() { return Log::getInstance(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// OCurlDownloader
+
+std::atomic<int> OCurlDownloader::idx{1};
+
+OCurlDownloader::OCurlDownloader(std::unique_ptr<ORequest> request, Kind kind)
+    : request_(std::move(request)), kind_(kind), id_(std::to_string(idx.fetch_add(1))) {}
+
+OCurlDownloader::~OCurlDownloader() = default;
+
+size_t OCurlDownloader::write_data(char* bytes, size_t size, size_t count, void* stream) {
+  static_cast<std::string*>(stream)->append(bytes, size * count);
+  return size * count;
+}
+
+float OCurlDownloader::progress() const {
+  return ProgressUpdate::of(total_, received_).percentage;
+}
+
+void OCurlDownloader::cancelDownload() {
+  if (!request_) {
+    log()->writeLog(Log::LOG_DEBUG, kTag, "getCurrentRequest is NULL");
+    return;
+  }
+  cancel_ = true;
+  request_->progressCallback = nullptr;
+}
+
+int OCurlDownloader::onProgress(int64_t totalToDownload, int64_t downloaded) {
+  if (cancel_) return 1;  // libcurl aborts the transfer
+  if (kind_ != Kind::Download) return 0;
+  if (totalToDownload == postedTotal_ && downloaded == postedReceived_) return 0;
+  postedTotal_ = totalToDownload;
+  postedReceived_ = downloaded;
+  auto total = static_cast<int32_t>(totalToDownload);
+  auto received = static_cast<int32_t>(downloaded);
+  std::weak_ptr<OCurlDownloader> weak = weak_from_this();
+  plat::Scheduler::getInstance()->performFunctionInMainThread([weak, total, received] {
+    auto self = weak.lock();
+    if (!self) return;
+    int32_t previous = self->received_;
+    self->total_ = total;
+    self->received_ = received;
+    if (received != previous && self->request_->progressCallback) {
+      ProgressUpdate update = ProgressUpdate::of(total, received);
+      self->request_->progressCallback(&update);
+    }
+  });
+  return 0;
+}
+
+std::string OCurlDownloader::getPostData(const std::map<std::string, std::string>& fields) {
+  ensureCurlInitialised();
+  auto escape = [](const std::string& text) {
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    std::string out = escaped ? escaped : "";
+    curl_free(escaped);
+    return out;
+  };
+  std::string body;
+  for (const auto& field : fields) body += escape(field.first) + "=" + escape(field.second) + "&";
+  return body;
+}
+
+// One easy transfer of the request with the shared options plus `extra`.
+std::unique_ptr<OResponse> OCurlDownloader::transfer(const std::function<void(void*)>& extra) {
+  ensureCurlInitialised();
+  auto response = std::make_unique<OResponse>();
+  response->url = request_->url;
+  CURL* h = curl_easy_init();
+  if (!h) {
+    response->isError = true;
+    response->resultCode = CURLE_FAILED_INIT;
+    response->errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);
+    return response;
+  }
+  std::string sink;
+  std::string bundle = caBundle();
+  setCommonOptions(h, *request_, &sink, this, bundle);
+  extra(h);
+  std::string refusal;
+  CURLcode code = perform(h, *request_, &sink, &refusal);
+  fillFromTransfer(h, code, refusal, &sink, response.get());
+  curl_easy_cleanup(h);
+  return response;
+}
+
+void OCurlDownloader::downloadRequest() {
+  auto response = transfer([this](void* h) {
+    if (request_->sameHostHttpsOnly) return;  // follows its redirects itself
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+  });
+  log()->writeLog(Log::LOG_DEBUG, "OHttpClient", "dispatchDownloadCallback url is %s for classId %s",
+                  request_->getHashedUrl().c_str(), id_.c_str());
+  postResult(std::move(response));
+}
+
+void OCurlDownloader::uploadData() {
+  std::string fields = getPostData(request_->postData);
+  auto response = transfer([&fields](void* h) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, fields.c_str());
+  });
+  postResult(std::move(response));
+}
+
+void OCurlDownloader::postResult(std::unique_ptr<OResponse> response) {
+  // The closure keeps the downloader (and so its request) alive until it has
+  // run or been discarded; the callback is moved out first, so the clean-up
+  // it triggers never destroys the function that is running.
+  std::shared_ptr<OCurlDownloader> self = shared_from_this();
+  std::shared_ptr<OResponse> shared(std::move(response));
+  plat::Scheduler::getInstance()->performFunctionInMainThread([self, shared]() mutable {
+    ORequest* request = self->request_.get();
+    if (self->kind_ == Kind::Download) {
+      request->progressCallback = nullptr;
+      ORequest::Callback callback = std::move(request->callback);
+      request->callback = nullptr;
+      if (callback) callback(shared.get());
+    } else {
+      ORequest::Callback callback = std::move(request->uploadCallback);
+      request->uploadCallback = nullptr;
+      if (callback) callback(shared.get());
+      OHttpClient::finishUpload(self.get());
+    }
+    shared.reset();
+    self.reset();
+  });
+}
+
+// ---------------------------------------------------------------------------
+// OHttpClient
+
+OHttpClient* OHttpClient::instance_ = nullptr;
+
+OHttpClient* OHttpClient::getInstance() {
+  if (!instance_) instance_ = new OHttpClient();
+  return instance_;
+}
+
+void OHttpClient::destroyInstance() {
+  delete instance_;
+  instance_ = nullptr;
+}
+
+OHttpClient::~OHttpClient() {
+  stopping_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& entry : urlCurlMap) entry.second->cancelDownload();
+    for (auto& entry : urlCurlToBeRemovedMap)
+      for (auto& d : entry.second) d->cancelDownload();
+  }
+  if (thread_) {
+    thread_->Send(this, MSG_CLEAR_QUEUE);
+    thread_->Stop();
+    thread_.reset();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.reset();
+  urlCurlMap.clear();
+  urlCurlToBeRemovedMap.clear();
+}
+
+bool OHttpClient::setExtraTrustedCaFile(const std::string& pemPath) {
+  if (pemPath.empty()) {
+    std::lock_guard<std::mutex> lock(g_caMutex);
+    g_caBundle.clear();
+    return true;
+  }
+  std::string extra;
+  if (!readFileText(pemPath, &extra) || extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    log()->writeLog(Log::LOG_ERROR, kTag, "cannot read trusted certificate file %s", pemPath.c_str());
+    return false;
+  }
+  // A blob replaces libcurl's default bundle, so the system's roots go in too.
+  ensureCurlInitialised();
+  std::string system;
+  if (CURL* h = curl_easy_init()) {
+    char* path = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+      readFileText(path, &system);
+    curl_easy_cleanup(h);
+  }
+  std::lock_guard<std::mutex> lock(g_caMutex);
+  g_caBundle = system + "\n" + extra;
+  return true;
+}
+
+bool OHttpClient::initNetworkThread() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!queue_) queue_ = std::make_unique<std::deque<Queued>>();
+  if (!thread_) {
+    thread_ = std::make_unique<talk_base::Thread>();
+    thread_->Start();
+  }
+  return true;
+}
+
+void OHttpClient::enqueue(ORequest* raw, OCurlDownloader::Kind kind, bool front,
+                          const char* logPrefix) {
+  std::unique_ptr<ORequest> request(raw);
+  if (!request) return;
+  initNetworkThread();
+  std::string key = request->getHashedUrl();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (kind == OCurlDownloader::Kind::Download) {
+      log()->writeLog(Log::LOG_DEBUG, kTag, "%s Adding to queue for downloading url %s", logPrefix,
+                      key.c_str());
+      if (urlCurlMap.count(key))
+        log()->writeLog(Log::LOG_DEBUG, kTag, "%s Alredy in queue", logPrefix);
+    }
+    Queued item{std::move(request), kind};
+    if (front)
+      queue_->push_front(std::move(item));
+    else
+      queue_->push_back(std::move(item));
+  }
+  thread_->Post(this, kind == OCurlDownloader::Kind::Download ? MSG_DOWNLOAD : MSG_UPLOAD);
+}
+
+void OHttpClient::send(ORequest* request) {
+  enqueue(request, OCurlDownloader::Kind::Download, false, "send Request");
+}
+
+void OHttpClient::sendImmediate(ORequest* request) {
+  enqueue(request, OCurlDownloader::Kind::Download, true, "sendImmediate Request");
+}
+
+void OHttpClient::upload(ORequest* request) {
+  enqueue(request, OCurlDownloader::Kind::Upload, false, "upload Request");
+}
+
+void OHttpClient::OnMessage(talk_base::Message* msg) {
+  switch (msg->message_id) {
+    case MSG_DOWNLOAD:
+      serveNext(OCurlDownloader::Kind::Download);
+      break;
+    case MSG_UPLOAD:
+      serveNext(OCurlDownloader::Kind::Upload);
+      break;
+    case MSG_CLEAR_QUEUE: {
+      std::unique_ptr<std::deque<Queued>> dropped;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log()->writeLog(Log::LOG_DEBUG, kTag, " clearing queue");
+        dropped = std::move(queue_);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OHttpClient::serveNext(OCurlDownloader::Kind kind) {
+  std::shared_ptr<OCurlDownloader> downloader;
+  std::unique_ptr<ORequest> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!queue_ || stopping_) return;
+    auto it = queue_->begin();
+    while (it != queue_->end() && it->kind != kind) ++it;
+    if (it == queue_->end()) return;
+    std::unique_ptr<ORequest> request = std::move(it->request);
+    queue_->erase(it);
+    std::string key = request->getHashedUrl();
+    bool busy = urlCurlMap.count(key) != 0;
+    if (kind == OCurlDownloader::Kind::Download && busy) {
+      log()->writeLog(Log::LOG_DEBUG, kTag,
+                      "Request Alredy in queue for url %s Ideally should not happen", key.c_str());
+      dropped = std::move(request);  // released outside the lock
+    } else {
+      downloader = std::make_shared<OCurlDownloader>(std::move(request), kind);
+      if (!busy) urlCurlMap[key] = downloader;
+    }
+  }
+  if (!downloader) return;
+  if (kind == OCurlDownloader::Kind::Download) {
+    downloader->downloadRequest();
+  } else {
+    log()->writeLog(Log::LOG_DEBUG, kTag, "Upload request recived is it ok");
+    downloader->uploadData();
+  }
+}
+
+void OHttpClient::cancelRequest(const std::string& key) {
+  std::unique_ptr<ORequest> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = urlCurlMap.find(key);
+  if (it != urlCurlMap.end()) {
+    it->second->cancelDownload();
+    log()->writeLog(Log::LOG_DEBUG, kTag,
+                    "removed from urlCurlMap and added to urlCurlToBeRemovedMap for deleting url %s "
+                    "class Id for curl downloader is %s",
+                    key.c_str(), it->second->classId().c_str());
+    urlCurlToBeRemovedMap[key].push_back(std::move(it->second));
+    urlCurlMap.erase(it);
+    return;
+  }
+  log()->writeLog(Log::LOG_DEBUG, kTag, "not found in urlCurlMap checking in request queue for url %s",
+                  key.c_str());
+  if (!queue_) return;
+  for (auto rit = queue_->rbegin(); rit != queue_->rend(); ++rit) {
+    if (rit->kind == OCurlDownloader::Kind::Download && rit->request->getHashedUrl() == key) {
+      log()->writeLog(Log::LOG_DEBUG, kTag, "found in request queue for url %s removing", key.c_str());
+      dropped = std::move(rit->request);
+      queue_->erase(std::next(rit).base());
+      return;
+    }
+  }
+}
+
+void OHttpClient::downloadCallbackCleanUp(const std::string& key) {
+  std::shared_ptr<OCurlDownloader> released;  // destroyed after the lock is left
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto removed = urlCurlToBeRemovedMap.find(key);
+  if (removed != urlCurlToBeRemovedMap.end()) {
+    auto& list = removed->second;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if ((*it)->kind() != OCurlDownloader::Kind::Download) continue;
+      released = std::move(*it);
+      list.erase(it);
+      if (list.empty()) urlCurlToBeRemovedMap.erase(removed);
+      log()->writeLog(Log::LOG_DEBUG, kTag,
+                      "removed from urlCurlToBeRemovedMap for url %s deleting curlDownloader with id = %s",
+                      key.c_str(), released->classId().c_str());
+      return;
+    }
+  }
+  auto it = urlCurlMap.find(key);
+  if (it != urlCurlMap.end() && it->second->kind() == OCurlDownloader::Kind::Download) {
+    released = std::move(it->second);
+    urlCurlMap.erase(it);
+    log()->writeLog(Log::LOG_DEBUG, kTag,
+                    "removed from urlCurlMap for url %s deleting curlDownloader with id = %s",
+                    key.c_str(), released->classId().c_str());
+    return;
+  }
+  log()->writeLog(Log::LOG_DEBUG, kTag, "Nothing Remopved from cleanup");
+}
+
+void OHttpClient::finishUpload(OCurlDownloader* downloader) {
+  if (!instance_) return;
+  std::shared_ptr<OCurlDownloader> released;
+  std::lock_guard<std::mutex> lock(instance_->mutex_);
+  std::string key = downloader->request()->getHashedUrl();
+  auto it = instance_->urlCurlMap.find(key);
+  if (it != instance_->urlCurlMap.end() && it->second.get() == downloader) {
+    released = std::move(it->second);
+    instance_->urlCurlMap.erase(it);
+    return;
+  }
+  auto removed = instance_->urlCurlToBeRemovedMap.find(key);
+  if (removed == instance_->urlCurlToBeRemovedMap.end()) return;
+  auto& list = removed->second;
+  for (auto d = list.begin(); d != list.end(); ++d) {
+    if (d->get() != downloader) continue;
+    released = std::move(*d);
+    list.erase(d);
+    if (list.empty()) instance_->urlCurlToBeRemovedMap.erase(removed);
+    return;
+  }
+}
+
+size_t OHttpClient::queuedCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_ ? queue_->size() : 0;
+}
+
+size_t OHttpClient::liveTransferCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t n = urlCurlMap.size();
+  for (const auto& entry : urlCurlToBeRemovedMap) n += entry.second.size();
+  return n;
+}
+
+}  // namespace zorva

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Loopback HTTP and HTTPS peer for the web services' tests.
+
+Binds 127.0.0.1 only, on ephemeral ports, and stops when its standard input
+closes or after a fixed time. At start it makes a throw-away CA and server
+certificates with the openssl command in the folder it is given, then prints
+one line: "PORTS <http> <https> <https-other> <https-badname> <ca-file>".
+Each request is reported as "REQ <method> <path>"; a gated request as
+"GATE <name>" once it has sent its first byte. "release <name>" on standard
+input lets gated requests of that name finish.
+"""
+import http.server
+import os
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+import urllib.parse
+
+LIFETIME_SEC = 120
+out_lock = threading.Lock()
+gates = {}
+gates_lock = threading.Lock()
+counters = {}
+
+
+def say(line):
+    with out_lock:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
+def gate(name):
+    with gates_lock:
+        return gates.setdefault(name, threading.Event())
+
+
+def openssl(*args):
+    subprocess.run(["openssl"] + list(args), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_certificates(folder):
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    ca_key, ca = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
+    openssl("req", "-x509", *ec, "-keyout", ca_key, "-out", ca, "-days", "2",
+            "-subj", "/CN=Web Test CA",
+            "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    made = {}
+    for name, alt in (("good", "IP:127.0.0.1,DNS:localhost"), ("badname", "DNS:wrong.invalid")):
+        key = os.path.join(folder, name + ".key")
+        csr = os.path.join(folder, name + ".csr")
+        pem = os.path.join(folder, name + ".pem")
+        ext = os.path.join(folder, name + ".ext")
+        with open(ext, "w") as f:
+            f.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n" % alt)
+        openssl("req", *ec, "-keyout", key, "-out", csr, "-subj", "/CN=web test " + name)
+        openssl("x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                "-out", pem, "-days", "2", "-extfile", ext)
+        made[name] = (pem, key)
+    return ca, made
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    # HTTP/1.0: every answer closes its connection, and a body without a
+    # length runs to the close.
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, body, content_type="text/plain", headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for k, v in headers:
+            self.send_header(k, v)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.serve("GET", b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.serve("POST", self.rfile.read(length))
+
+    def serve(self, method, posted):
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        parts = url.path.strip("/").split("/")
+        say("REQ %s %s" % (method, self.path))
+        kind = parts[0]
+        arg = parts[1] if len(parts) > 1 else ""
+        if kind == "echo":
+            self.reply(200, query.get("text", [""])[0].encode())
+        elif kind == "count":
+            with gates_lock:
+                counters[arg] = counters.get(arg, 0) + 1
+                n = counters[arg]
+            self.reply(200, ("%s#%d" % (arg, n)).encode())
+        elif kind == "status":
+            self.reply(int(arg), ("status " + arg).encode())
+        elif kind == "form":
+            self.reply(200, posted, "application/x-www-form-urlencoded")
+        elif kind == "close-early":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.close_connection = True
+        elif kind in ("big", "nolength"):
+            size = int(arg)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            if kind == "big":
+                self.send_header("Content-Length", str(size))
+            self.end_headers()
+            sent = 0
+            while sent < size:
+                n = min(4096, size - sent)
+                self.wfile.write(b"x" * n)
+                self.wfile.flush()
+                sent += n
+        elif kind == "gate":
+            body = b"opened " + arg.encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:1])
+            self.wfile.flush()
+            say("GATE " + arg)
+            gate(arg).wait(30)
+            try:
+                self.wfile.write(body[1:])
+            except OSError:
+                pass
+        elif kind == "redirect":
+            self.reply(302, b"moved", headers=[("Location", query["to"][0])])
+        else:
+            self.reply(404, b"unknown")
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = False
+
+
+def serve(context=None):
+    server = Server(("127.0.0.1", 0), Handler)
+    if context:
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def tls(pem, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(pem, key)
+    return context
+
+
+def main():
+    folder = sys.argv[1]
+    ca, certs = make_certificates(folder)
+    servers = [serve(), serve(tls(*certs["good"])), serve(tls(*certs["good"])),
+               serve(tls(*certs["badname"]))]
+    say("PORTS %s %s" % (" ".join(str(s.server_address[1]) for s in servers), ca))
+    # Stops by itself: at the end of standard input or after its lifetime.
+    timer = threading.Timer(LIFETIME_SEC, lambda: os._exit(0))
+    timer.daemon = True
+    timer.start()
+    for line in sys.stdin:
+        words = line.split()
+        if len(words) == 2 and words[0] == "release":
+            gate(words[1]).set()
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()
