@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameLib/xmpp/Jid.h"
+#include "GameLib/xmpp/MessageReceivedType.h"
 
 // Payload of several controller messages: the posters fill the texts from the
 // first on, in the order of their arguments; the list only for invitations.
@@ -72,15 +73,3 @@ struct ProductAndOfferInfoStruct;
 struct ProductInfoStruct;
 struct PaymentReceiptResult;
 struct LeaderBoardInfo;
-
-// The kind of a received chat message, passed through unchanged.
-enum MessageReceivedType : int {
-  MESSAGE_RECEIVED_NONE = 0,
-  MESSAGE_RECEIVED_CHAT = 1,
-  MESSAGE_RECEIVED_BOT_CHAT = 5,
-  MESSAGE_RECEIVED_GROUPCHAT = 6,
-  MESSAGE_RECEIVED_GROUPCHAT_SUBJECT = 7,
-  MESSAGE_RECEIVED_GROUPCHAT_BODY_AND_SUBJECT = 8,
-  MESSAGE_RECEIVED_ERROR = 9,
-  MESSAGE_RECEIVED_BOT_ERROR = 10,
-};
