@@ -29,7 +29,7 @@ class CheatClaimTask : public buzz::XmppNotifierTask<std::string> {
 // "mcg:iq:broadcastclaimcheater"
 class BroadcastClaimCheaterInfoTask : public buzz::XmppListenerTask<CheaterClaimedInfo> {
  public:
-  explicit BroadcastClaimCheaterInfoTask(talk_base::TaskParent* parent);
+  explicit BroadcastClaimCheaterInfoTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<CheaterClaimedInfo> ExtractFromPacket(const buzz::XmlElement* iq) override {

@@ -14,7 +14,7 @@ std::unique_ptr<ResultScreenInfo> readFinalResult(const buzz::XmlElement* iq, do
 // "mcg:iq:result"
 class ResultListenerTask : public buzz::XmppListenerTask<ResultScreenInfo> {
  public:
-  explicit ResultListenerTask(talk_base::TaskParent* parent);
+  explicit ResultListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<ResultScreenInfo> ExtractFromPacket(const buzz::XmlElement* iq) override {

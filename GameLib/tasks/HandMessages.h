@@ -15,7 +15,7 @@ std::unique_ptr<GameStartInfo> readGameStart(const buzz::XmlElement* iq);
 // "mcg:iq:handcards"
 class CardInfoTask : public buzz::XmppListenerTask<CardInfo> {
  public:
-  explicit CardInfoTask(talk_base::TaskParent* parent);
+  explicit CardInfoTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<CardInfo> ExtractFromPacket(const buzz::XmlElement* iq) override {
@@ -26,7 +26,7 @@ class CardInfoTask : public buzz::XmppListenerTask<CardInfo> {
 // "mcg:iq:startgame"
 class GameStartListenerTask : public buzz::XmppListenerTask<GameStartInfo> {
  public:
-  explicit GameStartListenerTask(talk_base::TaskParent* parent);
+  explicit GameStartListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<GameStartInfo> ExtractFromPacket(const buzz::XmlElement* iq) override {

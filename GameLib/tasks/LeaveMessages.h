@@ -30,7 +30,7 @@ class PlayerLeaveTableTask : public buzz::XmppNotifierTask<std::string> {
 // "mcg:iq:playerleft"
 class PlayerLeft : public buzz::XmppListenerTask<PlayerLeftInfo> {
  public:
-  explicit PlayerLeft(talk_base::TaskParent* parent);
+  explicit PlayerLeft(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<PlayerLeftInfo> ExtractFromPacket(const buzz::XmlElement* iq) override {

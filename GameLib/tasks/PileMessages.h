@@ -20,7 +20,7 @@ std::unique_ptr<HandcardOrPileUpdate> readCardPickAnswer(const buzz::XmlElement*
 // "mcg:iq:pileinfo"
 class PileInfoTask : public buzz::XmppListenerTask<PileVector> {
  public:
-  explicit PileInfoTask(talk_base::TaskParent* parent);
+  explicit PileInfoTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<PileVector> ExtractFromPacket(const buzz::XmlElement* iq) override {
@@ -31,7 +31,7 @@ class PileInfoTask : public buzz::XmppListenerTask<PileVector> {
 // "mcg:iq:updatemodelhandcard"
 class UpdatePile : public buzz::XmppListenerTask<PileVector> {
  public:
-  explicit UpdatePile(talk_base::TaskParent* parent);
+  explicit UpdatePile(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<PileVector> ExtractFromPacket(const buzz::XmlElement* iq) override {
@@ -42,7 +42,7 @@ class UpdatePile : public buzz::XmppListenerTask<PileVector> {
 // "mcg:iq:turnmissedlistener"
 class TurnMissedListenerTask : public buzz::XmppListenerTask<PileVector> {
  public:
-  explicit TurnMissedListenerTask(talk_base::TaskParent* parent);
+  explicit TurnMissedListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<PileVector> ExtractFromPacket(const buzz::XmlElement* iq) override {

@@ -14,7 +14,7 @@ std::unique_ptr<RoundResult> readRoundResult(const buzz::XmlElement* iq);
 // "mcg:iq:winnerinfo"
 class EveryRoundResultListenerTask : public buzz::XmppListenerTask<RoundResult> {
  public:
-  explicit EveryRoundResultListenerTask(talk_base::TaskParent* parent);
+  explicit EveryRoundResultListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<RoundResult> ExtractFromPacket(const buzz::XmlElement* iq) override {

@@ -18,7 +18,7 @@ namespace MCG_Tasks {
 // "mcg:iq:tableinfo"
 class TableInformationListenerTask : public buzz::XmppListenerTask<TableInfo> {
  public:
-  explicit TableInformationListenerTask(talk_base::TaskParent* parent);
+  explicit TableInformationListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<TableInfo> ExtractFromPacket(const buzz::XmlElement* iq) override {

@@ -16,7 +16,7 @@ std::unique_ptr<Debug_Struct> readBotDebug(const buzz::XmlElement* iq);
 // "mcg:iq:tableupdate"
 class TableKill : public buzz::XmppListenerTask<std::string> {
  public:
-  explicit TableKill(talk_base::TaskParent* parent);
+  explicit TableKill(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<std::string> ExtractFromPacket(const buzz::XmlElement* iq) override {
@@ -27,7 +27,7 @@ class TableKill : public buzz::XmppListenerTask<std::string> {
 // "mcg:iq:bot_debug"
 class ProbabilityTableTask : public buzz::XmppListenerTask<Debug_Struct> {
  public:
-  explicit ProbabilityTableTask(talk_base::TaskParent* parent);
+  explicit ProbabilityTableTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<Debug_Struct> ExtractFromPacket(const buzz::XmlElement* iq) override {

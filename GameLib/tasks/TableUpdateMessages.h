@@ -19,7 +19,7 @@ std::unique_ptr<TestingCardMap> readTestingCards(const buzz::XmlElement* iq);
 // "mcg:iq:seatupdate"
 class SeatUpdate : public buzz::XmppListenerTask<std::vector<PlayerInfoStruct>> {
  public:
-  explicit SeatUpdate(talk_base::TaskParent* parent);
+  explicit SeatUpdate(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<std::vector<PlayerInfoStruct>> ExtractFromPacket(
@@ -31,7 +31,7 @@ class SeatUpdate : public buzz::XmppListenerTask<std::vector<PlayerInfoStruct>> 
 // "mcg:iq:updatemoney"
 class UpdateMoneyListenerTask : public buzz::XmppListenerTask<UpdateMoneyStruct> {
  public:
-  explicit UpdateMoneyListenerTask(talk_base::TaskParent* parent);
+  explicit UpdateMoneyListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<UpdateMoneyStruct> ExtractFromPacket(const buzz::XmlElement* iq) override {
@@ -42,7 +42,7 @@ class UpdateMoneyListenerTask : public buzz::XmppListenerTask<UpdateMoneyStruct>
 // "mcg:iq:testing"
 class TestingCardInfoTask : public buzz::XmppListenerTask<TestingCardMap> {
  public:
-  explicit TestingCardInfoTask(talk_base::TaskParent* parent);
+  explicit TestingCardInfoTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<TestingCardMap> ExtractFromPacket(const buzz::XmlElement* iq) override {

@@ -14,7 +14,7 @@ std::unique_ptr<TurnReceivedStruct> readPlayerTurn(const buzz::XmlElement* iq, d
 // "mcg:iq:playerturn"
 class PlayerTurnListenerTask : public buzz::XmppListenerTask<TurnReceivedStruct> {
  public:
-  explicit PlayerTurnListenerTask(talk_base::TaskParent* parent);
+  explicit PlayerTurnListenerTask(talk_base::TaskParent* parent = buzz::SessionTaskParent());
 
  protected:
   std::unique_ptr<TurnReceivedStruct> ExtractFromPacket(const buzz::XmlElement* iq) override {

@@ -25,8 +25,8 @@
 namespace buzz {
 
 // Told when a request stayed unanswered for its whole time-out: the session
-// takes that as a dead connection. The session controller installs itself at
-// start-up; with nothing installed the time-out only ends the task.
+// takes that as a dead connection. Without an installed one (tests install
+// theirs) the session controller is told, when there is one.
 class RequestWatchdog {
  public:
   virtual ~RequestWatchdog() = default;
@@ -35,6 +35,11 @@ class RequestWatchdog {
   static void Install(RequestWatchdog* watchdog);
   static RequestWatchdog* Installed();
 };
+
+// The parent of every server task of the current session: the session
+// controller's XMPP client. Tasks are made on the XMPP thread while a session
+// exists, so there is one.
+talk_base::TaskParent* SessionTaskParent();
 
 // The record of a request whose answer carries nothing.
 struct NoAnswer {};
@@ -46,6 +51,7 @@ class XmppNotifierTask : public PostOnMainThread, public XmppTask {
   using Callback = std::function<void(bool ok, std::unique_ptr<T> record)>;
   static constexpr int kTimeoutSeconds = 30;
 
+  XmppNotifierTask() : XmppNotifierTask(SessionTaskParent()) {}
   explicit XmppNotifierTask(talk_base::TaskParent* parent)
       : XmppTask(parent, XmppEngine::HL_TYPE) {
     set_timeout_seconds(timeout);
