@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "GameLib/xmpp/XmppClient.h"
 #include "GameLib/xmpp/session/CJabber.h"
 
 namespace buzz {
