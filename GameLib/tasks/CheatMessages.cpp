@@ -39,15 +39,15 @@ std::unique_ptr<CheaterClaimedInfo> readCheatBroadcast(const XmlElement* iq) {
   const XmlElement* msg = child(child(iq, QN_BROADCAST_QUERY), QN_BROADCAST_MSG);
   if (!msg) return nullptr;
   auto record = std::make_unique<CheaterClaimedInfo>();
-  if (has(msg, QN_BROADCAST_CHEATER)) record->cheater = childText(msg, QN_BROADCAST_CHEATER);
-  if (has(msg, QN_BROADCAST_CLAIMER)) record->claimer = childText(msg, QN_BROADCAST_CLAIMER);
+  textIfPresent(msg, QN_BROADCAST_CHEATER, record->cheater);
+  textIfPresent(msg, QN_BROADCAST_CLAIMER, record->claimer);
   if (has(msg, QN_BROADCAST_RESULT)) record->result = isTrue(childText(msg, QN_BROADCAST_RESULT));
-  if (has(msg, QN_BROADCAST_AMOUNT)) record->cheatAmount = number(childText(msg, QN_BROADCAST_AMOUNT));
+  numberIfPresent(msg, QN_BROADCAST_AMOUNT, record->cheatAmount);
   if (has(msg, QN_BROADCAST_DISPLAYTIME)) {
     // Whole seconds: integer division of the milliseconds, toward zero.
     record->displayTime = static_cast<float>(number(childText(msg, QN_BROADCAST_DISPLAYTIME)) / 1000);
   }
-  if (has(msg, QN_BROADCAST_POTMONEY)) record->potMoney = childText(msg, QN_BROADCAST_POTMONEY);
+  textIfPresent(msg, QN_BROADCAST_POTMONEY, record->potMoney);
   for (const XmlElement* line = msg->FirstNamed(QN_BROADCAST_MSG); line;
        line = line->NextNamed(QN_BROADCAST_MSG)) {
     record->messages.push_back(line->BodyText());

@@ -34,9 +34,9 @@ std::unique_ptr<ResultScreenInfo> readFinalResult(const XmlElement* iq, double n
     for (const XmlElement* player = result->FirstNamed(QN_RESULT_PLAYER); player;
          player = player->NextNamed(QN_RESULT_PLAYER)) {
       FinalResult row;
-      if (has(player, QN_RESULT_PLAYERID)) row.playerId = childText(player, QN_RESULT_PLAYERID);
-      if (has(player, QN_RESULT_WONMONEY)) row.wonMoney = number(childText(player, QN_RESULT_WONMONEY));
-      if (has(player, QN_RESULT_RANK)) row.rank = number(childText(player, QN_RESULT_RANK));
+      textIfPresent(player, QN_RESULT_PLAYERID, row.playerId);
+      numberIfPresent(player, QN_RESULT_WONMONEY, row.wonMoney);
+      numberIfPresent(player, QN_RESULT_RANK, row.rank);
       if (has(player, QN_RESULT_EXTRACHIPS)) {
         row.resultText = childText(player, QN_RESULT_EXTRACHIPS) + " XP deducted";
       }

@@ -43,8 +43,8 @@ std::unique_ptr<GameStartInfo> readGameStart(const XmlElement* iq) {
   record->tableId = bareFrom(iq);
   const XmlElement* query = child(iq, QN_START_QUERY);
   if (query) {
-    if (has(query, QN_START_BOOT)) record->bootValue = childText(query, QN_START_BOOT);
-    if (has(query, QN_START_POTMONEY)) record->potMoney = childText(query, QN_START_POTMONEY);
+    textIfPresent(query, QN_START_BOOT, record->bootValue);
+    textIfPresent(query, QN_START_POTMONEY, record->potMoney);
     for (const XmlElement* msg = query->FirstNamed(QN_START_MSG); msg;
          msg = msg->NextNamed(QN_START_MSG)) {
       record->messages.push_back(msg->BodyText());

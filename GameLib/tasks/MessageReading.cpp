@@ -41,6 +41,18 @@ bool has(const buzz::XmlElement* parent, const buzz::QName& name) {
   return child(parent, name) != nullptr;
 }
 
+void textIfPresent(const buzz::XmlElement* parent, const buzz::QName& name, std::string& field) {
+  if (const buzz::XmlElement* e = child(parent, name)) field = e->BodyText();
+}
+
+void numberIfPresent(const buzz::XmlElement* parent, const buzz::QName& name, int& field) {
+  if (const buzz::XmlElement* e = child(parent, name)) field = number(e->BodyText());
+}
+
+std::string seatIndexText(const std::string& sent) {
+  return std::to_string(static_cast<long long>(number(sent)) - 1);
+}
+
 int number(const std::string& text) {
   // strtol is atoi with a defined result on overflow.
   errno = 0;

@@ -32,6 +32,14 @@ const std::string& textOf(const buzz::XmlElement* element);
 const std::string& childText(const buzz::XmlElement* parent, const buzz::QName& name);
 bool has(const buzz::XmlElement* parent, const buzz::QName& name);
 
+// Copy a present child's text or number into `field`; absent leaves it.
+void textIfPresent(const buzz::XmlElement* parent, const buzz::QName& name, std::string& field);
+void numberIfPresent(const buzz::XmlElement* parent, const buzz::QName& name, int& field);
+
+// A seat number sent counted from 1 as the text counted from 0 ("1" gives
+// "0"; a text without digits gives "-1").
+std::string seatIndexText(const std::string& sent);
+
 // C atoi and strtod: leading blanks, a sign, digits up to the first other
 // character; no digits gives 0. Values past int are clamped rather than left
 // undefined.

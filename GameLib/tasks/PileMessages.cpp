@@ -73,7 +73,7 @@ std::unique_ptr<PileVector> readPileModelUpdate(const XmlElement* iq) {
   for (const XmlElement* pile = query->FirstNamed(kUpdatePileNames.pile); pile;
        pile = pile->NextNamed(kUpdatePileNames.pile)) {
     // The last pile that names a player wins.
-    if (has(pile, QN_UPDATEPILE_PLAYERID)) record->playerId = childText(pile, QN_UPDATEPILE_PLAYERID);
+    textIfPresent(pile, QN_UPDATEPILE_PLAYERID, record->playerId);
     record->piles.push_back(readTargetPile(pile, kUpdatePileNames));
   }
   record->tableId = bareFrom(iq);
@@ -84,7 +84,7 @@ std::unique_ptr<PileVector> readTurnMissed(const XmlElement* iq) {
   const XmlElement* query = child(iq, QN_TURNMISSED_QUERY);
   if (!query) return nullptr;
   auto record = std::make_unique<PileVector>();
-  if (has(query, QN_TURNMISSED_PLAYERID)) record->playerId = childText(query, QN_TURNMISSED_PLAYERID);
+  textIfPresent(query, QN_TURNMISSED_PLAYERID, record->playerId);
   readTargetPiles(query, kTurnMissedNames, *record);
   record->tableId = bareFrom(iq);
   return record;
@@ -96,7 +96,7 @@ std::unique_ptr<PileVector> readCardThrownAnswer(const XmlElement* iq) {
     readTargetPiles(query, kCardThrownNames, *record);
   }
   // The server's error text sits beside the query, never inside it.
-  if (has(iq, QN_CARDTHROWN_ERROR)) record->error = childText(iq, QN_CARDTHROWN_ERROR);
+  textIfPresent(iq, QN_CARDTHROWN_ERROR, record->error);
   return record;
 }
 

@@ -24,8 +24,8 @@ const QName QN_WINNER_CARDCOUNT = name(kNsWinner, "cardcount");
 const QName QN_WINNER_PILE = name(kNsWinner, "pile");
 const protocol::CardNames kWinnerCards(kNsWinner);
 
-void readNumber(const XmlElement* parent, const QName& qname, int& field) {
-  if (has(parent, qname)) field = number(childText(parent, qname));
+void numberIfPresent(const XmlElement* parent, const QName& qname, int& field) {
+  numberIfPresent(parent, qname, field);
 }
 
 }  // namespace
@@ -49,11 +49,11 @@ std::unique_ptr<RoundResult> readRoundResult(const XmlElement* iq) {
       record->winners.push_back(std::move(entry));
     }
   }
-  readNumber(winner, QN_WINNER_SCORE, record->score);
-  readNumber(winner, QN_WINNER_TOPILE, record->toPile);
-  readNumber(winner, QN_WINNER_FROMPILE, record->fromPile);
-  readNumber(winner, QN_WINNER_CARDCOUNT, record->cardCount);
-  if (has(winner, QN_WINNER_TOHAND)) record->toHand = childText(winner, QN_WINNER_TOHAND);
+  numberIfPresent(winner, QN_WINNER_SCORE, record->score);
+  numberIfPresent(winner, QN_WINNER_TOPILE, record->toPile);
+  numberIfPresent(winner, QN_WINNER_FROMPILE, record->fromPile);
+  numberIfPresent(winner, QN_WINNER_CARDCOUNT, record->cardCount);
+  textIfPresent(winner, QN_WINNER_TOHAND, record->toHand);
   for (const XmlElement* pile = winner->FirstNamed(QN_WINNER_PILE); pile;
        pile = pile->NextNamed(QN_WINNER_PILE)) {
     PileInfo info;

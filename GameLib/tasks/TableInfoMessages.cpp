@@ -9,6 +9,8 @@ using protocol::childText;
 using protocol::has;
 using protocol::name;
 using protocol::number;
+using protocol::numberIfPresent;
+using protocol::textIfPresent;
 
 namespace {
 
@@ -58,14 +60,6 @@ const QName QN_TI_NEWROUNDTIMER = name(kNs, "newroundstarttimer");
 const QName QN_TI_NEWROUNDMAX = name(kNs, "newroundstartmaxtime");
 const protocol::PileNames kPiles(kNs);
 
-void copyIfPresent(const XmlElement* parent, const QName& qname, std::string& field) {
-  if (const XmlElement* e = child(parent, qname)) field = e->BodyText();
-}
-
-void numberIfPresent(const XmlElement* parent, const QName& qname, int& field) {
-  if (const XmlElement* e = child(parent, qname)) field = number(e->BodyText());
-}
-
 // A countdown sent as "milliseconds left" and "full length": its start and end
 // on the local clock. Without a full length (or with an empty one) both are 0;
 // with nothing left the start is unknown (0) and the end is now.
@@ -89,7 +83,7 @@ void placeCountdown(const XmlElement* query, const QName& left, const QName& ful
 
 void readSeat(const XmlElement* player, const std::string& myBareJid, TableInfo& table) {
   PlayerInfoStruct seat;
-  copyIfPresent(player, QN_TI_PLAYERID, seat.playerId);
+  textIfPresent(player, QN_TI_PLAYERID, seat.playerId);
   // The hand and the stand-up wish are only ever ours.
   if (!myBareJid.empty() && seat.playerId == myBareJid) {
     MAP::createConversionMap();
@@ -106,13 +100,13 @@ void readSeat(const XmlElement* player, const std::string& myBareJid, TableInfo&
     table.standUpNextRound = has(player, QN_TI_STANDUP);
   }
   if (const XmlElement* index = child(player, QN_TI_INDEX)) {
-    seat.seatIndex = std::to_string(static_cast<long long>(number(index->BodyText())) - 1);
+    seat.seatIndex = protocol::seatIndexText(index->BodyText());
   }
-  copyIfPresent(player, QN_TI_MONEY, seat.money);
-  copyIfPresent(player, QN_TI_LEVEL, seat.level);
+  textIfPresent(player, QN_TI_MONEY, seat.money);
+  textIfPresent(player, QN_TI_LEVEL, seat.level);
   numberIfPresent(player, QN_TI_CARDCOUNT, seat.cardCount);
-  copyIfPresent(player, QN_TI_INDEX, seat.index);
-  copyIfPresent(player, QN_TI_NAME, seat.name);
+  textIfPresent(player, QN_TI_INDEX, seat.index);
+  textIfPresent(player, QN_TI_NAME, seat.name);
   seat.blocked = has(player, QN_TI_BLOCKED);
   table.players.push_back(std::move(seat));
 }
@@ -131,11 +125,11 @@ std::unique_ptr<TableInfo> readTableInfo(const XmlElement* iq, const ReadContext
     numberIfPresent(timer, QN_TI_ROW, table->timerRow);
     numberIfPresent(timer, QN_TI_COL, table->timerColumn);
   }
-  copyIfPresent(query, QN_TI_INFO, table->info);
-  copyIfPresent(query, QN_TI_ADMIN, table->admin);
-  copyIfPresent(query, QN_TI_TYPE, table->tableType);
-  copyIfPresent(query, QN_TI_PUBLICCHAT, table->publicChat);
-  copyIfPresent(query, QN_TI_PRIVATECHAT, table->privateChat);
+  textIfPresent(query, QN_TI_INFO, table->info);
+  textIfPresent(query, QN_TI_ADMIN, table->admin);
+  textIfPresent(query, QN_TI_TYPE, table->tableType);
+  textIfPresent(query, QN_TI_PUBLICCHAT, table->publicChat);
+  textIfPresent(query, QN_TI_PRIVATECHAT, table->privateChat);
   if (const XmlElement* gameInfo = child(query, QN_TI_GAMEINFO)) {
     GameStartInfo start;
     for (const XmlElement* msg = gameInfo->FirstNamed(QN_TI_MSG); msg; msg = msg->NextNamed(QN_TI_MSG)) {
@@ -152,19 +146,19 @@ std::unique_ptr<TableInfo> readTableInfo(const XmlElement* iq, const ReadContext
   numberIfPresent(query, QN_TI_MAXPLAYER, table->maxPlayers);
   table->showCheatButtons = has(query, QN_TI_SHOWCHEAT);
   numberIfPresent(query, QN_TI_GAMEMODE, table->gameMode);
-  copyIfPresent(query, QN_TI_GAMETYPE, table->gameType);
-  copyIfPresent(query, QN_TI_TABLEIMAGE, table->tableImageName);
+  textIfPresent(query, QN_TI_GAMETYPE, table->gameType);
+  textIfPresent(query, QN_TI_TABLEIMAGE, table->tableImageName);
   numberIfPresent(query, QN_TI_DEALER, table->dealer);
   numberIfPresent(query, QN_TI_ROWS, table->rows);
   numberIfPresent(query, QN_TI_COLUMNS, table->columns);
-  copyIfPresent(query, QN_TI_TABLESTATE, table->tableState);
-  copyIfPresent(query, QN_TI_POTMONEY, table->potMoney);
-  copyIfPresent(query, QN_TI_BOOTVALUE, table->bootValue);
-  copyIfPresent(query, QN_TI_PLAYERTURN, table->playerTurn);
+  textIfPresent(query, QN_TI_TABLESTATE, table->tableState);
+  textIfPresent(query, QN_TI_POTMONEY, table->potMoney);
+  textIfPresent(query, QN_TI_BOOTVALUE, table->bootValue);
+  textIfPresent(query, QN_TI_PLAYERTURN, table->playerTurn);
 
   placeCountdown(query, QN_TI_TIMEOUT, QN_TI_MAXTIMEOUT, context.nowSeconds, table->turnStartTime,
                  table->turnEndTime);
-  copyIfPresent(query, QN_TI_ROUNDSTART, table->roundStartPlayer);
+  textIfPresent(query, QN_TI_ROUNDSTART, table->roundStartPlayer);
 
   if (const XmlElement* winner = child(query, QN_TI_WINNER)) {
     for (const XmlElement* player = winner->FirstNamed(QN_TI_PLAYER); player;

@@ -9,6 +9,8 @@ using protocol::childText;
 using protocol::has;
 using protocol::name;
 using protocol::number;
+using protocol::numberIfPresent;
+using protocol::textIfPresent;
 
 namespace {
 
@@ -40,10 +42,6 @@ const QName QN_TESTING_PLAYERID = name(kNsTesting, "playerid");
 const QName QN_TESTING_HANDCARDS = name(kNsTesting, "handcards");
 const protocol::CardNames kTestingCards(kNsTesting);
 
-void copyIfPresent(const XmlElement* parent, const QName& qname, std::string& field) {
-  if (const XmlElement* e = child(parent, qname)) field = e->BodyText();
-}
-
 }  // namespace
 
 namespace protocol {
@@ -55,16 +53,13 @@ std::unique_ptr<std::vector<PlayerInfoStruct>> readSeatUpdate(const XmlElement* 
   for (const XmlElement* player = query->FirstNamed(QN_SEAT_PLAYER); player;
        player = player->NextNamed(QN_SEAT_PLAYER)) {
     PlayerInfoStruct seat;
-    copyIfPresent(player, QN_SEAT_PLAYERID, seat.playerId);
-    if (has(player, QN_SEAT_INDEX)) {
-      // Sent counted from 1; not a number reads 0, so the seat "-1".
-      seat.seatIndex = std::to_string(static_cast<long long>(number(childText(player, QN_SEAT_INDEX))) - 1);
-    }
-    copyIfPresent(player, QN_SEAT_MONEY, seat.money);
-    copyIfPresent(player, QN_SEAT_LEVEL, seat.level);
-    if (has(player, QN_SEAT_CARDCOUNT)) seat.cardCount = number(childText(player, QN_SEAT_CARDCOUNT));
-    copyIfPresent(player, QN_SEAT_RANK, seat.rank);
-    copyIfPresent(player, QN_SEAT_NAME, seat.name);
+    textIfPresent(player, QN_SEAT_PLAYERID, seat.playerId);
+    if (has(player, QN_SEAT_INDEX)) seat.seatIndex = seatIndexText(childText(player, QN_SEAT_INDEX));
+    textIfPresent(player, QN_SEAT_MONEY, seat.money);
+    textIfPresent(player, QN_SEAT_LEVEL, seat.level);
+    numberIfPresent(player, QN_SEAT_CARDCOUNT, seat.cardCount);
+    textIfPresent(player, QN_SEAT_RANK, seat.rank);
+    textIfPresent(player, QN_SEAT_NAME, seat.name);
     seats->push_back(std::move(seat));
   }
   return seats;
@@ -73,9 +68,9 @@ std::unique_ptr<std::vector<PlayerInfoStruct>> readSeatUpdate(const XmlElement* 
 std::unique_ptr<UpdateMoneyStruct> readMoneyUpdate(const XmlElement* iq, double now) {
   auto record = std::make_unique<UpdateMoneyStruct>();
   const XmlElement* query = child(iq, QN_MONEY_QUERY);
-  copyIfPresent(query, QN_MONEY_MONEY, record->money);
-  copyIfPresent(query, QN_MONEY_MESSAGE, record->message);
-  copyIfPresent(query, QN_MONEY_LEVEL, record->level);
+  textIfPresent(query, QN_MONEY_MONEY, record->money);
+  textIfPresent(query, QN_MONEY_MESSAGE, record->message);
+  textIfPresent(query, QN_MONEY_LEVEL, record->level);
   if (has(query, QN_MONEY_DEEPLINK)) {
     record->softUpdateInfo = SoftUpdateInfo{std::string(), childText(query, QN_MONEY_DEEPLINK)};
   }
@@ -83,8 +78,8 @@ std::unique_ptr<UpdateMoneyStruct> readMoneyUpdate(const XmlElement* iq, double 
     // Whole seconds left, the remainder of the milliseconds dropped.
     record->endTime = now + number(childText(query, QN_MONEY_TIMELEFT)) / 1000;
   }
-  copyIfPresent(query, QN_MONEY_MAXLEVEL, record->maxLevel);
-  copyIfPresent(query, QN_MONEY_TUTORIAL, record->webTutorial);
+  textIfPresent(query, QN_MONEY_MAXLEVEL, record->maxLevel);
+  textIfPresent(query, QN_MONEY_TUTORIAL, record->webTutorial);
   return record;
 }
 

@@ -27,11 +27,11 @@ std::unique_ptr<TurnReceivedStruct> readPlayerTurn(const XmlElement* iq, double 
   if (!query) return nullptr;
   auto record = std::make_unique<TurnReceivedStruct>();
   record->tableId = bareFrom(iq);
-  if (has(query, QN_TURN_PLAYERTURN)) record->playerTurn = childText(query, QN_TURN_PLAYERTURN);
+  textIfPresent(query, QN_TURN_PLAYERTURN, record->playerTurn);
   const XmlElement* msg = child(query, QN_TURN_MSG);
-  if (has(msg, QN_TURN_TEXT)) record->text = childText(msg, QN_TURN_TEXT);
-  if (has(msg, QN_TURN_TEXT1)) record->text1 = childText(msg, QN_TURN_TEXT1);
-  if (has(msg, QN_TURN_CARDVAL)) record->cardValue = number(childText(msg, QN_TURN_CARDVAL));
+  textIfPresent(msg, QN_TURN_TEXT, record->text);
+  textIfPresent(msg, QN_TURN_TEXT1, record->text1);
+  numberIfPresent(msg, QN_TURN_CARDVAL, record->cardValue);
   if (const XmlElement* timeout = child(query, QN_TURN_TIMEOUT)) {
     record->turnStartTime = now;
     record->turnEndTime = now + decimal(timeout->BodyText()) / 1000;
