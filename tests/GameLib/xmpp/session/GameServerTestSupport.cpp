@@ -126,7 +126,7 @@ GameServer::~GameServer() {
       ::waitpid(pid_, &status, 0);
     }
   }
-  if (!dir_.empty()) testsupport::removeTree(dir_);
+  if (!dir_.empty() && !std::getenv("TIVOKA_KEEP_GAMESERVER")) testsupport::removeTree(dir_);
 }
 
 int GameServer::certPort(const std::string& kind) const {
