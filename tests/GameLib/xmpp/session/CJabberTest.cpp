@@ -591,6 +591,21 @@ INSTANTIATE_TEST_SUITE_P(
                   false, "", false, 2, 14, false, 1, false}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::to_string(info.index); });
 
+TEST_F(JabberTest, AStreamErrorIsLoggedWithTheServersOwnText) {
+  GameServerOptions options;
+  options.scenario = R"({"login": "stream-error", "stream_error_text": "Replaced by new connection"})";
+  startServer(options);
+  createJabber(server->plainPort(), false);
+  plat::RecordingSystemLog log;
+  jabber->LoginGuest("device-1");
+  ASSERT_TRUE(waitLoggedOut());
+  EXPECT_EQ(hub->lastError, 2);
+  EXPECT_TRUE(anyLineContains(log, "Logged Out...  Replaced by new connection"));
+  // The reason stays the engine's sub-code; the address stays (not open yet).
+  EXPECT_NE(hub->lastReason, 100);
+  EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 2);
+}
+
 // ---------------------------------------------------------------- reconnect
 
 TEST_F(JabberTest, ReconnectAfterTheServerDropsTheConnection) {
