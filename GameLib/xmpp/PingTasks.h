@@ -2,6 +2,7 @@
 #define GAMELIB_XMPP_PINGTASKS_H
 
 #include <memory>
+#include <string>
 
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/xmpp/XmppTask.h"
@@ -10,16 +11,10 @@ namespace buzz {
 
 class XmppClient;
 
-// Keep-alive for the whole session. Pings leave in pairs about every 30 s:
-// an awaited one, and as soon as its answer is in, one whose answer is
-// ignored. An awaited ping unanswered for 30 s raises SignalPingFailed.
-class PeriodicPingOutTask : public XmppTask {
+// What both pings share: the "google:relay" IQ get to the server under a
+// fixed id, its time-out, and the failure signal.
+class RelayPingTask : public XmppTask {
  public:
-  static constexpr int kTimeoutSeconds = 30;
-
-  explicit PeriodicPingOutTask(XmppClient* client);
-  ~PeriodicPingOutTask() override;
-
   // Before Start only; 2 once the task has taken its first step.
   XmppReturnStatus Send();
   bool HandleStanza(const XmlElement* stanza) override;
@@ -27,28 +22,31 @@ class PeriodicPingOutTask : public XmppTask {
   sigslot::signal0<> SignalPingFailed;
 
  protected:
-  int ProcessStart() override;
-  int ProcessResponse() override;
-  int OnTimeout() override;
+  RelayPingTask(XmppClient* client, const char* id, int timeoutSeconds);
+  ~RelayPingTask() override;
 
- private:
+  // Re-arms the time-out and sends a fresh ping; the next state.
+  int SendPing();
+
   XmppClient* client_;
   std::unique_ptr<XmlElement> ping_;
-  bool awaiting_;
+
+ private:
+  XmlElement* MakePing() const;
+
+  const std::string id_;
+  const int timeout_seconds_;
 };
 
-// One check of the connection ("pingx"), failing after 15 s of silence.
-class PingOutTask : public XmppTask {
+// Keep-alive for the whole session. Pings leave in pairs about every 30 s:
+// an awaited one, and as soon as its answer is in, one whose answer is
+// ignored. An awaited ping unanswered for 30 s raises SignalPingFailed.
+class PeriodicPingOutTask : public RelayPingTask {
  public:
-  static constexpr int kTimeoutSeconds = 15;
+  static constexpr int kTimeoutSeconds = 30;
 
-  explicit PingOutTask(XmppClient* client);
-  ~PingOutTask() override;
-
-  XmppReturnStatus Send();
+  explicit PeriodicPingOutTask(XmppClient* client);
   bool HandleStanza(const XmlElement* stanza) override;
-
-  sigslot::signal0<> SignalPingFailed;
 
  protected:
   int ProcessStart() override;
@@ -56,8 +54,20 @@ class PingOutTask : public XmppTask {
   int OnTimeout() override;
 
  private:
-  XmppClient* client_;
-  std::unique_ptr<XmlElement> ping_;
+  bool awaiting_;
+};
+
+// One check of the connection ("pingx"), failing after 15 s of silence.
+class PingOutTask : public RelayPingTask {
+ public:
+  static constexpr int kTimeoutSeconds = 15;
+
+  explicit PingOutTask(XmppClient* client);
+
+ protected:
+  int ProcessStart() override;
+  int ProcessResponse() override;
+  int OnTimeout() override;
 };
 
 }  // namespace buzz

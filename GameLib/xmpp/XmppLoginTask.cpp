@@ -8,7 +8,7 @@
 namespace buzz {
 
 XmppLoginTask::XmppLoginTask(XmppEngineImpl* engine)
-    : engine_(engine), state_(LOGINSTATE_INIT), element_(nullptr), is_start_(false) {}
+    : engine_(engine), state_(LOGINSTATE_INIT), element_(nullptr), is_start_(false), refused_start_(false) {}
 
 XmppLoginTask::~XmppLoginTask() = default;
 
@@ -81,7 +81,15 @@ bool XmppLoginTask::Advance() {
           state_ = LOGINSTATE_SASL_RUNNING;
           return true;
         }
-        if (element->FirstNamed(QN_SASL_NOT_AUTHORIZED))
+        // The parser hands over the first element by its start tag alone:
+        // when that is not a stream header at all, whether it carries
+        // not-authorized shows with its first child.
+        if (isStart && !refused_start_ && element->Name() != QN_STREAM_STREAM) {
+          refused_start_ = true;
+          return true;
+        }
+        if (element->Name() == QN_SASL_NOT_AUTHORIZED ||
+            element->FirstNamed(QN_SASL_NOT_AUTHORIZED))
           return Failure(XmppEngine::ERROR_UNAUTHORIZED);
         return Failure(XmppEngine::ERROR_VERSION);
       }

@@ -49,6 +49,7 @@ class XmppLoginTask {
   int state_;
   const XmlElement* element_;
   bool is_start_;
+  bool refused_start_;  // the first element was not a stream header
   Jid full_jid_;
   std::string stream_id_;
   std::vector<std::unique_ptr<XmlElement>> queued_stanzas_;

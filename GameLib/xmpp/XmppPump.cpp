@@ -7,11 +7,14 @@
 namespace buzz {
 
 XmppPump::XmppPump(XmppPumpNotify* notify)
-    : client_(new XmppClient(this)), state_(XmppEngine::STATE_NONE), notify_(notify) {}
+    : client_(new XmppClient(this)), state_(XmppEngine::STATE_NONE), notify_(notify), client_started_(false) {}
 
-// The runner's destructor deletes the client and every task; the handler's
-// drops the queued wake-ups.
-XmppPump::~XmppPump() = default;
+// The runner's destructor deletes the client and every started task; the
+// handler's drops the queued wake-ups. A client that never started is not
+// the runner's yet.
+XmppPump::~XmppPump() {
+  if (!client_started_) delete client_;
+}
 
 void XmppPump::DoLogin(const XmppClientSettings& settings, AsyncSocket* socket,
                        PreXmppAuth* preAuth) {
@@ -22,6 +25,7 @@ void XmppPump::DoLogin(const XmppClientSettings& settings, AsyncSocket* socket,
   }
   client_->SignalStateChange.connect(this, &XmppPump::OnStateChange);
   client_->Connect(settings, "", socket, preAuth);
+  client_started_ = true;
   client_->Start();
 }
 

@@ -38,6 +38,7 @@ class XmppPump : public talk_base::MessageHandler, public talk_base::TaskRunner 
   XmppClient* client_;
   XmppEngine::State state_;
   XmppPumpNotify* notify_;
+  bool client_started_;
 };
 
 }  // namespace buzz

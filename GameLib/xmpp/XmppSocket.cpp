@@ -87,8 +87,14 @@ bool XmppSocket::Close() {
 bool XmppSocket::StartTls(const std::string& domain) {
   if (!transport_ || !settings_->use_tls()) return false;
   transport_->ignore_bad_cert = settings_->ignore_cert_errors();
-  if (transport_->StartSSL(domain.c_str(), false) != 0) return false;
+  // The handshake may complete (or fail) inside StartSSL when the server's
+  // answer is already in: its events must find the handshake state.
+  const State previous = state_;
   state_ = STATE_TLS_CONNECTING;
+  if (transport_->StartSSL(domain.c_str(), false) != 0) {
+    if (state_ == STATE_TLS_CONNECTING) state_ = previous;
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "GameLib/xmpp/XmppTask.h"
 
+#include "GameLib/xmpp/RateLimitManager.h"
 #include "GameLib/xmpp/XmlElement.h"
 #include "GameLib/xmpp/XmppClient.h"
 #include "GameLib/xmpp/XmppConstants.h"
@@ -81,6 +82,10 @@ bool XmppTask::MatchRequestIq(const XmlElement* stanza, const std::string& type,
   if (stanza->Name() != QN_IQ) return false;
   if (stanza->Attr(QN_TYPE) != type) return false;
   return stanza->FirstNamed(payload) != nullptr;
+}
+
+bool XmppTask::VerifyTaskRateLimit(const std::string& name, int maxCount, int periodSeconds) {
+  return task_rate_manager.VerifyRateLimit(name, maxCount, periodSeconds);
 }
 
 bool XmppTask::MatchResponseIq(const XmlElement* stanza, const Jid& to, const std::string& id) {

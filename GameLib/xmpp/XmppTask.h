@@ -38,6 +38,8 @@ class XmppTask : public talk_base::Task,
   static XmlElement* MakeIqResult(const XmlElement* query);
   static bool MatchRequestIq(const XmlElement* stanza, const std::string& type,
                              const QName& payload);
+  // The process-wide task rate limiter's verdict for the name.
+  static bool VerifyTaskRateLimit(const std::string& name, int maxCount, int periodSeconds);
 
  protected:
   void Stop() override;
