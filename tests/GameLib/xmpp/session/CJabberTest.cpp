@@ -24,14 +24,15 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
-#include "tests/GameLib/xmpp/session/GameServerTestSupport.h"
 #include "tests/GameLib/xmpp/session/JabberTestSupport.h"
+#include "tests/support/GameServerHarness.h"
 #include "tests/support/TestHome.h"
 
 namespace {
 
-using sessiontest::GameServer;
-using sessiontest::GameServerOptions;
+using testsupport::GameServerHarness;
+using testsupport::GameServerOptions;
+using testsupport::ServerLogEvent;
 using sessiontest::Hub;
 using sessiontest::pumpUntil;
 
@@ -82,7 +83,7 @@ class JabberTest : public ::testing::Test {
 
   // `cachedAddresses` copies of the server's address wait in the host cache.
   void startServer(const GameServerOptions& options, int cachedAddresses = 2) {
-    server.reset(new GameServer(options));
+    server.reset(new GameServerHarness(options));
     ASSERT_TRUE(server->started());
     talk_base::SSLAdapter::SetExtraTrustedRootFile(server->caFile());
     cacheServerAddresses(cachedAddresses);
@@ -138,7 +139,7 @@ class JabberTest : public ::testing::Test {
   sessiontest::FakeDevice device{&journal};
   sessiontest::RecordingPurchases purchases{&journal};
   sessiontest::RecordingTasks tasks;
-  std::unique_ptr<GameServer> server;
+  std::unique_ptr<GameServerHarness> server;
   CJabber* jabber = nullptr;
   std::unique_ptr<Hub> hub;
 };
@@ -253,18 +254,18 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   EXPECT_EQ(jabber->GetMyJid().node(), user);
   EXPECT_EQ(jabber->GetMyJid().domain(), kGuestDomain);
 
-  std::vector<std::string> auth = server->events("auth");
+  std::vector<ServerLogEvent> auth = server->events("auth");
   ASSERT_EQ(auth.size(), 1u);
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "outcome"), "success");
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "kind"), "guest");
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "user"), user);
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "transport"), "plain");
+  EXPECT_EQ(auth[0].str("outcome"), "success");
+  EXPECT_EQ(auth[0].str("kind"), "guest");
+  EXPECT_EQ(auth[0].str("user"), user);
+  EXPECT_EQ(auth[0].str("transport"), "plain");
 
   // Presence goes out once the session is open.
   std::string presence;
   ASSERT_TRUE(pumpUntil([&] {
-    for (const std::string& s : server->events("stanza"))
-      if (sessiontest::jsonField(s, "name") == "presence") presence = sessiontest::jsonField(s, "xml");
+    for (const ServerLogEvent& s : server->events("stanza"))
+      if (s.str("name") == "presence") presence = s.str("xml");
     return !presence.empty();
   }));
   EXPECT_NE(presence.find("<status>Available</status>"), std::string::npos) << presence;
@@ -310,15 +311,15 @@ TEST_F(JabberTest, DISABLED_GuestLoginOverTls) {
   createJabber(server->tlsPort(), true);
   jabber->LoginGuest("device-1234");
   ASSERT_TRUE(waitLoggedIn());
-  std::vector<std::string> auth = server->events("auth");
+  std::vector<ServerLogEvent> auth = server->events("auth");
   ASSERT_EQ(auth.size(), 1u);
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "transport"), "tls");
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "outcome"), "success");
+  EXPECT_EQ(auth[0].str("transport"), "tls");
+  EXPECT_EQ(auth[0].str("outcome"), "success");
 }
 
 TEST_F(JabberTest, SocialLoginOverPlain) {
   GameServerOptions options;
-  options.scenario = R"({"accounts": {"fb_1001": "token-1"}})";
+  options.scenarioJson = R"({"accounts": {"fb_1001": "token-1"}})";
   startServer(options);
   createJabber(server->plainPort(), false, kUsersDomain);
   plat::RecordingSystemLog log;
@@ -326,18 +327,18 @@ TEST_F(JabberTest, SocialLoginOverPlain) {
   EXPECT_EQ(jabber->GetSettings()->user(), "fb_1001") << "the social user name is taken as it is";
   EXPECT_EQ(jabber->getLoginTypeValue(), "facebook");
   ASSERT_TRUE(waitLoggedIn());
-  std::vector<std::string> auth = server->events("auth");
+  std::vector<ServerLogEvent> auth = server->events("auth");
   ASSERT_EQ(auth.size(), 1u);
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "kind"), "social");
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "user"), "fb_1001");
-  EXPECT_EQ(sessiontest::jsonField(auth[0], "transport"), "plain");
+  EXPECT_EQ(auth[0].str("kind"), "social");
+  EXPECT_EQ(auth[0].str("user"), "fb_1001");
+  EXPECT_EQ(auth[0].str("transport"), "plain");
   EXPECT_EQ(jabber->GetMyJid().Str().rfind("fb_1001@tivoka.test", 0), 0u);
   EXPECT_FALSE(anyLineContains(log, "token-1"));
 }
 
 TEST_F(JabberTest, WrongSocialTokenIsRefusedAndAsksForTheLoginScreen) {
   GameServerOptions options;
-  options.scenario = R"({"accounts": {"fb_1001": "token-1"}})";
+  options.scenarioJson = R"({"accounts": {"fb_1001": "token-1"}})";
   startServer(options);
   createJabber(server->plainPort(), false, kUsersDomain);
   jabber->LoginFacebook("fb_1001", "stale-token");
@@ -394,7 +395,7 @@ TEST_F(JabberTest, NotifierClosuresRunOnTheXmppThreadOnlyWhileLoggedIn) {
 
 TEST_F(JabberTest, NotifierClosuresAreDroppedWhileLoggingIn) {
   GameServerOptions options;
-  options.scenario = R"({"login": "no-answer"})";
+  options.scenarioJson = R"({"login": "no-answer"})";
   startServer(options);
   createJabber(server->plainPort(), false);
   std::atomic<bool> ran{false};
@@ -438,7 +439,7 @@ class LoginTimeoutTest : public JabberTest, public ::testing::WithParamInterface
 
 TEST_P(LoginTimeoutTest, ThirtySecondsFromTheConnectionToTheLoginAnswer) {
   GameServerOptions options;
-  options.scenario = std::string(R"({"login": ")") + GetParam() + "\"}";
+  options.scenarioJson = std::string(R"({"login": ")") + GetParam() + "\"}";
   startServer(options);
   createJabber(server->tlsPort());
   jabber->LoginGuest("device-1");
@@ -528,7 +529,7 @@ class CloseRuleTest : public JabberTest, public ::testing::WithParamInterface<Cl
 TEST_P(CloseRuleTest, AddressAndLoginScreen) {
   const CloseCase& c = GetParam();
   GameServerOptions options;
-  options.scenario = c.scenario;
+  options.scenarioJson = c.scenario;
   startServer(options, c.cached);
   if (c.plainFallback) plat::UserDefault::getInstance()->setBoolForKey("allow_plain_fallback", true);
   const int port = c.tls ? server->certPort(c.cert) : server->plainPort();
@@ -542,7 +543,7 @@ TEST_P(CloseRuleTest, AddressAndLoginScreen) {
     } else if (after == "logout-again") {
       jabber->DoLogout(false);
     } else {
-      server->command(R"({"cmd": "action", "action": ")" + after + "\"}");
+      server->sendCommand(R"({"cmd": "action", "action": ")" + after + "\"}");
     }
   }
   ASSERT_TRUE(waitLoggedOut());
@@ -593,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JabberTest, AStreamErrorIsLoggedWithTheServersOwnText) {
   GameServerOptions options;
-  options.scenario = R"({"login": "stream-error", "stream_error_text": "Replaced by new connection"})";
+  options.scenarioJson = R"({"login": "stream-error", "stream_error_text": "Replaced by new connection"})";
   startServer(options);
   createJabber(server->plainPort(), false);
   plat::RecordingSystemLog log;
@@ -615,7 +616,7 @@ TEST_F(JabberTest, ReconnectAfterTheServerDropsTheConnection) {
   jabber->LoginGuest("device-1");
   ASSERT_TRUE(waitLoggedIn());
   EXPECT_EQ(hub->listenersReady.load(), 1);
-  server->command(R"({"cmd": "action", "action": "close"})");
+  server->sendCommand(R"({"cmd": "action", "action": "close"})");
   ASSERT_TRUE(waitLoggedOut());
   EXPECT_FALSE(hub->lastShowLogin);
   ASSERT_TRUE(waitLoggedIn(2));
@@ -647,9 +648,9 @@ TEST_F(JabberTest, PostingMethodsReachTheXmppThreadOnlyWhileOpen) {
   std::string message;
   bool pinged = false;
   ASSERT_TRUE(pumpUntil([&] {
-    for (const std::string& st : server->events("stanza")) {
-      if (sessiontest::jsonField(st, "name") == "message") message = sessiontest::jsonField(st, "xml");
-      if (sessiontest::jsonField(st, "id") == "pingx") pinged = true;
+    for (const ServerLogEvent& st : server->events("stanza")) {
+      if (st.str("name") == "message") message = st.str("xml");
+      if (st.str("id") == "pingx") pinged = true;
     }
     return !message.empty() && pinged;
   }));
