@@ -224,7 +224,7 @@ TEST_F(JabberTest, NetworkChangeEmptiesTheHostCache) {
 
 TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   startServer(GameServerOptions());
-  createJabber(server->plainPort(), false);
+  createJabber(server->tlsPort(), true);
   plat::RecordingSystemLog log;
   const std::string token = "device-1234";
   const std::string user = zorva::md5(token);
@@ -259,7 +259,7 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   EXPECT_EQ(auth[0].str("outcome"), "success");
   EXPECT_EQ(auth[0].str("kind"), "guest");
   EXPECT_EQ(auth[0].str("user"), user);
-  EXPECT_EQ(auth[0].str("transport"), "plain");
+  EXPECT_EQ(auth[0].str("transport"), "tls");
 
   // Presence goes out once the session is open.
   std::string presence;
@@ -300,21 +300,6 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
                                      &credential);
   EXPECT_FALSE(anyLineContains(log, token));
   EXPECT_FALSE(anyLineContains(log, credential));
-}
-
-// Disabled: now and then the client writes nothing after the TLS handshake
-// (the server logs the handshake and no byte after it), so the login hangs;
-// the fault sits below the session, between the TLS adapter and the XMPP
-// socket. Enable it once that is mended.
-TEST_F(JabberTest, DISABLED_GuestLoginOverTls) {
-  startServer(GameServerOptions());
-  createJabber(server->tlsPort(), true);
-  jabber->LoginGuest("device-1234");
-  ASSERT_TRUE(waitLoggedIn());
-  std::vector<ServerLogEvent> auth = server->events("auth");
-  ASSERT_EQ(auth.size(), 1u);
-  EXPECT_EQ(auth[0].str("transport"), "tls");
-  EXPECT_EQ(auth[0].str("outcome"), "success");
 }
 
 TEST_F(JabberTest, SocialLoginOverPlain) {
@@ -585,9 +570,9 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"logout keeps it and may ask for a new login", "{}", "good", false, "logout-again",
                   false, 2, -1, false, 2, false},
         CloseCase{"TLS refused, plain not allowed: kept, the user sees the error",
-                  R"({"login": "tls_not_supported"})", "good", false, "", false, 2, 13, true, 2, false},
+                  R"({"login": "tls_not_supported"})", "good", true, "", false, 2, 13, true, 2, false},
         CloseCase{"TLS refused, plain allowed: dropped for a new login",
-                  R"({"login": "tls_not_supported"})", "good", false, "", true, 2, 13, false, 1, false},
+                  R"({"login": "tls_not_supported"})", "good", true, "", true, 2, 13, false, 1, false},
         CloseCase{"TLS required: dropped for a new login over TLS", R"({"login": "use_tls"})", "good",
                   false, "", false, 2, 14, false, 1, false}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::to_string(info.index); });
