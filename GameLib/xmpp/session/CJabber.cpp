@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/cryptstring.h"
@@ -75,21 +76,19 @@ CJabber::CJabber(buzz::XmppClientSettings* settings)
   srand48(talk_base::Time());
   talk_base::InitializeSSL(nullptr);
   m_friendStore.reset(new CFriendStore());
-  if (m_settings->app_name().empty()) {
-    if (buzz::SessionDevice* device = buzz::SessionServices::device())
-      m_settings->set_app_name(device->getAppName());
-  }
+  if (m_settings->app_name().empty())
+    m_settings->set_app_name(zorva::DeviceHelper::getInstance()->getAppName());
   postSelf([](CJabber& self) {
     if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
       analytics->initialize();
-    if (buzz::SessionDevice* device = buzz::SessionServices::device()) {
-      const uint64_t generation = self.m_generation;
-      // The device keeps the listener for good; it reaches this controller
-      // only while it lives.
-      device->SetNetworkChangeListener([generation](bool* reachable) {
-        if (m_jabber && g_liveGeneration.load() == generation) m_jabber->OnNetworkChanged(reachable);
-      });
-    }
+    const uint64_t generation = self.m_generation;
+    // The device keeps the listener for good; it reaches this controller
+    // only while it lives.
+    zorva::DeviceHelper::getInstance()->SetNetworkChangeListener(
+        [generation](std::unique_ptr<bool> reachable) {
+          if (m_jabber && g_liveGeneration.load() == generation)
+            m_jabber->OnNetworkChanged(reachable.get());
+        });
   });
 }
 
