@@ -51,6 +51,7 @@ void RecordingHub::OnLoggedOut(int error, int reason, bool showLogin) {
   add("logged-out " + std::to_string(error) + " " + std::to_string(reason) + " " +
       (showLogin ? "login" : "again"));
   if (CJabber::isJabberInitialised()) CJabber::getInstance()->Clear(false);
+  if (loginAgain && !showLogin) TaskManager::getInstance()->DoLoginMainApp();
 }
 
 void RecordingHub::UpdateFriendsList(const CPPFriendsList& list) {

@@ -76,6 +76,9 @@ class RecordingHub : public SessionHub {
   int loggedOut = 0;
   // Runs on the logged-in signal (the application's five requests go here).
   std::function<void()> afterLogin;
+  // After a close that does not ask for the login screen, log in again
+  // through the manager, as the application does.
+  bool loginAgain = false;
 
  private:
   void add(const std::string& line) { lines.push_back(line); }
