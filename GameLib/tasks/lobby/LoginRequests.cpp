@@ -1,0 +1,45 @@
+#include "GameLib/tasks/lobby/LoginRequests.h"
+
+namespace protocol {
+
+namespace {
+
+// Creates, arms, builds and starts one request on the XMPP thread.
+template <typename Task, typename Build>
+std::function<void()> requestClosure(TaskParentSource parent, typename Task::Callback callback, Build build) {
+  return [parent, callback, build] {
+    talk_base::TaskParent* owner = parent();
+    if (!owner) return;
+    auto* task = new Task(owner);
+    task->callback = callback;
+    build(*task);
+    task->Start();
+  };
+}
+
+}  // namespace
+
+void queueLoginRequests(const TaskQueue& queue, const buzz::Jid& gameService,
+                        const LoginRequestCallbacks& callbacks, TaskParentSource parent) {
+  queue(requestClosure<talk_common::GetPdmsTask>(parent, callbacks.pdms,
+                                                 [gameService](auto& t) { t.GetPdms(gameService); }));
+  queue(requestClosure<GameStuffTask>(parent, callbacks.gameStuff,
+                                      [gameService](auto& t) { t.getGameStuff(gameService); }));
+  queue(requestClosure<talk_common::GetLeaderBoardTask>(
+      parent, callbacks.leaderBoard, [gameService](auto& t) { t.GetLeaderBoard(gameService.Str()); }));
+  queue(requestClosure<GetInvitationListTask>(parent, callbacks.invitations,
+                                              [gameService](auto& t) { t.getInvitationList(gameService); }));
+  queue(requestClosure<talk_common::CheckActiveGameTask>(
+      parent, callbacks.activeTable, [gameService](auto& t) { t.GetActiveTable(gameService); }));
+}
+
+bool queueRejoin(const TaskQueue& queue, const std::string& tableText, RejoinPolicy& policy,
+                 talk_common::JoinActiveGameTask::Callback callback, TaskParentSource parent) {
+  if (!policy.shouldRejoin(tableText)) return false;
+  const buzz::Jid table(tableText);
+  queue(requestClosure<talk_common::JoinActiveGameTask>(
+      parent, callback, [table](auto& t) { t.JoinActiveTable(table, RejoinPolicy::kChoice); }));
+  return true;
+}
+
+}  // namespace protocol
