@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "GameLib/talk/base/builtinroots.h"
+#include "GameLib/talk/base/customopenssladapter.h"
+#include "GameLib/talk/base/physicalsocketserver.h"
+#include "tests/GameLib/talk/base/SocketTestSupport.h"
+#include "tests/GameLib/talk/base/TlsTestSupport.h"
+#include "tests/support/TestHome.h"
+
+namespace talk_base {
+namespace {
+
+const char kHost[] = "server.test";
+
+class TlsAdapterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(InitializeSSL(nullptr)); }
+
+  void SetUp() override {
+    ca_ = MakeTestCA("Tivoka Test CA");
+    ASSERT_TRUE(WritePem(ca_.cert.get(), home_.file("ca.pem")));
+    SSLAdapter::SetExtraTrustedRootFile(home_.file("ca.pem"));
+  }
+  void TearDown() override { SSLAdapter::SetExtraTrustedRootFile(""); }
+
+  // An adapter over a fresh socket, recorded, with data it reads collected.
+  void MakeAdapter() {
+    adapter_.reset(static_cast<CustomOpenSSLAdapter*>(
+        SSLAdapter::Create(ss_.CreateAsyncSocket(AF_INET, SOCK_STREAM))));
+    recorder_.reset(new SocketRecorder(adapter_.get()));
+    recorder_->on_read = [this](AsyncSocket* s) {
+      char buf[256];
+      int n;
+      while ((n = s->Recv(buf, sizeof(buf))) > 0) received_.append(buf, static_cast<size_t>(n));
+    };
+  }
+
+  int ConnectTo(int port) { return adapter_->Connect(SocketAddress(0x7F000001u, port)); }
+
+  bool PumpUntilEvent(const std::string& prefix) {
+    return PumpUntil(&ss_, [&] {
+      return std::any_of(recorder_->events.begin(), recorder_->events.end(),
+                         [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    });
+  }
+
+  int Count(const std::string& event) const {
+    return static_cast<int>(std::count(recorder_->events.begin(), recorder_->events.end(), event));
+  }
+
+  testsupport::TestHome home_;
+  TestCertificate ca_;
+  PhysicalSocketServer ss_;
+  std::unique_ptr<CustomOpenSSLAdapter> adapter_;
+  std::unique_ptr<SocketRecorder> recorder_;
+  std::string received_;
+};
+
+TEST_F(TlsAdapterTest, HandshakeWithTheRightNameCarriesDataBothWays) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, kHost);
+  TlsTestServer server(&cert);
+  MakeAdapter();
+
+  ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_WAITING, adapter_->ssl_state());
+  ASSERT_EQ(0, ConnectTo(server.port()));
+  EXPECT_EQ(Socket::CONN_CONNECTING, adapter_->GetState());
+  // A second start is refused and leaves the first alone.
+  EXPECT_EQ(-1, adapter_->StartSSL(kHost, false));
+
+  // Writes before the handshake is done wait for the connect event.
+  const std::string line = "ping\n";
+  EXPECT_EQ(-1, adapter_->Send(line.data(), line.size()));
+  EXPECT_EQ(EWOULDBLOCK, adapter_->GetError());
+
+  ASSERT_TRUE(PumpUntilEvent("connect"));
+  EXPECT_EQ(1, Count("connect"));
+  EXPECT_EQ(Socket::CONN_CONNECTED, recorder_->states.back());
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_CONNECTED, adapter_->ssl_state());
+
+  EXPECT_EQ(0, adapter_->Send("", 0));
+  ASSERT_EQ(static_cast<int>(line.size()), adapter_->Send(line.data(), line.size()));
+
+  // The server answers, then ends the session in order: that is a close
+  // without error, after the data.
+  ASSERT_TRUE(PumpUntilEvent("close:"));
+  EXPECT_EQ("helloecho:ping\n", received_);
+  EXPECT_EQ("close:0", recorder_->events.back());
+  EXPECT_EQ(1, Count("close:0"));
+  char buf[8];
+  EXPECT_EQ(-1, adapter_->Recv(buf, sizeof(buf)));
+  EXPECT_EQ(EWOULDBLOCK, adapter_->GetError());
+
+  adapter_->Close();
+  server.Join();
+  EXPECT_EQ("ping\n", server.received());
+  EXPECT_EQ(line.size(), server.application_bytes());
+  PumpBriefly(&ss_);
+  EXPECT_EQ(1, Count("close:0"));
+}
+
+struct BadPeer {
+  const char* name;
+  std::function<std::unique_ptr<TestCertificate>(const TestCertificate& ca)> make;  // null: anonymous
+};
+
+TEST_F(TlsAdapterTest, BadPeersFailWithACloseAndNoApplicationByte) {
+  const BadPeer cases[] = {
+      {"wrong host name",
+       [](const TestCertificate& ca) {
+         return std::make_unique<TestCertificate>(MakeTestServerCertificate(ca, "other.test"));
+       }},
+      {"unknown root",
+       [](const TestCertificate&) {
+         TestCertificate stranger = MakeTestCA("Stranger CA");
+         return std::make_unique<TestCertificate>(MakeTestServerCertificate(stranger, kHost));
+       }},
+      {"expired",
+       [](const TestCertificate& ca) {
+         return std::make_unique<TestCertificate>(MakeTestServerCertificate(ca, kHost, -7200, -3600));
+       }},
+      {"no certificate", [](const TestCertificate&) { return std::unique_ptr<TestCertificate>(); }},
+  };
+  for (const BadPeer& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestCertificate> cert = c.make(ca_);
+    TlsTestServer server(cert.get());
+    MakeAdapter();
+    ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
+    ASSERT_EQ(0, ConnectTo(server.port()));
+    EXPECT_EQ(-1, adapter_->Send("ping\n", 5));
+
+    ASSERT_TRUE(PumpUntilEvent("close:"));
+    EXPECT_EQ(0, Count("connect"));
+    EXPECT_EQ(1u, recorder_->events.size());
+    EXPECT_NE("close:0", recorder_->events.back());
+    EXPECT_EQ(CustomOpenSSLAdapter::TLS_FAILED, adapter_->ssl_state());
+    EXPECT_EQ(-1, adapter_->Send("ping\n", 5));
+    PumpBriefly(&ss_);
+    EXPECT_EQ(1u, recorder_->events.size());  // one close, nothing passed through
+
+    adapter_->Close();
+    server.Join();
+    EXPECT_EQ(0u, server.application_bytes());
+    EXPECT_EQ(0, server.handshakes());
+  }
+}
+
+TEST_F(TlsAdapterTest, IgnoreBadCertificateFlagWorksOnlyInATestingBuild) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, "other.test");
+  TlsTestServer server(&cert);
+  MakeAdapter();
+  adapter_->ignore_bad_cert = true;
+  ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
+  ASSERT_EQ(0, ConnectTo(server.port()));
+#if defined(TIVOKA_TESTING_BUILD) && TIVOKA_TESTING_BUILD
+  ASSERT_TRUE(PumpUntilEvent("connect"));
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_CONNECTED, adapter_->ssl_state());
+#else
+  ASSERT_TRUE(PumpUntilEvent("close:"));
+  EXPECT_EQ(0, Count("connect"));
+#endif
+  adapter_->Close();
+}
+
+TEST_F(TlsAdapterTest, RestartableCloseRunsTheHandshakeAgainOnReconnect) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, kHost);
+  TlsTestServer server(&cert, 2);
+  MakeAdapter();
+  ASSERT_EQ(0, adapter_->StartSSL(kHost, true));
+  ASSERT_EQ(0, ConnectTo(server.port()));
+  ASSERT_TRUE(PumpUntilEvent("connect"));
+
+  adapter_->Close();
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_WAITING, adapter_->ssl_state());
+  EXPECT_EQ(Socket::CONN_CLOSED, adapter_->GetState());
+
+  ASSERT_EQ(0, ConnectTo(server.port()));
+  ASSERT_TRUE(PumpUntil(&ss_, [&] { return Count("connect") == 2; }));
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_CONNECTED, adapter_->ssl_state());
+  adapter_->Close();
+  server.Join();
+  EXPECT_EQ(2, server.handshakes());
+}
+
+TEST_F(TlsAdapterTest, NonRestartableCloseReturnsToIdle) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, kHost);
+  TlsTestServer server(&cert);
+  MakeAdapter();
+  ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
+  ASSERT_EQ(0, ConnectTo(server.port()));
+  ASSERT_TRUE(PumpUntilEvent("connect"));
+
+  EXPECT_EQ(0, adapter_->Close());
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_IDLE, adapter_->ssl_state());
+  EXPECT_EQ(Socket::CONN_CLOSED, adapter_->GetState());
+  server.Join();
+}
+
+TEST_F(TlsAdapterTest, IdleAdapterPassesEverythingStraightThrough) {
+  int port = 0;
+  int listener = RawListen(AF_INET, &port);
+  ASSERT_GE(listener, 0);
+  MakeAdapter();
+  ASSERT_EQ(0, ConnectTo(port));
+  int peer = RawAccept(listener);
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(PumpUntilEvent("connect"));
+
+  RawSendAll(peer, "abc", 3);
+  ASSERT_TRUE(PumpUntil(&ss_, [&] { return received_ == "abc"; }));
+  EXPECT_EQ(3, adapter_->Send("xyz", 3));
+  EXPECT_EQ("xyz", RawRecvExactly(peer, 3));
+  EXPECT_EQ(0, adapter_->Send("", 0));
+
+  ::close(peer);
+  ASSERT_TRUE(PumpUntilEvent("close:"));
+  EXPECT_EQ("close:0", recorder_->events.back());
+  for (AsyncSocket* sender : recorder_->senders) EXPECT_EQ(adapter_.get(), sender);
+  adapter_->Close();
+  ::close(listener);
+}
+
+TEST_F(TlsAdapterTest, EveryBuiltinRootDecodesAndLoads) {
+  SSLAdapter::SetExtraTrustedRootFile("");
+  ASSERT_GT(kBuiltinRootCertificateCount, 0u);
+  for (size_t i = 0; i < kBuiltinRootCertificateCount; ++i) {
+    SCOPED_TRACE(kBuiltinRootCertificateNames[i]);
+    const unsigned char* der = kBuiltinRootCertificates[i];
+    X509Ptr cert(d2i_X509(nullptr, &der, static_cast<long>(kBuiltinRootCertificateLengths[i])));
+    ASSERT_TRUE(cert);
+    EXPECT_EQ(kBuiltinRootCertificates[i] + kBuiltinRootCertificateLengths[i], der);
+  }
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  ASSERT_TRUE(CustomOpenSSLAdapter::LoadBuiltinSSLRootCertificates(ctx));
+  EXPECT_EQ(static_cast<int>(kBuiltinRootCertificateCount),
+            sk_X509_OBJECT_num(X509_STORE_get0_objects(SSL_CTX_get_cert_store(ctx))));
+  SSL_CTX_free(ctx);
+}
+
+TEST(TlsSetupTest, CleanupOnlyAfterInitialize) {
+  ASSERT_TRUE(InitializeSSL(nullptr));
+  EXPECT_TRUE(CleanupSSL());
+  EXPECT_FALSE(CleanupSSL());
+  EXPECT_TRUE(InitializeSSLThread());
+  EXPECT_TRUE(CustomOpenSSLAdapter::InitializeSSLThread());
+  EXPECT_TRUE(CleanupSSL());
+  EXPECT_TRUE(InitializeSSL(nullptr));
+}
+
+}  // namespace
+}  // namespace talk_base
