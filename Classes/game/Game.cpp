@@ -754,17 +754,24 @@ void Game::leaveTable() {
   queueRequest(std::move(request));
 }
 
-bool Game::applyOutgoingNetworkEvent() {
+std::optional<OutgoingNetworkEvent> Game::takeNextRequest() {
   gameEngineLog("outgoing event : %lu", static_cast<unsigned long>(outgoing_.size()));
   if (!outgoing_.empty()) gameEngineLog("outgoing event : %d", outgoing_.front().getEvent());
-  if (outgoing_.empty() || pendingRequest_ != 0) return false;
+  if (outgoing_.empty() || pendingRequest_ != 0) return std::nullopt;
 
   // Off the queue before sending: a sender may answer at once (offline play)
   // and so re-enter the model.
-  const OutgoingNetworkEvent request = std::move(outgoing_.front());
+  OutgoingNetworkEvent request = std::move(outgoing_.front());
   outgoing_.pop_front();
+  pendingRequest_ = request.getEvent();
+  return request;
+}
+
+bool Game::applyOutgoingNetworkEvent() {
+  std::optional<OutgoingNetworkEvent> next = takeNextRequest();
+  if (!next) return false;
+  const OutgoingNetworkEvent& request = *next;
   const int kind = request.getEvent();
-  pendingRequest_ = kind;
 
   bool handedOver = false;
   switch (kind) {

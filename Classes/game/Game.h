@@ -147,6 +147,10 @@ class Game {
   // For a subclass that fills the model itself.
   explicit Game(GameHub& hub);
 
+  // The front request, taken off the queue and marked as in flight; none
+  // while the queue is empty or a request is in flight.
+  std::optional<OutgoingNetworkEvent> takeNextRequest();
+
   // Emits one animation event; the record (possibly none) goes with it.
   void addGameAnimationEvent(GameAnimationEvent event, OwnedRecord item);
 

@@ -23,7 +23,7 @@ local function cardsIn(t)
     local card = tonumber(v)
     if card and card >= 1 and card <= 52 then cards[#cards + 1] = card end
   end
-  table.sort(cards)
+  -- (order does not matter to pick())
   return cards
 end
 

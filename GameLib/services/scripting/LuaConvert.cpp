@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -67,18 +68,31 @@ bool readTableAt(lua_State* L, int index, LuaObject* out, int depth,
 
 void pushTableAt(lua_State* L, const LuaObject& object, int depth) {
   luaL_checkstack(L, 4, "script table nests too deep");
-  lua_newtable(L);
+  // Sized up front: lists become one entry per element.
+  int entries = 0;
+  for (const auto& [key, value] : object.map)
+    entries += value.type == LPT_STRING_LIST ? static_cast<int>(value.stringListValue.size())
+               : value.type == LPT_MAP      ? static_cast<int>(value.mapValue.size())
+                                            : 1;
+  lua_createtable(L, 0, entries);
   int table = lua_gettop(L);
   for (const auto& [key, value] : object.map) {
     switch (value.type) {
-      case LPT_STRING_LIST:
+      case LPT_STRING_LIST: {
+        // One key buffer per list: the offline engine sends a few hundred
+        // cards per bot move, so this loop is hot.
+        std::string numbered = key;
+        char digits[16];
         for (const std::string& element : value.stringListValue) {
-          std::string numbered = key + std::to_string(g_listCounter++);
-          lua_pushstring(L, numbered.c_str());
+          const auto end = std::to_chars(digits, digits + sizeof digits, g_listCounter++).ptr;
+          numbered.resize(key.size());
+          numbered.append(digits, end);
+          lua_pushlstring(L, numbered.data(), numbered.size());
           lua_pushstring(L, element.c_str());
-          lua_settable(L, table);
+          lua_rawset(L, table);  // a new table has no metamethods
         }
         break;
+      }
       case LPT_MAP:
         for (const auto& [innerKey, inner] : value.mapValue) {
           lua_pushstring(L, innerKey.c_str());

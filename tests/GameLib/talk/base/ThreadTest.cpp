@@ -64,6 +64,9 @@ TEST(Thread, NeverStartedThreadCanBeStoppedAndDestroyed) {
 }
 
 TEST(Thread, ProcessMessagesZeroHandlesPendingWithoutBlocking) {
+  // A held clock: on a loaded machine the first message can take longer than
+  // the zero-length window, which would leave the second one pending.
+  ScopedFakeClock clock(1000);
   Thread t;
   int handled = 0;
   FunctorHandler h([&] { ++handled; });

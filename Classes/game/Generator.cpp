@@ -1,0 +1,907 @@
+#include "Classes/game/Generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "Classes/game/JsonReadAndWrite.h"
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/scripting/LuaHelper.h"
+#include "GameLib/services/scripting/LuaManager.h"
+#include "platform/FileUtils.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefault.h"
+
+namespace {
+
+const char* const kTag = "GENERATOR";
+const char* const kStartKey = "startScheduler";
+const char* const kTickKey = "generatorScheduler";
+const char* const kTableId = "offline";
+
+// Debug lines are formatted only when the logger takes them: the engine logs
+// on every step of every game.
+#define GEN_LOG(...)                                                           \
+  do {                                                                         \
+    zorva::Log* log_ = zorva::Log::getInstance();                              \
+    if (log_->getLogMask() & zorva::Log::LOG_DEBUG)                            \
+      log_->writeLog(zorva::Log::LOG_DEBUG, kTag, __VA_ARGS__);                \
+  } while (0)
+#define GEN_ERROR(...) zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, __VA_ARGS__)
+
+BaseCard baseCardOf(int b) { return BaseCard{b, offline::suitOf(b), offline::valueOf(b)}; }
+
+int baseValueOf(const BaseCard& card) {
+  return CardUtils::ConvertCardInfoToIntValue(static_cast<CardValue>(card.value),
+                                              static_cast<CardSuit>(card.suit));
+}
+
+// A card list as the script receives it: the decimal base values.
+zorva::LuaParam cardList(const std::vector<int>& cards) {
+  static const std::vector<std::string> kTexts = [] {
+    std::vector<std::string> t;
+    for (int b = 0; b <= offline::kDeckSize; ++b) t.push_back(std::to_string(b));
+    return t;
+  }();
+  std::vector<std::string> out;
+  out.reserve(cards.size());
+  for (int c : cards)
+    out.push_back(c >= 0 && c <= offline::kDeckSize ? kTexts[c] : std::to_string(c));
+  return zorva::LuaParam(std::move(out));
+}
+
+bool isRestorable(GeneratorState state) {
+  return state == GENERATOR_PLAYER_TURN || state == GENERATOR_BOT_CARD ||
+         state == GENERATOR_TURN_MISSED || state == GENERATOR_ROUND_RESULT;
+}
+
+// Calls into the script in its three forms; results other than the card are
+// not used.
+template <class... P>
+zorva::Response callVoid(zorva::LuaHelper& brain, const char* name, P*... args) {
+  return brain.callVoidLuaFuncWithParam(name, args..., static_cast<zorva::LuaParam*>(nullptr));
+}
+template <class... P>
+zorva::Response callInt(zorva::LuaHelper& brain, const char* name, P*... args) {
+  return brain.callIntLuaFuncWithParam(name, args..., static_cast<zorva::LuaParam*>(nullptr));
+}
+template <class... P>
+zorva::Response callString(zorva::LuaHelper& brain, const char* name, P*... args) {
+  return brain.callStringLuaFuncWithParam(name, args..., static_cast<zorva::LuaParam*>(nullptr));
+}
+
+}  // namespace
+
+struct Generator::StartingTable {
+  TableInfo info;
+};
+
+// ---------------------------------------------------------------- building
+
+std::unique_ptr<Generator> Generator::createGenerator(OfflineTableHub& hub) {
+  std::unique_ptr<TableInfo> table = getTableInfo();
+  return std::make_unique<Generator>(hub, table.get());
+}
+
+std::unique_ptr<TableInfo> Generator::getTableInfo() {
+  auto table = std::make_unique<TableInfo>();
+  table->maxPlayers = offline::kSeats;
+  table->dealer = 0;
+  table->rows = 15;
+  table->columns = 15;
+  table->timerRow = 0;
+  table->timerColumn = 0;
+  table->gameMode = 4;
+  table->gameType = "classic";
+  table->tableId = kTableId;
+  table->tableState = "starting_game";
+  table->publicChat = "enable";
+  table->handCardShape = 1;
+  return table;
+}
+
+// A saved table resumes only when it is whole: four seats with the local
+// player at seat 0, a known player to move, and every card exactly once in
+// the hands and piles (the trick's cards lie on the trick pile too).
+bool Generator::isResumable(const TableInfo& saved, const std::string& localPlayerId) {
+  if (saved.players.size() != static_cast<size_t>(offline::kSeats)) return false;
+  std::set<std::string> seatTexts;
+  std::set<std::string> ids;
+  for (const PlayerInfoStruct& seat : saved.players) {
+    seatTexts.insert(seat.seatIndex);
+    if (seat.playerId.empty()) return false;
+    ids.insert(seat.playerId);
+    if (seat.seatIndex == "0" && seat.playerId != localPlayerId) return false;
+  }
+  if (seatTexts != std::set<std::string>{"0", "1", "2", "3"} || ids.size() != seatTexts.size())
+    return false;
+  if (!ids.count(saved.currentTurnId)) return false;
+  for (const Winners& w : saved.winners)
+    if (!ids.count(w.playerId)) return false;
+
+  std::vector<int> cards;
+  for (const PlayerInfoStruct& seat : saved.players)
+    for (const BaseCard& card : seat.cards) cards.push_back(baseValueOf(card));
+  std::multiset<int> trickPile;
+  bool hasTrickPile = false, hasDiscardPile = false;
+  if (saved.pileVector) {
+    for (const PileInfo& pile : saved.pileVector->piles) {
+      hasTrickPile |= pile.pileId == 1;
+      hasDiscardPile |= pile.pileId == 2;
+      for (const BaseCard& card : pile.cards) {
+        cards.push_back(baseValueOf(card));
+        if (pile.pileId == 1) trickPile.insert(baseValueOf(card));
+      }
+    }
+  }
+  if (!hasTrickPile || !hasDiscardPile || !offline::isFullDeck(cards)) return false;
+  std::multiset<int> onTable;
+  for (const auto& [playerId, card] : saved.playersCardMap) {
+    if (!card || !ids.count(playerId)) return false;
+    onTable.insert(baseValueOf(*card));
+  }
+  return onTable == trickPile;
+}
+
+Generator::StartingTable Generator::startingTable(OfflineTableHub& hub, const TableInfo* saved) {
+  StartingTable start{*getTableInfo()};
+  if (saved == nullptr) return start;
+  const GeneratorState state = getGeneratorState(saved->tableState);
+  if (!isRestorable(state)) return start;
+  if (!isResumable(*saved, hub.getAndroidId())) {
+    GEN_ERROR("saved table is not whole; a fresh game starts");
+    return start;
+  }
+  // The offline table's fixed facts stay those of the default table; the
+  // saved game brings its seats, cards, turn and laad.
+  TableInfo& t = start.info;
+  t.tableState = saved->tableState;
+  t.players = saved->players;
+  t.winners = saved->winners;
+  t.pileVector = saved->pileVector;
+  t.playersCardMap = saved->playersCardMap;
+  t.currentTurnId = saved->currentTurnId;
+  t.roundStartPlayer = saved->roundStartPlayer;
+  t.wasCaseOfLaad = saved->wasCaseOfLaad;
+  t.playerIdWhoGotLaad = saved->playerIdWhoGotLaad;
+  t.handCards = CardInfo{};
+  return start;
+}
+
+Generator::Generator(OfflineTableHub& hub, const TableInfo* info)
+    : Generator(hub, startingTable(hub, info)) {}
+
+Generator::Generator(OfflineTableHub& hub, StartingTable start)
+    : Game(hub, start.info), offlineHub_(hub) {
+  const TableInfo& info = start.info;
+  if (!info.tableState.empty()) {
+    generatorState_ = getGeneratorState(info.tableState);
+    if (zorva::LuaHelper* brain = script()) {
+      zorva::LuaParam path(logFilePath().c_str());
+      callVoid(*brain, "initLogFile", &path);
+    }
+    GEN_LOG("RESYNC STATE %s", getGeneratorStateStringFormat(generatorState_).c_str());
+  }
+  GEN_LOG("GENERATOR STATE %s", getGeneratorStateStringFormat(generatorState_).c_str());
+
+  nameGenerator();
+  shuffleCards();
+
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  totalRounds_ = store->getIntegerForKey("AverageNumberOfRounds", 13) *
+                 store->getIntegerForKey("TotalSessions", 1);
+  sessionRounds_ = 0;
+  playingOffline_ = true;
+  thrownAceOfSpade_ = false;
+
+  const bool fresh = generatorState_ == GENERATOR_START_GAME;
+  if (seats_.empty() || fresh) {
+    seats_.clear();
+    myPlayer_.reset();
+    for (const PlayerInfoStruct& seat : getPlayersInfo()) createAndAddPlayerInGameWithInfo(&seat);
+    if (myPlayer_) {
+      setHandCardsShape(CARD_SHAPE_LINEAR);
+      myPlayer_->addHandCardsToPlayer(cardsFromRecords(
+          [&] {
+            std::vector<BaseCard> cards;
+            for (int b : offline::dealtHand(deck_, 0)) cards.push_back(baseCardOf(b));
+            return cards;
+          }()));
+    }
+  }
+  if (!piles_) {
+    piles_.emplace();
+    for (const PileInfo& pile : getPileInfo()) piles_->emplace_back(pile);
+  }
+  if (fresh) {
+    for (auto& [seat, player] : seats_) {
+      if (seat == 0 || !player || player->getHandCards() || isPlayerPresentInwinner(player->getPlayerId()))
+        continue;
+      player->addHandCardsToPlayer(cardsFromRecords([&] {
+        std::vector<BaseCard> cards;
+        for (int b : offline::dealtHand(deck_, seat)) cards.push_back(baseCardOf(b));
+        return cards;
+      }()));
+    }
+  } else {
+    // A saved empty hand comes back as no hand; a taker must still receive.
+    for (auto& [seat, player] : seats_)
+      if (player && !player->getHandCards()) player->setHandCardOfPlayer({});
+  }
+
+  wasCaseOfLaad_ = info.wasCaseOfLaad;
+  playerIdWhoGotLaad_ = info.playerIdWhoGotLaad;
+  currentTurnId_ = info.currentTurnId;
+  nextTurn_ = currentTurnId_.empty() ? -1 : getPlayerPos(currentTurnId_);
+  roundStartPlayer_ = info.roundStartPlayer;
+  waitForDeadline_ = 0;
+
+  GEN_LOG("CONSTRUCTOR CALLED");
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  scheduler->unschedule(this, kStartKey);
+  scheduler->unschedule(this, kTickKey);
+  // Repeating, so that the callback still finds itself scheduled and ends it.
+  scheduler->schedule(this, kStartKey, [this](float dt) { startScheduler(dt); }, kStartDelaySec,
+                      plat::Scheduler::kRepeatForever, kStartDelaySec);
+}
+
+Generator::~Generator() {
+  GEN_LOG("DESTRUCTOR CALLED");
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  if (scheduler->isScheduled(this, kTickKey)) {
+    GEN_LOG("UNSCHEDULE OF DESTRUCTOR");
+    scheduler->unschedule(this, kTickKey);
+  }
+  if (scheduler->isScheduled(this, kStartKey)) {
+    GEN_LOG("UNSCHEDULE START SCHEDULER");
+    scheduler->unschedule(this, kStartKey);
+  }
+}
+
+void Generator::nameGenerator() { botNames_ = {"bot1", "bot2", "bot3", "bot4"}; }
+
+void Generator::shuffleCards() {
+  deck_.clear();
+  if (zorva::LuaHelper* brain = script()) {
+    zorva::Response answer = brain->callLuaObjectFuncWithParam("card_shuffling", nullptr);
+    const size_t n = answer.tableResult.map.size();
+    for (size_t k = 0; k < n; ++k) {
+      zorva::LuaParam entry = answer.tableResult.getVal(std::to_string(k));
+      if (entry.type != zorva::LPT_INT) continue;
+      deck_.push_back(entry.intValue);
+      GEN_LOG("CARD VAL %d", entry.intValue);
+    }
+    GEN_LOG("SHUFFLED CARDS RETURNED");
+  }
+  if (!offline::isFullDeck(deck_)) {
+    if (!deck_.empty()) GEN_ERROR("script deck of %zu cards is not a whole deck", deck_.size());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    deck_ = offline::localShuffle(static_cast<uint32_t>(ms));
+  }
+}
+
+std::vector<PlayerInfoStruct> Generator::getPlayersInfo() {
+  std::vector<int> names = offlineHub_.getShuffledNumbers(4);
+  std::vector<int> pictures = offlineHub_.getShuffledNumbers(10);
+  // The hub's lists are trusted only as far as they are permutations.
+  auto entry = [](const std::vector<int>& list, size_t i, int n) {
+    return i < list.size() && list[i] >= 1 && list[i] <= n ? list[i] : static_cast<int>(i % n) + 1;
+  };
+  std::vector<PlayerInfoStruct> seats;
+  PlayerInfoStruct me;
+  me.tableId = tableId_;
+  me.playerId = offlineHub_.getAndroidId();
+  me.seatIndex = me.index = "0";
+  me.name = "You";
+  me.money = "1000";
+  me.level = "1";
+  me.imageUrl = "guest_avatar_1.png";
+  seats.push_back(me);
+  std::set<int> usedNames;
+  for (int d = 1; d < offline::kSeats; ++d) {
+    PlayerInfoStruct bot;
+    bot.tableId = tableId_;
+    bot.playerId = "bot_" + std::to_string(d);
+    bot.seatIndex = bot.index = std::to_string(d);
+    int name = entry(names, d - 1, 4);
+    while (usedNames.count(name)) name = name % 4 + 1;  // names stay distinct
+    usedNames.insert(name);
+    bot.name = botNames_[name - 1];
+    bot.money = "1000";
+    bot.level = "1";
+    bot.imageUrl = "guest_avatar_" + std::to_string(entry(pictures, d, 10)) + ".png";
+    seats.push_back(bot);
+  }
+  return seats;
+}
+
+std::vector<PileInfo> Generator::getPileInfo() const {
+  // The current trick, then the discard pile; fields in PileInfo's order.
+  //              open  pick   turn   deck  move  magnet add   visible row col tag shape
+  return {PileInfo{true, false, false, true, true, false, true, true, 8, 7, 1, PILE_SHAPE_HEARTS, {}},
+          PileInfo{true, false, true, true, true, false, true, false, 12, 13, 2, PILE_SHAPE_DEFAULT, {}}};
+}
+
+// ---------------------------------------------------------------- states
+
+std::string Generator::getGeneratorStateStringFormat(int state) {
+  switch (state) {
+    case GENERATOR_START_GAME: return "GENEREATOR_START_GAME";
+    case GENERATOR_PLAYER_TURN: return "GENEREATOR_PLAYER_TURN";
+    case GENERATOR_BOT_CARD: return "GENERATE_BOT_CARD";
+    case GENERATOR_TURN_MISSED: return "GENERATOR_TURN_MISSED";
+    case GENERATOR_CARD_THROWN_SUCCESS: return "GENERATOR_CARD_THROWN_SUCCESS";
+    case GENERATOR_ROUND_RESULT: return "GENERATOR_ROUND_RESULT";
+    case GENERATOR_FINAL_RESULT: return "GENERATOR_FINAL_RESULT";
+    case GENERATOR_RESTART: return "GENERATOR_RESTART";
+    default: return "";
+  }
+}
+
+GeneratorState Generator::getGeneratorState(const std::string& text) {
+  if (text == "GENEREATOR_PLAYER_TURN") return GENERATOR_PLAYER_TURN;
+  if (text == "GENERATE_BOT_CARD") return GENERATOR_BOT_CARD;
+  if (text == "GENERATOR_TURN_MISSED") return GENERATOR_TURN_MISSED;
+  if (text == "GENERATOR_ROUND_RESULT") return GENERATOR_ROUND_RESULT;
+  return GENERATOR_START_GAME;
+}
+
+void Generator::setNextState(GeneratorState state) {
+  generatorState_ = state;
+  GEN_LOG("NEXT STATE %s", getGeneratorStateStringFormat(state).c_str());
+}
+
+void Generator::setNextTurn(int seat) {
+  nextTurn_ = seat;
+  if (seats_.empty() || seat < 0) return;
+  auto it = seats_.find(seat % offline::kSeats);
+  if (it != seats_.end() && it->second) currentTurnId_ = it->second->getPlayerId();
+}
+
+int Generator::getPlayerPos(const std::string& playerId) const {
+  int pos = 0;
+  for (const auto& [seat, player] : seats_) {
+    if (player && player->getPlayerId() == playerId) return pos;
+    ++pos;
+  }
+  return -1;
+}
+
+double Generator::now() const { return offlineHub_.GetUTCTimeIntervalSince1970(); }
+
+void Generator::waitFor(double seconds) {
+  waitForDeadline_ = 1;
+  nextItemProcessTime_ = now() + seconds;
+}
+
+std::string Generator::logFilePath() const {
+  return plat::FileUtils::getInstance()->getWritablePath() + "logs.lua";
+}
+
+// ---------------------------------------------------------------- pacing
+
+void Generator::startScheduler(float) {
+  GEN_LOG("IN START SCHEDULER");
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  if (!scheduler->isScheduled(this, kStartKey)) return;
+  GEN_LOG("UNSCHEDULE START SCHEDULER");
+  scheduler->unschedule(this, kStartKey);
+  scheduler->schedule(this, kTickKey, [this](float dt) { generatorScheduler(dt); }, kTickSec);
+}
+
+void Generator::generatorScheduler(float) {
+  if (waitForDeadline_ == 0 || now() - nextItemProcessTime_ > 0.000001) generateNextData();
+}
+
+void Generator::generateNextData() {
+  switch (generatorState_) {
+    case GENERATOR_START_GAME: return startGame();
+    case GENERATOR_PLAYER_TURN: return announceTurn();
+    case GENERATOR_BOT_CARD: return playBotCard();
+    case GENERATOR_TURN_MISSED: return playForMissedTurn();
+    case GENERATOR_CARD_THROWN_SUCCESS: return afterLocalThrow();
+    case GENERATOR_ROUND_RESULT: return roundResult();
+    case GENERATOR_FINAL_RESULT: return finalResult();
+    case GENERATOR_RESTART: return restart();
+    default: GEN_LOG("REACHD DEFAULT CASE"); return;
+  }
+}
+
+// Every step sets its successor before it calls the hub: the model applies
+// the record at once and may let a queued throw of the local player in,
+// which moves the machine on by itself.
+
+void Generator::startGame() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<START GAME>>>>>>>>>>>>>>>>");
+  if (zorva::LuaHelper* brain = script()) {
+    zorva::LuaParam path(logFilePath().c_str());
+    callVoid(*brain, "initLogFile", &path);
+    callVoid(*brain, "reset_members");
+    sendHandsToScript(*brain);
+    callVoid(*brain, "init_player_probability");
+  }
+  const int leader = decideStartingTurnHavingAceOfSpade();
+  setNextTurn(leader);
+  auto seat = seats_.find(leader);
+  if (seat != seats_.end() && seat->second) roundStartPlayer_ = seat->second->getPlayerId();
+  waitForDeadline_ = 0;
+  nextItemProcessTime_ = now();
+
+  auto start = std::make_unique<GameStartInfo>();
+  start->tableId = tableId_;
+  start->messages = {"Pot Balance:400", "Boot Value:100", "Deck Count:1"};
+  setNextState(GENERATOR_PLAYER_TURN);
+  offlineHub_.onGameStart(std::move(start));
+}
+
+void Generator::announceTurn() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<PLAYER TURN>>>>>>>>>>>>>>>>");
+  auto turn = std::make_unique<TurnReceivedStruct>();
+  turn->tableId = tableId_;
+  turn->playerTurn = currentTurnId_;
+  turn->cardValue = -1;
+  turn->timeout = static_cast<int>(kLocalTurnSec);
+  const double start = static_cast<double>(static_cast<int64_t>(now() * 1000.0)) / 1000.0;
+  turn->turnStartTime = start;
+  turn->turnEndTime = start + kLocalTurnSec;
+  if (hub_.isMyPlayer(currentTurnId_)) {
+    waitFor(kLocalTurnSec);
+    setNextState(GENERATOR_TURN_MISSED);
+  } else {
+    waitForDeadline_ = 0;
+    nextItemProcessTime_ = now() + kTickSec;
+    setNextState(GENERATOR_BOT_CARD);
+  }
+  offlineHub_.onPlayerTurnReceived(std::move(turn));
+}
+
+// A bot's turn, or the local player's when it ran out: the script's card
+// (checked) is played for the seat and reported; the table waits `shownSec`.
+void Generator::playCardFor(int seat, double shownSec,
+                            void (OfflineTableHub::*report)(std::unique_ptr<PileVector>)) {
+  const int b = removeCardFromBotHandCard(seat);
+  if (b < 0) {
+    GEN_ERROR("%s has no card to play", currentTurnId_.c_str());
+    setNextState(evaluateNextState());
+    return;
+  }
+  lastPlayedId_ = currentTurnId_;
+  waitFor(shownSec);
+  (offlineHub_.*report)(playedCardRecord(b));
+  setNextState(evaluateNextState());
+}
+
+void Generator::playBotCard() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<BOT CARD>>>>>>>>>>>>>>>>");
+  playCardFor(getPlayerPos(currentTurnId_), kBotCardShownSec, &OfflineTableHub::onUpdatePileModel);
+}
+
+void Generator::playForMissedTurn() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<TURN MISSED>>>>>>>>>>>>>>>>");
+  playCardFor(0, kTurnMissedSec, &OfflineTableHub::onTurnMiss);
+}
+
+void Generator::afterLocalThrow() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<CARD THROWN SUCCESS>>>>>>>>>>>>>>>>");
+  waitFor(0.0);
+  setNextState(evaluateNextState());
+  zorva::LuaHelper* brain = script();
+  if (!brain) return;
+  const std::string mine = myPlayer_ ? myPlayer_->getPlayerId() : std::string();
+  std::vector<int> others;
+  int localCard = -1;
+  for (const auto& [playerId, card] : cardsOnTable()) {
+    if (playerId == mine) localCard = card;
+    else others.push_back(card);
+  }
+  if (others.empty()) callVoid(*brain, "clear_cards_of_throwable_pile");
+  else sendCardsToScript(*brain, "set_cards_of_throwable_pile", others);
+  zorva::LuaParam zero(0), card(localCard);
+  callVoid(*brain, "update_probability_table", &zero, &card);
+}
+
+void Generator::roundResult() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<ROUND RESULT>>>>>>>>>>>>>>>>");
+  ++totalRounds_;
+  ++sessionRounds_;
+  auto result = std::make_unique<RoundResult>();
+  result->tableId = tableId_;
+  result->fromPile = 1;
+  if (wasCaseOfLaad_) {
+    result->toHand = playerIdWhoGotLaad_;
+    result->toPile = 0;
+    GEN_LOG("ROUND RESULT : TO HAND PLAYER ID %s", playerIdWhoGotLaad_.c_str());
+  } else {
+    laadSuits_.clear();
+    result->toPile = 2;
+    GEN_LOG("ROUND RESULT : TO PILE %d", result->toPile);
+  }
+  PileInfo trick;
+  trick.pileId = -1;
+  for (const auto& [playerId, card] : playersCardInfo_) {
+    trick.cards.push_back(BaseCard{card.getCardId(), card.getsuit(), card.getvalue()});
+    ++result->cardCount;
+    if (card.getbaseVal() == offline::kAceOfSpades) {
+      thrownAceOfSpade_ = true;
+      GEN_LOG("THROWN ACE OF SPADE");
+    }
+    GEN_LOG("ROUND RESULT : CARDS %d %d %d", card.getCardId(), card.getsuit(), card.getvalue());
+  }
+
+  const std::vector<Winners> winners = winnersOrEmpty();
+  const std::vector<Winners> fresh = getNewWinner();
+  for (const Winners& w : fresh) GEN_LOG("ROUND RESULT : WINNER --- %s %d", w.playerId.c_str(), w.rank);
+  result->winners = fresh;
+  playersCardInfo_.clear();
+  result->piles.push_back(std::move(trick));
+
+  nextItemProcessTime_ = now() + kTrickShownSec;
+  GeneratorState next = GENERATOR_PLAYER_TURN;
+  if (winners.size() + fresh.size() >= 3) {
+    next = GENERATOR_FINAL_RESULT;
+    GEN_LOG("ROUND RESULT : NEXT STATE  GENERATE FINAL RESULT");
+  }
+  const int from = ((nextTurn_ % offline::kSeats) + offline::kSeats) % offline::kSeats;
+  if (nextTurn_ >= 0 && seats_.count(from)) {
+    const int seat = offline::nextSeatFrom(from, [&](int s) {
+      auto it = seats_.find(s);
+      if (it == seats_.end() || !it->second) return true;
+      const std::string& id = it->second->getPlayerId();
+      return offline::isWinner(winners, id) || offline::isWinner(fresh, id);
+    });
+    setNextTurn(seat);
+    if (auto it = seats_.find(seat); it != seats_.end() && it->second)
+      roundStartPlayer_ = it->second->getPlayerId();
+    GEN_LOG("ROUND RESULT : NEXT TURN  %d %s", seat, currentTurnId_.c_str());
+  }
+  setNextState(next);
+  offlineHub_.onRoundResultReceived(std::move(result));
+}
+
+void Generator::finalResult() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<FINAL RESULT>>>>>>>>>>>>>>>>");
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  const int sessions = store->getIntegerForKey("TotalSessions", 1);
+  store->setIntegerForKey("TotalSessions", sessions + 1);
+  store->setIntegerForKey("AverageNumberOfRounds", totalRounds_ / (sessions + 1));
+
+  auto result = std::make_unique<ResultScreenInfo>();
+  result->tableId = kTableId;
+  result->finalResults.emplace();
+  for (const Winners& w : winnersOrEmpty()) {
+    FinalResult row;
+    row.rank = w.rank;
+    row.playerId = w.playerId;
+    result->finalResults->push_back(row);
+  }
+  FinalResult loser;
+  loser.rank = 4;
+  loser.playerId = playerIdNotWinner();
+  result->finalResults->push_back(loser);
+  result->nextRoundTimerStart = now();
+  result->nextRoundStartTime = now() + kFinalResultSec;
+
+  waitFor(kFinalResultSec);
+  GEN_LOG("FINAL RESULT WINNERS SIZE %zu", winnersOrEmpty().size());
+  setNextState(GENERATOR_RESTART);
+  JsonReadAndWrite::getInstance()->clearData();
+  offlineHub_.onFinalResultReceived(std::move(result));
+}
+
+void Generator::restart() {
+  if (zorva::LuaHelper* brain = script()) callVoid(*brain, "reset_members");
+  GEN_LOG("RESTART");
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  if (scheduler->isScheduled(this, kTickKey)) {
+    GEN_LOG("UNSCHEDULE RESTART");
+    scheduler->unschedule(this, kTickKey);
+  }
+  generatorState_ = GENERATOR_START_GAME;
+  offlineHub_.startSchedulerForResync();
+}
+
+// ---------------------------------------------------------------- the local player's requests
+
+void Generator::refuse(int answerCode) { insertOnIncomingNetworkEvent(makeIncomingEvent(answerCode)); }
+
+bool Generator::applyOutgoingNetworkEvent() {
+  std::optional<OutgoingNetworkEvent> next = takeNextRequest();
+  if (!next) return false;
+  const OutgoingNetworkEvent& request = *next;
+  switch (request.getEvent()) {
+    case OUT_PLAYER_INFO:
+      if (!hub_.SendGetPlayerInfo(request.getstring())) refuse(IN_PLAYER_INFO_REFUSED);
+      break;
+    case OUT_LEAVE_TABLE:
+      if (!hub_.leavegame(tableId_)) refuse(IN_LEAVE_REFUSED);
+      break;
+    case OUT_CARD_THROW: handleThrow(request); break;
+    case OUT_CARD_PICK: refuse(IN_CARD_PICK_REFUSED); break;  // nothing to pick offline
+    default: pendingRequest_ = 0; break;
+  }
+  return true;
+}
+
+void Generator::handleThrow(const OutgoingNetworkEvent& request) {
+  const int b = request.getint();
+  if (!turnInfo_ || !turnInfo_->getTurn()) {
+    offlineHub_.onCardThrownError("You missed your turn");
+    return;
+  }
+  const std::vector<int> hand = handOf(0);
+  switch (offline::checkPlay(hand, b, cardsOnTable(), thrownAceOfSpade_)) {
+    case offline::PlayCheck::NotInHand:
+      offlineHub_.onCardThrownError("You do not have that card");
+      return;
+    case offline::PlayCheck::MustFollowSuit:
+      offlineHub_.onCardThrownError("Throw card of valid suit");
+      return;
+    case offline::PlayCheck::Accepted: break;
+  }
+  if (b == offline::kAceOfSpades && !thrownAceOfSpade_) GEN_LOG("SEND_THROW : THREW ACE OF SPADE");
+  else GEN_LOG("SEND_THROW : IS A VALID THROW");
+  lastPlayedId_ = myPlayer_ ? myPlayer_->getPlayerId() : currentTurnId_;
+  waitForDeadline_ = 0;
+  setNextState(GENERATOR_CARD_THROWN_SUCCESS);
+  offlineHub_.onCardThrownSuccess(playedCardRecord(b));
+}
+
+// ---------------------------------------------------------------- rules over the model
+
+std::vector<int> Generator::handOf(int seat) const {
+  std::vector<int> hand;
+  auto it = seats_.find(seat);
+  if (it == seats_.end() || !it->second || !it->second->getHandCards()) return hand;
+  for (const Card& card : *it->second->getHandCards()) hand.push_back(card.getbaseVal());
+  return hand;
+}
+
+std::vector<std::vector<int>> Generator::handsBySeat() const {
+  std::vector<std::vector<int>> hands;
+  for (const auto& [seat, player] : seats_) hands.push_back(handOf(seat));
+  return hands;
+}
+
+std::vector<offline::SeatHand> Generator::seatHands() const {
+  std::vector<offline::SeatHand> seats;
+  for (const auto& [seat, player] : seats_) {
+    if (!player) continue;
+    const auto* hand = player->getHandCards();
+    seats.push_back({player->getPlayerId(), hand ? hand->size() : 0});
+  }
+  return seats;
+}
+
+offline::TableCards Generator::cardsOnTable() const {
+  offline::TableCards table;
+  for (const auto& [playerId, card] : playersCardInfo_) table[playerId] = card.getbaseVal();
+  return table;
+}
+
+std::vector<Winners> Generator::winnersOrEmpty() const {
+  return winners_ ? *winners_ : std::vector<Winners>();
+}
+
+std::unique_ptr<PileVector> Generator::playedCardRecord(int b) const {
+  auto record = std::make_unique<PileVector>();
+  record->playerId = currentTurnId_;
+  record->tableId = tableId_;
+  PileInfo pile;
+  pile.pileId = 1;
+  pile.row = -1;
+  pile.column = -1;
+  pile.shape = 0;
+  pile.cards.push_back(baseCardOf(b));
+  record->piles.push_back(std::move(pile));
+  return record;
+}
+
+int Generator::decideStartingTurnHavingAceOfSpade() const {
+  std::vector<int> seatNumbers;
+  for (const auto& entry : seats_) seatNumbers.push_back(entry.first);
+  if (seatNumbers.empty()) return 0;
+  return seatNumbers[offline::seatHoldingAceOfSpades(handsBySeat())];
+}
+
+int Generator::localFallbackCard(const std::vector<int>& hand) const {
+  std::vector<int> legal = offline::legalPlays(hand, cardsOnTable(), thrownAceOfSpade_);
+  if (legal.empty()) return hand.empty() ? -1 : hand.front();
+  // The lowest legal card keeps the fallback predictable.
+  return *std::min_element(legal.begin(), legal.end(), [](int a, int b) {
+    return offline::outranks(b, a) || (!offline::outranks(a, b) && a < b);
+  });
+}
+
+int Generator::removeCardFromBotHandCard(int seat) {
+  auto it = seats_.find(seat);
+  if (it == seats_.end() || !it->second) return -1;
+  Player& player = *it->second;
+  const std::vector<Card>* cards = player.getHandCards();
+  if (!cards || cards->empty()) return -1;
+
+  const std::vector<int> hand = handOf(seat);
+  const std::optional<int> choice = botBrainForThrowingCard(player.getPlayerId());
+  int b = choice.value_or(0);
+  if (!choice || offline::checkPlay(hand, b, cardsOnTable(), thrownAceOfSpade_) !=
+                     offline::PlayCheck::Accepted) {
+    const int fallback = localFallbackCard(hand);
+    GEN_ERROR("script card %d for %s is not playable; %d instead", b, player.getPlayerId().c_str(),
+              fallback);
+    b = fallback;
+  }
+  std::vector<Card> remaining = *cards;
+  for (auto card = remaining.rbegin(); card != remaining.rend(); ++card) {
+    if (card->getbaseVal() != b) continue;
+    GEN_LOG("delete card from handcard from bot ...%i...%i", seat, card->getCardId());
+    remaining.erase(std::next(card).base());
+    break;
+  }
+  player.setHandCardOfPlayer(std::move(remaining));
+  return b;
+}
+
+bool Generator::isCaseOfLaad() {
+  const std::optional<offline::Laad> laad = offline::laadOf(cardsOnTable(), roundStartPlayer_);
+  if (!laad) return false;
+  if (laad->laadCardSuit != 0) laadCardSuit_ = laad->laadCardSuit;
+  laadPlayerId_ = laad->takerId;
+  laadSuits_[laad->ledSuit] = true;
+  playerIdWhoGotLaad_ = laad->takerId;
+  setNextTurn(std::max(0, getPlayerPos(laad->takerId)));
+  GEN_LOG("IDENTIFYING DIFFERENT SUIT,PLAYER GOT LAAD %s", laad->takerId.c_str());
+  return true;
+}
+
+GeneratorState Generator::evaluateNextState() {
+  wasCaseOfLaad_ = false;
+  const offline::TableCards table = cardsOnTable();
+  const std::vector<Winners> winners = winnersOrEmpty();
+  const size_t active = offline::kSeats - winners.size();
+  auto skipWinner = [&](int s) {
+    auto it = seats_.find(s);
+    return it == seats_.end() || !it->second || offline::isWinner(winners, it->second->getPlayerId());
+  };
+  if (table.size() == active) {
+    if (offline::allOfOneSuit(table)) {
+      GEN_LOG("ALL CARDS THROWN FROM SAME SUIT");
+      // The highest card leads next; the trick goes to the discard pile.
+      if (auto owner = offline::highestOfSuit(table, offline::suitOnTable(table)))
+        setNextTurn(offline::nextSeatFrom(getPlayerPos(*owner), skipWinner));
+      else
+        GEN_LOG("ALL THREW CARD OF SAME SUIT EMPTY ID");
+      return GENERATOR_ROUND_RESULT;
+    }
+    if (isCaseOfLaad()) {
+      wasCaseOfLaad_ = true;
+      return GENERATOR_ROUND_RESULT;
+    }
+    return GENERATOR_PLAYER_TURN;
+  }
+  if (isCaseOfLaad()) {
+    GEN_LOG("IS CASE OF LAAD---2");
+    wasCaseOfLaad_ = true;
+    return GENERATOR_ROUND_RESULT;
+  }
+  GEN_LOG("NORMAL TURN FLOW");
+  if (winners_)
+    setNextTurn(offline::nextSeatFrom(getPlayerPos(currentTurnId_) + 1, skipWinner));
+  else
+    setNextTurn(nextTurn_ + 1);
+  return GENERATOR_PLAYER_TURN;
+}
+
+std::vector<Winners> Generator::getNewWinner() const {
+  const std::vector<Winners> winners = winnersOrEmpty();
+  std::vector<Winners> fresh =
+      offline::newWinners(seatHands(), winners, wasCaseOfLaad_, currentTurnId_);
+  if (!fresh.empty() && winners.size() + fresh.size() >= seats_.size()) {
+    // Nobody would hold cards any more: the one who laid the last card was
+    // the last to hold any, and loses.
+    auto last = std::find_if(fresh.begin(), fresh.end(),
+                             [&](const Winners& w) { return w.playerId == lastPlayedId_; });
+    fresh.erase(last != fresh.end() ? last : fresh.end() - 1);
+    for (size_t i = 0; i < fresh.size(); ++i)
+      fresh[i].rank = static_cast<int>(winners.size() + i + 1);
+  }
+  return fresh;
+}
+
+bool Generator::checkIfAlreadyWinner(const std::string& playerId) const {
+  return offline::isWinner(winnersOrEmpty(), playerId);
+}
+
+std::string Generator::playerIdNotWinner() const {
+  return offline::playerNotWinner(seatHands(), winnersOrEmpty());
+}
+
+// ---------------------------------------------------------------- the bots' script
+
+zorva::LuaHelper* Generator::script() const {
+  const std::string url = offlineHub_.getLuaUrl();
+  if (url.empty()) return nullptr;
+  zorva::LuaHelper* brain = zorva::LuaManager::getInstance()->getLuaHelper(url);
+  return brain && brain->isLuaInitialized() ? brain : nullptr;
+}
+
+void Generator::sendCardsToScript(zorva::LuaHelper& brain, const char* function,
+                                  const std::vector<int>& cards) {
+  zorva::LuaObject table;
+  table.map.emplace("cards", cardList(cards));
+  zorva::LuaParam arg(&table);
+  callVoid(brain, function, &arg);
+}
+
+void Generator::sendHandsToScript(zorva::LuaHelper& brain) {
+  for (const auto& [seat, player] : seats_) {
+    if (!player || !player->getHandCards()) continue;
+    zorva::LuaObject table;
+    table.map.emplace(std::to_string(seat), cardList(handOf(seat)));
+    zorva::LuaParam arg(&table), seatArg(seat);
+    callVoid(brain, "set_current_hand_cards_of_every_player", &arg, &seatArg);
+  }
+}
+
+void Generator::setDataRequiredForLuaBrain() {
+  zorva::LuaHelper* brain = script();
+  if (!brain) return;
+  GEN_LOG("SET DATA REQUIRED FOR LUA SCRIPT");
+  const offline::TableCards table = cardsOnTable();
+  if (table.empty()) {
+    callVoid(*brain, "clear_cards_of_throwable_pile");
+  } else {
+    std::vector<int> cards;
+    for (const auto& entry : table) cards.push_back(entry.second);
+    sendCardsToScript(*brain, "set_cards_of_throwable_pile", cards);
+  }
+  zorva::LuaParam laadFlag(wasCaseOfLaad_);
+  callVoid(*brain, "was_case_of_laad", &laadFlag);
+  if (piles_) {
+    for (const PileModel& pile : *piles_) {
+      if (pile.getTag() != 2) continue;
+      if (!pile.cards().empty()) {
+        std::vector<int> cards;
+        for (const Card& card : pile.cards()) cards.push_back(card.getbaseVal());
+        sendCardsToScript(*brain, "set_cards_of_discarded_pile", cards);
+      }
+      break;
+    }
+  }
+  sendHandsToScript(*brain);
+  bool anyLaadSuit = false;
+  for (const auto& [suit, flagged] : laadSuits_) {
+    if (!flagged) continue;
+    anyLaadSuit = true;
+    zorva::LuaParam suitArg(suit);
+    callInt(*brain, "set_suits_on_which_laad_was_given", &suitArg);
+  }
+  if (!anyLaadSuit) callInt(*brain, "clear_suits_on_which_laad_was_given");
+  zorva::LuaParam laadSuit(laadCardSuit_);
+  callInt(*brain, "suit_from_which_laad_was_given", &laadSuit);
+  zorva::LuaParam laadPlayer(laadPlayerId_.c_str());
+  zorva::LuaParam laadSeat(laadPlayerId_.empty() ? -1 : getPlayerPos(laadPlayerId_));
+  callString(*brain, "player_who_was_given_laad", &laadPlayer, &laadSeat);
+  zorva::LuaParam average(plat::UserDefault::getInstance()->getIntegerForKey("AverageNumberOfRounds", 13));
+  callInt(*brain, "average_number_of_rounds_in_a_session", &average);
+  zorva::LuaParam rounds(sessionRounds_);
+  callInt(*brain, "set_number_of_rounds_in_current_session", &rounds);
+}
+
+std::optional<int> Generator::botBrainForThrowingCard(const std::string& playerId) {
+  const Player* player = getPlayerForId(playerId);
+  GEN_LOG("botBrainForThrowingCard..%s", offlineHub_.getLuaUrl().c_str());
+  zorva::LuaHelper* brain = script();
+  if (!brain || !player) return std::nullopt;
+  GEN_LOG("BOT BRAIN FOR THROWING CARD--1");
+  setDataRequiredForLuaBrain();
+  callVoid(*brain, "initialize");
+  GEN_LOG("BOT BRAIN FOR THROWING CARD--2");
+  zorva::LuaParam who(playerId.c_str());
+  zorva::LuaParam position(std::atoi(player->getCurrentPosition().c_str()));
+  const int b = callInt(*brain, "remove_card_from_player_hand", &who, &position).intResult;
+  GEN_LOG("BOT BRAIN :CARD BASE VALUE RETURNED %d", b);
+  if (b >= 1 && b <= offline::kDeckSize) return b;
+  GEN_LOG("BOT BRAIN FOR THROWING CARD--2.1");
+  return std::nullopt;
+}

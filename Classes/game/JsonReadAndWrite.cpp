@@ -1,0 +1,350 @@
+#include "Classes/game/JsonReadAndWrite.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "Classes/game/Generator.h"
+#include "GameLib/services/foundation/Log.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+const char* const kTag = "GAME DATA";
+const char* const kFileName = "gamedata.json";
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeCard(Writer& w, const Card& card) {
+  w.StartObject();
+  w.Key("m_cardSuit");
+  w.Int(card.getsuit());
+  w.Key("m_cardValue");
+  w.Int(card.getvalue());
+  w.Key("m_cardId");
+  w.Int(card.getCardId());
+  w.EndObject();
+}
+
+void writeCards(Writer& w, const std::vector<Card>& cards) {
+  w.StartArray();
+  for (const Card& card : cards) writeCard(w, card);
+  w.EndArray();
+}
+
+void writeString(Writer& w, const char* key, const std::string& value) {
+  w.Key(key);
+  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+void writeBool(Writer& w, const char* key, bool value) {
+  w.Key(key);
+  w.Bool(value);
+}
+
+void writeInt(Writer& w, const char* key, int value) {
+  w.Key(key);
+  w.Int(value);
+}
+
+bool isSavedState(GeneratorState state) {
+  return state == GENERATOR_PLAYER_TURN || state == GENERATOR_BOT_CARD ||
+         state == GENERATOR_TURN_MISSED || state == GENERATOR_ROUND_RESULT;
+}
+
+std::string serialise(const Generator& engine) {
+  rapidjson::StringBuffer text;
+  Writer w(text);
+  w.StartObject();
+  writeString(w, "m_tableId", engine.getTableId());
+  writeBool(w, "m_isPlayingOffline", true);
+  writeInt(w, "m_rows", engine.getRows());
+  writeInt(w, "m_columns", engine.getColumns());
+  writeBool(w, "m_privateChat", true);
+  writeBool(w, "m_publicChat", true);
+  writeString(w, "m_roundStartPLayer", engine.getRoundStartPlayer());
+  writeBool(w, "m_replaceWithBot", false);
+  writeBool(w, "m_adminOfPrivateTable", true);
+  writeInt(w, "m_gameMode", engine.getGameMode());
+  writeString(w, "m_gameType", engine.getGameType());
+  writeBool(w, "m_dealer", false);
+  writeInt(w, "m_handCardShape", engine.getHandCardsShape());
+  writeString(w, "m_currentPlayerId", engine.getCurrentPlayerId());
+  writeString(w, "m_tableType", engine.getTableType());
+  writeBool(w, "m_standUpPressed", engine.isStandUpPressed());
+  writeBool(w, "m_wasCaseOfLaad", engine.wasCaseOfLaad());
+  writeString(w, "m_playerIdWhoGotLaad", engine.getPlayerIdWhoGotLaad());
+  writeBool(w, "m_showCheatButton", engine.isCheatButtonEnable());
+  const int maxPlayers = engine.getMaxPlayers() == 0 ? 4 : engine.getMaxPlayers();
+  writeInt(w, "m_maxPlayers", maxPlayers);
+
+  w.Key("m_arrayOfPlayers");
+  w.StartArray();
+  for (int seat = 0; seat < engine.getMaxPlayers(); ++seat) {
+    auto it = engine.getSpritesInfo().find(seat);
+    if (it == engine.getSpritesInfo().end() || !it->second) continue;
+    const Player& player = *it->second;
+    w.StartObject();
+    writeString(w, "m_name", player.getName());
+    writeString(w, "m_position", player.getCurrentPosition());
+    writeString(w, "m_playerImage", player.getPlayerImageURL());
+    writeString(w, "m_playerId", player.getPlayerId());
+    w.Key("m_arrayHandCards");
+    writeCards(w, player.getHandCards() ? *player.getHandCards() : std::vector<Card>());
+    w.EndObject();
+  }
+  w.EndArray();
+
+  w.Key("m_arrayOfWinners");
+  w.StartArray();
+  std::vector<Winners> winners;
+  if (engine.getWinners()) winners = *engine.getWinners();
+  // Hands that emptied in the trick being judged count once it is complete;
+  // in an open trick the player may yet have to take a laad.
+  if (engine.getNextState() == GENERATOR_ROUND_RESULT)
+    for (const Winners& w : engine.getNewWinner()) winners.push_back(w);
+  for (const Winners& winner : winners) {
+    w.StartObject();
+    writeString(w, "m_playerId", winner.playerId);
+    writeInt(w, "m_rank", winner.rank);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  w.Key("m_arrayOfPile");
+  w.StartArray();
+  if (const std::vector<PileModel>* piles = engine.getPiles()) {
+    for (const PileModel& pile : *piles) {
+      w.StartObject();
+      writeBool(w, "m_addable", pile.isAddable());
+      writeBool(w, "m_movable", pile.isMovable());
+      writeBool(w, "m_cardOpen", pile.isCardOpen());
+      writeBool(w, "m_magnetic", pile.isMagnetic());
+      writeBool(w, "m_deckOfCard", pile.isDeckOfCard());
+      writeBool(w, "m_areaVisible", pile.isAreaVisible());
+      writeBool(w, "m_cardPickable", pile.isCardPickable());
+      writeBool(w, "m_cardTurnable", pile.isCardTurnable());
+      writeInt(w, "m_tag", pile.getTag());
+      writeInt(w, "m_shape", pile.getShape());
+      writeInt(w, "m_row", pile.getpilePositionOnGrid().row);
+      writeInt(w, "m_column", pile.getpilePositionOnGrid().column);
+      w.Key("m_arrayOfPileCards");
+      writeCards(w, pile.cards());
+      w.EndObject();
+    }
+  }
+  w.EndArray();
+
+  writeString(w, "m_currentTurnId", engine.getCurrentTurnId());
+  writeString(w, "m_roundStartPlayerId", engine.getRoundStartPlayer());
+  if (isSavedState(engine.getNextState()))
+    writeString(w, "m_generatorState", Generator::getGeneratorStateStringFormat(engine.getNextState()));
+  const std::map<std::string, Card> onTable = engine.getPlayersCardInfo();
+  if (!onTable.empty()) {
+    w.Key("m_mapOfPlayerAndCard");
+    w.StartObject();
+    w.Key("m_arrayOfPlayerAndCard");
+    w.StartArray();
+    for (const auto& [playerId, card] : onTable) {
+      w.StartObject();
+      w.Key("m_card");
+      writeCard(w, card);
+      writeString(w, "m_playerId", playerId);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndObject();
+  return std::string(text.GetString(), text.GetSize());
+}
+
+// ---------------------------------------------------------------- reading
+
+// A member that is missing or of another type makes the file unreadable.
+struct BadSave : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const rapidjson::Value& member(const rapidjson::Value& object, const char* key) {
+  if (!object.IsObject()) throw BadSave("not an object");
+  auto it = object.FindMember(key);
+  if (it == object.MemberEnd()) throw BadSave(std::string("missing ") + key);
+  return it->value;
+}
+const rapidjson::Value* optionalMember(const rapidjson::Value& object, const char* key) {
+  auto it = object.FindMember(key);
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+std::string text(const rapidjson::Value& value, const char* key) {
+  if (!value.IsString()) throw BadSave(std::string(key) + " is no string");
+  return std::string(value.GetString(), value.GetStringLength());
+}
+int integer(const rapidjson::Value& value, const char* key) {
+  if (!value.IsInt()) throw BadSave(std::string(key) + " is no integer");
+  return value.GetInt();
+}
+bool flag(const rapidjson::Value& value, const char* key) {
+  if (!value.IsBool()) throw BadSave(std::string(key) + " is no boolean");
+  return value.GetBool();
+}
+const rapidjson::Value& array(const rapidjson::Value& value, const char* key) {
+  if (!value.IsArray()) throw BadSave(std::string(key) + " is no array");
+  return value;
+}
+std::string textOf(const rapidjson::Value& object, const char* key) {
+  return text(member(object, key), key);
+}
+int integerOf(const rapidjson::Value& object, const char* key) {
+  return integer(member(object, key), key);
+}
+bool flagOf(const rapidjson::Value& object, const char* key) { return flag(member(object, key), key); }
+
+BaseCard readCard(const rapidjson::Value& object) {
+  BaseCard card;
+  card.cardId = integerOf(object, "m_cardId");
+  card.suit = integerOf(object, "m_cardSuit");
+  card.value = integerOf(object, "m_cardValue");
+  if (card.suit < 0 || card.suit > 4 || card.value < 0 || card.value > 14)
+    throw BadSave("card out of range");
+  return card;
+}
+
+std::vector<BaseCard> readCards(const rapidjson::Value& list, const char* key) {
+  std::vector<BaseCard> cards;
+  for (const auto& card : array(list, key).GetArray()) cards.push_back(readCard(card));
+  return cards;
+}
+
+void readTable(const rapidjson::Value& root, TableInfo& table) {
+  zorva::Log* log = zorva::Log::getInstance();
+  if (auto v = optionalMember(root, "m_tableId")) {
+    table.tableId = text(*v, "m_tableId");
+    log->writeLog(zorva::Log::LOG_DEBUG, kTag, "TABLE ID %s", table.tableId.c_str());
+  }
+  if (auto v = optionalMember(root, "m_generatorState")) {
+    table.tableState = text(*v, "m_generatorState");
+    log->writeLog(zorva::Log::LOG_DEBUG, kTag, "GENERATOR STATE %s", table.tableState.c_str());
+  }
+  if (auto v = optionalMember(root, "m_currentTurnId")) {
+    table.currentTurnId = text(*v, "m_currentTurnId");
+    log->writeLog(zorva::Log::LOG_DEBUG, kTag, "CURRENT TURN ID %s", table.currentTurnId.c_str());
+  }
+  if (auto v = optionalMember(root, "m_wasCaseOfLaad")) table.wasCaseOfLaad = flag(*v, "m_wasCaseOfLaad");
+  if (auto v = optionalMember(root, "m_playerIdWhoGotLaad")) {
+    table.playerIdWhoGotLaad = text(*v, "m_playerIdWhoGotLaad");
+    log->writeLog(zorva::Log::LOG_DEBUG, kTag, "PLAYER WHO GOT LAAD %s",
+                  table.playerIdWhoGotLaad.c_str());
+  }
+  if (auto v = optionalMember(root, "m_roundStartPlayerId")) {
+    table.roundStartPlayer = text(*v, "m_roundStartPlayerId");
+    log->writeLog(zorva::Log::LOG_DEBUG, kTag, "ROUND START PLAYER ID %s",
+                  table.roundStartPlayer.c_str());
+  }
+  if (auto v = optionalMember(root, "m_maxPlayers")) {
+    table.maxPlayers = integer(*v, "m_maxPlayers");
+    log->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAX PLAYERS %d", table.maxPlayers);
+  }
+  if (auto v = optionalMember(root, "m_arrayOfPlayers")) {
+    for (const auto& seat : array(*v, "m_arrayOfPlayers").GetArray()) {
+      PlayerInfoStruct player;
+      player.name = textOf(seat, "m_name");
+      player.imageUrl = textOf(seat, "m_playerImage");
+      player.playerId = textOf(seat, "m_playerId");
+      player.seatIndex = player.index = textOf(seat, "m_position");
+      player.cards = readCards(member(seat, "m_arrayHandCards"), "m_arrayHandCards");
+      player.cardCount = static_cast<int>(player.cards.size());
+      table.players.push_back(std::move(player));
+    }
+    if (!table.players.empty()) table.handCards = CardInfo{};
+  }
+  if (auto v = optionalMember(root, "m_arrayOfWinners")) {
+    for (const auto& winner : array(*v, "m_arrayOfWinners").GetArray())
+      table.winners.push_back(Winners{integerOf(winner, "m_rank"), textOf(winner, "m_playerId")});
+  }
+  if (auto v = optionalMember(root, "m_mapOfPlayerAndCard")) {
+    const rapidjson::Value& list = array(member(*v, "m_arrayOfPlayerAndCard"), "m_arrayOfPlayerAndCard");
+    for (const auto& entry : list.GetArray()) {
+      const rapidjson::Value& card = member(entry, "m_card");
+      table.playersCardMap[textOf(entry, "m_playerId")] = readCard(card);  // the later one stays
+    }
+  }
+  if (auto v = optionalMember(root, "m_arrayOfPile")) {
+    PileVector piles;
+    for (const auto& object : array(*v, "m_arrayOfPile").GetArray()) {
+      PileInfo pile;
+      pile.addable = flagOf(object, "m_addable");
+      pile.movable = flagOf(object, "m_movable");
+      pile.open = flagOf(object, "m_cardOpen");
+      pile.magnetic = flagOf(object, "m_magnetic");
+      pile.deckOfCards = flagOf(object, "m_deckOfCard");
+      pile.visible = flagOf(object, "m_areaVisible");
+      pile.pickable = flagOf(object, "m_cardPickable");
+      pile.turnable = flagOf(object, "m_cardTurnable");
+      pile.pileId = integerOf(object, "m_tag");
+      pile.shape = integerOf(object, "m_shape");
+      pile.row = integerOf(object, "m_row");
+      pile.column = integerOf(object, "m_column");
+      pile.cards = readCards(member(object, "m_arrayOfPileCards"), "m_arrayOfPileCards");
+      piles.piles.push_back(std::move(pile));
+    }
+    table.pileVector = std::move(piles);
+  }
+}
+
+}  // namespace
+
+JsonReadAndWrite* JsonReadAndWrite::getInstance() {
+  static JsonReadAndWrite instance;
+  return &instance;
+}
+
+std::string JsonReadAndWrite::filePath() const {
+  return plat::FileUtils::getInstance()->getWritablePath() + kFileName;
+}
+
+bool JsonReadAndWrite::createJsonFileForObject(Game* game) {
+  const auto* engine = dynamic_cast<const Generator*>(game);
+  if (engine == nullptr) {
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, "not an offline table");
+    return false;
+  }
+  if (!plat::FileUtils::getInstance()->writeFileAtomically(filePath(), serialise(*engine))) {
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
+                                        "Can't write the JSON string to the file!");
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TableInfo> JsonReadAndWrite::getGameData() {
+  std::string contents;
+  if (!plat::FileUtils::getInstance()->readFile(filePath(), &contents)) return nullptr;
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "FILE OPENED");
+  if (contents.empty()) return nullptr;
+
+  rapidjson::Document document;
+  document.Parse(contents.data(), contents.size());
+  auto table = std::make_unique<TableInfo>();
+  if (document.HasParseError() || !document.IsObject()) {
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, "save file is not JSON");
+    return table;
+  }
+  try {
+    readTable(document, *table);
+  } catch (const BadSave& fault) {
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, "File read fail: %s",
+                                        fault.what());
+    return nullptr;
+  }
+  return table;
+}
+
+void JsonReadAndWrite::clearData() {
+  const std::string path = filePath();
+  { std::ofstream emptied(path, std::ios::trunc); }
+  plat::FileUtils::getInstance()->removeFile(path);
+}

@@ -1,0 +1,32 @@
+// The offline save file "gamedata.json" in the writable folder: a running
+// offline table written when the app goes to the background and read back
+// at launch, so the game can resume. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "GameLib/tasks/records/TableRecords.h"
+
+class Game;
+
+class JsonReadAndWrite {
+ public:
+  static JsonReadAndWrite* getInstance();
+
+  // Writes the table of an offline engine (`game` must be one) through a
+  // temporary file, so a failed write leaves the previous file as it was.
+  // False, and an error logged, when nothing was written.
+  bool createJsonFileForObject(Game* game);
+  // The saved table, owned by the caller; null when there is no file or it
+  // is empty or cannot be read as a save. A text that is not JSON gives a
+  // default record (no state text: a fresh game starts).
+  std::unique_ptr<TableInfo> getGameData();
+  // Empties the file, then deletes it; quiet when there is none.
+  void clearData();
+
+  std::string filePath() const;
+
+ private:
+  JsonReadAndWrite() = default;
+};

@@ -1,0 +1,346 @@
+// The offline save file: written in every restorable step of real games and
+// read back into an engine that must hold the same table; files that cannot
+// be read are no saved game.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+
+#include "Classes/game/JsonReadAndWrite.h"
+#include "platform/FileUtils.h"
+#include "platform/Scheduler.h"
+#include "tests/Classes/game/GameTestSupport.h"
+#include "tests/Classes/game/OfflineTestSupport.h"
+
+namespace {
+
+using namespace offlinetest;
+
+// What a save must bring back.
+struct TableState {
+  std::vector<std::vector<int>> hands;
+  std::vector<int> trickPile, discardPile;
+  std::map<std::string, int> onTable;
+  std::string turn, roundStart, laadTaker;
+  bool laad = false;
+  GeneratorState state = GENERATOR_START_GAME;
+  std::vector<std::pair<int, std::string>> winners;
+
+  bool operator==(const TableState& o) const {
+    return std::tie(hands, trickPile, discardPile, onTable, turn, roundStart, laadTaker, laad, state, winners) ==
+           std::tie(o.hands, o.trickPile, o.discardPile, o.onTable, o.turn, o.roundStart, o.laadTaker,
+                    o.laad, o.state, o.winners);
+  }
+};
+
+TableState stateOf(const Generator& g, bool withNewWinners) {
+  TableState s;
+  for (int seat = 0; seat < 4; ++seat) s.hands.push_back(handOf(g, seat));
+  s.trickPile = pileCards(g, 1);
+  s.discardPile = pileCards(g, 2);
+  for (const auto& [id, c] : g.getPlayersCardInfo()) s.onTable[id] = c.getbaseVal();
+  s.turn = g.getCurrentTurnId();
+  s.roundStart = g.getRoundStartPlayer();
+  s.laad = g.wasCaseOfLaad();
+  s.laadTaker = g.getPlayerIdWhoGotLaad();
+  s.state = g.getNextState();
+  if (g.getWinners())
+    for (const Winners& w : *g.getWinners()) s.winners.emplace_back(w.rank, w.playerId);
+  if (withNewWinners)
+    for (const Winners& w : g.getNewWinner()) s.winners.emplace_back(w.rank, w.playerId);
+  return s;
+}
+
+void PrintTo(const TableState& s, std::ostream* os) {
+  *os << "turn " << s.turn << ", state " << s.state << ", trick " << s.trickPile.size() << ", discard "
+      << s.discardPile.size() << ", winners " << s.winners.size();
+}
+
+class SaveFileTest : public OfflineTest {
+ protected:
+  JsonReadAndWrite& file() { return *JsonReadAndWrite::getInstance(); }
+  void write(const std::string& text) { testsupport::writeWholeFile(file().filePath(), text); }
+
+  // Plays a seeded game (the local turns run out) until `stop` holds.
+  Generator& playUntil(uint32_t seed, const std::function<bool(Generator&)>& stop) {
+    relay = std::make_unique<OfflineRelay>(seed);
+    relay->luaUrl = zorva::LuaHelper::kOwnScriptName;
+    plat::Scheduler::getInstance()->reset();
+    seedScript(seed);
+    relay->startFreshGame();
+    EXPECT_TRUE(runFastUntil([&] { return stop(*relay->table()); }, 100000));
+    return *relay->table();
+  }
+  Generator& resumeFrom(const TableInfo& saved) {
+    relay->setTable(std::make_unique<Generator>(*relay, &saved));
+    return *relay->table();
+  }
+};
+
+TEST_F(SaveFileTest, EveryRestorableStepComesBackWhole) {
+  ASSERT_TRUE(loadOwnScript());
+  for (GeneratorState state : {GENERATOR_PLAYER_TURN, GENERATOR_BOT_CARD, GENERATOR_TURN_MISSED,
+                               GENERATOR_ROUND_RESULT}) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(Generator::getGeneratorStateStringFormat(state) + ", seed " + std::to_string(seed));
+      // Some way into the game, so the piles and maybe the winners hold something.
+      const size_t rounds = 2 + 3 * seed;
+      Generator& g = playUntil(seed, [&](Generator& t) {
+        return relay->roundResults.size() >= rounds && t.getNextState() == state;
+      });
+      ASSERT_EQ(g.getNextState(), state);
+      const TableState before = stateOf(g, state == GENERATOR_ROUND_RESULT);
+      ASSERT_TRUE(file().createJsonFileForObject(&g));
+
+      std::unique_ptr<TableInfo> saved = file().getGameData();
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->tableState, Generator::getGeneratorStateStringFormat(state));
+      Generator& back = resumeFrom(*saved);
+      EXPECT_EQ(stateOf(back, false), before);
+      EXPECT_TRUE(allCardsAccountedFor(back));
+      EXPECT_EQ(back.getTableId(), "offline");
+      EXPECT_EQ(back.getGameMode(), 4);
+      EXPECT_EQ(back.getRows(), 15);
+
+      // The resumed game plays on to its end.
+      relay->afterEveryRecord = [&] { ASSERT_TRUE(allCardsAccountedFor(*relay->table())); };
+      const size_t finals = relay->finalResults.size();
+      ASSERT_TRUE(runFastUntil([&] { return relay->finalResults.size() > finals; }, 100000));
+      EXPECT_EQ(relay->finalResults.back().finalResults->size(), 4u);
+      EXPECT_TRUE(relay->faults.empty()) << relay->faults.front();
+      // The game's end clears the save.
+      EXPECT_FALSE(plat::FileUtils::getInstance()->isFileExist(file().filePath()));
+    }
+  }
+}
+
+TEST_F(SaveFileTest, AResumedTurnStepRunsAtTheFirstTick) {
+  ASSERT_TRUE(loadOwnScript());
+  Generator& g = playUntil(5, [&](Generator& t) {
+    return relay->roundResults.size() >= 3 && t.getNextState() == GENERATOR_PLAYER_TURN;
+  });
+  const std::string mover = g.getCurrentTurnId();
+  ASSERT_TRUE(file().createJsonFileForObject(&g));
+  std::unique_ptr<TableInfo> saved = file().getGameData();
+  ASSERT_TRUE(saved);
+  resumeFrom(*saved);
+  const size_t turns = relay->turns.size();
+  runFrames(100);
+  EXPECT_EQ(relay->turns.size(), turns);  // the 1.0 s start delay
+  runFrames(1);
+  ASSERT_EQ(relay->turns.size(), turns + 1);
+  EXPECT_EQ(relay->turns.back().playerTurn, mover);
+}
+
+TEST_F(SaveFileTest, OtherStepsStartAFreshGame) {
+  ASSERT_TRUE(loadOwnScript());
+  struct Case {
+    const char* name;
+    std::function<bool(Generator&)> stop;
+  };
+  const Case cases[] = {
+      {"start of a game", [](Generator& g) { return g.getNextState() == GENERATOR_START_GAME; }},
+      {"final result", [](Generator& g) { return g.getNextState() == GENERATOR_FINAL_RESULT; }},
+      {"restart", [](Generator& g) { return g.getNextState() == GENERATOR_RESTART; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Generator& g = playUntil(2, c.stop);
+    ASSERT_TRUE(file().createJsonFileForObject(&g));
+    std::unique_ptr<TableInfo> saved = file().getGameData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tableState, "");
+    Generator& back = resumeFrom(*saved);
+    EXPECT_EQ(back.getNextState(), GENERATOR_START_GAME);
+    for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(handOf(back, seat).size(), 13u);
+    EXPECT_TRUE(pileCards(back, 2).empty());
+    EXPECT_FALSE(back.getWinners());
+    EXPECT_TRUE(allCardsAccountedFor(back));
+  }
+  // Right after the local player's throw (the card-thrown step).
+  ScriptedTable spec;
+  spec.hands = {cards({"2H", "KC"}), cards({"3S", "5D"}), cards({"5S"}), cards({"7S"})};
+  spec.toMove = seatId(0);
+  relay = std::make_unique<OfflineRelay>();
+  relay->luaUrl = zorva::LuaHelper::kOwnScriptName;
+  const TableInfo table = scriptedTable(spec);
+  Generator& g = resumeFrom(table);
+  ASSERT_TRUE(runUntil([&] { return g.getTurnInfo() && g.getTurnInfo()->getTurn(); }, 200));
+  g.cardThrowFromHandcard(card("KC"), card("KC"), 1);
+  ASSERT_EQ(g.getNextState(), GENERATOR_CARD_THROWN_SUCCESS);
+  ASSERT_TRUE(file().createJsonFileForObject(&g));
+  EXPECT_EQ(file().getGameData()->tableState, "");
+}
+
+TEST_F(SaveFileTest, ASavedTableThatDoesNotAddUpStartsAFreshGame) {
+  ScriptedTable spec;
+  spec.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
+  spec.toMove = "bot_1";
+  struct Case {
+    const char* name;
+    std::function<void(TableInfo&)> spoil;
+  };
+  const Case cases[] = {
+      {"a card twice", [](TableInfo& t) { t.players[1].cards.push_back(t.players[0].cards[0]); }},
+      {"a card missing", [](TableInfo& t) { t.pileVector->piles[1].cards.pop_back(); }},
+      {"three seats", [](TableInfo& t) { t.players.pop_back(); }},
+      {"someone else in the local seat", [](TableInfo& t) { t.players[0].playerId = "stranger"; }},
+      {"nobody to move", [](TableInfo& t) { t.currentTurnId = "nobody"; }},
+      {"a card on the table but not on the trick pile",
+       [](TableInfo& t) { t.playersCardMap["bot_2"] = BaseCard{1, 1, 1}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableInfo table = scriptedTable(spec);
+    c.spoil(table);
+    Generator& g = resumeFrom(table);
+    EXPECT_EQ(g.getNextState(), GENERATOR_START_GAME);
+    EXPECT_TRUE(allCardsAccountedFor(g));
+    for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(handOf(g, seat).size(), 13u);
+  }
+}
+
+TEST_F(SaveFileTest, CompactKeysInTheirOrder) {
+  ScriptedTable spec;
+  spec.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
+  spec.trick = {{"bot_2", card("4H")}};
+  spec.toMove = "bot_3";
+  spec.roundStart = "bot_2";
+  spec.state = "GENERATE_BOT_CARD";
+  const TableInfo table = scriptedTable(spec);
+  Generator& g = resumeFrom(table);
+  ASSERT_EQ(g.getNextState(), GENERATOR_BOT_CARD);
+  ASSERT_TRUE(file().createJsonFileForObject(&g));
+  const std::string text = testsupport::readWholeFile(file().filePath());
+  EXPECT_EQ(text.find_first_of(" \n\t"), std::string::npos) << "compact";
+  EXPECT_EQ(text.rfind(R"({"m_tableId":"offline","m_isPlayingOffline":true,"m_rows":15,"m_columns":15,)", 0), 0u);
+  rapidjson::Document doc;
+  doc.Parse(text.c_str());
+  ASSERT_TRUE(doc.IsObject());
+  std::vector<std::string> keys;
+  for (const auto& m : doc.GetObject()) keys.push_back(m.name.GetString());
+  const std::vector<std::string> expected{
+      "m_tableId", "m_isPlayingOffline", "m_rows", "m_columns", "m_privateChat", "m_publicChat",
+      "m_roundStartPLayer", "m_replaceWithBot", "m_adminOfPrivateTable", "m_gameMode", "m_gameType",
+      "m_dealer", "m_handCardShape", "m_currentPlayerId", "m_tableType", "m_standUpPressed",
+      "m_wasCaseOfLaad", "m_playerIdWhoGotLaad", "m_showCheatButton", "m_maxPlayers",
+      "m_arrayOfPlayers", "m_arrayOfWinners", "m_arrayOfPile", "m_currentTurnId",
+      "m_roundStartPlayerId", "m_generatorState", "m_mapOfPlayerAndCard"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_STREQ(doc["m_generatorState"].GetString(), "GENERATE_BOT_CARD");
+  const auto& seat0 = doc["m_arrayOfPlayers"][0];
+  EXPECT_STREQ(seat0["m_playerId"].GetString(), OfflineRelay::kLocalId);
+  EXPECT_STREQ(seat0["m_position"].GetString(), "0");
+  EXPECT_EQ(seat0["m_arrayHandCards"].Size(), 2u);
+  const auto& onTable = doc["m_mapOfPlayerAndCard"]["m_arrayOfPlayerAndCard"][0];
+  EXPECT_STREQ(onTable["m_playerId"].GetString(), "bot_2");
+  EXPECT_EQ(onTable["m_card"]["m_cardId"].GetInt(), card("4H"));
+  EXPECT_EQ(onTable["m_card"]["m_cardSuit"].GetInt(), 3);
+  EXPECT_EQ(onTable["m_card"]["m_cardValue"].GetInt(), 4);
+
+  // A later save replaces the earlier one whole; clearing removes it.
+  ASSERT_TRUE(runUntil([&] { return !relay->callsNamed("onUpdatePileModel").empty(); }, 200));
+  ASSERT_TRUE(file().createJsonFileForObject(&g));
+  std::unique_ptr<TableInfo> later = file().getGameData();
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->playersCardMap.size(), 2u);
+  file().clearData();
+  EXPECT_FALSE(plat::FileUtils::getInstance()->isFileExist(file().filePath()));
+  file().clearData();  // no file: quiet
+  EXPECT_EQ(file().getGameData(), nullptr);
+}
+
+TEST_F(SaveFileTest, FilesThatCannotBeReadAreNoSavedGame) {
+  ScriptedTable spec;
+  spec.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
+  spec.toMove = "bot_1";
+  const TableInfo table = scriptedTable(spec);
+  ASSERT_TRUE(file().createJsonFileForObject(&resumeFrom(table)));
+  const std::string good = testsupport::readWholeFile(file().filePath());
+  auto spoiled = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  enum Outcome { None, DefaultRecord };
+  struct Case {
+    const char* name;
+    std::optional<std::string> contents;  // none: no file
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, None},
+      {"empty", "", None},
+      {"not JSON", "hello", DefaultRecord},
+      {"truncated", good.substr(0, good.size() / 2), DefaultRecord},
+      {"not an object", "[1,2]", DefaultRecord},
+      {"an empty object", "{}", DefaultRecord},
+      {"seats of the wrong type", spoiled(R"("m_arrayOfPlayers":[)", R"("m_arrayOfPlayers":"x","y":[)"), None},
+      {"a card id that is text", spoiled(R"("m_cardId":)", R"("m_cardId":"1","z":)"), None},
+      {"a seat without its id", spoiled(R"("m_playerId":"android-1",)", ""), None},
+      {"a laad flag that is a number", spoiled(R"("m_wasCaseOfLaad":false)", R"("m_wasCaseOfLaad":0)"), None},
+      {"a pile without its tag", spoiled(R"("m_tag":1,)", ""), None},
+      {"a suit out of range", spoiled(R"("m_cardSuit":3)", R"("m_cardSuit":9)"), None},
+      {"a state that is a number", spoiled(R"("m_generatorState":"GENEREATOR_PLAYER_TURN")", R"("m_generatorState":1)"), None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file().clearData();
+    if (c.contents) write(*c.contents);
+    std::unique_ptr<TableInfo> read = file().getGameData();
+    if (c.outcome == None) {
+      EXPECT_EQ(read, nullptr);
+    } else {
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->tableState, "");  // nothing to resume
+      EXPECT_TRUE(read->players.empty());
+    }
+  }
+  // And the intact file reads back.
+  write(good);
+  std::unique_ptr<TableInfo> read = file().getGameData();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->tableState, "GENEREATOR_PLAYER_TURN");
+  EXPECT_EQ(read->players.size(), 4u);
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousFileAndSaysSo) {
+  ScriptedTable spec;
+  spec.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
+  spec.toMove = "bot_1";
+  const TableInfo table = scriptedTable(spec);
+  Generator& g = resumeFrom(table);
+  ASSERT_TRUE(file().createJsonFileForObject(&g));
+  const std::string previous = testsupport::readWholeFile(file().filePath());
+
+  // The disk refuses more than a few bytes (this also binds root).
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool written = file().createJsonFileForObject(&g);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(testsupport::readWholeFile(file().filePath()), previous);
+
+  // A writable folder that cannot be created at all.
+  testsupport::writeWholeFile(home->file("blocker"), "a file, not a folder");
+  ::setenv("TIVOKA_HOME", home->file("blocker/home").c_str(), 1);
+  plat::FileUtils::getInstance()->reset();
+  EXPECT_FALSE(file().createJsonFileForObject(&g));
+  EXPECT_EQ(file().getGameData(), nullptr);
+  ::setenv("TIVOKA_HOME", home->path().c_str(), 1);
+  plat::FileUtils::getInstance()->reset();
+  // Only the table of an offline engine is saved.
+  RecordingHub hub;
+  Game online(hub, fourSeatTable());
+  EXPECT_FALSE(file().createJsonFileForObject(&online));
+}
+
+}  // namespace
