@@ -278,6 +278,8 @@ bool HttpClient::PrepareValidate() {
 
 HttpError HttpClient::CompleteValidate() {
   std::string id = MakeCacheKey(request());
+  // The 304's own length describes its empty body, not the stored one.
+  response().clearHeader(HH_CONTENT_LENGTH);
   HttpError error = ReadCacheHeaders(id, false);
   if (error != HTTP_ERROR_NONE) return error;
   {

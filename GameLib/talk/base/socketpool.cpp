@@ -8,12 +8,6 @@
 
 namespace talk_base {
 
-namespace {
-
-bool IsBlockingError(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EINPROGRESS; }
-
-}  // namespace
-
 // SocketAddressPair
 
 bool SocketAddressPair::operator==(const SocketAddressPair& other) const {

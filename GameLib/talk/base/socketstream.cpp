@@ -4,12 +4,6 @@
 
 namespace talk_base {
 
-namespace {
-
-bool IsBlockingError(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EINPROGRESS; }
-
-}  // namespace
-
 SocketStream::SocketStream(AsyncSocket* socket) { Attach(socket); }
 
 SocketStream::~SocketStream() { delete socket_; }
