@@ -132,7 +132,11 @@ void HttpParseAttributes(const char* data, size_t length, HttpAttributeList& lis
     if (pos >= length) return;
 
     size_t start = pos;
-    while (pos < length && !isspace(static_cast<unsigned char>(data[pos])) && data[pos] != '=') ++pos;
+    // A bare name ends at a comma too, as in "no-store, max-age=60".
+    while (pos < length && !isspace(static_cast<unsigned char>(data[pos])) && data[pos] != '=' &&
+           data[pos] != ',') {
+      ++pos;
+    }
     std::pair<std::string, std::string> attribute(std::string(data + start, pos - start), std::string());
 
     if (pos < length && data[pos] == '=') {

@@ -180,11 +180,11 @@ TEST(HttpHeadersTest, RequestUris) {
 }
 
 TEST(HttpAttributesTest, ParseQuotedAndBareValues) {
-  const std::string text = "Digest realm=\"a b\", qop=auth,nonce=x, esc=\"q\\\"d\"";
+  const std::string text = "Digest realm=\"a b\", qop=auth,nonce=x, stale, esc=\"q\\\"d\"";
   HttpAttributeList list;
   HttpParseAttributes(text.data(), text.size(), list);
   HttpAttributeList expected = {
-      {"Digest", ""}, {"realm", "a b"}, {"qop", "auth"}, {"nonce", "x"}, {"esc", "q\"d"}};
+      {"Digest", ""}, {"realm", "a b"}, {"qop", "auth"}, {"nonce", "x"}, {"stale", ""}, {"esc", "q\"d"}};
   EXPECT_EQ(expected, list);
   std::string value;
   EXPECT_TRUE(HttpHasAttribute(list, "realm", &value));
@@ -193,7 +193,7 @@ TEST(HttpAttributesTest, ParseQuotedAndBareValues) {
   std::string name;
   EXPECT_TRUE(HttpHasNthAttribute(list, 0, &name, nullptr));
   EXPECT_EQ("Digest", name);
-  EXPECT_FALSE(HttpHasNthAttribute(list, 5, &name, &value));
+  EXPECT_FALSE(HttpHasNthAttribute(list, 6, &name, &value));
 }
 
 TEST(HttpAttributesTest, ComposeEscapesQuotes) {
