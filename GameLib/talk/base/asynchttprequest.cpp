@@ -46,7 +46,9 @@ AsyncSocket* TlsSocketFactory::CreateAsyncSocket(int family, int type) {
     delete socket;
     return nullptr;
   }
-  if (adapter->StartSSL(tls_host_.c_str(), false) != 0) {
+  // Restartable: pools close a socket before each connect, and a closed
+  // adapter must run TLS again on the next connection, never plain.
+  if (adapter->StartSSL(tls_host_.c_str(), true) != 0) {
     delete adapter;
     return nullptr;
   }

@@ -9,7 +9,10 @@
 #include "GameLib/talk/base/memorystream.h"
 #include "GameLib/talk/base/physicalsocketserver.h"
 #include "GameLib/talk/base/timeutils.h"
+#include "GameLib/talk/base/ssladapter.h"
 #include "tests/GameLib/talk/base/HttpTestSupport.h"
+#include "tests/GameLib/talk/base/TlsTestSupport.h"
+#include "tests/support/TestHome.h"
 
 namespace talk_base {
 namespace {
@@ -33,10 +36,10 @@ class AsyncHttpRequestTest : public testing::Test, public sigslot::has_slots<> {
   AsyncHttpRequestTest() : clock_(500000), thread_(Thread::Current()) { thread_->set_socketserver(&ss_); }
   ~AsyncHttpRequestTest() override { thread_->set_socketserver(nullptr); }
 
-  AsyncHttpRequest* NewRequest(const ScriptedHttpServer& server, const std::string& path) {
+  AsyncHttpRequest* NewRequest(int port, const std::string& path) {
     auto* request = new AsyncHttpRequest("async-test");
     request->set_host("127.0.0.1");
-    request->set_port(server.port());
+    request->set_port(port);
     request->request().path = path;
     request->response().set_document(new MemoryStream());
     request->SignalWorkDone.connect(this, &AsyncHttpRequestTest::OnWorkDone);
@@ -64,7 +67,7 @@ class AsyncHttpRequestTest : public testing::Test, public sigslot::has_slots<> {
 
 TEST_F(AsyncHttpRequestTest, SilentServerTimesOutAsCancelled) {
   ScriptedHttpServer server([](const std::string&, int) { return Hold(); });
-  AsyncHttpRequest* request = NewRequest(server, "/slow");
+  AsyncHttpRequest* request = NewRequest(server.port(), "/slow");
   request->Start();
   ASSERT_TRUE(Pump([&] { return server.requests().size() == 1; }));
 
@@ -83,7 +86,7 @@ TEST_F(AsyncHttpRequestTest, RedirectIsHandedBackNotFollowed) {
   ScriptedHttpServer server([](const std::string&, int) {
     return Reply(HttpAnswer("HTTP/1.1 302 Found", {"Location: http://elsewhere.test/next"}, ""));
   });
-  AsyncHttpRequest* request = NewRequest(server, "/start");
+  AsyncHttpRequest* request = NewRequest(server.port(), "/start");
   request->Start();
   ASSERT_TRUE(Pump([&] { return work_done_ == 1; }));
   EXPECT_EQ(HTTP_ERROR_NONE, request->error());
@@ -103,7 +106,7 @@ TEST_F(AsyncHttpRequestTest, ProxyOffPort80IsNotTheClientsBusiness) {
   });
   // Only a request to port 80 treats the proxy as a transparent HTTP proxy;
   // on any other port the client goes direct.
-  AsyncHttpRequest* request = NewRequest(proxy, "/page");
+  AsyncHttpRequest* request = NewRequest(proxy.port(), "/page");
   ProxyInfo info;
   info.type = PROXY_HTTPS;
   info.address = proxy.address();
@@ -115,6 +118,59 @@ TEST_F(AsyncHttpRequestTest, ProxyOffPort80IsNotTheClientsBusiness) {
   ASSERT_EQ(1u, requests.size());
   EXPECT_EQ(0u, requests[0].find("GET /page HTTP/1.1\r\n"));
   request->Release();
+}
+
+TEST_F(AsyncHttpRequestTest, SecureRequestRunsOverTls) {
+  ASSERT_TRUE(InitializeSSL(nullptr));
+  testsupport::TestHome home;
+  TestCertificate ca = MakeTestCA("Test CA");
+  ASSERT_TRUE(WritePem(ca.cert.get(), home.file("ca.pem")));
+  SSLAdapter::SetExtraTrustedRootFile(home.file("ca.pem"));
+  // The name checked is the host's; localhost resolves to the loopback
+  // address the server listens on.
+  TestCertificate certificate = MakeTestServerCertificate(ca, "localhost");
+  TlsHttpServer server(certificate, HttpAnswer("HTTP/1.1 200 OK", {}, "secret page"));
+
+  AsyncHttpRequest* request = NewRequest(server.port(), "/s");
+  request->set_host("localhost");
+  request->set_secure(true);
+  request->Start();
+  ASSERT_TRUE(Pump([&] { return work_done_ == 1; }));
+  EXPECT_EQ(HTTP_ERROR_NONE, request->error());
+  EXPECT_EQ(200u, request->response().status);
+  auto* body = static_cast<MemoryStream*>(request->response().document());
+  size_t size = 0;
+  body->GetSize(&size);
+  EXPECT_EQ("secret page", std::string(body->GetBuffer(), size));
+  EXPECT_EQ(0u, server.Join().find("GET /s HTTP/1.1\r\n"));
+  request->Release();
+  SSLAdapter::SetExtraTrustedRootFile("");
+}
+
+TEST_F(AsyncHttpRequestTest, CertificateForAnotherNameFailsWithoutPlainFallback) {
+  ASSERT_TRUE(InitializeSSL(nullptr));
+  testsupport::TestHome home;
+  TestCertificate ca = MakeTestCA("Test CA");
+  ASSERT_TRUE(WritePem(ca.cert.get(), home.file("ca.pem")));
+  SSLAdapter::SetExtraTrustedRootFile(home.file("ca.pem"));
+  TestCertificate certificate = MakeTestServerCertificate(ca, "other.test");
+  TlsHttpServer server(certificate, HttpAnswer("HTTP/1.1 200 OK", {}, "secret page"));
+
+  AsyncHttpRequest* request = NewRequest(server.port(), "/s");
+  request->set_host("localhost");
+  request->set_secure(true);
+  request->Start();
+  // The refused handshake ends the server; the one retry then waits for an
+  // answer that never comes, until the time-out.
+  ASSERT_TRUE(Pump([&] { return server.finished(); }));
+  EXPECT_EQ("", server.Join());
+  EXPECT_EQ(0, work_done_);
+  clock_.AdvanceMs(30000);
+  ASSERT_TRUE(Pump([&] { return work_done_ == 1; }));
+  EXPECT_NE(HTTP_ERROR_NONE, request->error());
+  EXPECT_EQ(500u, request->response().status);
+  request->Release();
+  SSLAdapter::SetExtraTrustedRootFile("");
 }
 
 TEST(HttpRequestTest, BlockingSendReturnsTheAnswer) {

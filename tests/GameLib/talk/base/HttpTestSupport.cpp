@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "tests/GameLib/talk/base/SocketTestSupport.h"
+#include "tests/GameLib/talk/base/TlsTestSupport.h"
 
 namespace talk_base {
 
@@ -98,6 +99,51 @@ void ScriptedHttpServer::Run() {
     ::close(fd);
     ++closed_connections_;
   }
+}
+
+TlsHttpServer::TlsHttpServer(const TestCertificate& certificate, const std::string& reply) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  SSL_CTX_use_certificate(ctx, certificate.cert.get());
+  SSL_CTX_use_PrivateKey(ctx, certificate.key.get());
+  ctx_ = ctx;
+  listener_ = RawListen(AF_INET, &port_);
+  thread_ = std::thread(&TlsHttpServer::Run, this, reply);
+}
+
+TlsHttpServer::~TlsHttpServer() {
+  Join();
+  if (listener_ >= 0) ::close(listener_);
+  SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
+}
+
+std::string TlsHttpServer::Join() {
+  if (thread_.joinable()) thread_.join();
+  return request_;
+}
+
+void TlsHttpServer::Run(std::string reply) {
+  struct MarkFinished {
+    std::atomic<bool>* flag;
+    ~MarkFinished() { *flag = true; }
+  } mark{&finished_};
+  pollfd waiting = {listener_, POLLIN, 0};
+  if (::poll(&waiting, 1, 5000) != 1) return;
+  int fd = RawAccept(listener_);
+  if (fd < 0) return;
+  SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
+  SSL_set_fd(ssl, fd);
+  if (SSL_accept(ssl) == 1) {
+    char buffer[4096];
+    while (request_.find("\r\n\r\n") == std::string::npos) {
+      int n = SSL_read(ssl, buffer, sizeof(buffer));
+      if (n <= 0) break;
+      request_.append(buffer, static_cast<size_t>(n));
+    }
+    SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
+    SSL_shutdown(ssl);
+  }
+  SSL_free(ssl);
+  ::close(fd);
 }
 
 std::string HttpAnswer(const std::string& status_line, const std::vector<std::string>& headers,

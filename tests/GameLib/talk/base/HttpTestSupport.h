@@ -61,6 +61,33 @@ class ScriptedHttpServer {
   std::thread thread_;
 };
 
+struct TestCertificate;
+
+// Serves one HTTPS request on 127.0.0.1 with the given certificate and stops;
+// it also gives up when no client comes for a few seconds.
+class TlsHttpServer {
+ public:
+  TlsHttpServer(const TestCertificate& certificate, const std::string& reply);
+  ~TlsHttpServer();
+  TlsHttpServer(const TlsHttpServer&) = delete;
+  TlsHttpServer& operator=(const TlsHttpServer&) = delete;
+
+  int port() const { return port_; }
+  // The request as received; waits for the server to finish.
+  std::string Join();
+  bool finished() const { return finished_; }
+
+ private:
+  void Run(std::string reply);
+
+  void* ctx_ = nullptr;
+  int listener_ = -1;
+  int port_ = 0;
+  std::string request_;
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+};
+
 // A reply with a status line, headers and a Content-Length body.
 std::string HttpAnswer(const std::string& status_line, const std::vector<std::string>& headers,
                        const std::string& body);
