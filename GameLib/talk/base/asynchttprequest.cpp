@@ -10,25 +10,22 @@
 
 namespace talk_base {
 
-namespace {
+// HttpRequestSettings
 
-// Proxy, redirect policy and server: the same for both request kinds.
-void PrepareClient(HttpClient* client, const ProxyInfo& proxy, const std::string& host, int port) {
+void HttpRequestSettings::PrepareClient() {
   // Only a transparent HTTP proxy is the client's business.
-  if (port == 80 && (proxy.type == PROXY_HTTPS || proxy.type == PROXY_UNKNOWN)) client->set_proxy(proxy);
-  client->set_redirect_action(HttpClient::FOLLOW_NONE);
-  SocketAddress server(host, port, false);
+  if (port_ == 80 && (proxy_.type == PROXY_HTTPS || proxy_.type == PROXY_UNKNOWN)) client_.set_proxy(proxy_);
+  if (secure_) client_.set_transport(AUTH_TRANSPORT_TLS);
+  client_.set_redirect_action(HttpClient::FOLLOW_NONE);
+  SocketAddress server(host_, port_, false);
   server.ResolveIP(false, nullptr, false);
-  client->set_server(server);
+  client_.set_server(server);
 }
 
-std::string RedirectOf(const HttpResponseData& response) {
-  std::string location;
-  response.hasHeader(HH_LOCATION, &location);
-  return location;
+void HttpRequestSettings::Finish(int error) {
+  error_ = error;
+  if (error == HTTP_ERROR_NONE) response().hasHeader(HH_LOCATION, &redirect_location_);
 }
-
-}  // namespace
 
 // TlsSocketFactory
 
@@ -58,18 +55,15 @@ AsyncSocket* TlsSocketFactory::CreateAsyncSocket(int family, int type) {
 // AsyncHttpRequest
 
 AsyncHttpRequest::AsyncHttpRequest(const std::string& user_agent)
-    : factory_(Thread::Current()->socketserver()), pool_(&factory_), client_(user_agent, &pool_) {
+    : AsyncHttpRequestPool(Thread::Current()->socketserver()), HttpRequestSettings(user_agent, &pool_) {
   client_.SignalClientComplete.connect(this, &AsyncHttpRequest::OnComplete);
 }
 
 AsyncHttpRequest::~AsyncHttpRequest() = default;
 
 void AsyncHttpRequest::OnWorkStart() {
-  if (secure_) {
-    factory_.set_tls_host(host_);
-    client_.set_transport(AUTH_TRANSPORT_TLS);
-  }
-  PrepareClient(&client_, proxy_, host_, port_);
+  if (secure_) factory_.set_tls_host(host_);
+  PrepareClient();
   Thread::Current()->PostDelayed(timeout_ms_, this, MSG_REQUEST_TIMEOUT);
   client_.start();
 }
@@ -82,8 +76,7 @@ void AsyncHttpRequest::DoWork() {
 
 void AsyncHttpRequest::OnComplete(HttpClient*, int error) {
   Thread::Current()->Clear(this, MSG_REQUEST_TIMEOUT);
-  error_ = error;
-  if (error == HTTP_ERROR_NONE) redirect_location_ = RedirectOf(response());
+  Finish(error);
   worker()->Quit();
 }
 
@@ -111,7 +104,7 @@ void HttpMonitor::OnHttpClientComplete(HttpClient*, int error) {
 
 // HttpRequest
 
-HttpRequest::HttpRequest(const std::string& user_agent) : client_(user_agent, nullptr) {}
+HttpRequest::HttpRequest(const std::string& user_agent) : HttpRequestSettings(user_agent, nullptr) {}
 
 void HttpRequest::Send() {
   PhysicalSocketServer physical;
@@ -123,13 +116,10 @@ void HttpRequest::Send() {
   }
 
   TlsSocketFactory factory(server);
-  if (secure_) {
-    factory.set_tls_host(host_);
-    client_.set_transport(AUTH_TRANSPORT_TLS);
-  }
+  if (secure_) factory.set_tls_host(host_);
   ReuseSocketPool pool(&factory);
   client_.set_pool(&pool);
-  PrepareClient(&client_, proxy_, host_, port_);
+  PrepareClient();
 
   HttpMonitor monitor(server);
   monitor.Connect(&client_);
@@ -139,8 +129,7 @@ void HttpRequest::Send() {
   if (!monitor.done()) {
     client_.reset();  // abandoned; the error stays as it was
   } else {
-    error_ = monitor.error();
-    if (error_ == HTTP_ERROR_NONE) redirect_location_ = RedirectOf(response());
+    Finish(monitor.error());
   }
   // The pool and factory end with this call.
   client_.set_pool(nullptr);

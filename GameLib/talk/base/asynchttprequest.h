@@ -39,12 +39,10 @@ class TlsSocketFactory : public SocketFactory {
   std::string tls_host_;
 };
 
-class AsyncHttpRequest : public SignalThread {
+// What both request kinds are told before they start, and what they hand
+// back afterwards.
+class HttpRequestSettings {
  public:
-  enum { MSG_REQUEST_TIMEOUT = 1 };
-
-  explicit AsyncHttpRequest(const std::string& user_agent);
-
   const ProxyInfo& proxy() const { return proxy_; }
   void set_proxy(const ProxyInfo& proxy) { proxy_ = proxy; }
   const std::string& host() const { return host_; }
@@ -63,6 +61,37 @@ class AsyncHttpRequest : public SignalThread {
   const std::string& response_redirect() const { return redirect_location_; }
 
  protected:
+  explicit HttpRequestSettings(const std::string& user_agent, StreamPool* pool) : client_(user_agent, pool) {}
+  // Proxy, redirect policy and server of the client, before it starts.
+  void PrepareClient();
+  // Takes the client's result.
+  void Finish(int error);
+
+  ProxyInfo proxy_;
+  std::string host_;
+  int port_ = 80;
+  bool secure_ = false;
+  int timeout_ms_ = 30000;
+  HttpClient client_;
+  int error_ = HTTP_ERROR_NONE;
+  std::string redirect_location_;
+};
+
+// The connections of an asynchronous request. A base of its own so that it
+// is made before the client and outlives it.
+struct AsyncHttpRequestPool {
+  explicit AsyncHttpRequestPool(SocketFactory* factory) : factory_(factory), pool_(&factory_) {}
+  TlsSocketFactory factory_;
+  ReuseSocketPool pool_;
+};
+
+class AsyncHttpRequest : public SignalThread, private AsyncHttpRequestPool, public HttpRequestSettings {
+ public:
+  enum { MSG_REQUEST_TIMEOUT = 1 };
+
+  explicit AsyncHttpRequest(const std::string& user_agent);
+
+ protected:
   ~AsyncHttpRequest() override;
 
   void OnWorkStart() override;
@@ -72,17 +101,6 @@ class AsyncHttpRequest : public SignalThread {
 
  private:
   void OnComplete(HttpClient* client, int error);
-
-  ProxyInfo proxy_;
-  std::string host_;
-  int port_ = 80;
-  bool secure_ = false;
-  int timeout_ms_ = 30000;
-  TlsSocketFactory factory_;
-  ReuseSocketPool pool_;
-  HttpClient client_;
-  int error_ = HTTP_ERROR_NONE;
-  std::string redirect_location_;
 };
 
 // Watches one client and wakes a socket server when it completes.
@@ -103,40 +121,16 @@ class HttpMonitor : public sigslot::has_slots<> {
 };
 
 // Blocking: Send runs the request on a private socket server.
-class HttpRequest {
+class HttpRequest : public HttpRequestSettings {
  public:
   explicit HttpRequest(const std::string& user_agent);
 
   void Send();
 
-  const ProxyInfo& proxy() const { return proxy_; }
-  void set_proxy(const ProxyInfo& proxy) { proxy_ = proxy; }
   void set_firewall(FirewallManager* firewall) { firewall_ = firewall; }
-  const std::string& host() const { return host_; }
-  void set_host(const std::string& host) { host_ = host; }
-  int port() const { return port_; }
-  void set_port(int port) { port_ = port; }
-  bool secure() const { return secure_; }
-  void set_secure(bool secure) { secure_ = secure; }
-  int timeout() const { return timeout_ms_; }
-  void set_timeout(int timeout_ms) { timeout_ms_ = timeout_ms; }
-
-  HttpClient* client() { return &client_; }
-  HttpRequestData& request() { return client_.request(); }
-  HttpResponseData& response() { return client_.response(); }
-  HttpError error() const { return static_cast<HttpError>(error_); }
-  const std::string& response_redirect() const { return redirect_location_; }
 
  private:
-  ProxyInfo proxy_;
   FirewallManager* firewall_ = nullptr;
-  std::string host_;
-  int port_ = 80;
-  bool secure_ = false;
-  int timeout_ms_ = 30000;
-  HttpClient client_;
-  int error_ = HTTP_ERROR_NONE;
-  std::string redirect_location_;
 };
 
 }  // namespace talk_base

@@ -43,33 +43,25 @@ StreamState SocketStream::GetState() const {
   }
 }
 
+// The result of a socket call below 0, or of a call without a socket.
+static StreamResult SocketFailure(const AsyncSocket* socket, int* error) {
+  int code = socket ? socket->GetError() : ENOTCONN;
+  if (socket && IsBlockingError(code)) return STREAM_BLOCK;
+  if (error) *error = code;
+  return STREAM_ERROR;
+}
+
 StreamResult SocketStream::Read(void* buffer, size_t buffer_len, size_t* read, int* error) {
-  if (!socket_) {
-    if (error) *error = ENOTCONN;
-    return STREAM_ERROR;
-  }
-  int result = socket_->Recv(buffer, buffer_len);
-  if (result < 0) {
-    if (IsBlockingError(socket_->GetError())) return STREAM_BLOCK;
-    if (error) *error = socket_->GetError();
-    return STREAM_ERROR;
-  }
+  int result = socket_ ? socket_->Recv(buffer, buffer_len) : -1;
+  if (result < 0) return SocketFailure(socket_, error);
   if (result == 0 && buffer_len > 0) return STREAM_EOS;
   if (read) *read = static_cast<size_t>(result);
   return STREAM_SUCCESS;
 }
 
 StreamResult SocketStream::Write(const void* data, size_t data_len, size_t* written, int* error) {
-  if (!socket_) {
-    if (error) *error = ENOTCONN;
-    return STREAM_ERROR;
-  }
-  int result = socket_->Send(data, data_len);
-  if (result < 0) {
-    if (IsBlockingError(socket_->GetError())) return STREAM_BLOCK;
-    if (error) *error = socket_->GetError();
-    return STREAM_ERROR;
-  }
+  int result = socket_ ? socket_->Send(data, data_len) : -1;
+  if (result < 0) return SocketFailure(socket_, error);
   if (written) *written = static_cast<size_t>(result);
   return STREAM_SUCCESS;
 }

@@ -34,7 +34,10 @@ HttpReply Hold() {
 class AsyncHttpRequestTest : public testing::Test, public sigslot::has_slots<> {
  protected:
   AsyncHttpRequestTest() : clock_(500000), thread_(Thread::Current()) { thread_->set_socketserver(&ss_); }
-  ~AsyncHttpRequestTest() override { thread_->set_socketserver(nullptr); }
+  ~AsyncHttpRequestTest() override {
+    SSLAdapter::SetExtraTrustedRootFile("");
+    thread_->set_socketserver(nullptr);
+  }
 
   AsyncHttpRequest* NewRequest(int port, const std::string& path) {
     auto* request = new AsyncHttpRequest("async-test");
@@ -59,6 +62,15 @@ class AsyncHttpRequestTest : public testing::Test, public sigslot::has_slots<> {
 
   void OnWorkDone(SignalThread*) { ++work_done_; }
 
+  // A fresh CA that the TLS adapter trusts for the rest of the test.
+  void TrustTestCa(TestCertificate* ca) {
+    ASSERT_TRUE(InitializeSSL(nullptr));
+    *ca = MakeTestCA("Test CA");
+    ASSERT_TRUE(WritePem(ca->cert.get(), home_.file("ca.pem")));
+    SSLAdapter::SetExtraTrustedRootFile(home_.file("ca.pem"));
+  }
+
+  testsupport::TestHome home_;
   ScopedFakeClock clock_;
   PhysicalSocketServer ss_;
   Thread* thread_;
@@ -121,11 +133,8 @@ TEST_F(AsyncHttpRequestTest, ProxyOffPort80IsNotTheClientsBusiness) {
 }
 
 TEST_F(AsyncHttpRequestTest, SecureRequestRunsOverTls) {
-  ASSERT_TRUE(InitializeSSL(nullptr));
-  testsupport::TestHome home;
-  TestCertificate ca = MakeTestCA("Test CA");
-  ASSERT_TRUE(WritePem(ca.cert.get(), home.file("ca.pem")));
-  SSLAdapter::SetExtraTrustedRootFile(home.file("ca.pem"));
+  TestCertificate ca;
+  ASSERT_NO_FATAL_FAILURE(TrustTestCa(&ca));
   // The name checked is the host's; localhost resolves to the loopback
   // address the server listens on.
   TestCertificate certificate = MakeTestServerCertificate(ca, "localhost");
@@ -144,15 +153,11 @@ TEST_F(AsyncHttpRequestTest, SecureRequestRunsOverTls) {
   EXPECT_EQ("secret page", std::string(body->GetBuffer(), size));
   EXPECT_EQ(0u, server.Join().find("GET /s HTTP/1.1\r\n"));
   request->Release();
-  SSLAdapter::SetExtraTrustedRootFile("");
 }
 
 TEST_F(AsyncHttpRequestTest, CertificateForAnotherNameFailsWithoutPlainFallback) {
-  ASSERT_TRUE(InitializeSSL(nullptr));
-  testsupport::TestHome home;
-  TestCertificate ca = MakeTestCA("Test CA");
-  ASSERT_TRUE(WritePem(ca.cert.get(), home.file("ca.pem")));
-  SSLAdapter::SetExtraTrustedRootFile(home.file("ca.pem"));
+  TestCertificate ca;
+  ASSERT_NO_FATAL_FAILURE(TrustTestCa(&ca));
   TestCertificate certificate = MakeTestServerCertificate(ca, "other.test");
   TlsHttpServer server(certificate, HttpAnswer("HTTP/1.1 200 OK", {}, "secret page"));
 
@@ -170,7 +175,6 @@ TEST_F(AsyncHttpRequestTest, CertificateForAnotherNameFailsWithoutPlainFallback)
   EXPECT_NE(HTTP_ERROR_NONE, request->error());
   EXPECT_EQ(500u, request->response().status);
   request->Release();
-  SSLAdapter::SetExtraTrustedRootFile("");
 }
 
 TEST(HttpRequestTest, BlockingSendReturnsTheAnswer) {

@@ -42,6 +42,17 @@ HttpReply Reply(const std::string& bytes, bool close = false) {
   return reply;
 }
 
+ProxyInfo HttpsProxy(const ScriptedHttpServer& proxy, const std::string& user, const std::string& password) {
+  ProxyInfo info;
+  info.type = PROXY_HTTPS;
+  info.address = proxy.address();
+  info.username = user;
+  InsecureCryptStringImpl secret;
+  secret.password() = password;
+  info.password = CryptString(secret);
+  return info;
+}
+
 class HttpClientTest : public testing::Test {
  protected:
   HttpClientTest() : pool_(&ss_), client_("tester/1.0", &pool_), completion_(&client_) {}
@@ -246,13 +257,7 @@ TEST_F(HttpClientTest, ProxyDigestChallengeIsAnsweredAndBasicSkippedOnPlainLink)
     }
     return Reply(HttpAnswer("HTTP/1.0 200 OK", {"Proxy-Connection: Keep-Alive"}, "through"));
   });
-  ProxyInfo info;
-  info.type = PROXY_HTTPS;
-  info.address = proxy.address();
-  info.username = "user";
-  InsecureCryptStringImpl secret;
-  secret.password() = "pa\"ss";
-  info.password = CryptString(secret);
+  ProxyInfo info = HttpsProxy(proxy, "user", "pa\"ss");
 
   client_.prepare_get(proxy.url("/res"));
   client_.set_proxy(info);
@@ -290,13 +295,7 @@ TEST_F(HttpClientTest, BasicOnlyChallengeIsDeliveredOnPlainLinkAndAnsweredOnTls)
     return Reply(HttpAnswer("HTTP/1.0 407 Proxy Authentication Required",
                             {"Proxy-Connection: Keep-Alive", "Proxy-Authenticate: Basic realm=\"p\""}, ""));
   });
-  ProxyInfo info;
-  info.type = PROXY_HTTPS;
-  info.address = proxy.address();
-  info.username = "user";
-  InsecureCryptStringImpl secret;
-  secret.password() = "pass";
-  info.password = CryptString(secret);
+  ProxyInfo info = HttpsProxy(proxy, "user", "pass");
 
   client_.prepare_get(proxy.url("/res"));
   client_.set_proxy(info);
