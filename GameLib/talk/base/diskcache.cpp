@@ -1,12 +1,14 @@
 #include "GameLib/talk/base/diskcache.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "GameLib/talk/base/filestream.h"
 #include "GameLib/talk/base/fileutils.h"
 #include "GameLib/talk/base/pathutils.h"
+#include "GameLib/talk/base/stringencode.h"
+#include "GameLib/talk/base/stringutils.h"
 
 namespace talk_base {
 
@@ -14,49 +16,19 @@ namespace {
 
 const char kEscape = '%';
 
-// Bytes that may not appear in a stream file's name as they are: the
-// escape itself, both folder delimiters and NUL, which would end the name.
-bool MustEscape(unsigned char c) {
-  return c == kEscape || c == '/' || c == '\\' || c == '\0';
-}
-
+// Besides what the platform marks unsafe, both folder delimiters are
+// escaped, so that an id always stays one file name inside the folder.
 std::string EncodeId(const std::string& id) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(id.size());
-  for (unsigned char c : id) {
-    if (MustEscape(c)) {
-      out += kEscape;
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  const std::string illegal = std::string(unsafe_filename_characters()) + "/\\";
+  std::vector<char> out(id.size() * 3 + 1);
+  size_t len = encode(out.data(), out.size(), id.data(), id.size(), illegal.c_str(), kEscape);
+  return std::string(out.data(), len);
 }
 
 std::string DecodeId(const std::string& name) {
-  std::string out;
-  out.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == kEscape && i + 2 < name.size() &&
-        HexValue(name[i + 1]) >= 0 && HexValue(name[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(name[i + 1]) * 16 +
-                               HexValue(name[i + 2]));
-      i += 2;
-    } else {
-      out += name[i];
-    }
-  }
-  return out;
+  std::vector<char> out(name.size() + 1);
+  size_t len = decode(out.data(), out.size(), name.data(), name.size(), kEscape);
+  return std::string(out.data(), len);
 }
 
 }  // namespace
@@ -104,6 +76,8 @@ bool DiskCache::Purge() {
 }
 
 bool DiskCache::LockResource(const std::string& id) {
+  // A NUL would end the file name early; such an id has no file of its own.
+  if (id.find('\0') != std::string::npos) return false;
   Entry* entry = GetOrCreateEntry(id, true);
   if (entry->lock_state == LS_LOCKED) return false;
   if (entry->lock_state == LS_UNLOCKED && entry->accessors > 0) return false;
@@ -210,7 +184,7 @@ bool DiskCache::CheckLimit() {
 std::string DiskCache::IdToFilename(const std::string& id,
                                     size_t index) const {
   char extension[32];
-  snprintf(extension, sizeof(extension), ".%zu", index);
+  sprintfn(extension, sizeof(extension), ".%zu", index);
   Pathname pathname;
   pathname.SetFolder(folder_);
   pathname.SetBasename(EncodeId(id));

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "GameLib/talk/base/filestream.h"
+#include "GameLib/talk/base/stringutils.h"
 #include "platform/FileUtils.h"
 
 namespace talk_base {
@@ -348,7 +349,7 @@ bool UnixFilesystem::GetAppTempFolder(Pathname* path) {
   Pathname root;
   if (!GetTemporaryFolder(root, true, nullptr)) return false;
   char suffix[128];
-  snprintf(suffix, sizeof(suffix), "-%d-%d-XXXXXX", static_cast<int>(getpid()),
+  sprintfn(suffix, sizeof(suffix), "-%d-%d-XXXXXX", static_cast<int>(getpid()),
            static_cast<int>(time(nullptr)));
   // A fresh private folder every time, never one that was already there.
   std::string name = root.pathname() + application_name_ + suffix;
@@ -445,7 +446,7 @@ bool CreateUniqueFile(Pathname& path, bool create_empty) {
       return true;
     }
     char name[260];
-    snprintf(name, sizeof(name), "%s-%u", basename.c_str(), version + 1);
+    sprintfn(name, sizeof(name), "%s-%u", basename.c_str(), version + 1);
     path.SetBasename(name);
   }
 }

@@ -1,41 +1,12 @@
 #include "GameLib/talk/base/pathutils.h"
 
-#include <cstdio>
+#include "GameLib/talk/base/urlencode.h"
 
 namespace talk_base {
 
 namespace {
 
 const char kDelimiters[] = "/\\";
-
-// File URLs keep every printable ASCII byte but the few that are unsafe in a
-// URL; everything else is percent-encoded.
-bool IsUnsafeUrlByte(unsigned char c) {
-  if (c <= 32 || c >= 128) return true;
-  switch (c) {
-    case '\\': case '"': case '^': case '&': case '`':
-    case '<': case '>': case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string EncodeUnsafeUrlBytes(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (IsUnsafeUrlByte(c)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -82,7 +53,7 @@ std::string Pathname::url() const {
   for (char c : folder_) text += IsFolderDelimiter(c) ? '/' : c;
   text += basename_;
   text += extension_;
-  return EncodeUnsafeUrlBytes(text);
+  return UrlEncodeStringForOnlyUnsafeChars(text);
 }
 
 std::string Pathname::pathname() const {

@@ -1,21 +1,13 @@
 #include "GameLib/talk/base/systeminfo.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include "GameLib/talk/base/filestream.h"
 #include "GameLib/talk/base/stringencode.h"
-
-extern char** environ;
 
 namespace talk_base {
 
@@ -34,54 +26,19 @@ bool parseLeadingInt(const std::string& text, int* result) {
   return true;
 }
 
-// Runs a program with a fixed argument vector (never through a shell) and
-// collects what it writes to standard output.
-bool runProgram(const char* const argv[], std::string* output) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return false;
-  }
-  char buffer[512];
-  ssize_t n;
-  // The program's answer is a few lines; more than this is not lsb_release.
-  while (output->size() < 64 * 1024 && (n = read(fds[0], buffer, sizeof(buffer))) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    output->append(buffer, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  // A program that could not be found exits with 127 from the spawned child.
-  return WIFEXITED(status) && WEXITSTATUS(status) != 127;
-}
-
 }  // namespace
 
 ConfigParser::ConfigParser() = default;
 ConfigParser::~ConfigParser() = default;
 
 bool ConfigParser::Open(const std::string& filename) {
-  std::unique_ptr<std::ifstream> file(new std::ifstream(filename));
-  if (!file->is_open()) return false;
+  std::unique_ptr<FileStream> file(new FileStream());
+  if (!file->Open(filename, "r")) return false;
   Attach(file.release());
   return true;
 }
 
-void ConfigParser::Attach(std::istream* stream) {
+void ConfigParser::Attach(StreamInterface* stream) {
   if (stream != instream_.get()) instream_.reset(stream);
 }
 
@@ -102,7 +59,7 @@ bool ConfigParser::ParseSection(SimpleMap* key_val_pair) {
 
 bool ConfigParser::ParseLine(std::string* key, std::string* value) {
   std::string line;
-  if (!instream_ || !std::getline(*instream_, line)) return false;
+  if (!instream_ || instream_->ReadLine(&line) != STREAM_SUCCESS) return false;
   std::vector<std::string> tokens;
   if (split(line, ':', &tokens) != 2) return false;
   std::string k = tokens[0];
@@ -177,15 +134,17 @@ std::string ReadLinuxLsbRelease() {
   std::lock_guard<std::mutex> guard(lock);
   if (!cache.empty()) return cache;
 
-  static const char* const kArgv[] = {"lsb_release", "-idrcs", nullptr};
-  std::string output;
-  if (!runProgram(kArgv, &output)) return cache;
-  std::istringstream lines(output);
+  // A fixed argument vector: no shell is involved.
+  POpenStream lsb;
+  if (!lsb.Open(std::vector<std::string>{"lsb_release", "-idrcs"}, "r")) return cache;
   std::string id, description, release, codename;
-  if (!std::getline(lines, id) || !std::getline(lines, description) ||
-      !std::getline(lines, release) || !std::getline(lines, codename)) {
+  if (lsb.ReadLine(&id) != STREAM_SUCCESS || lsb.ReadLine(&description) != STREAM_SUCCESS ||
+      lsb.ReadLine(&release) != STREAM_SUCCESS || lsb.ReadLine(&codename) != STREAM_SUCCESS) {
     return cache;
   }
+  std::string rest;
+  lsb.ReadLine(&rest);
+  lsb.Close();
   cache = "DISTRIB_ID=" + id + " DISTRIB_DESCRIPTION=\"" + description + "\"" +
           " DISTRIB_RELEASE=" + release + " DISTRIB_CODENAME=" + codename;
   return cache;
@@ -198,10 +157,13 @@ std::string ReadLinuxUname() {
 }
 
 int ReadCpuMaxFreq() {
-  std::ifstream file(kCpuMaxFreqFile);
+  FileStream file;
   std::string line;
   int value;
-  if (!file.is_open() || !std::getline(file, line) || !parseLeadingInt(line, &value)) return -1;
+  if (!file.Open(kCpuMaxFreqFile, "r") || file.ReadLine(&line) != STREAM_SUCCESS ||
+      !parseLeadingInt(line, &value)) {
+    return -1;
+  }
   return value;
 }
 

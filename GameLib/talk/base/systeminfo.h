@@ -2,13 +2,14 @@
 // a missing fact by false, an empty string or -1.
 #pragma once
 
-#include <istream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace talk_base {
+
+class StreamInterface;
 
 // Reads blocks of "key: value" lines; a blank line ends a block, two in a row
 // (or a blank first line) end the input.
@@ -22,13 +23,13 @@ class ConfigParser {
 
   virtual bool Open(const std::string& filename);
   // Takes ownership; attaching the held stream again changes nothing.
-  virtual void Attach(std::istream* stream);
+  virtual void Attach(StreamInterface* stream);
   virtual bool Parse(MapVector* key_val_pairs);
   virtual bool ParseSection(SimpleMap* key_val_pair);
   virtual bool ParseLine(std::string* key, std::string* value);
 
  private:
-  std::unique_ptr<std::istream> instream_;
+  std::unique_ptr<StreamInterface> instream_;
 };
 
 class ProcCpuInfo {

@@ -189,14 +189,13 @@ TEST_F(DiskCacheTest, PurgeEmptiesEverything) {
 
 TEST_F(DiskCacheTest, IdsNeverLeaveTheFolder) {
   const std::string ids[] = {"a%b", "../escape", "a/b", "..\\win", "/abs", "..",
-                             std::string("nul\0x", 5), "http://host/p?q=1"};
+                             "http://host/p?q=1"};
   std::set<std::string> names;
   for (const std::string& id : ids) {
     SCOPED_TRACE(id);
     const std::string filename = cache_.IdToFilename(id, 7);
     Pathname path(filename);
     EXPECT_EQ(path.folder(), folder());
-    EXPECT_EQ(filename.find('\0'), std::string::npos);
     names.insert(filename);
     std::string back;
     size_t index = 0;
@@ -212,6 +211,8 @@ TEST_F(DiskCacheTest, IdsNeverLeaveTheFolder) {
   EXPECT_EQ(cache_.IdToFilename("a%b", 1), folder() + "a%25b.1");
   EXPECT_EQ(cache_.IdToFilename("a/b", 1), folder() + "a%2fb.1");
   EXPECT_TRUE(Filesystem::EnsureDefaultFilesystem()->IsAbsent(Pathname(home_.path() + "escape.0")));
+  // A NUL would cut the file name short: such an id is refused.
+  EXPECT_FALSE(cache_.LockResource(std::string("nul\0x", 5)));
 }
 
 TEST_F(DiskCacheTest, FilenameToIdReadsTheIndex) {

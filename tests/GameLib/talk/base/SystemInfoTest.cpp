@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
+
+#include "GameLib/talk/base/memorystream.h"
 
 namespace talk_base {
 namespace {
 
 ConfigParser::MapVector parse(const std::string& text, bool* ok) {
   ConfigParser parser;
-  parser.Attach(new std::istringstream(text));
+  parser.Attach(new MemoryStream(text.data(), text.size()));
   ConfigParser::MapVector sections;
   *ok = parser.Parse(&sections);
   return sections;
@@ -46,7 +48,7 @@ TEST(ConfigParserTest, BlocksKeysAndValues) {
 
 TEST(ProcCpuInfoTest, ReadsFactsFromSections) {
   ConfigParser parser;
-  parser.Attach(new std::istringstream(
+  parser.Attach(new MemoryStream(
       "processor : 0\ncpu family : 23\nmodel name : Test CPU\n\nprocessor : 1\n\n"));
   ProcCpuInfo info;
   ASSERT_TRUE(info.LoadFrom(&parser));
@@ -68,7 +70,7 @@ TEST(ProcCpuInfoTest, ReadsFactsFromSections) {
   EXPECT_FALSE(info.GetSectionIntValue(0, "missing", &n));
 
   ConfigParser no_processor;
-  no_processor.Attach(new std::istringstream("vendor : x\n"));
+  no_processor.Attach(new MemoryStream("vendor : x\n"));
   ProcCpuInfo single;
   ASSERT_TRUE(single.LoadFrom(&no_processor));
   EXPECT_TRUE(single.GetNumCpus(&n));

@@ -148,10 +148,17 @@ TEST(Thread, ClearReleasesAWaitingSender) {
   Thread target;
   ASSERT_TRUE(target.Start());
   Event busy(false, false);
-  FunctorHandler blocker([&] { busy.Wait(-1); });
+  Event blocking(false, false);
+  FunctorHandler blocker([&] {
+    blocking.Set();
+    busy.Wait(-1);
+  });
   bool ran = false;
   FunctorHandler never([&] { ran = true; });
   target.Post(&blocker);
+  // The target takes pending sends before posted messages, so the send must
+  // start only once the blocker runs.
+  blocking.Wait(-1);
 
   std::thread sender([&] { target.Send(&never); });
   // Catch the pending send in the act (no sleeping: retry until it is queued).
