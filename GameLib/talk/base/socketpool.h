@@ -85,9 +85,6 @@ class ReuseSocketPool : public StreamPool, public sigslot::has_slots<> {
   StreamInterface* RequestConnectedStream(const SocketAddress& remote, int* error) override;
   void ReturnConnectedStream(StreamInterface* stream) override;
 
- protected:
-  void set_factory(SocketFactory* factory) { factory_ = factory; }
-
  private:
   void OnStreamEvent(StreamInterface* stream, int events, int error);
 
