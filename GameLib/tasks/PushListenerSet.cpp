@@ -16,6 +16,8 @@
 #include "GameLib/tasks/TableUpdateMessages.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/TurnMessages.h"
+#include "GameLib/tasks/lobby/JoinMessages.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "GameLib/xmpp/XmppClient.h"
 #include "GameLib/xmpp/session/CJabber.h"
 
@@ -49,6 +51,12 @@ void TaskManager::OnInitListener() {
   startListener<ProbabilityTableTask>(&SessionHub::onPTableInfo);
   startListener<GameStartListenerTask>(&SessionHub::onGameStart);
   startListener<TableKill>(&SessionHub::onTableKillReceived);
+  // A server pop-up only means something at a table; elsewhere it is dropped.
+  startListenerWith<DisplayMessagesListenerTask>([](std::unique_ptr<PopUpMsgAndButton> record) {
+    SessionHub* hub = SessionHub::installed();
+    if (hub && hub->hasGame()) hub->onPopUpDetailsReceived(std::move(record));
+  });
+  startListener<FriendInvitationListenerTask>(&SessionHub::OnFriendInvitationReceived);
   startListener<PlayerTurnListenerTask>(&SessionHub::onPlayerTurnReceived);
   startListener<UpdateMoneyListenerTask>(&SessionHub::OnPlayerUpdateMoneyReceived);
   startListener<TurnMissedListenerTask>(&SessionHub::onTurnMiss);
@@ -56,6 +64,7 @@ void TaskManager::OnInitListener() {
   startListener<UpdatePile>(&SessionHub::onUpdatePileModel);
   startListener<PileInfoTask>(&SessionHub::onPileInformationReceived);
   startListener<BroadcastClaimCheaterInfoTask>(&SessionHub::cheatingInfoReceived);
+  startListener<GetLevelsTask>(&SessionHub::OnGetTivokaLevelsList);
   startListenerWith<CardInfoTask>([](std::unique_ptr<CardInfo> record) {
     SessionHub* hub = SessionHub::installed();
     if (!hub) return;
@@ -68,4 +77,5 @@ void TaskManager::OnInitListener() {
   });
   startListener<EveryRoundResultListenerTask>(&SessionHub::onRoundResultReceived);
   startListener<ResultListenerTask>(&SessionHub::onFinalResultReceived);
+  startListener<ButtonOrderListenerTask>(&SessionHub::onButtonOrderSuccess);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "GameLib/tasks/lobby/JoinMessages.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/Jid.h"
@@ -22,6 +24,9 @@ struct CPPAdminMessage;
 struct VCardInfoStrt;
 struct ProductInfoStruct;
 struct ProductAndOfferInfoStruct;
+
+// The hub's invitation record: the pushed invitation's fields, in order.
+using CPPInviteReceived = InviteReceivedStruct;
 
 class SessionHub {
  public:
@@ -70,6 +75,12 @@ class SessionHub {
   virtual void onPlayerLeft(std::unique_ptr<PlayerLeftInfo>) {}
   virtual void onRoundResultReceived(std::unique_ptr<RoundResult>) {}
   virtual void onFinalResultReceived(std::unique_ptr<ResultScreenInfo>) {}
+
+  // Lobby pushes.
+  virtual void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton>) {}
+  virtual void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived>) {}
+  virtual void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct>) {}
+  virtual void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList>) {}
 
  private:
   static std::atomic<SessionHub*> installed_;

@@ -11,6 +11,7 @@
 #include "GameLib/tasks/MessageReading.h"
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/tasks/SessionHub.h"
+#include "GameLib/tasks/lobby/AdminMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/FriendStore.h"
@@ -302,4 +303,37 @@ void TaskManager::LoggedOut(const int& error, const int& reason, const bool& sho
   if (SessionHub* hub = SessionHub::installed()) hub->OnLoggedOut(error, reason, showLogin);
 }
 
-void TaskManager::OnAdminMessageReceived(AdminMessageInfo*) {}
+std::unique_ptr<CPPAdminMessage> CopyAdminMessage(const AdminMessageInfo& info) {
+  auto copy = std::make_unique<CPPAdminMessage>();
+  copy->heading = info.heading;
+  copy->subheading = info.subheading;
+  copy->message = info.message;
+  copy->positiveButton = info.positiveButton;
+  copy->negativeButton = info.negativeButton;
+  copy->type = info.type;
+  copy->offer = info.offer;
+  copy->timeLeft = static_cast<double>(info.timeLeft);
+  copy->actionUrl = info.actionUrl;
+  copy->loyaltyBonus->today = info.today;
+  // The map keeps the days in ascending order.
+  for (const auto& [day, amount] : info.loyaltyBonus) {
+    auto entry = std::make_unique<DailyBonusStruct>();
+    entry->day = day;
+    entry->amount = amount;
+    copy->loyaltyBonus->days.push_back(std::move(entry));
+  }
+  copy->flag = info.spareFlag;
+  copy->text = info.spareText;
+  return copy;
+}
+
+// The message stays the controller's; the hub gets its copy on a later turn
+// of the main loop.
+void TaskManager::OnAdminMessageReceived(AdminMessageInfo* info) {
+  if (!info) return;
+  std::shared_ptr<CPPAdminMessage> copy(CopyAdminMessage(*info).release());
+  runOnMainThread([copy]() mutable {
+    if (SessionHub* hub = SessionHub::installed())
+      hub->OnAdminMessageReceived(std::make_unique<CPPAdminMessage>(std::move(*copy)));
+  });
+}

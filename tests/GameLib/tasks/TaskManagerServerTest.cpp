@@ -44,6 +44,9 @@ const std::vector<PushCase> kPushes = {
     {"mcg:iq:bot_debug", "", "push bot_debug"},
     {"mcg:iq:startgame", "", "push startgame"},
     {"mcg:iq:tableupdate", "<kill>over</kill>", "push tableupdate"},
+    // Delivered only while a table is open (checked below).
+    {"mcg:iq:displaymsg", "", "push displaymsg"},
+    {"mcg:iq:invitation", "", "push invitation"},
     {"mcg:iq:playerturn", "", "push playerturn"},
     {"mcg:iq:updatemoney", "", "push updatemoney"},
     {"mcg:iq:turnmissedlistener", "", "push turnmissedlistener"},
@@ -51,10 +54,12 @@ const std::vector<PushCase> kPushes = {
     {"mcg:iq:updatemodelhandcard", "", "push updatemodelhandcard"},
     {"mcg:iq:pileinfo", "", "push pileinfo"},
     {"mcg:iq:broadcastclaimcheater", "<msg/>", "push broadcastclaimcheater"},
+    {"mcg:iq:privatelevels", "<private_table/>", "push privatelevels"},
     {"mcg:iq:handcards", "", "push handcards"},
     {"mcg:iq:playerleft", "", "push playerleft"},
     {"mcg:iq:winnerinfo", "<winner/>", "push winnerinfo"},
     {"mcg:iq:result", "", "push result"},
+    {"mcg:iq:buttonorder", "", "push buttonorder"},
 };
 
 std::string scenario() {
@@ -105,12 +110,21 @@ class TaskManagerServerTest : public ::testing::Test {
 
   bool allAcked(int conn) { return acks(conn).size() == kPushes.size(); }
 
-  void expectEachPushOnce(int conn, int deliveriesSoFar) {
+  // `popUpsSoFar`: logins so far during which a table was open.
+  void expectEachPushOnce(int conn, int deliveriesSoFar, int popUpsSoFar) {
     std::map<std::string, int> byNs = acks(conn);
     for (const PushCase& push : kPushes) {
       SCOPED_TRACE(push.ns);
       EXPECT_EQ(byNs[push.ns], 1) << "acknowledged once on connection " << conn;
-      if (*push.hubLine) EXPECT_EQ(hub.count(push.hubLine), deliveriesSoFar);
+      const bool popUp = std::string(push.ns) == "mcg:iq:displaymsg";
+      if (*push.hubLine) EXPECT_EQ(hub.count(push.hubLine), popUp ? popUpsSoFar : deliveriesSoFar);
+    }
+    // The message dialog closes before the hand is handled.
+    for (size_t i = 0; i < hub.lines.size(); ++i) {
+      if (hub.lines[i] == "push handcards") {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(hub.lines[i - 1], "remove-dialog");
+      }
     }
   }
 
@@ -127,7 +141,7 @@ TEST_F(TaskManagerServerTest, GuestLoginTakesEveryPushAndAgainAfterReconnect) {
 
   ASSERT_TRUE(pumpUntil([&] { return hub.loggedIn == 1 && allAcked(1); }));
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-  expectEachPushOnce(1, 1);
+  expectEachPushOnce(1, 1, 0);
   std::vector<ServerLogEvent> auth = server->events("auth", 1);
   ASSERT_EQ(auth.size(), 1u);
   EXPECT_EQ(auth[0].str("outcome"), "success");
@@ -140,12 +154,13 @@ TEST_F(TaskManagerServerTest, GuestLoginTakesEveryPushAndAgainAfterReconnect) {
 
   // The server drops the connection; the hub tears the session down and the
   // manager logs in again on a new client with a fresh listener set.
+  hub.gameOpen = true;
   server->sendCommand("{\"cmd\":\"action\",\"action\":\"close\"}");
   ASSERT_TRUE(pumpUntil([&] { return hub.loggedOut >= 1 && hub.loggedIn == 2 && allAcked(2); }));
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
   // Connection closed (8), and not by the user: the manager logs in again.
   EXPECT_TRUE(hub.has("logged-out 8 0 again"));
-  expectEachPushOnce(2, 2);
+  expectEachPushOnce(2, 2, 1);
   EXPECT_TRUE(server->events("unmatched-answer").empty());
 
   // A logout the user asks for ends the session and shows the login screen.

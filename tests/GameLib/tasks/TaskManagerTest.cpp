@@ -14,6 +14,7 @@
 #include "GameLib/talk/base/socketaddress.h"
 #include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/tasks/ServerSettings.h"
+#include "GameLib/tasks/lobby/AdminMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/SessionRecords.h"
@@ -294,6 +295,23 @@ TEST_F(TaskManagerTest, ControllerSignalsReachTheHub) {
     row.raise();
     EXPECT_EQ(hub.lines, std::vector<std::string>{row.expected}) << "exactly once";
   }
+  // The admin message is copied for the hub, which gets it on a later turn;
+  // the controller keeps its own.
+  hub.lines.clear();
+  AdminMessageInfo admin;
+  admin.type = "daily_reward";
+  admin.heading = "Hi";
+  admin.today = 3;
+  admin.timeLeft = 90;
+  admin.loyaltyBonus = {{2, 200}, {1, 100}};
+  jabber->SignalAdminMessage(&admin);
+  EXPECT_TRUE(hub.lines.empty());
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  EXPECT_EQ(hub.lines, std::vector<std::string>{"admin daily_reward Hi today 3 days 1:100 2:200"});
+  std::unique_ptr<CPPAdminMessage> copy = CopyAdminMessage(admin);
+  EXPECT_EQ(copy->timeLeft, 90.0);
+  EXPECT_EQ(copy->extraText, "");
+
   // No record, nothing handed on; no client, no listeners.
   hub.lines.clear();
   jabber->SignalProductList(nullptr);

@@ -59,6 +59,14 @@ void RecordingHub::UpdateFriendsList(const CPPFriendsList& list) {
       (list.moreToCome ? " more" : " end"));
 }
 
+void RecordingHub::OnAdminMessageReceived(std::unique_ptr<CPPAdminMessage> message) {
+  std::string line = "admin " + message->type + " " + message->heading + " today " +
+                     std::to_string(message->loyaltyBonus->today) + " days";
+  for (const auto& day : message->loyaltyBonus->days)
+    line += " " + std::to_string(day->day) + ":" + std::to_string(day->amount);
+  add(line);
+}
+
 bool pumpUntil(const std::function<bool()>& condition, int limitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   while (true) {

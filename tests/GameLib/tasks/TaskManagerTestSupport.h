@@ -70,6 +70,14 @@ class RecordingHub : public SessionHub {
   void onPlayerLeft(std::unique_ptr<PlayerLeftInfo>) override { add("push playerleft"); }
   void onRoundResultReceived(std::unique_ptr<RoundResult>) override { add("push winnerinfo"); }
   void onFinalResultReceived(std::unique_ptr<ResultScreenInfo>) override { add("push result"); }
+  void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton>) override { add("push displaymsg"); }
+  void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived>) override {
+    add("push invitation");
+  }
+  void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct>) override { add("push privatelevels"); }
+  void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList>) override { add("push buttonorder"); }
+  void OnAdminMessageReceived(std::unique_ptr<CPPAdminMessage> message) override;
+  bool hasGame() const override { return gameOpen; }
 
   std::vector<std::string> lines;
   int loggedIn = 0;
@@ -79,6 +87,7 @@ class RecordingHub : public SessionHub {
   // After a close that does not ask for the login screen, log in again
   // through the manager, as the application does.
   bool loginAgain = false;
+  bool gameOpen = false;
 
  private:
   void add(const std::string& line) { lines.push_back(line); }
