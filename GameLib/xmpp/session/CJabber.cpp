@@ -161,8 +161,10 @@ std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
     case XmppEngine::ERROR_STREAM: {
       // The server's own words, when it gave any. The client is read on its
       // own thread only.
-      buzz::XmppClient* client = iXmppClient;
-      if (client && liveThread() && talk_base::Thread::Current() == liveThread()) {
+      talk_base::Thread* thread = liveThread();
+      buzz::XmppClient* client =
+          thread && talk_base::Thread::Current() == thread ? iXmppClient : nullptr;
+      if (client) {
         if (const buzz::XmlElement* streamError = client->GetStreamError()) {
           if (const buzz::XmlElement* text = streamError->FirstNamed(buzz::QN_XSTREAM_TEXT))
             return text->BodyText();
