@@ -8,8 +8,9 @@ namespace {
 
 const int kTimeoutSeconds = 30;
 
+// A child value in its parent's namespace, without a declaration of its own.
 XmlElement* textElement(const QName& name, const std::string& text) {
-  auto* e = new XmlElement(name, true);
+  auto* e = new XmlElement(name, false);
   e->SetBodyText(text);
   return e;
 }
