@@ -160,9 +160,10 @@ std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
     case XmppEngine::ERROR_XML:
       return "Malformed XML or encoding error";
     case XmppEngine::ERROR_STREAM: {
-      // The server's own words, when it gave any (XMPP thread, while the
-      // client lives).
-      if (buzz::XmppClient* client = iXmppClient) {
+      // The server's own words, when it gave any. The client is read on its
+      // own thread only.
+      buzz::XmppClient* client = iXmppClient;
+      if (client && liveThread() && talk_base::Thread::Current() == liveThread()) {
         if (const buzz::XmlElement* streamError = client->GetStreamError()) {
           if (const buzz::XmlElement* text = streamError->FirstNamed(buzz::QN_XSTREAM_TEXT))
             return text->BodyText();

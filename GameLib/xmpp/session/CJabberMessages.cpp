@@ -196,21 +196,23 @@ void CJabber::InitListeners() {
   SignalListenersReady();
 }
 
-void CJabber::startKeepAlive() {
-  if (!iXmppClient) return;
-  auto* ping = new buzz::PeriodicPingOutTask(iXmppClient);
-  ping->SignalPingFailed.connect(this, &CJabber::OnPingFailed);
+namespace {
+
+// Both pings report a dead connection the same way.
+template <class PingTask>
+void startPing(buzz::XmppClient* client, CJabber* jabber) {
+  if (!client) return;
+  auto* ping = new PingTask(client);
+  ping->SignalPingFailed.connect(jabber, &CJabber::OnPingFailed);
   ping->Send();
   ping->Start();
 }
 
-void CJabber::startSinglePing() {
-  if (!iXmppClient) return;
-  auto* ping = new buzz::PingOutTask(iXmppClient);
-  ping->SignalPingFailed.connect(this, &CJabber::OnPingFailed);
-  ping->Send();
-  ping->Start();
-}
+}  // namespace
+
+void CJabber::startKeepAlive() { startPing<buzz::PeriodicPingOutTask>(iXmppClient, this); }
+
+void CJabber::startSinglePing() { startPing<buzz::PingOutTask>(iXmppClient, this); }
 
 void CJabber::startMessageListener() {
   if (!iXmppClient) return;

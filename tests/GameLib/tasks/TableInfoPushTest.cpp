@@ -63,6 +63,8 @@ TEST(TableInfoPushTest, TableValues) {
          t.showCheatButtons = true;  // counted by presence
        })},
       {"absent pot keeps its default", kHead + kTail, table([](TableInfo&) {})},
+      {"repeated element: the first counts", kHead + "<maxplayer>4</maxplayer><maxplayer>6</maxplayer>" + kTail,
+       table([](TableInfo& t) { t.maxPlayers = 4; })},
       {"game info without lines", kHead + "<gameinfo/>" + kTail,
        table([](TableInfo& t) { t.gameStartInfo = GameStartInfo{}; })},
       {"game info lines", kHead + "<gameinfo><msg>Boot Value:25</msg><msg>Pot Balance:300</msg></gameinfo>" + kTail,

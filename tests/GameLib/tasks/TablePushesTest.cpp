@@ -48,6 +48,14 @@ TEST(SeatUpdatePushTest, Reads) {
                  }),
                  make<PlayerInfoStruct>([](auto& s) { s.seatIndex = "2"; }),
                  make<PlayerInfoStruct>([](auto& s) { s.seatIndex = "-1"; })}},
+          {"repeated element: the first counts",
+           "<iq type='set' id='1'><query xmlns='mcg:iq:seatupdate'><player><playerid>a</playerid>"
+           "<playerid>b</playerid><index>2</index><index>4</index></player></query>"
+           "<query xmlns='mcg:iq:seatupdate'><player><playerid>c</playerid></player></query></iq>",
+           Seats{make<PlayerInfoStruct>([](auto& s) {
+             s.playerId = "a";
+             s.seatIndex = "1";
+           })}},
           {"no query: an empty list", "<iq type='set' id='1'/>", Seats{}},
       },
       [](const buzz::XmlElement* iq) { return protocol::readSeatUpdate(iq); });
@@ -129,6 +137,13 @@ TEST(GameStartPushTest, Reads) {
              g.bootValue = "50";
              g.potMoney = "200";
              g.messages = {"Boot:50", "Pot:200"};
+           })},
+          {"repeated boot: the first counts",
+           "<iq type='set' id='1' from='t@x.test'><query xmlns='mcg:iq:startgame'><boot>1</boot><boot>2</boot>"
+           "</query></iq>",
+           make<GameStartInfo>([](auto& g) {
+             g.tableId = "t@x.test";
+             g.bootValue = "1";
            })},
           {"no boot", "<iq type='set' id='1' from='t@x.test'><query xmlns='mcg:iq:startgame'/></iq>",
            make<GameStartInfo>([](auto& g) { g.tableId = "t@x.test"; })},

@@ -272,6 +272,15 @@ TEST_F(TemplatesTest, RecordOutlivesTheTaskUntilTheMainThreadRunsTheClosure) {
   EXPECT_EQ(answers_[0].record->text, "kept");
 }
 
+// Left for the fixture's tear-down, which drops the queue unrun: the
+// sanitizer run shows the record is freed with it.
+TEST_F(TemplatesTest, RecordOfAClosureNeverRunIsFreedWithTheQueue) {
+  EchoRequest* task = StartRequest();
+  ServerSends("<iq type='result' id='" + task->RequestId() +
+              "'><query xmlns='test:echo'><text>dropped</text></query></iq>");
+  EXPECT_TRUE(answers_.empty());
+}
+
 class ListenerTest : public TemplatesTest {
  protected:
   ListenerTest() {

@@ -121,7 +121,12 @@ TEST_F(PingTest, SinglePingEndsWithItsAnswer) {
 
 TEST_F(PingTest, APingRefusedByAClosedEngineEndsWithoutFailure) {
   c_.socket->ServerCloses(0);
-  StartPing<PingOutTask>();
+  // The client ends with its connection, so nothing is read off the socket.
+  auto* task = new PingOutTask(c_.client);
+  task->SignalPingFailed.connect(&failed_, &FailureCount::OnFailed);
+  task->Send();
+  task->Start();
+  c_.runner.RunTasks();
   Advance(20000);
   EXPECT_EQ(0, failed_.failures);
   EXPECT_EQ(0u, c_.runner.task_count());
