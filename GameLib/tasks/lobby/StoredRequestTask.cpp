@@ -43,4 +43,27 @@ int StoredRequestTask::OnTimeout() {
 
 bool StoredRequestTask::IsResult(const XmlElement* answer) { return answer->Attr(QN_TYPE) == STR_RESULT; }
 
+StoredPushListener::StoredPushListener(talk_base::TaskParent* parent, const QName& query, Takes takes)
+    : XmppTask(parent, XmppEngine::HL_TYPE), query_(query), takes_(takes) {}
+
+bool StoredPushListener::HandleStanza(const XmlElement* stanza) {
+  if (!stanza || stanza->Name() != QN_IQ || !stanza->FirstNamed(query_)) return false;
+  if (takes_ == Takes::kSetOnly && stanza->Attr(QN_TYPE) != STR_SET) return false;
+  QueueStanza(stanza);
+  OnPush(stanza);
+  return true;
+}
+
+void StoredPushListener::SendResponseToServer(const XmlElement* stanza) {
+  std::unique_ptr<XmlElement> ack(MakeIqResult(stanza));
+  SendStanza(ack.get());
+}
+
+int StoredPushListener::ProcessStart() {
+  const XmlElement* stanza = NextStanza();
+  if (!stanza) return STATE_BLOCKED;
+  if (stanza->Attr(QN_TYPE) == STR_SET) SendResponseToServer(stanza);
+  return STATE_START;
+}
+
 }  // namespace buzz

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "GameLib/xmpp/QName.h"
 #include "GameLib/xmpp/XmlElement.h"
 #include "GameLib/xmpp/XmppTask.h"
 
@@ -30,6 +31,10 @@ class StoredRequestTask : public XmppTask {
   bool CanBuild() const { return GetState() == STATE_INIT; }
   // Keeps `iq` as the request (replacing an earlier one) under `id`.
   XmlElement* StoreRequest(XmlElement* iq, const std::string& id);
+  // A new request IQ, kept under `id`; the caller adds its payload.
+  XmlElement* MakeRequest(const std::string& type, const Jid& to, const std::string& id) {
+    return StoreRequest(MakeIq(type, to, id), id);
+  }
   // The prefix followed by the class's counter, which then counts up.
   static std::string NextId(const std::string& prefix, int& counter);
 
@@ -44,6 +49,25 @@ class StoredRequestTask : public XmppTask {
  private:
   std::unique_ptr<XmlElement> packet_;
   std::string request_id_;
+};
+
+// The older push listener: takes every iq that holds its query element (or
+// only a "set" that does), reads it at once, and answers each pushed "set"
+// with an empty result; it never ends by itself.
+class StoredPushListener : public XmppTask {
+ public:
+  enum class Takes { kAnyType, kSetOnly };
+  StoredPushListener(talk_base::TaskParent* parent, const QName& query, Takes takes);
+  bool HandleStanza(const XmlElement* stanza) override;
+  void SendResponseToServer(const XmlElement* stanza);
+
+ protected:
+  virtual void OnPush(const XmlElement* iq) = 0;
+  int ProcessStart() override;
+
+ private:
+  const QName query_;
+  const Takes takes_;
 };
 
 }  // namespace buzz

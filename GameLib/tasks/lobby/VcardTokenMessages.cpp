@@ -193,51 +193,41 @@ std::unique_ptr<VCardAnswer> GetVcardInfoTask::ExtractFromPacket(bool, const Xml
   return handle;
 }
 
-SetPushTokenTask::SetPushTokenTask(talk_base::TaskParent* parent)
+TokenRequestTask::TokenRequestTask(talk_base::TaskParent* parent)
     : StoredRequestTask(parent, XmppEngine::HL_SINGLE) {
   set_timeout_seconds(30);
+}
+
+int TokenRequestTask::BuildTokenRequest(const std::string& id, const QName& query, const QName& tokenName,
+                                        const std::string& token, const QName* platformName) {
+  // Addressed to the server: no `to`.
+  XmlElement* iq = MakeRequest(STR_SET, JID_EMPTY, id);
+  auto* payload = new XmlElement(query, true);
+  payload->AddElement(plainValue(tokenName, token));
+  if (platformName) payload->AddElement(plainValue(*platformName, kPushPlatform));
+  iq->AddElement(payload);
+  return kBuilt;
+}
+
+void TokenRequestTask::OnAnswer(const XmlElement* answer) {
+  if (IsResult(answer))
+    SignalSuccess();
+  else
+    SignalError();
 }
 
 int SetPushTokenTask::SendSetPushToken(const std::string& token) {
   if (!CanBuild()) return kBadState;
   static int counter = 0;  // XMPP thread only
-  const std::string id = NextId("SetPushTokenTask", counter);
-  XmlElement* iq = StoreRequest(MakeIq(STR_SET, JID_EMPTY, id), id);
-  auto* query = new XmlElement(QN_PUSHTOKEN_QUERY, true);
-  query->AddElement(plainValue(QN_PUSHTOKEN_TOKEN, token));
-  query->AddElement(plainValue(QN_PUSHTOKEN_PLATFORM, kPushPlatform));
-  iq->AddElement(query);
-  return kBuilt;
-}
-
-void SetPushTokenTask::OnAnswer(const XmlElement* answer) {
-  if (IsResult(answer))
-    SignalSuccess();
-  else
-    SignalError();
-}
-
-SetDeviceTokenTask::SetDeviceTokenTask(talk_base::TaskParent* parent)
-    : StoredRequestTask(parent, XmppEngine::HL_SINGLE) {
-  set_timeout_seconds(30);
+  return BuildTokenRequest(NextId("SetPushTokenTask", counter), QN_PUSHTOKEN_QUERY, QN_PUSHTOKEN_TOKEN, token,
+                           &QN_PUSHTOKEN_PLATFORM);
 }
 
 int SetDeviceTokenTask::SendSetDeviceToken(const std::string& token) {
   if (!CanBuild()) return kBadState;
   static int counter = 0;  // XMPP thread only
-  const std::string id = NextId("SetDeviceTokenTask", counter);
-  XmlElement* iq = StoreRequest(MakeIq(STR_SET, JID_EMPTY, id), id);
-  auto* query = new XmlElement(QN_DEVICEID_QUERY, true);
-  query->AddElement(plainValue(QN_DEVICEID_TOKEN, token));
-  iq->AddElement(query);
-  return kBuilt;
-}
-
-void SetDeviceTokenTask::OnAnswer(const XmlElement* answer) {
-  if (IsResult(answer))
-    SignalSuccess();
-  else
-    SignalError();
+  return BuildTokenRequest(NextId("SetDeviceTokenTask", counter), QN_DEVICEID_QUERY, QN_DEVICEID_TOKEN, token,
+                           nullptr);
 }
 
 }  // namespace buzz

@@ -66,30 +66,33 @@ class GetVcardInfoTask : public XmppNotifierTask<VCardAnswer> {
   VCardInfoStrt* card_ = nullptr;
 };
 
-// "jabber:iq:devicetoken", platform "android_fcm".
-class SetPushTokenTask : public StoredRequestTask {
+// Registers a device token with the server; success is an answer of type
+// "result", anything else an error; silence times out after 30 s.
+class TokenRequestTask : public StoredRequestTask {
  public:
-  explicit SetPushTokenTask(talk_base::TaskParent* parent);
-  int SendSetPushToken(const std::string& token);
-
   sigslot::signal0<> SignalError;
   sigslot::signal0<> SignalSuccess;
 
  protected:
+  explicit TokenRequestTask(talk_base::TaskParent* parent);
+  // With a null platform no platform element is sent.
+  int BuildTokenRequest(const std::string& id, const QName& query, const QName& tokenName, const std::string& token,
+                        const QName* platformName);
   void OnAnswer(const XmlElement* answer) override;
 };
 
-// "jabber:iq:deviceid"; nothing starts it.
-class SetDeviceTokenTask : public StoredRequestTask {
+// "jabber:iq:devicetoken", platform "android_fcm".
+class SetPushTokenTask : public TokenRequestTask {
  public:
-  explicit SetDeviceTokenTask(talk_base::TaskParent* parent);
+  explicit SetPushTokenTask(talk_base::TaskParent* parent) : TokenRequestTask(parent) {}
+  int SendSetPushToken(const std::string& token);
+};
+
+// "jabber:iq:deviceid"; nothing starts it.
+class SetDeviceTokenTask : public TokenRequestTask {
+ public:
+  explicit SetDeviceTokenTask(talk_base::TaskParent* parent) : TokenRequestTask(parent) {}
   int SendSetDeviceToken(const std::string& token);
-
-  sigslot::signal0<> SignalError;
-  sigslot::signal0<> SignalSuccess;
-
- protected:
-  void OnAnswer(const XmlElement* answer) override;
 };
 
 }  // namespace buzz
