@@ -26,14 +26,9 @@ std::atomic<SessionHub*> SessionHub::installed_{nullptr};
 
 namespace {
 
-void logDebug(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void logDebug(const char* tag, const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, std::string(line));
+template <typename... Args>
+void logDebug(const char* tag, const char* format, Args... args) {
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, format, args...);
 }
 
 std::string stored(const char* key) { return plat::UserDefault::getInstance()->getStringForKey(key); }

@@ -91,14 +91,7 @@ class TaskManagerServerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    TaskManager::destroyInstance();
-    CJabber::destruct();
-    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-    ServerSettings::ClearRunOverrides();
-    zorva::DeviceHelper::destroyInstance();
-    plat::jni::JavaRegistry::getInstance()->unregisterAll();
-    talk_base::SocketAddress::clearCache();
-    talk_base::SSLAdapter::SetExtraTrustedRootFile("");
+    taskstest::endSession();
   }
 
   // Acknowledged pushes of one connection, by namespace.
@@ -117,7 +110,9 @@ class TaskManagerServerTest : public ::testing::Test {
       SCOPED_TRACE(push.ns);
       EXPECT_EQ(byNs[push.ns], 1) << "acknowledged once on connection " << conn;
       const bool popUp = std::string(push.ns) == "mcg:iq:displaymsg";
-      if (*push.hubLine) EXPECT_EQ(hub.count(push.hubLine), popUp ? popUpsSoFar : deliveriesSoFar);
+      if (*push.hubLine) {
+        EXPECT_EQ(hub.count(push.hubLine), popUp ? popUpsSoFar : deliveriesSoFar);
+      }
     }
     // The message dialog closes before the hand is handled.
     for (size_t i = 0; i < hub.lines.size(); ++i) {

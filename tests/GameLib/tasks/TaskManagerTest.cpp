@@ -41,14 +41,7 @@ class TaskManagerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    TaskManager::destroyInstance();
-    CJabber::destruct();
-    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-    ServerSettings::ClearRunOverrides();
-    zorva::DeviceHelper::destroyInstance();
-    plat::jni::JavaRegistry::getInstance()->unregisterAll();
-    talk_base::SocketAddress::clearCache();
-    talk_base::SSLAdapter::SetExtraTrustedRootFile("");
+    taskstest::endSession();
     zorva::Log::getInstance()->setLogMask(1);
   }
 
@@ -232,15 +225,23 @@ TEST_F(TaskManagerTest, LoginChoiceFromStoredKeys) {
     EXPECT_EQ(user, row.settingsUser);
     EXPECT_EQ(host, row.settingsHost);
     EXPECT_EQ(buzz::SessionSecrets::read("user"), row.storedUserAfter);
-    if (std::string(row.login) == "facebook") EXPECT_TRUE(hub.has("restore " + row.settingsUser));
+    if (std::string(row.login) == "facebook") {
+      EXPECT_TRUE(hub.has("restore " + row.settingsUser));
+    }
     if (std::string(row.login) != "none") {
       EXPECT_TRUE(pumpUntil([&] { return hub.loggedOut >= 1; }));
     }
     EXPECT_TRUE(hub.has(row.lastDialog));
+    bool deviceLine = false;
     for (const plat::SystemLogLine& line : log.lines()) {
+      deviceLine = deviceLine || line.text.find("DEVICE ID IS...(set)") != std::string::npos;
       EXPECT_EQ(line.text.find(kDeviceId), std::string::npos) << line.text;
-      if (!row.socialToken.empty()) EXPECT_EQ(line.text.find(row.socialToken), std::string::npos);
+      if (!row.socialToken.empty()) {
+        EXPECT_EQ(line.text.find(row.socialToken), std::string::npos);
+      }
     }
+
+    EXPECT_TRUE(deviceLine) << "the device-id line is written, without the id";
 
     TaskManager::destroyInstance();
     CJabber::destruct();

@@ -8,6 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/talk/base/socketaddress.h"
+#include "GameLib/talk/base/ssladapter.h"
+#include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/SessionRecords.h"
 #include "platform/Scheduler.h"
@@ -75,6 +79,17 @@ bool pumpUntil(const std::function<bool()>& condition, int limitMs) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void endSession() {
+  TaskManager::destroyInstance();
+  CJabber::destruct();
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  ServerSettings::ClearRunOverrides();
+  zorva::DeviceHelper::destroyInstance();
+  plat::jni::JavaRegistry::getInstance()->unregisterAll();
+  talk_base::SocketAddress::clearCache();
+  talk_base::SSLAdapter::SetExtraTrustedRootFile("");
 }
 
 int closedLoopbackPort() {

@@ -97,6 +97,10 @@ class RecordingHub : public SessionHub {
 // real time passes (the sockets and the XMPP thread are real).
 bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
 
+// Ends the manager and the controller and forgets the run's settings, the
+// device and the host cache, as a test leaves them.
+void endSession();
+
 // A loopback port on which nothing listens.
 int closedLoopbackPort();
 
