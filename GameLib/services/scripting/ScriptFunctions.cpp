@@ -128,7 +128,7 @@ int uploadData(lua_State* L) {
 // Hands the table to the XMPP thread, where the packet task is made and
 // started; its outcome comes back on the main thread to `callbackName`.
 void sendScriptPacket(LuaObject table, std::string callbackName) {
-  bool handed = runOnXmppThread([table, callbackName](buzz::XmppClient* client) {
+  bool handed = runOnXmppThread([table = std::move(table), callbackName](buzz::XmppClient* client) {
     if (!client) return;
     auto* task = new talk_common::SendLuaInfoTask(client);
     task->callback = [callbackName](bool ok, std::unique_ptr<LuaObject> record) {
