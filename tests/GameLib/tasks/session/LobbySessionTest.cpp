@@ -13,6 +13,8 @@
 
 #include "GameLib/talk/base/socketaddress.h"
 #include "GameLib/talk/base/timeutils.h"
+#include "GameLib/talk/base/base64.h"
+#include "GameLib/tasks/lobby/AdminMessages.h"
 #include "GameLib/tasks/lobby/LoginRequests.h"
 #include "GameLib/tasks/lobby/SessionTaskSet.h"
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
@@ -42,7 +44,7 @@ class LobbySessionTest : public ::testing::Test {
     talk_base::SocketAddress::clearCache();
   }
 
-  void start(const std::string& scenario) {
+  void start(const std::string& scenario, const std::function<void()>& beforeLogin = nullptr) {
     testsupport::GameServerOptions options;
     options.scenarioJson = scenario;
     server_.reset(new testsupport::GameServerHarness(options));
@@ -61,6 +63,7 @@ class LobbySessionTest : public ::testing::Test {
     jabber_ = CJabber::init(settings);
     hub_.reset(new sessiontest::Hub(jabber_, &journal_));
     plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+    if (beforeLogin) beforeLogin();
     jabber_->LoginGuest("device-1");
     ASSERT_TRUE(sessiontest::pumpUntil([&] { return hub_->loggedIn >= 1 && jabber_->IsLoggedIn(); }));
   }
@@ -176,6 +179,41 @@ TEST_F(LobbySessionTest, AnUnansweredPushTokenClosesTheSessionAsADeadConnection)
   ASSERT_TRUE(sessiontest::pumpUntil([&] { return hub_->loggedOut >= 1; }));
   EXPECT_TRUE(journal_.has(std::string("task-timed-out ") + typeid(buzz::SetPushTokenTask).name()));
   EXPECT_FALSE(hub_->lastShowLogin) << "an open session that died logs in again";
+}
+
+// Receives what the controller raises on the main thread.
+class SessionEvents : public sigslot::has_slots<> {
+ public:
+  void onAdmin(AdminMessageInfo* message) { adminMessages.push_back(message->message); }
+  void onCard(VCardInfoStrt* card) { cards.push_back(card); }
+  std::vector<std::string> adminMessages;
+  std::vector<VCardInfoStrt*> cards;
+};
+
+TEST_F(LobbySessionTest, SessionListenersAndCardsReachTheControllersSignals) {
+  std::string picture;
+  talk_base::Base64::EncodeFromArray("png-bytes", 9, &picture);
+  SessionEvents events;
+  start(R"({"pushes": [{"ns": "zorva:game:adminmessage", "payload": "<message>Daily bonus</message><today>2</today>"}],
+            "answers": {"zorva:game:vcards": {"result": "<NICKNAME>Ann</NICKNAME><vcard>)" + picture +
+        R"(</vcard>"}}})",
+        [&] {
+          jabber_->SignalAdminMessage.connect(&events, &SessionEvents::onAdmin);
+          jabber_->SignalVcardInfoSuccess.connect(&events, &SessionEvents::onCard);
+        });
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return !events.adminMessages.empty(); }));
+  EXPECT_EQ(events.adminMessages, (std::vector<std::string>{"Daily bonus"}));
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return !server_->events("ack").empty(); })) << "the push is acknowledged";
+
+  VCardInfoStrt card;
+  card.picturePath = home_.path();
+  card.socialId = "1001";
+  jabber_->GetVcardInfo(&card);
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return !events.cards.empty(); }));
+  EXPECT_EQ(events.cards[0], &card) << "the card stays the caller's";
+  EXPECT_EQ(card.nickname, "Ann");
+  EXPECT_EQ(card.picturePath, home_.path() + "1001.jpg");
+  EXPECT_EQ(testsupport::readWholeFile(card.picturePath), "png-bytes");
 }
 
 }  // namespace
