@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/host/HostJava.h"
 
 int main(int argc, char** argv) {
   plat::SystemLog::setEchoToStderr(false);
@@ -29,6 +32,14 @@ int main(int argc, char** argv) {
 
   std::string guestToken = "guest-device-token";
   std::printf("  md5(\"%s\") = %s\n", guestToken.c_str(), zorva::md5(guestToken).c_str());
+
+  host::installJavaSide();
+  auto* device = zorva::DeviceHelper::getInstance();
+  std::printf("  device          : id %s, %s %s, network %s\n",
+              device->getNormalizedDeviceId().c_str(), device->getDeviceOEM().c_str(),
+              device->getDeviceOsVer().c_str(), device->IsNetworkAvailable() ? "up" : "down");
+  std::printf("  chips 1234567   : %s\n",
+              GameHelper::getInstance()->getChipsInFormat(1234567, false).c_str());
 
   int frames = 0;
   plat::Scheduler::getInstance()->performFunctionInMainThread([&] { ++frames; });

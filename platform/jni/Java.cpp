@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/SystemLog.h"
+
 namespace plat {
 namespace jni {
 
 String* Env::newStringUTF(const std::string& text) {
   locals_.push_back(std::make_unique<String>(text));
   return static_cast<String*>(locals_.back().get());
+}
+
+JsonObject* Env::newJsonObject(StringMap values) {
+  locals_.push_back(std::make_unique<JsonObject>(std::move(values)));
+  return static_cast<JsonObject*>(locals_.back().get());
+}
+
+StringArray* Env::newStringArray(std::vector<std::string> texts) {
+  locals_.push_back(std::make_unique<StringArray>(std::move(texts)));
+  return static_cast<StringArray*>(locals_.back().get());
+}
+
+ClassRef* Env::newClassRef(const std::string& classPath) {
+  locals_.push_back(std::make_unique<ClassRef>(classPath));
+  return static_cast<ClassRef*>(locals_.back().get());
 }
 
 void Env::deleteLocalRef(Object* obj) {
@@ -68,6 +85,33 @@ std::vector<Call> JavaRegistry::calls() const {
 void JavaRegistry::clearCalls() {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
+}
+
+bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* method,
+                         const char* signature) {
+  if (!classPath || !method || !signature ||
+      !JavaRegistry::getInstance()->hasStaticMethod(classPath, method, signature)) {
+    SystemLog::print(LOG_PRIO_ERROR, "JniHelper", "Failed to find static method id of %s",
+                     method ? method : "");
+    return false;
+  }
+  info.env = currentEnv();
+  info.classID = info.env->newClassRef(classPath);
+  info.classPath = classPath;
+  info.method = method;
+  info.signature = signature;
+  return true;
+}
+
+Value callStaticMethod(const StaticMethodInfo& info, const std::vector<Value>& args) {
+  auto result =
+      JavaRegistry::getInstance()->callStatic(info.classPath, info.method, info.signature, args);
+  return result ? *result : Value();
+}
+
+StringMap jsonObjectToMap(const Object* obj) {
+  auto* json = dynamic_cast<const JsonObject*>(obj);
+  return json ? json->values : StringMap();
 }
 
 }  // namespace jni

@@ -23,11 +23,30 @@ struct String : Object {
   explicit String(std::string text) : utf(std::move(text)) {}
   std::string utf;
 };
+using StringMap = std::map<std::string, std::string>;
+// An org/json/JSONObject as the core sees it: every value already as text.
+struct JsonObject : Object {
+  explicit JsonObject(StringMap map) : values(std::move(map)) {}
+  StringMap values;
+};
+// A String[] handed to native code.
+struct StringArray : Object {
+  explicit StringArray(std::vector<std::string> texts) : items(std::move(texts)) {}
+  std::vector<std::string> items;
+};
+// A class reference from a method lookup.
+struct ClassRef : Object {
+  explicit ClassRef(std::string classPath) : path(std::move(classPath)) {}
+  std::string path;
+};
 
 // A JNI environment: owns the local references it hands out until it dies.
 class Env {
  public:
   String* newStringUTF(const std::string& text);
+  JsonObject* newJsonObject(StringMap values);
+  StringArray* newStringArray(std::vector<std::string> texts);
+  ClassRef* newClassRef(const std::string& classPath);
   static std::string toStdString(const String* s) { return s ? s->utf : std::string(); }
   size_t localRefCount() const { return locals_.size(); }
   void deleteLocalRef(Object* obj);
@@ -39,8 +58,10 @@ class Env {
 // The current thread's environment (created on first use, one per thread).
 Env* currentEnv();
 
-using StringMap = std::map<std::string, std::string>;
-using Value = std::variant<std::monostate, bool, int, long long, double, std::string, StringMap>;
+using StringList = std::vector<std::string>;
+// monostate is Java's null (or no result); StringList is a String[].
+using Value =
+    std::variant<std::monostate, bool, int, long long, double, std::string, StringMap, StringList>;
 using Method = std::function<Value(const std::vector<Value>& args)>;
 
 struct Call {
@@ -75,6 +96,23 @@ class JavaRegistry {
   std::vector<Call> calls_;
 };
 
+// The engine's lookup helper: finds a static method for the current thread's
+// environment. On success `classID` is a local reference the caller deletes;
+// on failure the helper logs the miss itself and returns false.
+struct StaticMethodInfo {
+  Env* env = nullptr;
+  ClassRef* classID = nullptr;
+  std::string classPath;
+  std::string method;
+  std::string signature;
+};
+bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* method,
+                         const char* signature);
+// Calls a method found by getStaticMethodInfo (monostate when it vanished since).
+Value callStaticMethod(const StaticMethodInfo& info, const std::vector<Value>& args);
+// A JSONObject handed to native code, as a map (empty for null or another object).
+StringMap jsonObjectToMap(const Object* obj);
+
 }  // namespace jni
 }  // namespace plat
 
@@ -84,6 +122,8 @@ using jobject = plat::jni::Object*;
 using jclass = plat::jni::Object*;
 using jstring = plat::jni::String*;
 using jboolean = unsigned char;
+constexpr jboolean JNI_FALSE = 0;
+constexpr jboolean JNI_TRUE = 1;
 using jint = int;
 using jlong = long long;
 using jdouble = double;

@@ -1,0 +1,24 @@
+// What the activity bridge needs of the application hub, which lives in a
+// higher layer and installs itself at its construction. Main thread only.
+#pragma once
+
+#include <string>
+
+namespace zorva {
+
+class AppHub {
+ public:
+  virtual ~AppHub() = default;
+  virtual bool IsApplicationRunningInBackground() = 0;
+  virtual void leaveTable(const std::string& tableId) = 0;
+  virtual void replyInvitation(const std::string& tableId, bool accept) = 0;
+  virtual void saveDeepLinkReferralCodeString(const std::string& code) = 0;
+};
+
+// Installing a hub hands it a referral code that arrived before it existed.
+void setAppHub(AppHub* hub);
+AppHub* appHub();
+// Keeps the code for the hub when there is none yet (the latest code wins).
+void saveReferralCodeWhenHubExists(const std::string& code);
+
+}  // namespace zorva

@@ -1,0 +1,238 @@
+// Archive unpacking. Entries are written into a private temporary folder
+// beside the target first and moved into place only when the whole archive
+// was read without error, so a corrupt or hostile archive changes nothing.
+// Entry names are checked before use: nothing may land outside the target.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/MainThread.h"
+#include "GameLib/services/foundation/Log.h"
+#include "platform/FileUtils.h"
+#include "platform/ZipReader.h"
+
+namespace zorva {
+namespace {
+
+constexpr const char* kTag = "DeviceHelper";
+constexpr size_t kMaxNameBytes = 511;
+constexpr unsigned kChunkBytes = 8192;
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+template <typename... Args>
+void debug(const char* format, Args... args) {
+  Log::getInstance()->writeLog(Log::LOG_DEBUG, kTag, format, args...);
+}
+
+// Relative, no ".." segment, no NUL: the name stays below the folder it is
+// appended to.
+bool staysInside(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    size_t end = slash == std::string::npos ? name.size() : slash;
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void removeTree(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* dir = ::opendir(path.c_str())) {
+      while (dirent* e = ::readdir(dir)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") removeTree(path + "/" + n);
+      }
+      ::closedir(dir);
+    }
+    ::rmdir(path.c_str());
+  } else {
+    ::unlink(path.c_str());
+  }
+}
+
+// Copies one entry's data to a new file; every write and the close checked.
+bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+  if (fd < 0) {
+    debug("can not open destination file %s", path.c_str());
+    return false;
+  }
+  char buffer[kChunkBytes];
+  bool ok = true;
+  for (;;) {
+    int count = zip.readCurrentEntry(buffer, sizeof buffer);
+    if (count < 0) {
+      debug("can not read zip file %s, error code is %d", name.c_str(), count);
+      ok = false;
+      break;
+    }
+    if (count == 0) break;
+    for (int done = 0; done < count;) {
+      ssize_t written = ::write(fd, buffer + done, static_cast<size_t>(count - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        debug("can not write destination file %s", path.c_str());
+        ok = false;
+        break;
+      }
+      done += static_cast<int>(written);
+    }
+    if (!ok) break;
+  }
+  if (::close(fd) != 0 && ok) {
+    debug("can not write destination file %s", path.c_str());
+    ok = false;
+  }
+  return ok;
+}
+
+// Reads every entry into `staging`; false at the first problem.
+bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* firstName) {
+  uint64_t count = 0;
+  if (!zip.readGlobalInfo(&count)) return false;  // checked by the caller first
+  debug("start uncompressing");
+  for (uint64_t i = 0; i < count; ++i) {
+    std::string name;
+    if (!zip.readCurrentEntryName(&name, kMaxNameBytes)) {
+      debug("can not read file info");
+      return false;
+    }
+    if (!staysInside(name)) {
+      debug("refusing entry outside the target folder %s", name.c_str());
+      return false;
+    }
+    if (i == 0) *firstName = name;
+    std::string fullPath = staging + name;
+    if (name.back() == '/') {
+      if (!DeviceHelper::createDirectory(fullPath.c_str())) {
+        debug("can not create directory %s", fullPath.c_str());
+        return false;
+      }
+    } else {
+      for (size_t p = name.find('/'); p != std::string::npos; p = name.find('/', p + 1)) {
+        std::string dir = staging + name.substr(0, p);
+        if (isDirectory(dir)) continue;
+        if (!DeviceHelper::createDirectory(dir.c_str())) {
+          debug("can not create directory %s", dir.c_str());
+          return false;
+        }
+        debug("create directory %s", dir.c_str());
+      }
+      if (!zip.openCurrentEntry()) {
+        debug("can not open file %s", name.c_str());
+        return false;
+      }
+      if (!writeEntry(zip, name, fullPath)) return false;
+      if (!zip.closeCurrentEntry()) {
+        debug("can not read zip file %s, error code is %d", name.c_str(), -1);
+        return false;
+      }
+    }
+    if (i + 1 < count && !zip.goToNextEntry()) {
+      debug("can not read next file");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves the staged tree over the target, folder by folder, each file by one
+// rename (which replaces an older file of the same name whole).
+bool moveInto(const std::string& from, const std::string& to) {
+  DIR* dir = ::opendir(from.c_str());
+  if (!dir) return false;
+  bool ok = true;
+  while (dirent* e = ::readdir(dir)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    std::string source = from + "/" + n;
+    std::string target = to + "/" + n;
+    if (isDirectory(source)) {
+      if (!DeviceHelper::createDirectory(target.c_str()) || !moveInto(source, target)) ok = false;
+    } else if (::rename(source.c_str(), target.c_str()) != 0) {
+      debug("can not move %s into place", target.c_str());
+      ok = false;
+    }
+    if (!ok) break;
+  }
+  ::closedir(dir);
+  return ok;
+}
+
+}  // namespace
+
+bool DeviceHelper::createDirectory(const char* path) {
+  if (!path) return false;
+  if (::mkdir(path, kFolderMode) == 0) return true;
+  return errno == EEXIST && isDirectory(path);
+}
+
+void DeviceHelper::unCompressZipedFile(const std::string& zipPath, UnzipCallback callback) {
+  std::thread([zipPath, callback = std::move(callback)] {
+    unCompressZipedFileHelper(zipPath, callback);
+  }).detach();
+}
+
+void DeviceHelper::unCompressZipedFileHelper(const std::string& zipPath, UnzipCallback callback) {
+  auto report = [&callback](bool success, const std::string& rootPath) {
+    if (callback) postToMainThread([callback, success, rootPath] { callback(success, rootPath); });
+  };
+  std::string writable = plat::FileUtils::getInstance()->getWritablePath();
+
+  debug("zip file name is %s", zipPath.c_str());
+  auto zip = plat::ZipReader::open(zipPath);
+  if (!zip) {
+    debug("can not open zip file %s", zipPath.c_str());
+    report(false, "");
+    return;
+  }
+  uint64_t count = 0;
+  if (!zip->readGlobalInfo(&count)) {
+    debug("can not read file global info of %s", zipPath.c_str());
+    report(false, "");
+    return;
+  }
+
+  std::string stagingTemplate = writable + ".unpack-XXXXXX";
+  if (!::mkdtemp(stagingTemplate.data())) {
+    debug("can not create directory %s", stagingTemplate.c_str());
+    report(false, "");
+    return;
+  }
+  std::string staging = stagingTemplate + "/";
+  std::string firstName;
+  bool ok = unpackInto(*zip, staging, &firstName);
+  zip.reset();  // closes the archive
+  if (ok) ok = moveInto(stagingTemplate, writable.substr(0, writable.size() - 1));
+  removeTree(stagingTemplate);
+
+  std::string rootPath;
+  if (!firstName.empty()) {
+    rootPath = writable + firstName;
+    if (rootPath.back() == '/') rootPath.pop_back();
+  }
+  if (ok) debug("end uncompressing");
+  report(ok, rootPath);
+}
+
+}  // namespace zorva

@@ -1,0 +1,121 @@
+#include "platform/host/HostJava.h"
+
+#include <sys/utsname.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "platform/SystemLog.h"
+#include "platform/jni/Java.h"
+
+namespace host {
+namespace {
+
+using plat::jni::Value;
+using Args = std::vector<Value>;
+
+void answer(const char* classPath, const char* method, const char* signature, Value value) {
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      classPath, method, signature, [value](const Args&) { return value; });
+}
+
+std::string textArg(const Args& args, size_t i) {
+  const auto* text = i < args.size() ? std::get_if<std::string>(&args[i]) : nullptr;
+  return text ? *text : std::string();
+}
+
+// Effects the player would see on a phone go to the log.
+void showInLog(const char* classPath, const char* method, const char* signature) {
+  std::string name = method;
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      classPath, method, signature, [name](const Args& args) {
+        std::string line = name;
+        for (size_t i = 0; i < args.size(); ++i)
+          if (std::holds_alternative<std::string>(args[i])) line += " | " + textArg(args, i);
+        plat::SystemLog::write(plat::LOG_PRIO_INFO, "Java", line.c_str());
+        return Value();
+      });
+}
+
+// "1234567" -> "1,234,567"; a leading minus stays in front.
+std::string grouped(const std::string& digits) {
+  size_t start = !digits.empty() && digits[0] == '-' ? 1 : 0;
+  std::string out = digits.substr(0, start);
+  for (size_t i = start; i < digits.size(); ++i) {
+    if (i > start && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string shortForm(const std::string& digits) {
+  long long n = std::strtoll(digits.c_str(), nullptr, 10);
+  long long magnitude = n < 0 ? -n : n;
+  char buffer[64];
+  if (magnitude >= 10000000LL)
+    std::snprintf(buffer, sizeof buffer, "%.2f Cr", static_cast<double>(n) / 1e7);
+  else if (magnitude >= 100000LL)
+    std::snprintf(buffer, sizeof buffer, "%.2f L", static_cast<double>(n) / 1e5);
+  else
+    return grouped(digits);
+  return buffer;
+}
+
+std::string randomDeviceId() {
+  std::random_device device;
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%08x%08x", device(), device());
+  return buffer;
+}
+
+}  // namespace
+
+void installJavaSide() {
+  const char* helper = "com/zorva/DeviceHelper/Helper";
+  const char* text = "()Ljava/lang/String;";
+  struct utsname system {};
+  ::uname(&system);
+
+  answer(helper, "isNetworkAvailable", "()Z", true);
+  answer(helper, "isAppOnForeground", "()Z", true);
+  // A fresh id; the core keeps the first one it is given.
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      helper, "getDeviceId", "(Z)Ljava/lang/String;",
+      [](const Args&) { return Value(randomDeviceId()); });
+  answer(helper, "getAndroidId", text, std::string("headless"));
+  answer(helper, "getApplicationName", text, std::string("Tivoka"));
+  answer(helper, "getAppVersionName", text, std::string("1.0.0"));
+  answer(helper, "getDeviceModel", text, std::string(system.machine));
+  answer(helper, "getDeviceOEM", text, std::string(system.sysname));
+  answer(helper, "getDeviceOSVersion", text, std::string(system.release));
+  answer(helper, "getNetworkType", text, std::string("ethernet"));
+  answer(helper, "getCurrencySymbol", text, std::string("$"));
+  answer(helper, "getCurrencyCode", text, std::string("USD"));
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      helper, "getNumberInFormat", "(Ljava/lang/String;)Ljava/lang/String;",
+      [](const Args& args) { return Value(grouped(textArg(args, 0))); });
+
+  const char* formatter = "org/appshell/cpp/NumberFormatter";
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      formatter, "formatNumber", "(Ljava/lang/String;Z)Ljava/lang/String;",
+      [](const Args& args) { return Value(grouped(textArg(args, 0))); });
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      formatter, "getNumInLakhOrCrore", "(Ljava/lang/String;Z)Ljava/lang/String;",
+      [](const Args& args) { return Value(shortForm(textArg(args, 0))); });
+
+  answer("org/appshell/cpp/DeviceHelper", "getDeviceScaleFactor", "()F", 1.0);
+  answer("org/appshell/cpp/DeviceHelper", "getLayOutSizeType", "()I", 0);
+
+  const char* activity = "org/appshell/cpp/AppActivity";
+  const char* oneText = "(Ljava/lang/String;)V";
+  showInLog(activity, "showTopAnimatedNotificationWithMessage", oneText);
+  showInLog(activity, "generateNotification",
+            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
+  showInLog(activity, "WriteEmailTo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+  showInLog(activity, "closeApplication", "()V");
+  showInLog("org/appshell/cpp/SoundUtil", "vibrate", "()V");
+}
+
+}  // namespace host

@@ -1,0 +1,10 @@
+// The Java side as the headless host plays it: plain answers about this
+// machine, and the activity's visible effects (notifications, banners, mail,
+// vibration) written to the system log under "Java".
+#pragma once
+
+namespace host {
+
+void installJavaSide();
+
+}  // namespace host
