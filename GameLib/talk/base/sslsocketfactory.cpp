@@ -82,7 +82,8 @@ int ProxySocketAdapter::Connect(const SocketAddress& addr) {
     return -1;
   }
   remote_ = addr;
-  if (remote_.IsAnyIP() && remote_.hostname().empty()) return -1;
+  // No address at all (nil counts as none) is refused before any detection.
+  if (remote_.hostname().empty() && (remote_.IsAnyIP() || remote_.IsNil())) return -1;
 
   Url<char> url("/", remote_.IPAsString(), remote_.port());
   detect_ = new AutoDetectProxy(factory_->agent());
