@@ -28,14 +28,24 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 fuzz="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIVOKA_FUZZ=ON -DTIVOKA_TESTS=OFF >/dev/null
-cmake --build "$fuzz" -j "$jobs" --target xml_fuzz
-corpus="$(mktemp -d)"
-trap 'rm -rf "$corpus"' EXIT
-cp "$root"/tests/fuzz/xml/corpus/* "$corpus"/
-if ! "$fuzz/tests/fuzz/xml/xml_fuzz" -max_total_time=60 -seed=1 -print_final_stats=1 \
-    -artifact_prefix="$fuzz/" "$corpus" >"$fuzz/xml_fuzz.log" 2>&1; then
-  tail -n 60 "$fuzz/xml_fuzz.log"
-  echo "xml_fuzz failed; the input is in $fuzz/" >&2
-  exit 1
-fi
-tail -n 3 "$fuzz/xml_fuzz.log"
+cmake --build "$fuzz" -j "$jobs" --target xml_fuzz tasks_fuzz
+
+# run_fuzz NAME SECONDS: the target over a copy of its corpus; any crash fails.
+fuzz_corpora=()
+trap 'rm -rf "${fuzz_corpora[@]}"' EXIT
+run_fuzz() {
+  local name="$1" seconds="$2" corpus
+  corpus="$(mktemp -d)"
+  fuzz_corpora+=("$corpus")
+  cp "$root"/tests/fuzz/"$name"/corpus/* "$corpus"/
+  if ! "$fuzz/tests/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -seed=1 \
+      -print_final_stats=1 -artifact_prefix="$fuzz/" "$corpus" >"$fuzz/${name}_fuzz.log" 2>&1; then
+    tail -n 60 "$fuzz/${name}_fuzz.log"
+    echo "${name}_fuzz failed; the input is in $fuzz/" >&2
+    exit 1
+  fi
+  tail -n 3 "$fuzz/${name}_fuzz.log"
+}
+run_fuzz xml 60
+# The game protocol's readers over mutated pushes.
+run_fuzz tasks 30

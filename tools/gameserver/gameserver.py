@@ -24,6 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import certs  # noqa: E402
+import table  # noqa: E402
 from xmlstream import NS_CLIENT, NS_SASL, NS_STREAM, NS_XML, StreamParser  # noqa: E402
 from xml.sax.saxutils import escape, quoteattr  # noqa: E402
 
@@ -112,6 +113,7 @@ class Connection:
         self.pending_pushes = {}       # id -> namespace of pushes awaiting an ack
         self.answer_counts = {}        # namespace -> requests seen
         self.timers = []
+        self.table = None              # the playing table, when the scenario has one
 
     # -- output -----------------------------------------------------------
 
@@ -128,6 +130,9 @@ class Connection:
         else:
             fn()
 
+    def loop(self):
+        return asyncio.get_running_loop()
+
     def _guard(self, fn):
         def run():
             if not self.closed:
@@ -140,6 +145,11 @@ class Connection:
         self.closed = True
         for handle in self.timers:
             handle.cancel()
+        if self.table is not None:
+            self.table.stop()
+        if self.pending_pushes:
+            self.log.write("unacked", conn=self.id, pushes=[
+                {"id": k, "ns": v} for k, v in self.pending_pushes.items()])
         self.log.write("close", conn=self.id, reason=reason)
         if reset:
             sock = self.writer.get_extra_info("socket")
@@ -364,6 +374,10 @@ class Connection:
     def opened(self):
         self.state = "open"
         self.log.write("open", conn=self.id, jid=self.jid)
+        if "table" in self.scenario:
+            self.table = table.Table(self, self.scenario["table"])
+            if self.table.cfg["join"] == "login":
+                self.table.sit("classic", "4", private=False)
         for push in self.scenario.get("pushes", []):
             self.push(push)
         for fault in self.scenario.get("faults", []):
@@ -396,6 +410,9 @@ class Connection:
             n = self.answer_counts.get(ns, 0)
             self.answer_counts[ns] = n + 1
             script = script[min(n, len(script) - 1)] if script else None
+        if script is None and self.table is not None and ns in table.REQUESTS:
+            self.later(self.scenario.get("delay_ms", 0), lambda: self.table.request(el, query, ns))
+            return
         if script is None:
             self.later(self.scenario.get("delay_ms", 0), lambda: self.send(self.unknown_reply(el)))
             return
@@ -463,9 +480,17 @@ class Connection:
                      ("to", script.get("to", self.jid or None))]
             if kind in ("set", "get"):
                 self.pending_pushes[push_id] = ns
+                wait = self.scenario.get("ack_timeout_ms", 10000)
+                if isinstance(wait, (int, float)) and wait > 0:
+                    self.later(wait, lambda: self.ack_overdue(push_id))
             self.send("<iq%s><%s xmlns=%s>%s</%s></iq>" % (
                 _attr_text(attrs), name, quoteattr(ns), script.get("payload", ""), name))
         self.later(script.get("delay_ms", 0), send)
+
+    def ack_overdue(self, push_id):
+        ns = self.pending_pushes.get(push_id)
+        if ns is not None:
+            self.log.write("ack-timeout", conn=self.id, id=push_id, ns=ns)
 
 
 class Server:

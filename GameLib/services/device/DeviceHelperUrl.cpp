@@ -42,12 +42,14 @@ bool endsWithSubdomainOf(const std::string& host, const std::string& parent) {
 
 void DeviceHelper::formatUrl(std::string& url) {
   if (!isZorvaUrl(url)) return;
+  // The login secret travels only over an encrypted connection.
+  const bool secure = talk_base::Url<char>(url).secure();
   // Every fact is gathered, in this order, whether or not the URL asks for it.
   std::vector<std::pair<const char*, std::string>> values;
   values.emplace_back("$appName$", getAppName());
   values.emplace_back("$DEVID$", getNormalizedDeviceId());
   values.emplace_back("$FBID$", getUserID());
-  values.emplace_back("$FBTOKEN$", getToken());
+  values.emplace_back("$FBTOKEN$", secure ? getToken() : std::string());
   values.emplace_back("$operator$", getOperator());
   values.emplace_back("$appVersion$", getAppVersion());
   values.emplace_back("$osVersion$", getDeviceOsVer());

@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 
 #include "GameLib/talk/base/thread.h"
 
@@ -142,6 +145,36 @@ void ReuseSocketPool::OnStreamEvent(StreamInterface*, int events, int) {
   if (events == STREAM_EVENT_WRITE) return;
   stream_->SignalStreamEvent.disconnect(this);
   stream_->Close();
+}
+
+// LoggingPoolAdapter
+
+LoggingPoolAdapter::LoggingPoolAdapter(StreamPool* pool, LoggingSeverity level, const std::string& label,
+                                       bool binary_mode)
+    : pool_(pool), level_(level), label_(label), binary_mode_(binary_mode) {}
+
+LoggingPoolAdapter::~LoggingPoolAdapter() {
+  for (LoggingAdapter* adapter : recycle_bin_) delete adapter;
+}
+
+StreamInterface* LoggingPoolAdapter::RequestConnectedStream(const SocketAddress& remote, int* error) {
+  StreamInterface* stream = pool_->RequestConnectedStream(remote, error);
+  if (!stream) return nullptr;
+  char address[32];
+  snprintf(address, sizeof(address), "(0x%08" PRIxPTR ")", reinterpret_cast<uintptr_t>(stream));
+  std::string label = label_ + address;
+  if (recycle_bin_.empty()) return new LoggingAdapter(stream, level_, label, binary_mode_);
+  LoggingAdapter* adapter = recycle_bin_.front();
+  recycle_bin_.pop_front();
+  adapter->set_label(label);
+  adapter->Attach(stream, true);
+  return adapter;
+}
+
+void LoggingPoolAdapter::ReturnConnectedStream(StreamInterface* stream) {
+  LoggingAdapter* adapter = static_cast<LoggingAdapter*>(stream);
+  pool_->ReturnConnectedStream(adapter->Detach());
+  recycle_bin_.push_back(adapter);
 }
 
 }  // namespace talk_base

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "GameLib/talk/base/logging.h"
+#include "GameLib/talk/base/loggingadapter.h"
 #include "GameLib/talk/base/socketaddress.h"
 #include "GameLib/talk/base/socketfactory.h"
 #include "GameLib/talk/base/socketstream.h"
@@ -85,9 +87,6 @@ class ReuseSocketPool : public StreamPool, public sigslot::has_slots<> {
   StreamInterface* RequestConnectedStream(const SocketAddress& remote, int* error) override;
   void ReturnConnectedStream(StreamInterface* stream) override;
 
- protected:
-  void set_factory(SocketFactory* factory) { factory_ = factory; }
-
  private:
   void OnStreamEvent(StreamInterface* stream, int events, int error);
 
@@ -95,6 +94,24 @@ class ReuseSocketPool : public StreamPool, public sigslot::has_slots<> {
   SocketStream* stream_ = nullptr;
   SocketAddress remote_;
   bool checked_out_ = false;
+};
+
+// Wraps each lent stream in a logging adapter; returned adapters are kept
+// for the next request.
+class LoggingPoolAdapter : public StreamPool {
+ public:
+  LoggingPoolAdapter(StreamPool* pool, LoggingSeverity level, const std::string& label, bool binary_mode);
+  ~LoggingPoolAdapter() override;
+
+  StreamInterface* RequestConnectedStream(const SocketAddress& remote, int* error) override;
+  void ReturnConnectedStream(StreamInterface* stream) override;
+
+ private:
+  StreamPool* pool_;
+  LoggingSeverity level_;
+  std::string label_;
+  bool binary_mode_;
+  std::deque<LoggingAdapter*> recycle_bin_;
 };
 
 }  // namespace talk_base

@@ -222,3 +222,13 @@ struct TableInfo {
   std::optional<ResultScreenInfo> resultScreenInfo;
   std::optional<GameStartInfo> gameStartInfo;
 };
+
+// A bot's decision data, pushed for testing.
+struct Debug_Struct {
+  std::string probabilityTable;
+  std::string debugFlow;
+  std::string playerName;
+};
+
+// Every player's hand by player id, pushed for testing.
+using TestingCardMap = std::map<std::string, std::vector<BaseCard>>;

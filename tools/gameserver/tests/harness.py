@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -207,3 +208,34 @@ class RawClient:
             self.sock.close()
         except OSError:
             pass
+
+
+class ServerCase(unittest.TestCase):
+    """One server for the whole class; each test sets its scenario and connects afresh."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ServerProcess()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.clients = []
+
+    def tearDown(self):
+        for c in self.clients:
+            c.close()
+
+    def connect(self, scenario=None, **kw):
+        self.server.set_scenario(scenario or {})
+        c = RawClient(self.server, **kw)
+        self.clients.append(c)
+        return c
+
+    def logged_in(self, scenario=None, **kw):
+        c = self.connect(scenario, **kw)
+        answer = c.login()
+        self.assertEqual(answer.tag, tag(SASL, "success"))
+        return c

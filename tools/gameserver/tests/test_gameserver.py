@@ -12,41 +12,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import (CLIENT, GUEST_DOMAIN, SASL, SERVER, STREAM, USERS_DOMAIN, WAIT,  # noqa: E402
-                     RawClient, ServerProcess, auth, guest_credentials, header, tag)
+                     RawClient, ServerCase, ServerProcess, auth, guest_credentials, header, tag)
 
 PING = '<iq type="get" id="ping"><query xmlns="google:relay"/></iq>'
 STREAM_ERR = "urn:ietf:params:xml:ns:xmpp-streams"
-
-
-class ServerCase(unittest.TestCase):
-    """One server for the whole class; each test sets its scenario and connects afresh."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = ServerProcess()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.clients = []
-
-    def tearDown(self):
-        for c in self.clients:
-            c.close()
-
-    def connect(self, scenario=None, **kw):
-        self.server.set_scenario(scenario or {})
-        c = RawClient(self.server, **kw)
-        self.clients.append(c)
-        return c
-
-    def logged_in(self, scenario=None, **kw):
-        c = self.connect(scenario, **kw)
-        answer = c.login()
-        self.assertEqual(answer.tag, tag(SASL, "success"))
-        return c
 
 
 class LoginTest(ServerCase):

@@ -146,4 +146,13 @@ TEST_F(FormatUrlTest, TheLoginSecretNeverReachesTheLog) {
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("TopSecret"), std::string::npos);
 }
 
+TEST_F(FormatUrlTest, TheLoginSecretIsNotPutIntoAPlainHttpUrl) {
+  devicetest::RecordingSession session;
+  session.node = "u42";
+  session.secret = "TopSecret-123";
+  std::string url = "http://zorva.example/?f=$FBID$&t=$FBTOKEN$";
+  DeviceHelper::getInstance()->formatUrl(url);
+  EXPECT_EQ(url, "http://zorva.example/?f=u42&t=");
+}
+
 }  // namespace

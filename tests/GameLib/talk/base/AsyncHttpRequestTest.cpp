@@ -49,6 +49,14 @@ class AsyncHttpRequestTest : public testing::Test, public sigslot::has_slots<> {
     return request;
   }
 
+  // TLS towards localhost, which resolves to the loopback address.
+  AsyncHttpRequest* NewSecureRequest(int port, const std::string& path) {
+    AsyncHttpRequest* request = NewRequest(port, path);
+    request->set_host("localhost");
+    request->set_secure(true);
+    return request;
+  }
+
   // Runs due messages and socket events until done() holds (at most ~5 s).
   bool Pump(const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -135,14 +143,10 @@ TEST_F(AsyncHttpRequestTest, ProxyOffPort80IsNotTheClientsBusiness) {
 TEST_F(AsyncHttpRequestTest, SecureRequestRunsOverTls) {
   TestCertificate ca;
   ASSERT_NO_FATAL_FAILURE(TrustTestCa(&ca));
-  // The name checked is the host's; localhost resolves to the loopback
-  // address the server listens on.
   TestCertificate certificate = MakeTestServerCertificate(ca, "localhost");
   TlsHttpServer server(certificate, HttpAnswer("HTTP/1.1 200 OK", {}, "secret page"));
 
-  AsyncHttpRequest* request = NewRequest(server.port(), "/s");
-  request->set_host("localhost");
-  request->set_secure(true);
+  AsyncHttpRequest* request = NewSecureRequest(server.port(), "/s");
   request->Start();
   ASSERT_TRUE(Pump([&] { return work_done_ == 1; }));
   EXPECT_EQ(HTTP_ERROR_NONE, request->error());
@@ -161,9 +165,7 @@ TEST_F(AsyncHttpRequestTest, CertificateForAnotherNameFailsWithoutPlainFallback)
   TestCertificate certificate = MakeTestServerCertificate(ca, "other.test");
   TlsHttpServer server(certificate, HttpAnswer("HTTP/1.1 200 OK", {}, "secret page"));
 
-  AsyncHttpRequest* request = NewRequest(server.port(), "/s");
-  request->set_host("localhost");
-  request->set_secure(true);
+  AsyncHttpRequest* request = NewSecureRequest(server.port(), "/s");
   request->Start();
   // The refused handshake ends the server; the one retry then waits for an
   // answer that never comes, until the time-out.

@@ -39,8 +39,9 @@ std::vector<std::string> ScriptedHttpServer::requests() const {
 }
 
 void ScriptedHttpServer::SendOnCurrent(const std::string& bytes) {
-  int fd = current_fd_;
-  if (fd >= 0) RawSendAll(fd, bytes.data(), bytes.size());
+  // Under the lock the server thread cannot close the connection meanwhile.
+  std::lock_guard<std::mutex> lock(fd_mutex_);
+  if (current_fd_ >= 0) RawSendAll(current_fd_, bytes.data(), bytes.size());
 }
 
 bool ScriptedHttpServer::ReadRequest(int fd, std::string* pending, std::string* request) {
@@ -81,7 +82,10 @@ void ScriptedHttpServer::Run() {
     int fd = RawAccept(listener_);
     if (fd < 0) continue;
     ++connections_;
-    current_fd_ = fd;
+    {
+      std::lock_guard<std::mutex> lock(fd_mutex_);
+      current_fd_ = fd;
+    }
     std::string pending, request;
     bool open = true;
     while (open && ReadRequest(fd, &pending, &request)) {
@@ -94,9 +98,12 @@ void ScriptedHttpServer::Run() {
       RawSendAll(fd, reply.bytes.data(), reply.bytes.size());
       if (reply.close) open = false;
     }
-    current_fd_ = -1;
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+    {
+      std::lock_guard<std::mutex> lock(fd_mutex_);
+      current_fd_ = -1;
+      ::shutdown(fd, SHUT_RDWR);
+      ::close(fd);
+    }
     ++closed_connections_;
   }
 }

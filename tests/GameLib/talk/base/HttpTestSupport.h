@@ -55,7 +55,8 @@ class ScriptedHttpServer {
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   std::atomic<int> closed_connections_{0};
-  std::atomic<int> current_fd_{-1};
+  std::mutex fd_mutex_;
+  int current_fd_ = -1;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   std::thread thread_;

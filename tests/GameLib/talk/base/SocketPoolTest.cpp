@@ -215,6 +215,24 @@ TEST(StreamCacheTest, IdleOpenStreamIsReusedPerAddress) {
   EXPECT_EQ(3u, underlying.requested.size());
 }
 
+TEST(LoggingPoolAdapterTest, WrapsLentStreamsAndRecyclesTheAdapters) {
+  FakePool underlying;
+  SocketAddress a("127.0.0.1", 1000, false);
+  LoggingPoolAdapter logging(&underlying, LS_VERBOSE, "pool", false);
+  StreamInterface* lent = logging.RequestConnectedStream(a, nullptr);
+  ASSERT_NE(nullptr, lent);
+  EXPECT_EQ(STREAM_OPEN, lent->GetState());
+  logging.ReturnConnectedStream(lent);
+  ASSERT_EQ(1u, underlying.returned.size());
+  EXPECT_NE(lent, underlying.returned[0]);  // the inner stream goes back
+
+  // The adapter is used again around the next stream.
+  StreamInterface* again = logging.RequestConnectedStream(a, nullptr);
+  EXPECT_EQ(lent, again);
+  logging.ReturnConnectedStream(again);
+  EXPECT_EQ(2u, underlying.returned.size());
+}
+
 TEST(NewSocketPoolTest, ReturnedStreamIsDisposedOnTheThreadQueue) {
   PhysicalSocketServer ss;
   NewSocketPool pool(&ss);

@@ -1,0 +1,15 @@
+#ifndef GAMELIB_XMPP_MESSAGERECEIVEDTYPE_H
+#define GAMELIB_XMPP_MESSAGERECEIVEDTYPE_H
+
+// The kind of a received message, passed unchanged up to the chat screens.
+enum MessageReceivedType {
+  MESSAGE_CHAT = 1,
+  MESSAGE_BOT_CHAT = 5,
+  MESSAGE_GROUPCHAT_BODY = 6,
+  MESSAGE_GROUPCHAT_SUBJECT = 7,
+  MESSAGE_GROUPCHAT_BODY_AND_SUBJECT = 8,
+  MESSAGE_ERROR = 9,
+  MESSAGE_BOT_ERROR = 10,
+};
+
+#endif

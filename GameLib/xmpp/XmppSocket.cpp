@@ -1,0 +1,140 @@
+#include "GameLib/xmpp/XmppSocket.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "GameLib/talk/base/socketserver.h"
+#include "GameLib/talk/base/ssladapter.h"
+#include "GameLib/talk/base/thread.h"
+
+namespace buzz {
+
+XmppSocket::XmppSocket(XmppClientSettings* settings)
+    : state_(STATE_CLOSED), settings_(settings), close_error_(0), close_signalled_(false) {
+  talk_base::SocketAddress server = settings_->server();
+  if (server.IsUnresolvedIP()) {
+    int error = 0;
+    server.ResolveIP(false, &error, true);
+    settings_->set_server(server);
+  }
+  talk_base::Thread* thread = talk_base::ThreadManager::CurrentThread();
+  talk_base::AsyncSocket* socket =
+      thread ? thread->socketserver()->CreateAsyncSocket(server.ipaddr().family(), SOCK_STREAM)
+             : nullptr;
+  if (socket) Attach(talk_base::SSLAdapter::Create(socket));
+}
+
+XmppSocket::XmppSocket(XmppClientSettings* settings, talk_base::SSLAdapter* transport)
+    : state_(STATE_CLOSED), settings_(settings), close_error_(0), close_signalled_(false) {
+  Attach(transport);
+}
+
+XmppSocket::~XmppSocket() {
+  Close();
+  // Deleting the transport closes the operating-system socket in any state.
+  transport_.reset();
+}
+
+void XmppSocket::Attach(talk_base::SSLAdapter* transport) {
+  transport_.reset(transport);
+  if (!transport_) return;
+  transport_->SignalReadEvent.connect(this, &XmppSocket::OnReadEvent);
+  transport_->SignalWriteEvent.connect(this, &XmppSocket::OnWriteEvent);
+  transport_->SignalConnectEvent.connect(this, &XmppSocket::OnConnectEvent);
+  transport_->SignalCloseEvent.connect(this, &XmppSocket::OnCloseEvent);
+}
+
+bool XmppSocket::Connect(const talk_base::SocketAddress& address) {
+  if (!transport_) return false;
+  if (transport_->Connect(address) == 0) return true;
+  const int error = transport_->GetError();
+  return error == EWOULDBLOCK || error == EINPROGRESS;
+}
+
+bool XmppSocket::Read(char* data, size_t len, size_t* read) {
+  if (!transport_) return false;
+  int received = transport_->Recv(data, len);
+  if (received <= 0) return false;
+  *read = static_cast<size_t>(received);
+  return true;
+}
+
+bool XmppSocket::Write(const char* data, size_t len) {
+  buffer_.WriteBytes(data, len);
+  FlushSendBuffer();
+  return true;
+}
+
+bool XmppSocket::Close() {
+  if (!transport_) return false;
+  if (state_ == STATE_OPEN) {
+    if (transport_->Close() != 0) return false;
+    state_ = STATE_CLOSED;
+    close_signalled_ = true;
+    SignalClosed();
+    return true;
+  }
+  if (state_ == STATE_TLS_CONNECTING || state_ == STATE_TLS_OPEN) {
+    // The connection is released at once, without a further signal.
+    transport_->Close();
+    state_ = STATE_CLOSED;
+    close_signalled_ = true;
+  }
+  return false;
+}
+
+bool XmppSocket::StartTls(const std::string& domain) {
+  if (!transport_ || !settings_->use_tls()) return false;
+  transport_->ignore_bad_cert = settings_->ignore_cert_errors();
+  // The handshake may complete (or fail) inside StartSSL when the server's
+  // answer is already in: its events must find the handshake state.
+  const State previous = state_;
+  state_ = STATE_TLS_CONNECTING;
+  if (transport_->StartSSL(domain.c_str(), false) != 0) {
+    if (state_ == STATE_TLS_CONNECTING) state_ = previous;
+    return false;
+  }
+  return true;
+}
+
+void XmppSocket::OnReadEvent(talk_base::AsyncSocket*) { SignalRead(); }
+
+void XmppSocket::OnWriteEvent(talk_base::AsyncSocket*) { FlushSendBuffer(); }
+
+void XmppSocket::OnConnectEvent(talk_base::AsyncSocket*) {
+  if (state_ == STATE_TLS_CONNECTING) {
+    state_ = STATE_TLS_OPEN;
+    SignalSSLConnected();
+    FlushSendBuffer();
+    return;
+  }
+  state_ = STATE_OPEN;
+  SignalConnected();
+}
+
+void XmppSocket::OnCloseEvent(talk_base::AsyncSocket*, int error) {
+  SignalCloseEvent(error);
+  // A connection refused before it was up is a close as well.
+  if (close_signalled_) return;
+  close_signalled_ = true;
+  const bool handshakeFailed = state_ == STATE_TLS_CONNECTING;
+  close_error_ = error;
+  state_ = STATE_CLOSED;
+  if (handshakeFailed)
+    SignalError();
+  else
+    SignalClosed();
+}
+
+void XmppSocket::FlushSendBuffer() {
+  // Plain bytes only on a plain connection; during the handshake they wait.
+  if (!transport_ || (state_ != STATE_OPEN && state_ != STATE_TLS_OPEN)) return;
+  while (buffer_.Length() > 0) {
+    int sent = transport_->Send(buffer_.Data(), buffer_.Length());
+    if (sent <= 0) break;
+    buffer_.Shift(static_cast<size_t>(sent));
+  }
+}
+
+}  // namespace buzz

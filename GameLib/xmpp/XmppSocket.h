@@ -1,0 +1,65 @@
+#ifndef GAMELIB_XMPP_XMPPSOCKET_H
+#define GAMELIB_XMPP_XMPPSOCKET_H
+
+#include <memory>
+#include <string>
+
+#include "GameLib/talk/base/bytebuffer.h"
+#include "GameLib/talk/base/sigslot.h"
+#include "GameLib/xmpp/XmppAsyncSocket.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+
+namespace talk_base {
+class AsyncSocket;
+class SSLAdapter;
+}  // namespace talk_base
+
+namespace buzz {
+
+// The client's connection: a TCP socket of the calling thread's socket
+// server inside the TLS adapter, so TLS can start at any moment, with a send
+// buffer that keeps bytes until the transport takes them. Nothing leaves
+// the buffer while the TLS handshake runs.
+//
+// A transport that closes is reported at once: SignalError when it closed
+// during the TLS handshake (the handshake failed), SignalClosed otherwise.
+// GetError() then gives the transport's error code (0 for an orderly close).
+class XmppSocket : public AsyncSocket, public sigslot::has_slots<> {
+ public:
+  explicit XmppSocket(XmppClientSettings* settings);
+  // Over a given transport (which it owns); for tests.
+  XmppSocket(XmppClientSettings* settings, talk_base::SSLAdapter* transport);
+  ~XmppSocket() override;
+  XmppSocket(const XmppSocket&) = delete;
+  XmppSocket& operator=(const XmppSocket&) = delete;
+
+  State state() override { return state_; }
+  int error() override { return close_error_; }
+  int GetError() override { return close_error_; }
+  bool Connect(const talk_base::SocketAddress& address) override;
+  bool Read(char* data, size_t len, size_t* read) override;
+  bool Write(const char* data, size_t len) override;
+  bool Close() override;
+  bool StartTls(const std::string& domain) override;
+
+  sigslot::signal1<int> SignalCloseEvent;
+
+ private:
+  void Attach(talk_base::SSLAdapter* transport);
+  void OnReadEvent(talk_base::AsyncSocket* socket);
+  void OnWriteEvent(talk_base::AsyncSocket* socket);
+  void OnConnectEvent(talk_base::AsyncSocket* socket);
+  void OnCloseEvent(talk_base::AsyncSocket* socket, int error);
+  void FlushSendBuffer();
+
+  std::unique_ptr<talk_base::SSLAdapter> transport_;
+  State state_;
+  talk_base::ByteBuffer buffer_;
+  XmppClientSettings* settings_;
+  int close_error_;
+  bool close_signalled_;
+};
+
+}  // namespace buzz
+
+#endif

@@ -1,0 +1,452 @@
+// Life cycle, login and the engine's state machine of the session controller.
+#include "GameLib/xmpp/session/CJabber.h"
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/foundation/MD5.h"
+#include "GameLib/talk/base/cryptstring.h"
+#include "GameLib/talk/base/physicalsocketserver.h"
+#include "GameLib/talk/base/ssladapter.h"
+#include "GameLib/talk/base/thread.h"
+#include "GameLib/talk/base/timeutils.h"
+#include "GameLib/xmpp/XmlElement.h"
+#include "GameLib/xmpp/XmppClient.h"
+#include "GameLib/xmpp/XmppConstants.h"
+#include "GameLib/xmpp/XmppPump.h"
+#include "GameLib/xmpp/XmppSocket.h"
+#include "GameLib/xmpp/session/SessionServices.h"
+#include "GameLib/xmpp/session/TransportChoice.h"
+
+using buzz::XmppEngine;
+
+CJabber* CJabber::m_jabber = nullptr;
+buzz::XmppClient* CJabber::iXmppClient = nullptr;
+
+namespace {
+
+void logDebug(const char* tag, const std::string& text) {
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, text);
+}
+
+// Every controller gets its own number; a closure it queued finds it only
+// while it still is the controller, never a later one at the same address.
+std::atomic<uint64_t> g_nextGeneration{1};
+std::atomic<uint64_t> g_liveGeneration{0};
+
+const char* const kPresenceVersion = "1.0.0.67";
+
+}  // namespace
+
+void CJabber::postSelf(std::function<void(CJabber&)> body) {
+  const uint64_t generation = m_generation;
+  PostToMain([generation, body = std::move(body)] {
+    CJabber* self = m_jabber;
+    if (!self || g_liveGeneration.load() != generation) return;
+    body(*self);
+  });
+}
+
+// ---------------------------------------------------------------- singleton
+
+CJabber* CJabber::init(buzz::XmppClientSettings* settings) {
+  if (!settings) return nullptr;
+  destruct();
+  return new CJabber(settings);
+}
+
+CJabber* CJabber::getInstance() {
+  if (!m_jabber) throw JabberException();
+  return m_jabber;
+}
+
+bool CJabber::isJabberInitialised() { return m_jabber != nullptr; }
+
+void CJabber::destruct() {
+  delete m_jabber;
+  m_jabber = nullptr;
+}
+
+CJabber::CJabber(buzz::XmppClientSettings* settings)
+    : m_settings(settings), m_generation(g_nextGeneration.fetch_add(1)) {
+  m_jabber = this;
+  g_liveGeneration = m_generation;
+  srand48(talk_base::Time());
+  talk_base::InitializeSSL(nullptr);
+  m_friendStore.reset(new CFriendStore());
+  if (m_settings->app_name().empty()) {
+    if (buzz::SessionDevice* device = buzz::SessionServices::device())
+      m_settings->set_app_name(device->getAppName());
+  }
+  postSelf([](CJabber& self) {
+    if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
+      analytics->initialize();
+    if (buzz::SessionDevice* device = buzz::SessionServices::device()) {
+      const uint64_t generation = self.m_generation;
+      // The device keeps the listener for good; it reaches this controller
+      // only while it lives.
+      device->SetNetworkChangeListener([generation](bool* reachable) {
+        if (m_jabber && g_liveGeneration.load() == generation) m_jabber->OnNetworkChanged(reachable);
+      });
+    }
+  });
+}
+
+CJabber::~CJabber() {
+  // The session goes first: its socket still reads the settings.
+  Clear(false);
+  if (buzz::SessionPurchases* purchases = buzz::SessionServices::purchases())
+    purchases->destruct(*this);
+  if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics()) analytics->stop();
+  m_friendStore.reset();
+  m_settings.reset();
+  if (m_jabber == this) {
+    m_jabber = nullptr;
+    g_liveGeneration = 0;
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool CJabber::IsLoggedOut() const {
+  const int state = m_state.load();
+  return state == XmppEngine::STATE_NONE || state == XmppEngine::STATE_CLOSED;
+}
+
+bool CJabber::IsLoggingIn() const {
+  const int state = m_state.load();
+  return state == XmppEngine::STATE_START || state == XmppEngine::STATE_OPENING;
+}
+
+talk_base::Thread* CJabber::liveThread() const {
+  if (m_tearingDown.load()) return nullptr;
+  return m_thread.load();
+}
+
+buzz::Jid CJabber::GetMyJid() const {
+  if (!IsLoggedIn()) return buzz::Jid();
+  talk_base::CritScope scope(&m_statusLock);
+  return m_status.jid;
+}
+
+buzz::Jid CJabber::getBaseServer() const {
+  if (!m_settings) return buzz::Jid();
+  return buzz::Jid(m_settings->host());
+}
+
+buzz::Jid CJabber::getGameServer() const {
+  if (!m_settings) return buzz::Jid();
+  return buzz::Jid(m_settings->server_host());
+}
+
+std::string CJabber::getLoginTypeValue() const {
+  switch (m_loginType.load()) {
+    case LOGIN_GUEST:
+      return "guest";
+    case LOGIN_FACEBOOK:
+      return "facebook";
+    case LOGIN_GOOGLE:
+      return "google";
+    default:
+      return "none";
+  }
+}
+
+std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
+  switch (error) {
+    case XmppEngine::ERROR_NONE:
+      return "";
+    case XmppEngine::ERROR_XML:
+      return "Malformed XML or encoding error";
+    case XmppEngine::ERROR_STREAM: {
+      // The server's own words, when it gave any. The client is read on its
+      // own thread only.
+      buzz::XmppClient* client = iXmppClient;
+      if (client && liveThread() && talk_base::Thread::Current() == liveThread()) {
+        if (const buzz::XmlElement* streamError = client->GetStreamError()) {
+          if (const buzz::XmlElement* text = streamError->FirstNamed(buzz::QN_XSTREAM_TEXT))
+            return text->BodyText();
+        }
+      }
+      return "XMPP stream error";
+    }
+    case XmppEngine::ERROR_VERSION:
+      return "XMPP version error";
+    case XmppEngine::ERROR_UNAUTHORIZED:
+      return "User is not authorized (Check your username and password)";
+    case XmppEngine::ERROR_TLS:
+      return "TLS could not be negotiated";
+    case XmppEngine::ERROR_AUTH:
+      return "Authentication could not be negotiated";
+    case XmppEngine::ERROR_BIND:
+      return "Resource or session binding could not be negotiated";
+    case XmppEngine::ERROR_CONNECTION_CLOSED:
+      return "Connection closed by output handler.";
+    case XmppEngine::ERROR_DOCUMENT_CLOSED:
+      return "Closed by </stream:stream>";
+    case XmppEngine::ERROR_SOCKET:
+      return "Socket error";
+    case XmppEngine::ERROR_TLS_NOT_SUPPORTED:
+    case XmppEngine::ERROR_TLS_REQUIRED:
+      return "TLS Not supported try plain";
+    default:
+      return "Unknown error";
+  }
+}
+
+// ---------------------------------------------------------------- login
+
+bool CJabber::login(LoginType type, const char* logLine, const std::string& user,
+                    const std::string& password) {
+  logDebug(m_logTag, logLine);
+  if (m_thread.load() != nullptr) {
+    logDebug(m_logTag, IsLoggingIn() || IsLoggedIn() ? "Returning as Not LoggedOut"
+                                                     : "Returning as Mainthread is not fully Destroyed");
+    return false;
+  }
+  if (!m_settings) return false;
+  m_settings->set_user(user);
+  talk_base::InsecureCryptStringImpl secret;
+  secret.password() = password;
+  m_settings->set_pass(talk_base::CryptString(secret));
+  DoNormalLogin();
+  m_loginType = type;
+  return true;
+}
+
+void CJabber::LoginGuest(const std::string& token) {
+  login(LOGIN_GUEST, "Performing Guest Login", zorva::md5(token), token);
+}
+
+void CJabber::LoginGuest(const std::string& user, const std::string& password) {
+  login(LOGIN_GUEST, "Performing Guest Login (deprecated)", user, password);
+}
+
+void CJabber::LoginFacebook(const std::string& user, const std::string& token) {
+  login(LOGIN_FACEBOOK, "Performing Facebook Login", user, token);
+}
+
+void CJabber::LoginGoogle(const std::string& user, const std::string& token) {
+  login(LOGIN_GOOGLE, "Performing Google Login", zorva::md5(user), token);
+}
+
+void CJabber::Init() {
+  m_socketServer.reset(new talk_base::PhysicalSocketServer());
+  m_pump = new buzz::XmppPump();
+  auto* thread = new talk_base::Thread(m_socketServer.get());
+  thread->SetName("XMPP", this);
+  m_thread = thread;
+  iXmppClient = m_pump->client();
+  iXmppClient->SignalStateChange.connect(this, &CJabber::OnStateChange);
+}
+
+void CJabber::DoNormalLogin() {
+  // One session at a time: a second one would orphan the first's thread.
+  if (m_thread.load() != nullptr) {
+    logDebug(m_logTag, "Returning as Not LoggedOut");
+    return;
+  }
+  if (buzz::SessionPurchases* purchases = buzz::SessionServices::purchases())
+    purchases->load(*this, m_settings ? m_settings->store_public_key() : std::string());
+  m_logoutRequested = false;
+  Init();
+  if (talk_base::Thread* thread = m_thread.load()) {
+    thread->Start();
+    thread->Post(this, MSG_POLL_TASKS);
+    thread->Post(this, MSG_CONNECT);
+  }
+}
+
+void CJabber::DoLogout(bool showLogin) {
+  m_logoutRequested = true;
+  m_showLoginOnClose = showLogin;
+  if (talk_base::Thread* thread = liveThread()) thread->Post(this, MSG_LOGOUT);
+}
+
+void CJabber::OnNetworkChanged(bool* /*reachable*/) { talk_base::SocketAddress::clearCache(); }
+
+void CJabber::Clear(bool loginAgain) {
+  talk_base::Thread* thread = m_thread.load();
+  m_tearingDown = true;
+  if (thread) {
+    thread->Clear(this);
+    // Waits until the XMPP thread has dropped the queue and the pump.
+    thread->Send(this, MSG_TEARDOWN);
+    thread->Stop();
+    delete thread;
+  }
+  m_thread = nullptr;
+  m_tearingDown = false;
+  m_socketServer.reset();
+  m_state = XmppEngine::STATE_NONE;
+  if (loginAgain) DoNormalLogin();
+}
+
+// ---------------------------------------------------------------- XMPP thread
+
+void CJabber::Connect() {
+  OnStateChange(XmppEngine::STATE_START);
+  const std::string host = m_settings->server().hostname();
+  if (std::optional<talk_base::DNSCache> entry = talk_base::SocketAddress::next(host)) {
+    m_serverEntry = *entry;
+    logDebug(m_logTag, "jabber " + host + " resolved to " + m_serverEntry.ip.ToString() + "\n");
+  } else {
+    m_serverEntry = talk_base::DNSCache();
+  }
+  // Without a cached address only the host name is left, and the socket
+  // resolves it.
+  talk_base::SocketAddress server = m_settings->server();
+  server.SetIP(m_serverEntry.ip);
+  m_settings->set_server(server);
+  auto* socket = new buzz::XmppSocket(m_settings.get());
+  m_pump->DoLogin(*m_settings, socket, nullptr);
+}
+
+void CJabber::OnStateChange(XmppEngine::State state) {
+  logDebug("CJabber", "OnStateChange");
+  talk_base::Thread* thread = liveThread();
+  if (!thread) {
+    logDebug("JABBER", "OnStateChange Returning As MainThread is cleaning up");
+    return;
+  }
+  const int oldState = m_state.exchange(state);
+  switch (state) {
+    case XmppEngine::STATE_START:
+      logDebug("Jabber", "Connecting...");
+      thread->PostDelayed(kConnectTimeoutMs, this, MSG_CONNECT_TIMEOUT);
+      postSelf([](CJabber& self) { self.SignalStateChanged(); });
+      break;
+    case XmppEngine::STATE_OPENING:
+      logDebug("Jabber", "Logging in...");
+      InitListeners();
+      thread->Clear(this, MSG_CONNECT_TIMEOUT);
+      thread->PostDelayed(kLoginTimeoutMs, this, MSG_LOGIN_TIMEOUT);
+      postSelf([](CJabber& self) { self.SignalStateChanged(); });
+      break;
+    case XmppEngine::STATE_OPEN: {
+      {
+        talk_base::CritScope scope(&m_statusLock);
+        m_status.jid = iXmppClient ? iXmppClient->jid() : buzz::Jid();
+        m_status.available = true;
+        m_status.show = buzz::Status::SHOW_ONLINE;
+        m_status.status = "Available";
+        m_status.priority = 0;
+        m_status.know_capabilities = true;
+        m_status.voice_capability = false;
+        m_status.pmuc_capability = false;
+        m_status.video_capability = false;
+        m_status.camera_capability = false;
+        m_status.announces_capabilities = false;
+        m_status.version = kPresenceVersion;
+      }
+      thread->Clear(this, MSG_CONNECT_TIMEOUT);
+      thread->Clear(this, MSG_LOGIN_TIMEOUT);
+      InitPresence();
+      logDebug("Jabber", "Logged In...");
+      m_showLoginOnClose = true;
+      postSelf([](CJabber& self) {
+        self.SignalStateChanged();
+        self.SignalLoggedIn();
+        self.HandleLoggedIn();
+      });
+      break;
+    }
+    case XmppEngine::STATE_CLOSED:
+      OnClosed(oldState);
+      break;
+    default:
+      break;
+  }
+}
+
+void CJabber::OnClosed(int oldState) {
+  logDebug("CJabber", "OnStateChange...1");
+  if (oldState == XmppEngine::STATE_CLOSED) return;
+  logDebug("CJabber", "OnStateChange...2");
+  if (talk_base::Thread* thread = liveThread()) {
+    thread->Clear(this, MSG_CONNECT_TIMEOUT);
+    thread->Clear(this, MSG_LOGIN_TIMEOUT);
+    thread->Clear(this);
+  }
+  int reason = 0;
+  const XmppEngine::Error error =
+      iXmppClient ? iXmppClient->GetError(&reason) : XmppEngine::ERROR_NONE;
+  logDebug("Jabber", "Logged Out...  " + GetErrorStr(error));
+  logDebug("CJabber", "OnStateChange...3");
+
+  // A refusal the user has to see keeps the address and asks for the login
+  // screen; so does a refused TLS that we may not leave for plain.
+  const bool refusedBeforeOpen = oldState != XmppEngine::STATE_OPEN &&
+                                 (error == XmppEngine::ERROR_STREAM || error == XmppEngine::ERROR_VERSION);
+  const bool tlsRefusedForGood =
+      error == XmppEngine::ERROR_TLS_NOT_SUPPORTED && !buzz::AllowPlainFallback();
+  bool keep = false;
+  if (m_logoutRequested.load()) {
+    keep = true;
+  } else if (error == XmppEngine::ERROR_UNAUTHORIZED || error == XmppEngine::ERROR_TLS ||
+             refusedBeforeOpen || tlsRefusedForGood) {
+    keep = true;
+    m_showLoginOnClose = true;
+  }
+  if (!keep) {
+    talk_base::SocketAddress::RemoveCachedHost(m_serverEntry);
+    m_serverEntry = talk_base::DNSCache();
+    m_showLoginOnClose = false;
+    if (talk_base::SocketAddress::CacheSize() == 0)
+      postSelf([](CJabber& self) { self.SignalServersExhausted(); });
+  }
+  // Until the main thread has seen the close, the state reads "start", so a
+  // connect message cannot start a new login on this half-closed session.
+  m_state = XmppEngine::STATE_START;
+  const int errorCode = error;
+  postSelf([errorCode, reason](CJabber& self) {
+    self.HandleLoggedOut();
+    self.m_state = XmppEngine::STATE_CLOSED;
+    self.SignalStateChanged();
+    const bool showLogin = self.m_showLoginOnClose.load();
+    self.SignalLoggedOut(errorCode, reason, showLogin);
+  });
+}
+
+void CJabber::OnPingmeBackFailed(talk_base::Task* task) {
+  if (task) {
+    const std::string className = typeid(*task).name();
+    postSelf([className](CJabber& self) { self.SignalTaskTimedOut(className); });
+  }
+  logDebug("CJabber", "OnPingmeBackFailed");
+  OnStateChange(XmppEngine::STATE_CLOSED);
+}
+
+void CJabber::OnPingFailed() { OnPingmeBackFailed(nullptr); }
+
+// ---------------------------------------------------------------- main thread
+
+void CJabber::HandleLoggedIn() {
+  LoginNotify();
+  if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
+    analytics->setSessionStartTime();
+  if (buzz::SessionPurchases* purchases = buzz::SessionServices::purchases())
+    purchases->onLoggedIn(*this);
+}
+
+void CJabber::HandleLoggedOut() {
+  m_friendStore->ClearStore();
+  m_loginType = LOGIN_NONE;
+  if (buzz::SessionPurchases* purchases = buzz::SessionServices::purchases())
+    purchases->onLoggedOut(*this);
+}
+
+void CJabber::InstallNotify() {
+  PostToMain([] {
+    if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
+      analytics->notifyServer(buzz::SessionAnalytics::kInstall, "");
+  });
+}
+
+void CJabber::LoginNotify() {
+  PostToMain([] {
+    if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
+      analytics->notifyServer(buzz::SessionAnalytics::kLogin, "");
+  });
+}

@@ -1,0 +1,227 @@
+// The controller of the game's one XMPP session. It owns the client
+// settings, and for each login the socket server, the XMPP thread and the
+// pump (with its client); it logs in, follows the engine's states with the
+// connect and login time-outs, sends presence, starts the session's own
+// listeners, decides at every close whether the server address leaves the
+// host-address cache, and tells the main thread about all of it through its
+// signals.
+//
+// Threads: the login and posting methods, Clear and destruction run on the
+// main thread; OnMessage, OnStateChange and the request-queue closures on the
+// XMPP thread. The session state is one atomic word read and written by both.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameLib/talk/base/criticalsection.h"
+#include "GameLib/talk/base/messagequeue.h"
+#include "GameLib/talk/base/sigslot.h"
+#include "GameLib/talk/base/socketaddress.h"
+#include "GameLib/xmpp/Jid.h"
+#include "GameLib/xmpp/Status.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/XmppEngine.h"
+#include "GameLib/xmpp/session/FriendStore.h"
+#include "GameLib/xmpp/session/JabberSignals.h"
+#include "GameLib/xmpp/session/NotifierQueue.h"
+#include "GameLib/xmpp/session/PostOnMainThread.h"
+#include "GameLib/xmpp/session/SessionRecords.h"
+
+namespace talk_base {
+class PhysicalSocketServer;
+class Thread;
+class Task;
+}  // namespace talk_base
+
+namespace buzz {
+class XmppClient;
+class XmppPump;
+class XmppTask;
+}  // namespace buzz
+
+class CJabberTestPeer;
+
+class JabberException : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Jabber not initialised. Call init() first"; }
+};
+
+class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
+                public talk_base::MessageHandler,
+                public buzz::PostOnMainThread,
+                public JabberSignals {
+ public:
+  enum LoginType { LOGIN_NONE = 0, LOGIN_GUEST = 1, LOGIN_FACEBOOK = 2, LOGIN_GOOGLE = 3 };
+
+  // Message ids handled on the XMPP thread.
+  enum {
+    MSG_CONNECT = 0,
+    MSG_TEARDOWN = 1,
+    MSG_LOGOUT = 2,
+    MSG_POLL_TASKS = 3,
+    MSG_SEND_MESSAGE = 4,
+    MSG_SINGLE_PING = 5,
+    MSG_CONNECT_TIMEOUT = 6,
+    MSG_LOGIN_TIMEOUT = 7,
+    MSG_SET_PUSH_TOKEN = 8,
+    MSG_PROMOTIONAL_GAMES = 9,
+    MSG_GET_VCARD = 10,
+    MSG_SET_VCARD = 11,
+    MSG_SET_PRESENCE = 13,
+    MSG_FB_INVITATION = 19,
+    MSG_FB_INVITATION_LIST = 20,
+    MSG_CHAT_ACTION = 21,
+    MSG_THEME_STORE_HASH = 22,
+    MSG_THEME_STORE_ITEMS = 23,
+    MSG_PURCHASE_THEME = 24,
+    MSG_NOTIFIER_TASK = 26,
+  };
+
+  static constexpr int kConnectTimeoutMs = 15000;
+  static constexpr int kLoginTimeoutMs = 30000;
+  static constexpr int kPollIntervalMs = 5000;
+
+  // Singleton access (main thread). init takes the settings; null settings
+  // change nothing and give null.
+  static CJabber* init(buzz::XmppClientSettings* settings);
+  static CJabber* getInstance();
+  static bool isJabberInitialised();
+  static void destruct();
+
+  ~CJabber() override;
+
+  // Logins (main thread). Refused while an XMPP thread exists.
+  void LoginGuest(const std::string& token);
+  void LoginGuest(const std::string& user, const std::string& password);
+  void LoginFacebook(const std::string& user, const std::string& token);
+  void LoginGoogle(const std::string& user, const std::string& token);
+  void DoNormalLogin();
+  void DoLogin() { DoNormalLogin(); }
+  void DoLogout(bool showLogin);
+  // Tears the session down and waits for the XMPP thread to finish with it.
+  void Clear(bool loginAgain);
+  void OnNetworkChanged(bool* reachable);
+
+  // Queries (any thread).
+  bool IsLoggedIn() const { return m_state.load() == buzz::XmppEngine::STATE_OPEN; }
+  bool IsLoggedOut() const;
+  bool IsLoggingIn() const;
+  int GetJabberState() const { return m_state.load(); }
+  bool isMainThreadActive() const { return liveThread() != nullptr; }
+  buzz::Jid GetMyJid() const;
+  buzz::Jid getBaseServer() const;
+  buzz::Jid getGameServer() const;
+  buzz::XmppClientSettings* GetSettings() const { return m_settings.get(); }
+  int getLoginType() const { return m_loginType; }
+  std::string getLoginTypeValue() const;
+  std::string GetErrorStr(buzz::XmppEngine::Error error) const;
+  CFriendStore* GetFriendStore() const { return m_friendStore.get(); }
+  std::vector<CFriend*> GetFriendList() const { return m_friendStore->GetFriendList(); }
+  std::vector<CFriend*> GetFriendsLeaderBoard() const {
+    return m_friendStore->GetFriendsLeaderBoard();
+  }
+  // The parent of every server task of the current session (XMPP thread).
+  static buzz::XmppClient* getXmppClient() { return iXmppClient; }
+
+  // Posting methods (main thread): only while the session is open.
+  void SendMessageW(const buzz::Jid& to, const std::string& text);
+  void StartSinglePing();
+  void SetPushToken(std::string token);
+  void GetPromotionalGames();
+  void GetVcardInfo(VCardInfoStrt* card);
+  void SetVCard(VCardInfoStrt* card);
+  void SetPresence();
+  void SendFacebookInvitation(const std::string& first, const std::string& second);
+  void SendFacebookInvitation(const std::vector<std::string>& ids, const std::string& text);
+  void performChatActionFor(const std::string& a, const std::string& b, const std::string& c);
+  void GetThemeStoreHash();
+  void GetThemeStoreItems(const std::string& hash);
+  void purchaseTheme(const std::string& a, const std::string& b, const std::string& c,
+                     const std::string& d);
+  void SetNotifyUrlNineApps(std::string url);
+  // Queues a closure for the XMPP thread; dropped unless the session is open.
+  void StartNotifierTask(const std::function<void()>& closure);
+
+  // XMPP thread.
+  void OnMessage(talk_base::Message* msg) override;
+  void OnStateChange(buzz::XmppEngine::State state);
+  // A request (or the keep-alive, with null) found the connection dead.
+  void OnPingmeBackFailed(talk_base::Task* task);
+  void OnPingFailed();
+
+  // Handlers that hand an event to the main thread (any thread).
+  void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
+                         bool delayed);
+  void OnSetPushTokenSuccess();
+  void OnSetPushTokenError();
+  void OnFriendsList(FriendInfoStrct* info);
+  void OnVcardInfoSuccess(VCardInfoStrt* card);
+  void OnVcardInfoError();
+  void OnGamePromotionsSuccess(std::vector<PromotionalGame>* games);
+  void OnGamePromotionsError(std::string text);
+  void OnFacebookInvitationSuccess(std::string text);
+  void OnFacebookInvitationError(std::string text);
+  void InstallNotify();
+  void LoginNotify();
+
+  // Main-thread reactions of the open and closed closures.
+  void HandleLoggedIn();
+  void HandleLoggedOut();
+
+ private:
+  friend class CJabberTestPeer;
+
+  explicit CJabber(buzz::XmppClientSettings* settings);
+
+  void Init();
+  // The XMPP thread, or null when there is none or it is being torn down.
+  talk_base::Thread* liveThread() const;
+  bool login(LoginType type, const char* logLine, const std::string& user,
+             const std::string& password);
+  // Posts to the XMPP thread while the session is open; else drops `data`.
+  void post(uint32_t id, talk_base::MessageData* data = nullptr);
+  bool canPost() const;
+  // Queues a main-thread closure that reaches this controller only while it
+  // still is the controller.
+  void postSelf(std::function<void(CJabber&)> body);
+
+  void Connect();
+  void InitListeners();
+  void InitPresence();
+  void startKeepAlive();
+  void startSinglePing();
+  void startMessageListener();
+  void sendChatMessage(const MessageSend& message);
+  void OnClosed(int oldState);
+  void RunNotifierTask();
+  void mergeFriendsPush(const FriendInfoStrct& push);
+
+  static CJabber* m_jabber;
+  static buzz::XmppClient* iXmppClient;
+
+  const char* m_logTag = "JABBER";
+  std::atomic<int> m_loginType{LOGIN_NONE};
+  buzz::NotifierQueue m_taskQueue;
+  talk_base::DNSCache m_serverEntry;
+  std::atomic<int> m_state{buzz::XmppEngine::STATE_NONE};
+  buzz::XmppPump* m_pump = nullptr;  // deleted on the XMPP thread
+  // The user's presence; its JID is the bound one while the session is open.
+  buzz::Status m_status;
+  mutable talk_base::CriticalSection m_statusLock;
+  std::unique_ptr<buzz::XmppClientSettings> m_settings;
+  std::unique_ptr<talk_base::PhysicalSocketServer> m_socketServer;
+  std::atomic<bool> m_logoutRequested{false};
+  std::atomic<bool> m_showLoginOnClose{true};
+  std::unique_ptr<CFriendStore> m_friendStore;
+  std::atomic<talk_base::Thread*> m_thread{nullptr};
+  // Set while Clear takes the thread down: readers treat the thread as gone.
+  std::atomic<bool> m_tearingDown{false};
+  std::string m_notifyUrl;
+  const uint64_t m_generation;
+};

@@ -1,0 +1,100 @@
+#include "tests/GameLib/xmpp/session/JabberTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/Scheduler.h"
+
+namespace {
+
+class NoOpHandler : public talk_base::MessageHandler {
+ public:
+  void OnMessage(talk_base::Message*) override {}
+};
+
+NoOpHandler& noOp() {
+  static NoOpHandler* handler = new NoOpHandler();  // outlives every thread
+  return *handler;
+}
+
+}  // namespace
+
+void CJabberTestPeer::wake(CJabber& jabber) {
+  if (talk_base::Thread* thread = jabber.liveThread()) thread->Post(&noOp(), 0);
+}
+
+void CJabberTestPeer::sync(CJabber& jabber) {
+  if (talk_base::Thread* thread = jabber.liveThread()) thread->Send(&noOp(), 0);
+}
+
+namespace sessiontest {
+
+bool Journal::has(const std::string& line) const {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void RecordingTasks::startSessionListeners(CJabber& jabber) {
+  ++listenerStarts;
+  if (talk_base::Thread::Current() != CJabberTestPeer::thread(jabber)) ++listenerStartsOffThread;
+}
+
+void RecordingTasks::sendPushToken(CJabber& jabber, const std::string& token) {
+  std::lock_guard<std::mutex> lock(mutex);
+  pushTokens.push_back(token);
+}
+
+Hub::Hub(CJabber* jabber, Journal* journal) : jabber_(jabber), journal_(journal) {
+  jabber->SignalListenersReady.connect(this, &Hub::onListenersReady);
+  jabber->SignalLoggedIn.connect(this, &Hub::onLoggedIn);
+  jabber->SignalStateChanged.connect(this, &Hub::onStateChanged);
+  jabber->SignalLoggedOut.connect(this, &Hub::onLoggedOut);
+  jabber->SignalServersExhausted.connect(this, &Hub::onServersExhausted);
+  jabber->SignalTaskTimedOut.connect(this, &Hub::onTaskTimedOut);
+  jabber->SignalFriendStatus.connect(this, &Hub::onFriendStatus);
+  jabber->SignalFriendsInfo.connect(this, &Hub::onFriendsInfo);
+  jabber->SignalMessageReceived.connect(this, &Hub::onMessage);
+}
+
+void Hub::onLoggedOut(const int& error, const int& reason, const bool& showLogin) {
+  ++loggedOut;
+  lastError = error;
+  lastReason = reason;
+  lastShowLogin = showLogin;
+  stateInLoggedOut = jabber_->GetJabberState();
+  journal_->add("logged-out " + std::to_string(error) + (showLogin ? " show-login" : " log-in-again"));
+  if (beforeClear) beforeClear();
+  jabber_->Clear(false);
+  if (!showLogin && loginAgain) loginAgain();
+}
+
+void Hub::onListenersReady() {
+  ++listenersReady;
+  if (talk_base::Thread::Current() != CJabberTestPeer::thread(*jabber_)) ++listenersReadyOffThread;
+}
+
+void Hub::onFriendsInfo(std::vector<FriendInfo>* list, bool end) {
+  std::string line = "friends-info";
+  for (const FriendInfo& f : *list) line += " " + f.fbId;
+  journal_->add(line + (end ? " end" : ""));
+}
+
+void Hub::onMessage(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
+                    bool) {
+  journal_->add("message " + from.Str() + " " + text + " " + std::to_string(kind));
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  while (std::chrono::steady_clock::now() < deadline) {
+    scheduler->runFunctionsToBePerformed();
+    if (condition()) return true;
+    // Waiting for real sockets and a real thread: nothing to drive here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  scheduler->runFunctionsToBePerformed();
+  return condition();
+}
+
+}  // namespace sessiontest

@@ -1,0 +1,471 @@
+"""A four-seat table that plays: the client and three server-side bots.
+
+`Game` holds the rules and nothing else (no I/O, no clock), so a test can
+drive it directly; `Table` binds one game to one client connection: it
+answers the table requests, pushes every step and plays the bots' cards and
+the missed turns on timers.
+"""
+
+import random
+from xml.sax.saxutils import escape
+
+NS_JOIN = "mcg:iq:joingame"
+NS_CREATE = "mcg:iq:createtable"
+NS_START = "mcg:iq:startrequest"
+NS_THROWN = "mcg:iq:cardthrown"
+NS_PICKED = "mcg:iq:cardpicked"
+NS_LEAVE = "mcg:iq:leavetable"
+NS_TABLEINFO = "mcg:iq:tableinfo"
+NS_SEATS = "mcg:iq:seatupdate"
+NS_STARTGAME = "mcg:iq:startgame"
+NS_HAND = "mcg:iq:handcards"
+NS_TURN = "mcg:iq:playerturn"
+NS_PLAYED = "mcg:iq:updatemodelhandcard"
+NS_MISSED = "mcg:iq:turnmissedlistener"
+NS_ROUND = "mcg:iq:winnerinfo"
+NS_RESULT = "mcg:iq:result"
+NS_LEFT = "mcg:iq:playerleft"
+
+# Requests the table answers (to the game service: join and create; to the table: the rest).
+REQUESTS = (NS_JOIN, NS_CREATE, NS_START, NS_THROWN, NS_PICKED, NS_LEAVE)
+
+ACE_OF_SPADES = 40
+CARD_ID_OFFSET = 100       # card id = base value + 100, so that a client mixing them up is refused
+PLAY_PILE = 1              # the playing area: every card is thrown here
+DISCARD_PILE = 2           # where a trick that everybody followed goes
+SEATS = 4
+
+NOT_YOUR_TURN = "You missed your turn"
+WRONG_SUIT = "Throw card of valid suit"
+NOT_IN_HAND = "Card not in hand"
+NOT_AT_TABLE = "Not at a table"
+
+
+def suit(card):
+    return (card - 1) // 13 + 1
+
+
+def strength(card):
+    """Ace high: 2 .. 13 king, 14 ace."""
+    value = (card - 1) % 13 + 1
+    return 14 if value == 1 else value
+
+
+def el(name, *content):
+    """`<name>content</name>`; strings are escaped, nested lists are joined as they are."""
+    inner = "".join(c if isinstance(c, Raw) else escape(str(c)) for c in content)
+    return Raw("<%s>%s</%s>" % (name, inner, name))
+
+
+class Raw(str):
+    """Markup that el() takes without escaping."""
+
+
+def card_xml(card):
+    return el("card", el("cardid", card + CARD_ID_OFFSET), el("cardbasevalue", card))
+
+
+class Game:
+    """One game: hands, the trick, turns, winners. Players are ids in seat order."""
+
+    def __init__(self, players, hands):
+        self.players = list(players)
+        self.hands = {p: list(h) for p, h in zip(self.players, hands)}
+        self.winners = []          # ids in finishing order
+        self.trick = []            # (player, card) in playing order
+        self.ace_done = False      # the Ace of Spades has been in a finished trick
+        self.tricks = 0
+        self.turn = next((p for p in self.players if ACE_OF_SPADES in self.hands[p]), self.players[0])
+        self.leader = self.turn
+        self.over = False
+
+    def led_suit(self):
+        return suit(self.trick[0][1]) if self.trick else None
+
+    def refusal(self, player, card):
+        """None when `player` may play `card` now, else the error text."""
+        if self.over or player != self.turn:
+            return NOT_YOUR_TURN
+        hand = self.hands[player]
+        if card not in hand:
+            return NOT_IN_HAND
+        led = self.led_suit()
+        if led is None or suit(card) == led:
+            return None
+        # Until it has been in a finished trick, the Ace of Spades may go into any trick.
+        if card == ACE_OF_SPADES and not self.ace_done:
+            return None
+        if any(suit(c) == led for c in hand):
+            return WRONG_SUIT
+        return None  # cannot follow: a laad
+
+    def bot_card(self, player):
+        """Leads the Ace of Spades first, else the lowest card; follows low; laads high."""
+        hand = self.hands[player]
+        led = self.led_suit()
+        if led is None:
+            if ACE_OF_SPADES in hand and not self.ace_done:
+                return ACE_OF_SPADES
+            return min(hand, key=lambda c: (strength(c), c))
+        same = [c for c in hand if suit(c) == led]
+        if same:
+            return min(same, key=lambda c: (strength(c), c))
+        return max(hand, key=lambda c: (strength(c), c))
+
+    def next_seat(self, player, skip):
+        i = self.players.index(player)
+        for step in range(1, SEATS + 1):
+            candidate = self.players[(i + step) % len(self.players)]
+            if candidate not in skip:
+                return candidate
+        return player
+
+    def play(self, player, card):
+        """Plays a card that refusal() let through. Returns the trick's outcome, or None
+        while the trick is still open (the turn then passes on)."""
+        self.hands[player].remove(card)
+        self.trick.append((player, card))
+        led = self.led_suit()
+        laad = len(self.trick) > 1 and suit(card) != led
+        active = len(self.players) - len(self.winners)
+        if not laad and len(self.trick) < active:
+            self.turn = self.next_seat(player, self.winners)
+            return None
+        return self.finish_trick(laad)
+
+    def finish_trick(self, laad):
+        led = self.led_suit()
+        cards = list(self.trick)
+        top = None
+        for p, c in cards:  # the highest card of the led suit, ace high
+            if suit(c) == led and (top is None or strength(c) > strength(top[1])):
+                top = (p, c)
+        taker = top[0] if laad else None
+        if taker is not None:
+            self.hands[taker].extend(c for _, c in cards)
+        if any(c == ACE_OF_SPADES for _, c in cards):
+            self.ace_done = True
+        new = []
+        for p in self.players:
+            if not self.hands[p] and p not in self.winners and p != taker:
+                new.append((len(self.winners) + len(new) + 1, p))
+        self.winners.extend(p for _, p in new)
+        if taker is not None:
+            leader = taker
+        else:
+            leader = top[0]
+            if leader in self.winners:
+                leader = self.next_seat(leader, self.winners)
+        self.trick = []
+        self.tricks += 1
+        self.turn = self.leader = leader
+        self.over = len(self.winners) >= len(self.players) - 1
+        return {"cards": cards, "laad": laad, "taker": taker, "top": top[0],
+                "winners": new, "leader": None if self.over else leader, "over": self.over}
+
+    def loser(self):
+        return next((p for p in self.players if p not in self.winners), None)
+
+
+def deal(cfg_deal, rng):
+    """Four hands: the scenario's (four lists, or 52 cards dealt 13 each), else shuffled."""
+    if cfg_deal is None:
+        deck = list(range(1, 53))
+        rng.shuffle(deck)
+        return [deck[13 * s:13 * s + 13] for s in range(SEATS)]
+    if isinstance(cfg_deal, list) and len(cfg_deal) == 52 and all(isinstance(c, int) for c in cfg_deal):
+        hands = [cfg_deal[13 * s:13 * s + 13] for s in range(SEATS)]
+    elif (isinstance(cfg_deal, list) and len(cfg_deal) == SEATS
+          and all(isinstance(h, list) and all(isinstance(c, int) for c in h) for h in cfg_deal)):
+        hands = [list(h) for h in cfg_deal]
+    else:
+        raise ValueError("deal: four lists of base values, or 52 base values")
+    flat = [c for h in hands for c in h]
+    if any(c < 1 or c > 52 for c in flat) or len(set(flat)) != len(flat):
+        raise ValueError("deal: distinct base values 1 to 52")
+    if not all(hands):
+        raise ValueError("deal: every hand needs a card")
+    return hands
+
+
+class Table:
+    """The table of one client connection."""
+
+    DEFAULTS = {"join": "request", "seat": 1, "seed": None, "deal": None,
+                "turn_timeout_ms": 15000, "bot_delay_ms": 400, "card_pause_ms": 400,
+                "trick_pause_ms": 2000, "next_game_ms": None, "boot": 100, "pot": 400,
+                "max_tricks": 1000}
+
+    def __init__(self, conn, cfg):
+        self.conn = conn
+        self.cfg = dict(self.DEFAULTS)
+        if not isinstance(cfg, dict):
+            conn.log.write("scenario-error", conn=conn.id, text="table must be an object")
+            cfg = {}
+        self.cfg.update(cfg)
+        self.jid = self.cfg.get("jid") or "table%d@%s" % (conn.id, conn.cfg.service_host)
+        self.rng = random.Random(self.cfg["seed"])
+        self.seated = False        # the client sits at this table
+        self.private = False
+        self.players = []          # ids in seat order
+        self.names = {}
+        self.game = None
+        self.handles = set()
+        self.turn_timer = None
+        self.games = 0
+
+    # -- plumbing ---------------------------------------------------------
+
+    @property
+    def me(self):
+        return self.conn.jid.split("/", 1)[0]
+
+    def log(self, what, **fields):
+        self.conn.log.write("table", conn=self.conn.id, what=what, table=self.jid, **fields)
+
+    def ms(self, key):
+        value = self.cfg.get(key)
+        return value if isinstance(value, (int, float)) and value >= 0 else self.DEFAULTS[key]
+
+    def schedule(self, key, fn):
+        loop = self.conn.loop()
+        holder = []
+
+        def run():
+            self.handles.discard(holder[0])
+            if not self.conn.closed and self.seated:
+                fn()
+        holder.append(loop.call_later(self.ms(key) / 1000.0, run))
+        self.handles.add(holder[0])
+        return holder[0]
+
+    def stop(self):
+        for handle in self.handles:
+            handle.cancel()
+        self.handles.clear()
+        self.seated = False
+        self.game = None
+
+    def push(self, ns, payload):
+        self.conn.push({"ns": ns, "payload": payload, "from": self.jid})
+
+    def answer(self, el_, query, result=None, error=None):
+        script = {"error": error} if error is not None else {"result": result or ""}
+        self.conn.send(self.conn.scripted_reply(el_, query, script))
+
+    # -- requests ---------------------------------------------------------
+
+    def request(self, el_, query, ns):
+        if el_.attr("type") != "set":
+            self.answer(el_, query, error="Bad request")
+            return
+        if ns in (NS_JOIN, NS_CREATE):
+            if self.seated:
+                self.answer(el_, query, error="Already at a table")
+                return
+            if ns == NS_JOIN:
+                game_type = _text(query, "gametype", ns) or "classic"
+                game_mode = _text(query, "gamemode", ns) or "4"
+                self.answer(el_, query, el("gamemode", game_mode) + el("gametype", game_type))
+                self.sit(game_type, game_mode, private=False)
+            else:
+                self.answer(el_, query, "")
+                self.sit("pro", "4", private=True)
+            return
+        if not self.seated:
+            self.answer(el_, query, error=NOT_AT_TABLE)
+            return
+        if (el_.attr("to") or "").split("/", 1)[0] != self.jid:
+            self.answer(el_, query, error="Not at this table")
+            return
+        if ns == NS_START:
+            if not self.private or self.game is not None or self.games:
+                self.answer(el_, query, error="Game already started")
+                return
+            self.answer(el_, query, "")
+            self.seat_bots()
+            self.start_game()
+        elif ns == NS_THROWN:
+            self.thrown(el_, query)
+        elif ns == NS_PICKED:
+            self.answer(el_, query, error="Pile not pickable")
+        elif ns == NS_LEAVE:
+            self.answer(el_, query, "")
+            self.log("left", player=self.me)
+            self.push(NS_LEFT, el("playerid", self.me) + el("response", "You left the table"))
+            self.stop()
+
+    def thrown(self, el_, query):
+        pile = query.child("pile", NS_THROWN)
+        card_el = pile.child("card", NS_THROWN) if pile is not None else None
+        try:
+            to_pile = int(_text(pile, "topile", NS_THROWN))
+            card_id = int(_text(card_el, "cardid", NS_THROWN))
+            card = int(_text(card_el, "cardbasevalue", NS_THROWN))
+        except (TypeError, ValueError):
+            self.answer(el_, query, error="Bad request")
+            return
+        if self.game is None:
+            reason = NOT_YOUR_TURN
+        elif to_pile != PLAY_PILE:
+            reason = "Invalid pile"
+        elif card_id != card + CARD_ID_OFFSET:
+            reason = NOT_IN_HAND
+        else:
+            reason = self.game.refusal(self.me, card)
+        if reason:
+            self.log("refused", player=self.me, card=card, card_id=card_id, reason=reason)
+            self.answer(el_, query, error=reason)
+            return
+        self.cancel_turn_timer()
+        self.answer(el_, query, el("pile", el("topile", PLAY_PILE), card_xml(card)))
+        self.played(self.me, card, "throw")
+
+    # -- the game ---------------------------------------------------------
+
+    def sit(self, game_type, game_mode, private):
+        seat = self.cfg["seat"] if self.cfg["seat"] in (1, 2, 3, 4) else 1
+        self.seated = True
+        self.private = private
+        self.game_type, self.game_mode = game_type, game_mode
+        self.players = ["bot%d@%s" % (s, self.conn.cfg.service_host) for s in range(1, SEATS + 1)]
+        self.players[seat - 1] = self.me
+        self.names = {p: ("Bot %d" % (i + 1)) for i, p in enumerate(self.players)}
+        self.names[self.me] = self.me.split("@", 1)[0]
+        self.bots_seated = not private
+        self.log("seated", seat=seat, players=self.players, private=private)
+        self.push(NS_TABLEINFO, self.table_info())
+        if not private:
+            self.start_game()
+
+    def seat_info(self, player):
+        return el("player", el("playerid", player), el("index", self.players.index(player) + 1),
+                  el("name", self.names[player]), el("money", 1000), el("level", 1),
+                  el("cardcount", len(self.game.hands[player]) if self.game else 0))
+
+    def table_info(self):
+        """The table as the client sits down, before any game."""
+        parts = [el("maxplayer", SEATS), el("gametype", self.game_type), el("gamemode", self.game_mode),
+                 el("type", "private" if self.private else "public"),
+                 el("tablestate", "wait_for_players" if self.private else "starting_game"),
+                 el("dealer", 0), el("rows", 15), el("columns", 15),
+                 el("timer", el("row", 0), el("col", 0)),
+                 el("pot_money", self.cfg["pot"]), el("boot_value", self.cfg["boot"]),
+                 el("publicchat", "enable")]
+        if self.private:
+            parts.append(el("admin", self.me))
+        seated = self.players if self.bots_seated else [self.me]
+        parts.extend(self.seat_info(p) for p in seated)
+        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True))
+        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False))
+        return "".join(parts)
+
+    @staticmethod
+    def pile_info(pile_id, shape, row, column, turnable, visible):
+        flag = lambda b: "true" if b else "false"  # noqa: E731
+        return el("pile", el("pileid", pile_id), el("pileopen", "true"), el("visibility", flag(visible)),
+                  el("pilepickable", "false"), el("pileshape", shape), el("pilemovable", "true"),
+                  el("pileturnable", flag(turnable)), el("pilemagnetic", "false"),
+                  el("pileaddable", "true"), el("deckofcards", "true"), el("row", row),
+                  el("column", column), el("pileofcards"))
+
+    def seat_bots(self):
+        self.bots_seated = True
+        bots = [p for p in self.players if p != self.me]
+        self.push(NS_SEATS, "".join(self.seat_info(p) for p in bots))
+
+    def start_game(self):
+        try:
+            hands = deal(self.cfg["deal"], self.rng)
+        except ValueError as e:
+            self.conn.log.write("scenario-error", conn=self.conn.id, text=str(e))
+            hands = deal(None, self.rng)
+        self.games += 1
+        self.game = Game(self.players, hands)
+        self.log("deal", game=self.games, hands=self.game.hands, leader=self.game.turn)
+        boot, pot = self.cfg["boot"], self.cfg["pot"]
+        self.push(NS_STARTGAME, el("boot", boot) + el("pot_money", pot) + el("msg", "Pot Balance:%s" % pot)
+                  + el("msg", "Boot Value:%s" % boot) + el("msg", "Deck Count:1"))
+        self.push(NS_HAND, el("handcards", *[card_xml(c) for c in self.game.hands[self.me]])
+                  + el("type", "default"))
+        self.announce_turn()
+
+    def announce_turn(self):
+        g = self.game
+        player = g.turn
+        self.log("turn", player=player)
+        self.push(NS_TURN, el("playerturn", player) + el("timeout", self.ms("turn_timeout_ms")))
+        if player == self.me:
+            self.turn_timer = self.schedule("turn_timeout_ms", self.missed)
+        else:
+            self.schedule("bot_delay_ms", lambda: self.bot_plays(player))
+
+    def cancel_turn_timer(self):
+        if self.turn_timer is not None:
+            self.turn_timer.cancel()
+            self.handles.discard(self.turn_timer)
+            self.turn_timer = None
+
+    def bot_plays(self, player):
+        card = self.game.bot_card(player)
+        self.push(NS_PLAYED, el("pile", el("playerid", player), el("topile", PLAY_PILE), card_xml(card)))
+        self.played(player, card, "bot")
+
+    def missed(self):
+        self.turn_timer = None
+        card = self.game.bot_card(self.me)
+        self.push(NS_MISSED, el("playerid", self.me) + el("pile", el("topile", PLAY_PILE), card_xml(card)))
+        self.played(self.me, card, "timeout")
+
+    def played(self, player, card, how):
+        g = self.game
+        outcome = g.play(player, card)
+        self.log("play", player=player, card=card, how=how)
+        if outcome is None:
+            self.schedule("card_pause_ms", self.announce_turn)
+        else:
+            self.schedule("card_pause_ms", lambda: self.round_result(outcome))
+
+    def round_result(self, outcome):
+        g = self.game
+        self.log("trick", cards=outcome["cards"], to="hand" if outcome["laad"] else "pile",
+                 taker=outcome["taker"], top=outcome["top"], leader=outcome["leader"],
+                 winners=[p for _, p in outcome["winners"]])
+        players = el("players", *[Raw(el("rank", r) + el("playerid", p)) for r, p in outcome["winners"]])
+        parts = [players, el("score", 0)]
+        if outcome["taker"]:
+            parts.append(el("tohand", outcome["taker"]))
+        parts += [el("topile", 0 if outcome["laad"] else DISCARD_PILE), el("frompile", PLAY_PILE),
+                  el("cardcount", len(outcome["cards"])),
+                  el("pile", *[card_xml(c) for _, c in outcome["cards"]])]
+        self.push(NS_ROUND, el("winner", *parts))
+        if outcome["over"] or g.tricks >= self.cfg["max_tricks"]:
+            self.schedule("trick_pause_ms", self.final_result)
+        else:
+            self.schedule("trick_pause_ms", self.announce_turn)
+
+    def final_result(self):
+        g = self.game
+        boot = self.cfg["boot"]
+        rows = [(i + 1, p, boot) for i, p in enumerate(g.winners)]
+        losers = [p for p in g.players if p not in g.winners]
+        rows += [(SEATS, p, -boot * len(g.winners)) for p in losers]
+        self.log("result", rows=[{"rank": r, "player": p, "won": w} for r, p, w in rows],
+                 tricks=g.tricks, complete=g.over, hands=g.hands)
+        payload = el("result", *[el("player", el("playerid", p), el("rank", r), el("wonmoney", w))
+                                 for r, p, w in rows])
+        next_ms = self.cfg.get("next_game_ms")
+        if isinstance(next_ms, (int, float)) and next_ms >= 0:
+            payload += el("newroundstarttimer", next_ms)
+        self.push(NS_RESULT, payload)
+        self.game = None
+        if isinstance(next_ms, (int, float)) and next_ms >= 0:
+            self.schedule("next_game_ms", self.start_game)
+
+
+def _text(parent, name, ns):
+    """The text of a child, or None."""
+    if parent is None:
+        return None
+    child = parent.child(name, ns)
+    return child.text.strip() if child is not None else None

@@ -1,0 +1,463 @@
+"""The playing table: a client joins, follows the pushes and plays against the bots.
+
+The client side reads the pushes with ElementTree and keeps its own idea of
+its hand and of the trick; it shares no code with the server's table.
+"""
+
+import os
+import random
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.dirname(HERE))
+
+from harness import CLIENT, SASL, ServerCase, tag  # noqa: E402
+import table  # noqa: E402  (the rules object, for RulesTest only)
+
+SERVICE = "game.tivoka.test"
+FAST = {"bot_delay_ms": 0, "card_pause_ms": 0, "trick_pause_ms": 0}
+
+# Base values: clubs 1-13, diamonds 14-26, hearts 27-39, spades 40-52; the ace is 1 of its suit.
+A_S, TWO_S, THREE_S = 40, 41, 42
+A_C, TWO_C, THREE_C, FOUR_C, FIVE_C = 1, 2, 3, 4, 5
+TWO_D, THREE_D, FOUR_D, FIVE_D = 15, 16, 17, 18
+A_H = 27
+
+
+def suit(card):
+    return (card - 1) // 13
+
+
+def q(ns, *names):
+    return "/".join(tag(ns, n) for n in names)
+
+
+def text(node, ns, *names):
+    found = node.find(q(ns, *names))
+    return found.text if found is not None else None
+
+
+def cards_of(node, ns):
+    return [int(c.find(q(ns, "cardbasevalue")).text) for c in node.iter(tag(ns, "card"))]
+
+
+class Player:
+    """A client at the table: acknowledges every push and tracks its hand and the trick."""
+
+    def __init__(self, case, scenario):
+        self.case = case
+        self.c = case.connect(scenario)
+        self.assert_equal = case.assertEqual
+        answer = self.c.login()
+        case.assertEqual(answer.tag, tag(SASL, "success"))
+        self.me = answer.find(tag(SASL, "jid")).text.split("/")[0]
+        self.hand = []
+        self.trick = []            # (player, card) as the pushes showed them
+        self.turn = None
+        self.table = None          # the table's address, from the pushes
+        self.pushes = []           # (namespace, query) in arrival order
+        self.taken = 0             # how many of them next_push has handed out
+        self.sent = 0
+
+    def read(self):
+        """The next stanza; pushes are acknowledged and applied before they are returned."""
+        st = self.c.next_stanza()
+        self.case.assertIsNotNone(st, "the server went quiet")
+        if st.tag == tag(CLIENT, "iq") and st.get("type") == "set" and len(st):
+            query = st[0]
+            ns = query.tag[1:].split("}")[0]
+            self.c.send('<iq type="result" id="%s" to="%s"/>' % (st.get("id"), st.get("from")))
+            self.table = st.get("from")
+            self.apply(ns, query)
+            self.pushes.append((ns, query))
+        return st
+
+    def apply(self, ns, query):
+        if ns == "mcg:iq:handcards":
+            self.hand = cards_of(query, ns)
+        elif ns == "mcg:iq:playerturn":
+            self.turn = text(query, ns, "playerturn")
+        elif ns == "mcg:iq:updatemodelhandcard":
+            self.trick.append((text(query, ns, "pile", "playerid"), cards_of(query, ns)[0]))
+        elif ns == "mcg:iq:turnmissedlistener":
+            card = cards_of(query, ns)[0]
+            if text(query, ns, "playerid") == self.me:
+                self.hand.remove(card)
+            self.trick.append((text(query, ns, "playerid"), card))
+        elif ns == "mcg:iq:winnerinfo":
+            if text(query, ns, "winner", "tohand") == self.me:
+                self.hand += [c for _, c in self.trick]
+            self.trick = []
+
+    def next_push(self):
+        """The next push not yet handed out, as (namespace, query)."""
+        while self.taken >= len(self.pushes):
+            self.read()
+        self.taken += 1
+        return self.pushes[self.taken - 1]
+
+    def push(self, ns):
+        """Skips to the next push of `ns` and returns its query."""
+        while True:
+            got, query = self.next_push()
+            if got == ns:
+                return query
+
+    def call(self, ns, payload="", to=None):
+        """Sends one request and returns its answer, applying the pushes that come first."""
+        self.sent += 1
+        iq_id = "req%d" % self.sent
+        to = to or self.table
+        self.c.send('<iq type="set" id="%s"%s><query xmlns="%s">%s</query></iq>'
+                    % (iq_id, ' to="%s"' % to if to else "", ns, payload))
+        while True:
+            st = self.read()
+            if st.get("id") == iq_id and st.get("type") in ("result", "error"):
+                return st
+
+    def join(self, game_type="pro", mode=2):
+        answer = self.call("mcg:iq:joingame", "<gametype>%s</gametype><gamemode>%d</gamemode>"
+                           % (game_type, mode), to=SERVICE)
+        self.assert_equal(answer.get("type"), "result")
+        return answer
+
+    def throw(self, card, card_id=None, pile=1):
+        answer = self.call("mcg:iq:cardthrown", "<pile><topile>%d</topile><card><cardid>%d</cardid>"
+                           "<cardbasevalue>%d</cardbasevalue></card></pile>"
+                           % (pile, card + 100 if card_id is None else card_id, card))
+        if answer.get("type") == "result":
+            self.hand.remove(card)
+            self.trick.append((self.me, card))
+        return answer
+
+    def legal(self):
+        if not self.trick:
+            return list(self.hand)
+        same = [c for c in self.hand if suit(c) == suit(self.trick[0][1])]
+        return same or list(self.hand)
+
+    def play_to_the_end(self, on_turn=None):
+        """Plays the first legal card at every turn; returns the final result's query."""
+        while True:
+            ns, query = self.next_push()
+            if ns == "mcg:iq:result":
+                return query
+            if ns == "mcg:iq:playerturn" and text(query, ns, "playerturn") == self.me:
+                if on_turn:
+                    on_turn(self)
+                answer = self.throw(self.legal()[0])
+                self.assert_equal(answer.get("type"), "result")
+
+    def error_text(self, answer, ns):
+        self.assert_equal(answer.get("type"), "error")
+        return answer.find(tag(ns, "error")).text
+
+    def rounds(self):
+        return [q_ for ns, q_ in self.pushes if ns == "mcg:iq:winnerinfo"]
+
+
+def result_rows(query):
+    ns = "mcg:iq:result"
+    return [(text(p, ns, "playerid"), int(text(p, ns, "rank")), int(text(p, ns, "wonmoney")))
+            for p in query.find(q(ns, "result"))]
+
+
+class TableCase(ServerCase):
+    def player(self, **table):
+        return Player(self, {"table": dict(FAST, **table)})
+
+    def table_log(self, player, what):
+        return [e for e in self.server.events(player.c, "table") if e["what"] == what]
+
+    def closed(self, client):
+        """Closes the client and returns its log lines once the server saw the close."""
+        cid = self.server.conn_id(client)
+        client.close()
+        self.server.wait_log(lambda e: e.get("conn") == cid and e["event"] == "close")
+        return [e for e in self.server.log() if e.get("conn") == cid]
+
+    def assert_all_acknowledged(self, player):
+        events = {e["event"] for e in self.closed(player.c)}
+        self.assertNotIn("unacked", events)
+        self.assertNotIn("ack-timeout", events)
+        self.assertNotIn("internal-error", events)
+
+
+class GameTest(TableCase):
+    def test_a_joined_client_plays_a_whole_game_with_one_refused_card(self):
+        p = self.player(seed=11, seat=2)
+        answer = p.join()
+        ns = "mcg:iq:joingame"
+        self.assertEqual((text(answer, ns, "query", "gametype"), text(answer, ns, "query", "gamemode")),
+                         ("pro", "2"))
+
+        info = p.push("mcg:iq:tableinfo")
+        ns = "mcg:iq:tableinfo"
+        seats = {text(s, ns, "playerid"): text(s, ns, "index") for s in info.findall(q(ns, "player"))}
+        self.assertEqual(len(seats), 4)
+        self.assertEqual(seats[p.me], "2")
+        self.assertEqual(text(info, ns, "maxplayer"), "4")
+        self.assertEqual(sorted(text(pile, ns, "pileid") for pile in info.findall(q(ns, "pile"))),
+                         ["1", "2"])
+        start = p.push("mcg:iq:startgame")
+        self.assertIn("Deck Count:1", [m.text for m in start.findall(q("mcg:iq:startgame", "msg"))])
+        p.push("mcg:iq:handcards")
+        self.assertEqual(len(p.hand), 13)
+        deal = self.table_log(p, "deal")[0]
+        self.assertEqual(sorted(p.hand), sorted(deal["hands"][p.me]))
+        # The holder of the Ace of Spades has the first turn.
+        first = p.push("mcg:iq:playerturn")
+        holder = [pl for pl, hand in deal["hands"].items() if A_S in hand][0]
+        self.assertEqual(text(first, "mcg:iq:playerturn", "playerturn"), holder)
+        self.assertEqual(text(first, "mcg:iq:playerturn", "timeout"), "15000")
+
+        refused = []
+
+        def try_an_illegal_card(player):
+            if refused or not player.trick:
+                return
+            led = suit(player.trick[0][1])
+            off = [c for c in player.hand if suit(c) != led and c != A_S]
+            if off and any(suit(c) == led for c in player.hand):
+                refused.append(player.error_text(player.throw(off[0]), "mcg:iq:cardthrown"))
+                self.assertIn(off[0], player.hand)
+
+        rows = result_rows(p.play_to_the_end(try_an_illegal_card))
+        self.assertEqual(refused, ["Throw card of valid suit"])
+        self.assertEqual(sorted(r for _, r, _ in rows)[-1], 4)
+        self.assertEqual({pl for pl, _, _ in rows}, set(seats))
+        outcome = self.table_log(p, "result")[0]
+        self.assertTrue(outcome["complete"])
+        self.assertEqual(sorted(p.hand), sorted(outcome["hands"][p.me]))
+        # Every card of the client went through its own throws (none timed out).
+        plays = self.table_log(p, "play")
+        self.assertEqual({e["how"] for e in plays if e["player"] == p.me}, {"throw"})
+        self.assertEqual({e["how"] for e in plays if e["player"] != p.me}, {"bot"})
+        self.assert_all_acknowledged(p)
+
+    def test_a_silent_client_is_played_for_at_the_time_out(self):
+        p = self.player(join="login", seed=5, turn_timeout_ms=20)
+        rows = result_rows(p.push("mcg:iq:result"))
+        self.assertEqual(len(rows), 4)
+        missed = [q_ for ns, q_ in p.pushes if ns == "mcg:iq:turnmissedlistener"]
+        my_turns = [e for e in self.table_log(p, "turn") if e["player"] == p.me]
+        self.assertGreater(len(missed), 0)
+        self.assertEqual(len(missed), len(my_turns))
+        self.assertTrue(all(text(m, "mcg:iq:turnmissedlistener", "playerid") == p.me for m in missed))
+        self.assertEqual({e["how"] for e in self.table_log(p, "play") if e["player"] == p.me},
+                         {"timeout"})
+        # The pushes took exactly the client's cards.
+        self.assertEqual(sorted(p.hand), sorted(self.table_log(p, "result")[0]["hands"][p.me]))
+        self.assert_all_acknowledged(p)
+
+    def test_laad_goes_to_the_hand_and_a_followed_trick_to_the_pile(self):
+        # Seats 1 (the client) to 4. Seat 2 holds the Ace of Spades and leads it; seat 3
+        # follows; seat 4 has no spade and laads: seat 2 takes the trick and leads again.
+        # Then clubs: everybody follows, the five of clubs (seat 4) is highest and leads.
+        deal = [[TWO_S, TWO_C, TWO_D], [A_S, THREE_C, THREE_D], [THREE_S, FOUR_C, FOUR_D],
+                [A_H, FIVE_C, FIVE_D]]
+        p = self.player(deal=deal)
+        p.join()
+        p.push("mcg:iq:handcards")
+        self.assertEqual(sorted(p.hand), sorted(deal[0]))
+        bot = {s: "bot%d@%s" % (s, SERVICE) for s in (2, 3, 4)}
+        ns = "mcg:iq:winnerinfo"
+
+        laad = p.push(ns)
+        self.assertEqual(text(laad, ns, "winner", "tohand"), bot[2])
+        self.assertEqual(text(laad, ns, "winner", "topile"), "0")
+        self.assertEqual(text(laad, ns, "winner", "frompile"), "1")
+        self.assertEqual(text(laad, ns, "winner", "cardcount"), "3")
+        self.assertEqual(cards_of(laad, ns), [A_S, THREE_S, A_H])
+        self.assertEqual(text(p.push("mcg:iq:playerturn"), "mcg:iq:playerturn", "playerturn"), bot[2])
+
+        while text(p.push("mcg:iq:playerturn"), "mcg:iq:playerturn", "playerturn") != p.me:
+            pass
+        self.assertEqual(p.trick, [(bot[2], THREE_C), (bot[3], FOUR_C), (bot[4], FIVE_C)])
+        ns_t = "mcg:iq:cardthrown"
+        self.assertEqual(p.error_text(p.throw(TWO_S), ns_t), "Throw card of valid suit")
+        self.assertEqual(p.error_text(p.throw(A_C), ns_t), "Card not in hand")
+        self.assertEqual(p.error_text(p.throw(TWO_C, card_id=TWO_C), ns_t), "Card not in hand")
+        self.assertEqual(p.error_text(p.throw(TWO_C, pile=2), ns_t), "Invalid pile")
+        answer = p.throw(TWO_C)
+        self.assertEqual(cards_of(answer, ns_t), [TWO_C])
+        self.assertEqual(text(answer, ns_t, "query", "pile", "topile"), "1")
+
+        followed = p.push(ns)
+        self.assertIsNone(text(followed, ns, "winner", "tohand"))
+        self.assertEqual(text(followed, ns, "winner", "topile"), "2")
+        self.assertEqual(cards_of(followed, ns), [THREE_C, FOUR_C, FIVE_C, TWO_C])
+        self.assertEqual(text(p.push("mcg:iq:playerturn"), "mcg:iq:playerturn", "playerturn"), bot[4])
+
+        # Diamonds: seats 3 and 4 play their last cards and finish (in seat order); the
+        # client leads in place of seat 4, and finishes third with its last spade.
+        rows = result_rows(p.play_to_the_end())
+        self.assertEqual(rows, [(bot[3], 1, 100), (bot[4], 2, 100), (p.me, 3, 100), (bot[2], 4, -300)])
+        diamonds = p.rounds()[2]
+        players = diamonds.find(q(ns, "winner", "players"))
+        self.assertEqual([(c.tag.split("}")[1], c.text) for c in players],
+                         [("rank", "1"), ("playerid", bot[3]), ("rank", "2"), ("playerid", bot[4])])
+        self.assertEqual(text(p.rounds()[3], ns, "winner", "players", "playerid"), p.me)
+        self.assertTrue(self.table_log(p, "result")[0]["complete"])
+
+    def test_private_table_waits_for_its_start_then_the_client_leaves(self):
+        p = self.player(seed=2)
+        self.assertEqual(p.error_text(p.call("mcg:iq:cardthrown", "", to="x@y"), "mcg:iq:cardthrown"),
+                         "Not at a table")
+        answer = p.call("mcg:iq:createtable", to=SERVICE)
+        self.assertEqual(answer.get("type"), "result")
+        self.assertIsNotNone(answer.find(tag("mcg:iq:createtable", "query")))
+        info = p.push("mcg:iq:tableinfo")
+        ns = "mcg:iq:tableinfo"
+        self.assertEqual(text(info, ns, "admin"), p.me)
+        self.assertEqual(text(info, ns, "tablestate"), "wait_for_players")
+        self.assertEqual([text(s, ns, "playerid") for s in info.findall(q(ns, "player"))], [p.me])
+
+        self.assertEqual(p.error_text(p.throw(A_S), "mcg:iq:cardthrown"), "You missed your turn")
+        self.assertEqual(p.error_text(p.call("mcg:iq:joingame", to=SERVICE), "mcg:iq:joingame"),
+                         "Already at a table")
+        self.assertEqual(p.error_text(p.call("mcg:iq:cardpicked", "<frompile>1</frompile>"),
+                                      "mcg:iq:cardpicked"), "Pile not pickable")
+        self.assertEqual(p.error_text(p.call("mcg:iq:leavetable", to="other@" + SERVICE),
+                                      "mcg:iq:leavetable"), "Not at this table")
+
+        self.assertEqual(p.call("mcg:iq:startrequest", "<gametype>pro</gametype>").get("type"), "result")
+        seats = p.push("mcg:iq:seatupdate")
+        self.assertEqual([text(s, "mcg:iq:seatupdate", "index")
+                          for s in seats.findall(q("mcg:iq:seatupdate", "player"))], ["2", "3", "4"])
+        p.push("mcg:iq:handcards")
+        self.assertEqual(p.error_text(p.call("mcg:iq:startrequest"), "mcg:iq:startrequest"),
+                         "Game already started")
+
+        leave = p.call("mcg:iq:leavetable")
+        self.assertEqual((leave.get("type"), leave.get("from")), ("result", p.table))
+        left = p.push("mcg:iq:playerleft")
+        self.assertEqual(text(left, "mcg:iq:playerleft", "playerid"), p.me)
+        self.assertEqual(p.error_text(p.call("mcg:iq:leavetable"), "mcg:iq:leavetable"), "Not at a table")
+        self.assertTrue(p.c.quiet_for(0.2))  # the game stopped with the leave
+        self.assert_all_acknowledged(p)
+
+    def test_a_next_game_follows_the_result_when_asked_for(self):
+        deal = [[TWO_S, TWO_C, TWO_D], [A_S, THREE_C, THREE_D], [THREE_S, FOUR_C, FOUR_D],
+                [A_H, FIVE_C, FIVE_D]]
+        p = self.player(join="login", deal=deal, turn_timeout_ms=10, next_game_ms=5)
+        result = p.push("mcg:iq:result")
+        self.assertEqual(text(result, "mcg:iq:result", "newroundstarttimer"), "5")
+        p.push("mcg:iq:startgame")
+        p.push("mcg:iq:handcards")
+        self.assertEqual(sorted(p.hand), sorted(deal[0]))
+        self.assertEqual([e["game"] for e in self.table_log(p, "deal")], [1, 2])
+
+    def test_unacknowledged_pushes_are_logged(self):
+        c = self.connect({"table": dict(FAST, join="login", turn_timeout_ms=60000),
+                          "ack_timeout_ms": 50})
+        c.login()
+        self.assertIsNotNone(c.next_stanza())
+        overdue = self.server.wait_event(c, "ack-timeout")
+        self.assertEqual(overdue["ns"], "mcg:iq:tableinfo")
+        unacked = [e for e in self.closed(c) if e["event"] == "unacked"][0]
+        self.assertEqual([u["ns"] for u in unacked["pushes"]][:4],
+                         ["mcg:iq:tableinfo", "mcg:iq:startgame", "mcg:iq:handcards",
+                          "mcg:iq:playerturn"])
+
+    def test_scripted_answers_take_precedence_and_no_table_without_the_key(self):
+        p = Player(self, {"answers": {"mcg:iq:joingame": {"error": "Full"}}, "table": {}})
+        self.assertEqual(p.error_text(p.call("mcg:iq:joingame", to=SERVICE), "mcg:iq:joingame"), "Full")
+        p = Player(self, {})
+        answer = p.call("mcg:iq:joingame", to=SERVICE)
+        self.assertIsNotNone(answer.find(tag(CLIENT, "error") + "/" + tag(
+            "urn:ietf:params:xml:ns:xmpp-stanzas", "feature-not-implemented")))
+
+
+A, B, C, D = "a", "b", "c", "d"
+
+
+def game(*hands):
+    return table.Game([A, B, C, D], hands)
+
+
+class RulesTest(unittest.TestCase):
+    """Cases of the rules that a whole game rarely reaches, on the rules object itself."""
+
+    def test_two_suits_on_the_table_the_leader_takes_both_and_leads_again(self):
+        g = game([TWO_S, THREE_S], [TWO_C, A_C], [FOUR_C], [FIVE_C])
+        self.assertEqual(g.turn, A)  # nobody holds the Ace of Spades: the first seat leads
+        self.assertIsNone(g.play(A, TWO_S))
+        out = g.play(B, TWO_C)
+        self.assertEqual((out["laad"], out["taker"], out["leader"]), (True, A, A))
+        self.assertEqual(sorted(g.hands[A]), [TWO_C, TWO_S, THREE_S])
+        self.assertEqual(out["winners"], [])
+
+    def test_the_ace_of_spades_goes_anywhere_until_a_finished_trick_held_it(self):
+        g = game([TWO_C, THREE_C], [FOUR_C, A_S, FIVE_C], [THREE_D], [FOUR_D])
+        g.turn = A
+        g.play(A, TWO_C)
+        self.assertEqual(g.refusal(B, FIVE_D), table.NOT_IN_HAND)
+        self.assertIsNone(g.refusal(B, A_S))       # although B can follow clubs
+        out = g.play(B, A_S)
+        self.assertEqual((out["laad"], out["taker"]), (True, A))
+        self.assertTrue(g.ace_done)
+        # Later the ace follows the ordinary checks.
+        g2 = game([TWO_C, THREE_C], [FOUR_C, A_S], [THREE_D], [FOUR_D])
+        g2.ace_done = True
+        g2.turn = A
+        g2.play(A, TWO_C)
+        self.assertEqual(g2.refusal(B, A_S), table.WRONG_SUIT)
+        self.assertEqual(g2.refusal(C, THREE_D), table.NOT_YOUR_TURN)
+
+    def test_finishing_players_win_but_the_taker_does_not(self):
+        # A leads its last club; B and C follow with their last clubs; D cannot follow and
+        # laads with its last card: C (the king) takes, A, B and D have finished.
+        king = 13
+        g = game([TWO_C], [THREE_C], [king], [TWO_D])
+        g.turn = A
+        g.play(A, TWO_C)
+        g.play(B, THREE_C)
+        g.play(C, king)
+        out = g.play(D, TWO_D)
+        self.assertEqual(out["taker"], C)
+        self.assertEqual(out["winners"], [(1, A), (2, B), (3, D)])
+        self.assertTrue(out["over"])
+        self.assertEqual(g.loser(), C)
+
+    def test_the_next_free_seat_leads_when_the_top_card_finished(self):
+        # Everybody follows; D's ace is highest but D has no card left: A leads.
+        g = game([TWO_C, TWO_D], [THREE_C, THREE_D], [FOUR_C, FOUR_D], [A_C])
+        g.turn = A
+        for p, c in ((A, TWO_C), (B, THREE_C), (C, FOUR_C)):
+            self.assertIsNone(g.play(p, c))
+        out = g.play(D, A_C)
+        self.assertEqual((out["laad"], out["top"], out["winners"], out["leader"]),
+                         (False, D, [(1, D)], A))
+        # With one winner, three cards complete a trick; the turn skips D.
+        g.play(A, TWO_D)
+        g.play(B, THREE_D)
+        self.assertEqual(g.turn, C)
+        out = g.play(C, FOUR_D)
+        self.assertEqual(out["winners"], [(2, A), (3, B), (4, C)])
+        self.assertTrue(out["over"])
+        self.assertIsNone(g.loser())
+
+    def test_bots_play_only_legal_cards(self):
+        for seed in range(40):
+            g = table.Game([A, B, C, D], table.deal(None, random.Random(seed)))
+            while not g.over:
+                card = g.bot_card(g.turn)
+                self.assertIsNone(g.refusal(g.turn, card))
+                g.play(g.turn, card)
+            self.assertEqual(len(g.winners), 3)
+
+    def test_scripted_deals(self):
+        rng = random.Random(1)
+        self.assertEqual(table.deal(list(range(1, 53)), rng)[3], list(range(40, 53)))
+        for bad in ([[1], [1], [2], [3]], [[1], [2], [3]], [[0], [2], [3], [4]], [[1], [], [2], [3]],
+                    "cards", [[1], [2], [3], ["4"]]):
+            with self.subTest(bad=bad):
+                with self.assertRaises(ValueError):
+                    table.deal(bad, rng)
+
+
+if __name__ == "__main__":
+    unittest.main()
