@@ -299,23 +299,31 @@ bool GetFirefoxProxySettings(const char* url, ProxyInfo* proxy) {
   if (type == "1") {
     // Manual settings, unless the URL is on the bypass list.
     if (!ProxyListMatch(url, proxy->bypass_list, ',')) {
-      std::string host, port;
+      // The first kind that is set, unless one proxy serves every kind.
+      struct Manual {
+        const char* host;
+        const char* port;
+        ProxyType type;
+      };
+      static const Manual kShared = {"http", "http_port", PROXY_UNKNOWN};
+      static const Manual kKinds[] = {
+          {"socks", "socks_port", PROXY_SOCKS5}, {"ssl", "ssl_port", PROXY_HTTPS}, {"http", "http_port", PROXY_HTTPS}};
+      const Manual* chosen = nullptr;
       if (settings.Get("share_proxy_settings") == "true") {
-        proxy->type = PROXY_UNKNOWN;
-        host = settings.Get("http");
-        port = settings.Get("http_port");
-      } else if (settings.IsSet("socks")) {
-        proxy->type = PROXY_SOCKS5;
-        host = settings.Get("socks");
-        port = settings.Get("socks_port");
-      } else if (settings.IsSet("ssl")) {
-        proxy->type = PROXY_HTTPS;
-        host = settings.Get("ssl");
-        port = settings.Get("ssl_port");
-      } else if (settings.IsSet("http")) {
-        proxy->type = PROXY_HTTPS;
-        host = settings.Get("http");
-        port = settings.Get("http_port");
+        chosen = &kShared;
+      } else {
+        for (const Manual& kind : kKinds) {
+          if (settings.IsSet(kind.host)) {
+            chosen = &kind;
+            break;
+          }
+        }
+      }
+      std::string host, port;
+      if (chosen) {
+        proxy->type = chosen->type;
+        host = settings.Get(chosen->host);
+        port = settings.Get(chosen->port);
       }
       proxy->address.SetIP(host, true);
       proxy->address.SetPort(std::atoi(port.c_str()));

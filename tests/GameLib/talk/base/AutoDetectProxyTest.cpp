@@ -5,8 +5,6 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,16 +19,9 @@
 #include "GameLib/talk/base/timeutils.h"
 #include "tests/GameLib/talk/base/ProxyTestSupport.h"
 #include "tests/GameLib/talk/base/SocketTestSupport.h"
-#include "tests/support/TestHome.h"
 
 namespace talk_base {
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
 
 // Lets a test wake the worker after moving the driven clock, so that a
 // time-out that became due is seen at once.
@@ -51,29 +42,10 @@ class ProxyDetectionTest : public testing::Test, public sigslot::has_slots<> {
   void OnWorkDone(SignalThread*) { ++done_; }
 
  protected:
-  ProxyDetectionTest() : thread_(Thread::Current()) {
-    const char* old = std::getenv("HOME");
-    had_home_ = old != nullptr;
-    if (old) old_home_ = old;
-    ::setenv("HOME", home_.path().c_str(), 1);
-    SetBrowserProfileFolder("");
-    thread_->set_socketserver(&ss_);
-  }
-  ~ProxyDetectionTest() override {
-    thread_->set_socketserver(nullptr);
-    if (had_home_) {
-      ::setenv("HOME", old_home_.c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
+  ProxyDetectionTest() : thread_(Thread::Current()) { thread_->set_socketserver(&ss_); }
+  ~ProxyDetectionTest() override { thread_->set_socketserver(nullptr); }
 
-  void WriteProfile(const std::string& prefs) {
-    const std::string folder = home_.path() + ".mozilla/firefox/";
-    std::filesystem::create_directories(folder + "p");
-    testsupport::writeWholeFile(folder + "profiles.ini", "[Profile0]\nIsRelative=1\nPath=p\nDefault=1\n");
-    testsupport::writeWholeFile(folder + "p/prefs.js", prefs);
-  }
+  void WriteProfile(const std::string& prefs) { home_.WriteProfile(prefs); }
 
   // A proxy of a kind the settings do not name, on the peer's port.
   void UnknownProxyAt(int port) {
@@ -115,9 +87,7 @@ class ProxyDetectionTest : public testing::Test, public sigslot::has_slots<> {
     return type;
   }
 
-  testsupport::TestHome home_;
-  bool had_home_ = false;
-  std::string old_home_;
+  FakeBrowserHome home_;
   PhysicalSocketServer ss_;
   Thread* thread_;
   int done_ = 0;
@@ -251,14 +221,7 @@ TEST_F(ProxyDetectionTest, FactoryTunnelsThroughTheConfiguredProxy) {
   ASSERT_EQ(0, socket->Connect(SocketAddress(0x0A000001, 5222)));
   ASSERT_TRUE(Pump([&] { return recorder.Saw("connect"); }));
   ASSERT_EQ(2, socket->Send("hi", 2));
-  std::string got;
-  ASSERT_TRUE(Pump([&] {
-    char buffer[32];
-    int n = socket->Recv(buffer, sizeof(buffer));
-    if (n > 0) got.append(buffer, static_cast<size_t>(n));
-    return got.size() >= 7;
-  }));
-  EXPECT_EQ("echo:hi", got);
+  EXPECT_EQ("echo:hi", RecvAtLeast(&ss_, socket.get(), 7));
   EXPECT_EQ(Bytes({5, 1, 0, 1, 10, 0, 0, 1, 0x14, 0x66}), proxy_peer.requests()[1]);
 }
 

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameLib/talk/base/pathutils.h"
-#include "tests/support/TestHome.h"
+#include "tests/GameLib/talk/base/ProxyTestSupport.h"
 
 namespace talk_base {
 namespace {
@@ -16,42 +15,17 @@ namespace {
 // A fake home with the browser's profile folder in it.
 class BrowserProfileTest : public testing::Test {
  protected:
-  BrowserProfileTest() {
-    const char* old = std::getenv("HOME");
-    had_home_ = old != nullptr;
-    if (old) old_home_ = old;
-    ::setenv("HOME", home_.path().c_str(), 1);
-    SetBrowserProfileFolder("");
-  }
-  ~BrowserProfileTest() override {
-    SetBrowserProfileFolder("");
-    if (had_home_) {
-      ::setenv("HOME", old_home_.c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
+  std::string ProfilesFolder() const { return home_.ProfilesFolder(); }
+  void WriteFile(const std::string& path, const std::string& text) { home_.WriteFile(path, text); }
 
-  std::string ProfilesFolder() const { return home_.path() + ".mozilla/firefox/"; }
-
-  void WriteFile(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    testsupport::writeWholeFile(path, text);
-  }
-
-  // One relative default profile with the given proxy preferences.
+  // One default profile with the given proxy preferences.
   void WriteProfile(const std::vector<std::string>& prefs) {
-    WriteFile(ProfilesFolder() + "profiles.ini",
-              "[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\n"
-              "Path=abc.default\nDefault=1\n");
     std::string text = "# Mozilla User Preferences\n\n";
     for (const std::string& p : prefs) text += "user_pref(\"network.proxy." + p + ");\n";
-    WriteFile(ProfilesFolder() + "abc.default/prefs.js", text);
+    home_.WriteProfile(text);
   }
 
-  testsupport::TestHome home_;
-  bool had_home_ = false;
-  std::string old_home_;
+  FakeBrowserHome home_;
 };
 
 TEST_F(BrowserProfileTest, ManualSettingsPickTheProxyInOrder) {

@@ -18,18 +18,6 @@ namespace {
 
 using testsupport::FakeSocket;
 
-CryptString Secret(const std::string& text) {
-  InsecureCryptStringImpl impl;
-  impl.password() = text;
-  return CryptString(impl);
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 // Write readiness is passed through during the handshake too; these tests
 // follow the other events.
 std::vector<std::string> WithoutWrites(const std::vector<std::string>& events) {
@@ -60,16 +48,7 @@ class HttpsProxySocketTest : public testing::Test {
     return PumpUntil(&ss_, [this] { return !WithoutWrites(recorder_->events).empty(); });
   }
 
-  std::string Recv(AsyncSocket* socket, size_t n) {
-    std::string out;
-    PumpUntil(&ss_, [&] {
-      char buffer[256];
-      int got = socket->Recv(buffer, sizeof(buffer));
-      if (got > 0) out.append(buffer, static_cast<size_t>(got));
-      return out.size() >= n;
-    });
-    return out;
-  }
+  std::string Recv(AsyncSocket* socket, size_t n) { return RecvAtLeast(&ss_, socket, n); }
 
   PhysicalSocketServer ss_;
   std::unique_ptr<AsyncHttpsProxySocket> socket_;
@@ -458,16 +437,7 @@ class SocksLoopbackTest : public testing::Test, public sigslot::has_slots<> {
 
  protected:
 
-  std::string RecvSome(AsyncSocket* socket, size_t n) {
-    std::string out;
-    PumpUntil(&ss_, [&] {
-      char buffer[64];
-      int got = socket->Recv(buffer, sizeof(buffer));
-      if (got > 0) out.append(buffer, static_cast<size_t>(got));
-      return out.size() >= n;
-    });
-    return out;
-  }
+  std::string RecvSome(AsyncSocket* socket, size_t n) { return RecvAtLeast(&ss_, socket, n); }
 
   PhysicalSocketServer ss_;
   std::unique_ptr<AsyncSocksProxyServerSocket> server_;

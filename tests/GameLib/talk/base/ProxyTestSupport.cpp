@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
+#include <cstdlib>
+#include <filesystem>
+
+#include "GameLib/talk/base/proxydetect.h"
 
 #include "tests/GameLib/talk/base/SocketTestSupport.h"
 
@@ -109,5 +112,55 @@ void ScriptedStreamPeer::Run() {
 }
 
 bool HasHttpHead(const std::string& bytes) { return bytes.find("\r\n\r\n") != std::string::npos; }
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+CryptString Secret(const std::string& text) {
+  InsecureCryptStringImpl impl;
+  impl.password() = text;
+  return CryptString(impl);
+}
+
+std::string RecvAtLeast(PhysicalSocketServer* ss, AsyncSocket* socket, size_t n) {
+  std::string out;
+  PumpUntil(ss, [&] {
+    char buffer[256];
+    int got = socket->Recv(buffer, sizeof(buffer));
+    if (got > 0) out.append(buffer, static_cast<size_t>(got));
+    return out.size() >= n;
+  });
+  return out;
+}
+
+FakeBrowserHome::FakeBrowserHome() {
+  const char* old = std::getenv("HOME");
+  had_home_ = old != nullptr;
+  if (old) old_home_ = old;
+  ::setenv("HOME", home_.path().c_str(), 1);
+  SetBrowserProfileFolder("");
+}
+
+FakeBrowserHome::~FakeBrowserHome() {
+  SetBrowserProfileFolder("");
+  if (had_home_) {
+    ::setenv("HOME", old_home_.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+void FakeBrowserHome::WriteFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  testsupport::writeWholeFile(path, text);
+}
+
+void FakeBrowserHome::WriteProfile(const std::string& prefs) {
+  WriteFile(ProfilesFolder() + "profiles.ini", "[Profile0]\nIsRelative=1\nPath=p\nDefault=1\n");
+  WriteFile(ProfilesFolder() + "p/prefs.js", prefs);
+}
 
 }  // namespace talk_base

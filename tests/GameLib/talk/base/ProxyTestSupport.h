@@ -11,7 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "GameLib/talk/base/asyncsocket.h"
+#include "GameLib/talk/base/cryptstring.h"
+#include "GameLib/talk/base/physicalsocketserver.h"
 #include "GameLib/talk/base/socketaddress.h"
+#include "tests/support/TestHome.h"
 
 namespace talk_base {
 
@@ -56,5 +60,35 @@ class ScriptedStreamPeer {
 
 // Complete HTTP request heads (ending in an empty CR LF line).
 bool HasHttpHead(const std::string& bytes);
+
+// Bytes from small numbers, for binary protocol exchanges.
+std::string Bytes(std::initializer_list<int> values);
+CryptString Secret(const std::string& text);
+
+// Reads from socket, running ss, until n bytes came (or about 5 s passed).
+std::string RecvAtLeast(PhysicalSocketServer* ss, AsyncSocket* socket, size_t n);
+
+// HOME points at a fresh folder for the object's life; the browser's
+// profile folder setting is cleared meanwhile.
+class FakeBrowserHome {
+ public:
+  FakeBrowserHome();
+  ~FakeBrowserHome();
+  FakeBrowserHome(const FakeBrowserHome&) = delete;
+  FakeBrowserHome& operator=(const FakeBrowserHome&) = delete;
+
+  const std::string& path() const { return home_.path(); }
+  // Where profiles.ini lives, ending in "/".
+  std::string ProfilesFolder() const { return home_.path() + ".mozilla/firefox/"; }
+  // Writes a file, creating its folders.
+  void WriteFile(const std::string& path, const std::string& text);
+  // One relative default profile whose prefs.js holds the given text.
+  void WriteProfile(const std::string& prefs);
+
+ private:
+  testsupport::TestHome home_;
+  bool had_home_ = false;
+  std::string old_home_;
+};
 
 }  // namespace talk_base
