@@ -223,7 +223,7 @@ void AsyncHttpsProxySocket::OnCloseEvent(AsyncSocket* socket, int err) {
   if (state_ == PS_WAIT_CLOSE && err == 0) {
     // The proxy dropped the connection after a challenge: try again with the answer.
     state_ = PS_ERROR;
-    Connect(dest_);
+    if (Connect(dest_) < 0) Fail(socket_->GetError());
     return;
   }
   BufferedReadAdapter::OnCloseEvent(socket, err);

@@ -216,6 +216,34 @@ TEST_F(HttpsProxySocketTest, ForcedConnectTunnelsEvenToPort80) {
   EXPECT_EQ(0u, peer.requests()[0].find("CONNECT www.plain.test:80 HTTP/1.0\r\n"));
 }
 
+// A proxy connection that cannot be opened again.
+class OneConnectSocket : public FakeSocket {
+ public:
+  int Connect(const SocketAddress& addr) override {
+    if (connects > 0) {
+      error = ENETUNREACH;
+      return -1;
+    }
+    return FakeSocket::Connect(addr);
+  }
+};
+
+TEST(HttpsProxyReconnectTest, FailedReconnectAfterAChallengeIsReported) {
+  auto* fake = new OneConnectSocket();
+  AsyncHttpsProxySocket socket(fake, "proxy-test/1", SocketAddress("127.0.0.1", 3128, false), "alice", Secret("pw"));
+  SocketRecorder recorder(&socket);
+  ASSERT_EQ(0, socket.Connect(SocketAddress("tunnel.test", 443, false)));
+  fake->SignalConnectEvent(fake);
+  ASSERT_TRUE(Contains(fake->sent, "CONNECT tunnel.test:443 HTTP/1.0\r\n"));
+
+  // No keep-alive: the client closes and opens a new connection for the answer.
+  fake->datagrams.emplace_back(SocketAddress(),
+                               std::string("HTTP/1.0 407 Proxy Authentication Required\r\n") + kDigestChallenge + "\r\n");
+  fake->SignalReadEvent(fake);
+  EXPECT_EQ(std::vector<std::string>{"close:" + std::to_string(ENETUNREACH)}, WithoutWrites(recorder.events));
+  EXPECT_EQ(Socket::CONN_CLOSED, socket.GetState());
+}
+
 // --- SOCKS 5 client, driven by hand ------------------------------------------------------
 
 class SocksClientTest : public testing::Test {
