@@ -24,10 +24,6 @@ const QName QN_WINNER_CARDCOUNT = name(kNsWinner, "cardcount");
 const QName QN_WINNER_PILE = name(kNsWinner, "pile");
 const protocol::CardNames kWinnerCards(kNsWinner);
 
-void numberIfPresent(const XmlElement* parent, const QName& qname, int& field) {
-  numberIfPresent(parent, qname, field);
-}
-
 }  // namespace
 
 namespace protocol {
