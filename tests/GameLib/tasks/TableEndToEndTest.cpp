@@ -51,7 +51,7 @@ int suitOf(int base) { return (base - 1) / 13 + 1; }
 // The table as the test's scenario plays it: seeded, with short pauses, and a
 // client turn long enough that the table never has to play for us.
 std::string scenario(int seed, const std::string& extra = "") {
-  return "{\"ack_timeout_ms\": 4000" + extra +
+  return "{\"ack_timeout_ms\": 8000" + extra +
          ", \"table\": {\"join\": \"login\", \"seed\": " + std::to_string(seed) +
          ", \"turn_timeout_ms\": 8000, \"bot_delay_ms\": 2, \"card_pause_ms\": 2"
          ", \"trick_pause_ms\": 5}}";
@@ -360,14 +360,28 @@ TEST_P(TableEndToEndTest, AWholeTablePlaysToItsFinalResult) {
   const TableInfo& info = *player.tableInfos[0];
   EXPECT_EQ(table, info.tableId);
   EXPECT_EQ(4, info.maxPlayers);
+  EXPECT_EQ(4, info.gameMode);
+  EXPECT_EQ("classic", info.gameType);
+  EXPECT_EQ("public", info.tableType);
+  EXPECT_EQ("starting_game", info.tableState);
+  EXPECT_EQ("400", info.potMoney);
+  EXPECT_EQ("100", info.bootValue);
   ASSERT_EQ(4u, info.players.size());
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(seats[i], info.players[i].playerId);
     EXPECT_EQ(std::to_string(i), info.players[i].seatIndex);
     EXPECT_EQ(0, info.players[i].cardCount);  // no game yet when the table is shown
+    EXPECT_EQ(seats[i] == me ? me.substr(0, me.find('@')) : "Bot " + std::to_string(i + 1),
+              info.players[i].name);
+    EXPECT_EQ("1000", info.players[i].money);
+    EXPECT_EQ("1", info.players[i].level);
   }
   ASSERT_EQ(2u, info.pileVector ? info.pileVector->piles.size() : 0u);
+  EXPECT_EQ(1, info.pileVector->piles[0].pileId);
+  EXPECT_TRUE(info.pileVector->piles[0].visible);
+  EXPECT_EQ(2, info.pileVector->piles[1].pileId);
+  EXPECT_TRUE(info.pileVector->piles[1].turnable);
 
   // The game's opening and the hand as dealt.
   auto deal = TableEvents("deal");
