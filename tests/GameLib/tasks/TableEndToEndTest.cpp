@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "GameLib/services/foundation/MD5.h"
-#include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/talk/base/thread.h"
 #include "GameLib/talk/base/timeutils.h"
 #include "GameLib/tasks/FinalResultMessages.h"
@@ -31,12 +29,12 @@
 #include "GameLib/xmpp/XmppSocket.h"
 #include "platform/Scheduler.h"
 #include "tests/support/GameServerHarness.h"
+#include "tests/support/LoopbackServerFixture.h"
 #include "tests/support/TestHome.h"
 
 namespace {
 
 using testsupport::GameServerHarness;
-using testsupport::GameServerOptions;
 using testsupport::ServerLogEvent;
 
 const char kGuestToken[] = "table-guest-2207";
@@ -71,20 +69,8 @@ class RecordingWatchdog : public buzz::RequestWatchdog {
 class TablePlayer : public sigslot::has_slots<> {
  public:
   TablePlayer(const GameServerHarness& server, bool tls) {
-    settings_.set_user(zorva::md5(kGuestToken));
-    settings_.set_host(server.guestDomain());
-    talk_base::InsecureCryptStringImpl pass;
-    pass.password() = kGuestToken;
-    settings_.set_pass(talk_base::CryptString(pass));
-    settings_.set_resource("Tivoka");
-    settings_.set_platform("android");
-    settings_.set_app_version("1.0");
-    settings_.set_allow_plain(true);
-    settings_.set_use_tls(tls);
-    talk_base::SocketAddress address;
-    address.FromString(server.host() + ":" +
-                       std::to_string(tls ? server.tlsPort() : server.plainPort()));
-    settings_.set_server(address);
+    testsupport::setGuestLogin(settings_, server, tls ? server.tlsPort() : server.plainPort(),
+                               tls, kGuestToken);
     pump_.client()->SignalStateChange.connect(this, &TablePlayer::OnState);
   }
 
@@ -265,20 +251,9 @@ class TablePlayer : public sigslot::has_slots<> {
   bool illegalTried_ = false;
 };
 
-class TableEndToEndTest : public ::testing::TestWithParam<bool> {
+class TableEndToEndTest
+    : public testsupport::LoopbackServerFixture<::testing::TestWithParam<bool>> {
  protected:
-  static void SetUpTestSuite() { talk_base::InitializeSSL(); }
-
-  void SetUp() override {
-    server_.reset(new GameServerHarness(GameServerOptions()));
-    ASSERT_TRUE(server_->started()) << server_->error();
-    talk_base::SSLAdapter::SetExtraTrustedRootFile(server_->caFile());
-  }
-  void TearDown() override {
-    talk_base::SSLAdapter::SetExtraTrustedRootFile("");
-    server_.reset();
-  }
-
   std::vector<ServerLogEvent> TableEvents(const std::string& what) const {
     std::vector<ServerLogEvent> out;
     for (const auto& e : server_->events("table"))
@@ -295,7 +270,6 @@ class TableEndToEndTest : public ::testing::TestWithParam<bool> {
 
   testsupport::TestHome home_;
   RecordingWatchdog watchdog_;
-  std::unique_ptr<GameServerHarness> server_;
 };
 
 std::vector<int> ints(const rapidjson::Value& array) {
@@ -528,7 +502,8 @@ TEST_P(TableEndToEndTest, AWholeTablePlaysToItsFinalResult) {
 class SilentTableTest : public TableEndToEndTest {};
 
 TEST_F(SilentTableTest, AThrowTheServerNeverAnswersTimesOut) {
-  server_->writeScenario(scenario(7, ", \"answers\": {\"mcg:iq:cardthrown\": {\"action\": \"silent\"}}"));
+  server_->writeScenario(
+      scenario(7, ", \"answers\": {\"mcg:iq:cardthrown\": {\"action\": \"silent\"}}"));
   TablePlayer player(*server_, false);
   player.LogIn();
   ASSERT_TRUE(player.RunUntil([&] { return player.open || player.closed; }));
