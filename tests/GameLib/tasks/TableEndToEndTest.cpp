@@ -41,7 +41,7 @@ const char kGuestToken[] = "table-guest-2207";
 const char kWrongSuit[] = "Throw card of valid suit";
 const int kCardIdOffset = 100;  // the server's card id is the base value + 100
 const int kPlayPile = 1;
-const int kLimitMs = 20000;     // the whole game; a silent server fails the test here
+const int kLimitMs = 20000;  // the whole game; a silent server fails the test here
 
 int baseOf(const BaseCard& card) { return card.cardId - kCardIdOffset; }
 int suitOf(int base) { return (base - 1) / 13 + 1; }
@@ -125,7 +125,7 @@ class TablePlayer : public sigslot::has_slots<> {
   std::string me() const { return myBareJid; }
 
   // What the client's own moves came to.
-  struct Throw_ {
+  struct OwnThrow {
     int card = 0;
     bool illegalOnPurpose = false;
     bool answered = false;
@@ -139,9 +139,9 @@ class TablePlayer : public sigslot::has_slots<> {
   bool closed = false;
   std::string myBareJid;
   std::string tableJid;
-  std::set<int> hand;                     // base values
+  std::set<int> hand;  // base values
   std::vector<std::pair<std::string, int>> trick;  // player, base value
-  std::vector<Throw_> throws;
+  std::vector<OwnThrow> throws;
 
   std::vector<std::unique_ptr<TableInfo>> tableInfos;
   std::vector<std::unique_ptr<CardInfo>> hands;
@@ -219,13 +219,13 @@ class TablePlayer : public sigslot::has_slots<> {
 
   void Send(int card, bool illegal) {
     const size_t slot = throws.size();
-    Throw_ t;
+    OwnThrow t;
     t.card = card;
     t.illegalOnPurpose = illegal;
     throws.push_back(t);
     auto* task = new CardThrownTask(pump_.client());
     task->callback = [this, slot](bool ok, std::unique_ptr<PileVector> answer) {
-      Throw_& t = throws[slot];
+      OwnThrow& t = throws[slot];
       t.answered = true;
       t.ok = ok;
       if (answer) {
