@@ -10,6 +10,8 @@
 #include "GameLib/services/scripting/LuaManager.h"
 #include "GameLib/services/scripting/ScriptDigest.h"
 #include "GameLib/services/scripting/ScriptFunctions.h"
+#include "GameLib/services/storage/SqliteHelper.h"
+#include "GameLib/services/web/WebManager.h"
 #include "platform/ScriptEngine.h"
 
 namespace zorva {
@@ -359,6 +361,55 @@ Response LuaHelper::luaCallHelper(const char* name, const std::vector<LuaParam*>
   }
   lua_settop(L, base);
   return response;
+}
+
+namespace {
+bool isUploadAddress(const std::string& url) {
+  if (LuaManager::getInstance()->isServerWhiteListed(url)) return true;
+  // The address may carry a script's token: it stays out of the log.
+  Log::getInstance()->writeLog(Log::LOG_ERROR, kTag,
+                               "upload refused: not an https address of a configured server");
+  return false;
+}
+}  // namespace
+
+bool LuaHelper::uploadForm(std::string url, std::map<std::string, std::string> fields) {
+  if (!isUploadAddress(url)) return false;
+  auto* request = new ORequest(url, nullptr);
+  request->postData = std::move(fields);
+  request->uploadCallback = [](OResponse*) {};
+  request->sameHostHttpsOnly = true;
+  WebManager::getInstance()->uploadData(request);
+  return true;
+}
+
+bool LuaHelper::uploadData(std::string url, std::string database, std::string table,
+                           std::string query) {
+  if (!isUploadAddress(url)) return false;
+  std::string rows = SqliteHelper::getInstance()->getUploadableData(database, table, query);
+  return uploadForm(std::move(url), {{"Data", std::move(rows)}});
+}
+
+bool LuaHelper::getDataAndUpload(std::string url, std::string database, std::string cutoff) {
+  if (!isUploadAddress(url)) return false;
+  SqliteHelper* store = SqliteHelper::getInstance();
+  std::map<std::string, std::string> fields;
+  int number = 0;
+  for (const std::string& table : store->getAllTables(database)) {
+    // The column name stays bare: quoted, a missing column would read as a
+    // text literal and select every row. The cast keeps the comparison one
+    // of texts even for a cut-off that looks like a number.
+    std::string query = "select * from " + SqliteHelper::quoteIdentifier(table) +
+                        " where cast(lastUpdatedAt as text) < ?";
+    fields["Data" + std::to_string(++number)] =
+        store->getUploadableData(database, table, query, {cutoff});
+  }
+  return uploadForm(std::move(url), std::move(fields));
+}
+
+void LuaHelper::sendPacketCallback(std::string functionName, std::string status) {
+  LuaParam argument(status.c_str());
+  callLuaFuncWithParam(functionName.c_str(), std::vector<LuaParam*>{&argument});
 }
 
 LuaObject LuaHelper::buildLuaObjectFromTable() {

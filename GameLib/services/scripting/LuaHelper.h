@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,20 @@ class LuaHelper {
   Response callLuaObjectFuncWithParam(const char* name, LuaParam* first, ...);
   Response callLuaFuncWithParam(const char* name, LuaParam* first, ...);
   Response callLuaFuncWithParam(const char* name, std::vector<LuaParam*> args);
+
+  // Script uploads: form POSTs to an https address of a configured server
+  // (the servers scripts may come from); false, with nothing sent, for any
+  // other address. The answer is not examined.
+  static bool uploadForm(std::string url, std::map<std::string, std::string> fields);
+  // The rows `query` selects, under "Data".
+  static bool uploadData(std::string url, std::string database, std::string table,
+                         std::string query);
+  // The rows of every table changed before `cutoff` (compared as text with
+  // their time stamps), under "Data1", "Data2", ... in table order.
+  static bool getDataAndUpload(std::string url, std::string database, std::string cutoff);
+  // Calls the script's global `functionName` with the packet's status: empty
+  // when the server confirmed it, "Error" otherwise.
+  void sendPacketCallback(std::string functionName, std::string status);
 
   // The table at the top of the script stack; refused tables come back empty
   // with their error mark set.

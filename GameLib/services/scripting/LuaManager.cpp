@@ -5,6 +5,8 @@
 
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/scripting/ScriptUrl.h"
+#include "GameLib/services/scripting/ScriptXml.h"
+#include "GameLib/xmpp/QName.h"
 
 namespace zorva {
 
@@ -42,6 +44,26 @@ LuaManager::~LuaManager() {
   for (auto& [url, helper] : luaHelpers) delete helper;
   for (LuaHelper* helper : loading_) delete helper;
 }
+
+namespace {
+void appendEntries(buzz::XmlElement* parent, const std::string& ns, const LuaObject& object) {
+  for (const auto& [key, value] : object.map) {
+    auto* element = new buzz::XmlElement(buzz::QName(false, ns, key), true);
+    parent->AddElement(element);
+    switch (value.type) {
+      case LPT_BOOL: element->SetBodyText(value.boolValue ? "1" : "0"); break;
+      case LPT_INT: element->SetBodyText(std::to_string(value.intValue)); break;
+      case LPT_STRING:
+        if (!value.stringValue.empty()) element->SetBodyText(value.stringValue);
+        break;
+      case LPT_OBJECT:
+        if (value.luaObject) appendEntries(element, ns, *value.luaObject);
+        break;
+      default: break;  // lists, maps and no value give an empty element
+    }
+  }
+}
+}  // namespace
 
 void LuaManager::dropLoading(LuaHelper* helper) {
   if (loading_.erase(helper)) delete helper;
@@ -141,6 +163,19 @@ Response LuaManager::callLuaFuncWithParam(std::string url, const char* functionN
     return response;
   }
   return helper->callLuaFuncWithParam(functionName, args);
+}
+
+std::unique_ptr<buzz::XmlElement> LuaManager::getXmlFromLuaObject(std::string ns, LuaObject object) {
+  if (!canWriteAsXml(object)) return nullptr;
+  auto luaData = std::make_unique<buzz::XmlElement>(buzz::QName(ns, "luaData"), true);
+  appendEntries(luaData.get(), ns, object);
+  return luaData;
+}
+
+bool LuaManager::getXmlFromLuaObject(buzz::XmlElement* parent, std::string ns, LuaObject object) {
+  if (!parent || !canWriteAsXml(object)) return false;
+  appendEntries(parent, ns, object);
+  return true;
 }
 
 void LuaManager::registerCppFunction(std::string url, std::string name,

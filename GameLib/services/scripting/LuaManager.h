@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameLib/services/scripting/LuaHelper.h"
+#include "GameLib/xmpp/XmlElement.h"
 
 namespace zorva {
 
@@ -39,6 +40,15 @@ class LuaManager {
   void callOtherLuaInit(std::string url, LuaObject* params);
   Response callLuaFuncWithParam(std::string url, const char* functionName, LuaParam* first, ...);
   void registerCppFunction(std::string url, std::string name, int (*function)(lua_State*));
+
+  // The `luaData` element of a script table in namespace `ns`: one element
+  // per entry in key order, named by the key, every element declaring `ns`
+  // as its default namespace. Null for a table that cannot be written as XML
+  // (canWriteAsXml).
+  std::unique_ptr<buzz::XmlElement> getXmlFromLuaObject(std::string ns, LuaObject object);
+  // Appends the entries' elements to `parent`; false, with nothing added,
+  // for a table that cannot be written as XML.
+  bool getXmlFromLuaObject(buzz::XmlElement* parent, std::string ns, LuaObject object);
 
   std::map<std::string, LuaHelper*> luaHelpers;
   std::map<std::string, std::string> clientInfo;

@@ -6,11 +6,18 @@
 #include <rapidjson/writer.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/scripting/LuaConvert.h"
 #include "GameLib/services/scripting/LuaManager.h"
+#include "GameLib/services/scripting/ScriptXml.h"
+#include "GameLib/services/scripting/SendLuaInfoTask.h"
+#include "GameLib/services/scripting/XmppWorkLink.h"
+#include "GameLib/xmpp/XmppClient.h"
 #include "GameLib/services/storage/SqliteHelper.h"
 
 namespace zorva {
@@ -90,14 +97,70 @@ int getDbSize(lua_State* L) {
   return 1;
 }
 
-// Uploads and server packets need the web services and the server session.
-int notAvailable(lua_State* L, const char* name) {
-  Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "%s is not available", name);
-  return luaL_error(L, "%s is not available", name);
+// The upload functions take texts (numbers read as texts) and refuse
+// anything else rather than guess a database or an address from it.
+bool textArgs(lua_State* L, int count, std::vector<std::string>* out, const char* function) {
+  for (int i = 1; i <= count; ++i) {
+    int type = lua_type(L, i);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+      Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "%s: argument %d is not a text", function, i);
+      return false;
+    }
+    out->push_back(argText(L, i));
+  }
+  return true;
 }
-int uploadDataFromAllTables(lua_State* L) { return notAvailable(L, "uploadDataFromAllTables"); }
-int uploadData(lua_State* L) { return notAvailable(L, "uploadData"); }
-int sendPacketToServer(lua_State* L) { return notAvailable(L, "sendPacketToServer"); }
+
+int uploadDataFromAllTables(lua_State* L) {
+  std::vector<std::string> args;
+  if (lua_gettop(L) < 3 || !textArgs(L, 3, &args, "uploadDataFromAllTables")) return 0;
+  LuaHelper::getDataAndUpload(args[0], args[1], args[2]);
+  return 0;
+}
+
+int uploadData(lua_State* L) {
+  std::vector<std::string> args;
+  if (lua_gettop(L) < 4 || !textArgs(L, 4, &args, "uploadData")) return 0;
+  LuaHelper::uploadData(args[0], args[1], args[2], args[3]);
+  return 0;
+}
+
+// Hands the table to the XMPP thread, where the packet task is made and
+// started; its outcome comes back on the main thread to `callbackName`.
+void sendScriptPacket(LuaObject table, std::string callbackName) {
+  bool handed = runOnXmppThread([table = std::move(table), callbackName](buzz::XmppClient* client) {
+    if (!client) return;
+    auto* task = new talk_common::SendLuaInfoTask(client);
+    task->callback = [callbackName](bool ok, std::unique_ptr<LuaObject> record) {
+      const char* status = ok && record && !record->isError() ? "" : "Error";
+      if (LuaHelper* helper = LuaHelper::luaHelper) helper->sendPacketCallback(callbackName, status);
+    };
+    task->SendLuaInfo("", table);
+    task->Start();  // without a packet it ends at once, sending nothing
+  });
+  if (!handed)
+    Log::getInstance()->writeLog(Log::LOG_DEBUG, kTag, "sendPacketToServer: no server session");
+}
+
+// sendPacketToServer([name,] table): the table is the last argument; a text
+// before it names the global that receives the status.
+int sendPacketToServer(lua_State* L) {
+  int top = lua_gettop(L);
+  if (top < 1) return 0;
+  LuaObject table;
+  if (lua_type(L, top) != LUA_TTABLE || !readTopTable(L, &table)) {
+    Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "sendPacketToServer: no usable table");
+    return 0;
+  }
+  if (!canWriteAsXml(table)) {
+    Log::getInstance()->writeLog(Log::LOG_ERROR, kTag,
+                                 "sendPacketToServer: keys must be XML names, texts XML text");
+    return 0;
+  }
+  std::string callbackName = top >= 2 && lua_type(L, 1) == LUA_TSTRING ? argText(L, 1) : "";
+  sendScriptPacket(std::move(table), std::move(callbackName));
+  return 0;
+}
 
 int convertTableToJsonString(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/cryptstring.h"
@@ -75,21 +76,19 @@ CJabber::CJabber(buzz::XmppClientSettings* settings)
   srand48(talk_base::Time());
   talk_base::InitializeSSL(nullptr);
   m_friendStore.reset(new CFriendStore());
-  if (m_settings->app_name().empty()) {
-    if (buzz::SessionDevice* device = buzz::SessionServices::device())
-      m_settings->set_app_name(device->getAppName());
-  }
+  if (m_settings->app_name().empty())
+    m_settings->set_app_name(zorva::DeviceHelper::getInstance()->getAppName());
   postSelf([](CJabber& self) {
     if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
       analytics->initialize();
-    if (buzz::SessionDevice* device = buzz::SessionServices::device()) {
-      const uint64_t generation = self.m_generation;
-      // The device keeps the listener for good; it reaches this controller
-      // only while it lives.
-      device->SetNetworkChangeListener([generation](bool* reachable) {
-        if (m_jabber && g_liveGeneration.load() == generation) m_jabber->OnNetworkChanged(reachable);
-      });
-    }
+    const uint64_t generation = self.m_generation;
+    // The device keeps the listener for good; it reaches this controller
+    // only while it lives.
+    zorva::DeviceHelper::getInstance()->SetNetworkChangeListener(
+        [generation](std::unique_ptr<bool> reachable) {
+          if (m_jabber && g_liveGeneration.load() == generation)
+            m_jabber->OnNetworkChanged(reachable.get());
+        });
   });
 }
 
@@ -162,8 +161,10 @@ std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
     case XmppEngine::ERROR_STREAM: {
       // The server's own words, when it gave any. The client is read on its
       // own thread only.
-      buzz::XmppClient* client = iXmppClient;
-      if (client && liveThread() && talk_base::Thread::Current() == liveThread()) {
+      talk_base::Thread* thread = liveThread();
+      buzz::XmppClient* client =
+          thread && talk_base::Thread::Current() == thread ? iXmppClient : nullptr;
+      if (client) {
         if (const buzz::XmlElement* streamError = client->GetStreamError()) {
           if (const buzz::XmlElement* text = streamError->FirstNamed(buzz::QN_XSTREAM_TEXT))
             return text->BodyText();

@@ -1,12 +1,9 @@
 #include "GameLib/xmpp/session/PostOnMainThread.h"
 
-#include "platform/Scheduler.h"
+#include "GameLib/services/device/MainThread.h"
 
 namespace buzz {
 
-void PostOnMainThread::PostToMain(std::function<void()> fn) {
-  if (!fn) return;
-  plat::Scheduler::getInstance()->performFunctionInMainThread(std::move(fn));
-}
+void PostOnMainThread::PostToMain(std::function<void()> fn) { zorva::postToMainThread(std::move(fn)); }
 
 }  // namespace buzz

@@ -1,5 +1,5 @@
-// Hands work from any thread to the main thread through the engine
-// scheduler's perform-in-main-thread queue; the main thread calls each closure
+// Hands work from any thread to the main thread through the device layer's
+// hand-over to the engine scheduler's perform-in-main-thread queue; the main thread calls each closure
 // once, in queuing order. The class holds no state, so any thread may use it
 // and classes that post a lot derive from it.
 #pragma once
@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "GameLib/services/device/MainThread.h"
 
 namespace buzz {
 
@@ -22,8 +24,9 @@ class PostOnMainThread {
   static void PostToMain(std::function<void(T*)> callback, T* value) {
     std::unique_ptr<T> owned(value);
     if (!callback) return;
-    auto box = std::make_shared<std::unique_ptr<T>>(std::move(owned));
-    PostToMain([callback = std::move(callback), box] { callback(box->release()); });
+    zorva::postToMainThread<T>(
+        [callback = std::move(callback)](std::unique_ptr<T> v) { callback(v.release()); },
+        std::move(owned));
   }
 
   // The receiver gets its own copy of the value.

@@ -3,7 +3,6 @@
 namespace buzz {
 
 std::atomic<SessionAnalytics*> SessionServices::analytics_{nullptr};
-std::atomic<SessionDevice*> SessionServices::device_{nullptr};
 std::atomic<SessionPurchases*> SessionServices::purchases_{nullptr};
 std::atomic<SessionTasks*> SessionServices::tasks_{nullptr};
 

@@ -27,16 +27,6 @@ class SessionAnalytics {
   virtual void onPushTokenReceived(const std::string& token) = 0;
 };
 
-// The device bridge.
-class SessionDevice {
- public:
-  using NetworkChangeListener = std::function<void(bool* reachable)>;
-  virtual ~SessionDevice() = default;
-  virtual std::string getAppName() = 0;
-  // Network changes are reported on the main thread.
-  virtual void SetNetworkChangeListener(NetworkChangeListener listener) = 0;
-};
-
 // The chips purchases of the session (the store front and its server tasks).
 class SessionPurchases {
  public:
@@ -73,18 +63,15 @@ class SessionTasks {
 class SessionServices {
  public:
   static void installAnalytics(SessionAnalytics* analytics) { analytics_ = analytics; }
-  static void installDevice(SessionDevice* device) { device_ = device; }
   static void installPurchases(SessionPurchases* purchases) { purchases_ = purchases; }
   static void installTasks(SessionTasks* tasks) { tasks_ = tasks; }
   static SessionAnalytics* analytics() { return analytics_; }
-  static SessionDevice* device() { return device_; }
   static SessionPurchases* purchases() { return purchases_; }
   static SessionTasks* tasks() { return tasks_; }
 
  private:
   // Read on the XMPP thread as well.
   static std::atomic<SessionAnalytics*> analytics_;
-  static std::atomic<SessionDevice*> device_;
   static std::atomic<SessionPurchases*> purchases_;
   static std::atomic<SessionTasks*> tasks_;
 };

@@ -84,14 +84,4 @@ TEST_F(ScriptFunctionsTest, ClientFactsAndOtherScripts) {
   EXPECT_EQ(globalText("sf_init"), "7:nil") << "init gets the table without its url";
 }
 
-TEST_F(ScriptFunctionsTest, UploadsAndPacketsReportThatTheyAreNotAvailable) {
-  for (const char* call : {"uploadData('https://x', 'd', 't', 'select 1')",
-                           "uploadDataFromAllTables('https://x', 'd', '2020')", "sendPacketToServer({a=1})"}) {
-    SCOPED_TRACE(call);
-    EXPECT_NE(eval(std::string("local ok, e = pcall(function() ") + call + " end) return e")
-                  .find("not available"),
-              std::string::npos);
-  }
-}
-
 }  // namespace

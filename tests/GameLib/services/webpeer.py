@@ -5,7 +5,8 @@ Binds 127.0.0.1 only, on ephemeral ports, and stops when its standard input
 closes or after a fixed time. At start it makes a throw-away CA and server
 certificates with the openssl command in the folder it is given, then prints
 one line: "PORTS <http> <https> <https-other> <https-badname> <ca-file>".
-Each request is reported as "REQ <method> <path>"; a gated request as
+Each request is reported as "REQ <method> <path>", a body posted to /form
+as "FORM <path> <body>"; a gated request as
 "GATE <name>" once it has sent its first byte. "release <name>" on standard
 input lets gated requests of that name finish.
 """
@@ -104,6 +105,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif kind == "status":
             self.reply(int(arg), ("status " + arg).encode())
         elif kind == "form":
+            say("FORM %s %s" % (self.path, posted.decode("ascii", "replace")))
             self.reply(200, posted, "application/x-www-form-urlencoded")
         elif kind == "close-early":
             self.send_response(200)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/base64.h"
@@ -24,6 +25,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/jni/Java.h"
 #include "tests/GameLib/xmpp/session/JabberTestSupport.h"
 #include "tests/support/GameServerHarness.h"
 #include "tests/support/TestHome.h"
@@ -63,7 +65,11 @@ class JabberTest : public ::testing::Test {
     zorva::Log::getInstance()->setLogMask(0xFFFF);
     talk_base::SocketAddress::clearCache();
     buzz::SessionServices::installAnalytics(&analytics);
-    buzz::SessionServices::installDevice(&device);
+    zorva::DeviceHelper::destroyInstance();
+    // The device bridge asks Java for the application's name.
+    plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+        "com/zorva/DeviceHelper/Helper", "getApplicationName", "()Ljava/lang/String;",
+        [](const std::vector<plat::jni::Value>&) { return plat::jni::Value(std::string("Tivoka")); });
     buzz::SessionServices::installPurchases(&purchases);
     buzz::SessionServices::installTasks(&tasks);
   }
@@ -73,7 +79,8 @@ class JabberTest : public ::testing::Test {
     CJabber::destruct();
     plat::Scheduler::getInstance()->runFunctionsToBePerformed();
     buzz::SessionServices::installAnalytics(nullptr);
-    buzz::SessionServices::installDevice(nullptr);
+    zorva::DeviceHelper::destroyInstance();
+    plat::jni::JavaRegistry::getInstance()->unregisterAll();
     buzz::SessionServices::installPurchases(nullptr);
     buzz::SessionServices::installTasks(nullptr);
     talk_base::SocketAddress::clearCache();
@@ -136,7 +143,6 @@ class JabberTest : public ::testing::Test {
   talk_base::ScopedFakeClock clock{100000};
   sessiontest::Journal journal;
   sessiontest::RecordingAnalytics analytics{&journal};
-  sessiontest::FakeDevice device{&journal};
   sessiontest::RecordingPurchases purchases{&journal};
   sessiontest::RecordingTasks tasks;
   std::unique_ptr<GameServerHarness> server;
@@ -204,11 +210,13 @@ TEST_F(JabberTest, ErrorTexts) {
 
 TEST_F(JabberTest, NetworkChangeEmptiesTheHostCache) {
   createJabber(1);
-  EXPECT_TRUE(journal.has("device:network-listener"));
   talk_base::SocketAddress::AddCachedHost(kServerHost, loopback());
   talk_base::SocketAddress::AddCachedHost("other.tivoka.test", loopback());
   ASSERT_EQ(talk_base::SocketAddress::CacheSize(), 2);
-  device.networkChanged(false);
+  // As the network-change receiver reports it; the device bridge calls its
+  // listeners on the main thread.
+  zorva::DeviceHelper::getInstance()->OnNetworkReachabilityChange(false);
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 0);
 
   // The device keeps the listener for good; once the controller is gone it
@@ -216,7 +224,8 @@ TEST_F(JabberTest, NetworkChangeEmptiesTheHostCache) {
   CJabber::destruct();
   hub.reset();
   talk_base::SocketAddress::AddCachedHost(kServerHost, loopback());
-  device.networkChanged(true);
+  zorva::DeviceHelper::getInstance()->OnNetworkReachabilityChange(true);
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 1);
 }
 
@@ -224,7 +233,7 @@ TEST_F(JabberTest, NetworkChangeEmptiesTheHostCache) {
 
 TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   startServer(GameServerOptions());
-  createJabber(server->plainPort(), false);
+  createJabber(server->tlsPort(), true);
   plat::RecordingSystemLog log;
   const std::string token = "device-1234";
   const std::string user = zorva::md5(token);
@@ -237,7 +246,7 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
 
   // The order on the main thread.
   const std::vector<std::string> expected = {
-      "analytics:initialize", "device:network-listener", "purchases:load store-key",
+      "analytics:initialize", "purchases:load store-key",
       "state-changed",        "state-changed",           "state-changed",
       "logged-in",            "analytics:session-start", "purchases:logged-in"};
   ASSERT_GE(journal.lines.size(), expected.size());
@@ -259,7 +268,7 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   EXPECT_EQ(auth[0].str("outcome"), "success");
   EXPECT_EQ(auth[0].str("kind"), "guest");
   EXPECT_EQ(auth[0].str("user"), user);
-  EXPECT_EQ(auth[0].str("transport"), "plain");
+  EXPECT_EQ(auth[0].str("transport"), "tls");
 
   // Presence goes out once the session is open.
   std::string presence;
@@ -300,21 +309,6 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
                                      &credential);
   EXPECT_FALSE(anyLineContains(log, token));
   EXPECT_FALSE(anyLineContains(log, credential));
-}
-
-// Disabled: now and then the client writes nothing after the TLS handshake
-// (the server logs the handshake and no byte after it), so the login hangs;
-// the fault sits below the session, between the TLS adapter and the XMPP
-// socket. Enable it once that is mended.
-TEST_F(JabberTest, DISABLED_GuestLoginOverTls) {
-  startServer(GameServerOptions());
-  createJabber(server->tlsPort(), true);
-  jabber->LoginGuest("device-1234");
-  ASSERT_TRUE(waitLoggedIn());
-  std::vector<ServerLogEvent> auth = server->events("auth");
-  ASSERT_EQ(auth.size(), 1u);
-  EXPECT_EQ(auth[0].str("transport"), "tls");
-  EXPECT_EQ(auth[0].str("outcome"), "success");
 }
 
 TEST_F(JabberTest, SocialLoginOverPlain) {
@@ -585,9 +579,9 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"logout keeps it and may ask for a new login", "{}", "good", false, "logout-again",
                   false, 2, -1, false, 2, false},
         CloseCase{"TLS refused, plain not allowed: kept, the user sees the error",
-                  R"({"login": "tls_not_supported"})", "good", false, "", false, 2, 13, true, 2, false},
+                  R"({"login": "tls_not_supported"})", "good", true, "", false, 2, 13, true, 2, false},
         CloseCase{"TLS refused, plain allowed: dropped for a new login",
-                  R"({"login": "tls_not_supported"})", "good", false, "", true, 2, 13, false, 1, false},
+                  R"({"login": "tls_not_supported"})", "good", true, "", true, 2, 13, false, 1, false},
         CloseCase{"TLS required: dropped for a new login over TLS", R"({"login": "use_tls"})", "good",
                   false, "", false, 2, 14, false, 1, false}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::to_string(info.index); });

@@ -58,23 +58,6 @@ class RecordingAnalytics : public buzz::SessionAnalytics {
   Journal* journal_;
 };
 
-class FakeDevice : public buzz::SessionDevice {
- public:
-  explicit FakeDevice(Journal* journal) : journal_(journal) {}
-  std::string getAppName() override { return "Tivoka"; }
-  void SetNetworkChangeListener(NetworkChangeListener listener) override {
-    journal_->add("device:network-listener");
-    listener_ = std::move(listener);
-  }
-  void networkChanged(bool reachable) {
-    if (listener_) listener_(&reachable);
-  }
-
- private:
-  Journal* journal_;
-  NetworkChangeListener listener_;
-};
-
 class RecordingPurchases : public buzz::SessionPurchases {
  public:
   explicit RecordingPurchases(Journal* journal) : journal_(journal) {}
