@@ -60,6 +60,12 @@ void SystemLog::setSink(Sink sink) {
 
 void SystemLog::setEchoToStderr(bool on) { echo().store(on); }
 
+bool SystemLog::hasReader() {
+  if (echo().load()) return true;
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  return static_cast<bool>(sinkSlot());
+}
+
 RecordingSystemLog::RecordingSystemLog() {
   SystemLog::setSink([this](const SystemLogLine& line) {
     std::lock_guard<std::mutex> lock(mutex_);

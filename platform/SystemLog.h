@@ -36,6 +36,8 @@ class SystemLog {
   static void setSink(Sink sink);
   // Standard error copy can be silenced (the sink still receives lines).
   static void setEchoToStderr(bool on);
+  // False when a line would go nowhere, so callers can skip formatting it.
+  static bool hasReader();
 };
 
 // A sink that records lines; install it for the lifetime of a test.

@@ -6,6 +6,7 @@
 #include "platform/SystemLog.h"
 
 void gameEngineLog(const char* format, ...) {
+  if (!plat::SystemLog::hasReader()) return;  // the engine logs on every step
   char line[1024];
   va_list args;
   va_start(args, format);

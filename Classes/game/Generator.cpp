@@ -654,6 +654,7 @@ std::vector<int> Generator::handOf(int seat) const {
   std::vector<int> hand;
   auto it = seats_.find(seat);
   if (it == seats_.end() || !it->second || !it->second->getHandCards()) return hand;
+  hand.reserve(it->second->getHandCards()->size());
   for (const Card& card : *it->second->getHandCards()) hand.push_back(card.getbaseVal());
   return hand;
 }

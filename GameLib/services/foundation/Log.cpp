@@ -59,7 +59,7 @@ int Log::priorityForLevel(int level) {
 }
 
 void Log::writeLog(int level, const char* tag, const char* format, ...) {
-  if (!format) return;
+  if (!format || (static_cast<uint32_t>(level) & m_logMask) == 0) return;
   va_list args;
   va_start(args, format);
   WriteLog(level, tag, std::string(format), args);

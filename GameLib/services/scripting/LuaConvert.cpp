@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -79,15 +80,22 @@ void pushTableAt(lua_State* L, const LuaObject& object, int depth) {
   for (const auto& [key, value] : object.map) {
     switch (value.type) {
       case LPT_STRING_LIST: {
-        // One key buffer per list: the offline engine sends a few hundred
-        // cards per bot move, so this loop is hot.
-        std::string numbered = key;
-        char digits[16];
+        // The offline engine sends a few hundred cards per bot move, so this
+        // loop is hot: the numbered key is built in place, with no string.
+        if (value.stringListValue.empty()) break;
+        char small[64];
+        std::string large;
+        const size_t room = key.size() + 16;
+        char* numbered = small;
+        if (room > sizeof small) {
+          large.resize(room);
+          numbered = large.data();
+        }
+        std::memcpy(numbered, key.data(), key.size());
+        char* digits = numbered + key.size();
         for (const std::string& element : value.stringListValue) {
-          const auto end = std::to_chars(digits, digits + sizeof digits, g_listCounter++).ptr;
-          numbered.resize(key.size());
-          numbered.append(digits, end);
-          lua_pushlstring(L, numbered.data(), numbered.size());
+          const char* end = std::to_chars(digits, numbered + room, g_listCounter++).ptr;
+          lua_pushlstring(L, numbered, static_cast<size_t>(end - numbered));
           lua_pushstring(L, element.c_str());
           lua_rawset(L, table);  // a new table has no metamethods
         }

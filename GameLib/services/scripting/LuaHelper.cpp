@@ -302,12 +302,14 @@ Response LuaHelper::luaCallHelper(const char* name, const std::vector<LuaParam*>
     return response;
   }
   lua_getglobal(L, name ? name : "");
+  Log* log = Log::getInstance();
+  const bool debug = (log->getLogMask() & Log::LOG_DEBUG) != 0;
+  static const LuaParam none;
   for (LuaParam* arg : args) {
-    LuaParam none;
     const LuaParam& value = arg ? *arg : none;
-    Log::getInstance()->writeLog(Log::LOG_DEBUG, "LuaParam type is", "%d", value.type);
+    if (debug) log->writeLog(Log::LOG_DEBUG, "LuaParam type is", "%d", value.type);
     if (!pushScriptArgument(L, value))
-      Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "lists and maps are no call arguments");
+      log->writeLog(Log::LOG_ERROR, kTag, "lists and maps are no call arguments");
   }
   bool failed = lua_pcall(L, static_cast<int>(args.size()), 1, 0) != 0;
   if (failed) {

@@ -34,6 +34,9 @@ class LuaParam {
   explicit LuaParam(const LuaParam* other);
   LuaParam(const LuaParam&) = default;
   LuaParam& operator=(const LuaParam&) = default;
+  // Moves leave `luaObject` as it was: a LuaParam never owns it.
+  LuaParam(LuaParam&&) = default;
+  LuaParam& operator=(LuaParam&&) = default;
 
   std::map<std::string, LuaParam> getMapValue() const { return mapValue; }
 
