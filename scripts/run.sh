@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the main program and runs it.
+# Builds the main program and runs it against the loopback game server, which
+# it starts on 127.0.0.1 with a scenario for the requests after login and
+# stops when the host has exited.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -7,4 +9,34 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tivoka
 export TIVOKA_HOME="${TIVOKA_HOME:-$root/build/home}"
-exec "$build/platform/host/tivoka" "$@"
+mkdir -p "$TIVOKA_HOME"
+
+certs="$(mktemp -d)"
+trap 'rm -rf "$certs"' EXIT
+coproc SERVER {
+  python3 "$root/tools/gameserver/gameserver.py" --host 127.0.0.1 --cert-dir "$certs" \
+    --scenario "$root/platform/host/server-scenario.json" --log "$TIVOKA_HOME/gameserver.log" \
+    --time-limit 300 2>>"$TIVOKA_HOME/gameserver.err"
+}
+server_pid=$SERVER_PID
+if ! IFS= read -r -t 60 listen <&"${SERVER[0]}"; then
+  echo "the loopback game server did not start (see $TIVOKA_HOME/gameserver.err)" >&2
+  exit 1
+fi
+# Its one start-up line: the ports it bound and its test CA.
+eval "$(python3 -c '
+import json, shlex, sys
+d = json.loads(sys.argv[1])
+print("host=%s tls_port=%d plain_port=%d ca=%s" % (shlex.quote(d["host"]), d["tls_port"],
+      d["plain_port"], shlex.quote(d["ca"])))' "$listen")"
+echo "loopback game server: $host, TLS port $tls_port, plain port $plain_port (log $TIVOKA_HOME/gameserver.log)"
+
+set +e
+"$build/platform/host/tivoka" --server-host "$host" --tls-port "$tls_port" \
+  --plain-port "$plain_port" --trusted-root "$ca" "$@"
+status=$?
+set -e
+# Closing its stdin stops the server.
+eval "exec ${SERVER[1]}>&-"
+wait "$server_pid" 2>/dev/null || true
+exit "$status"

@@ -95,7 +95,8 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
 // Attribute values also escape the double quote; body text keeps it.
 // Whitespace that a parser would normalise away (tab, line feed and carriage
 // return in values, carriage return in text) goes as a character reference,
-// so what the peer reads is what we held.
+// so what the peer reads is what we held. Other control characters cannot be
+// written at all and are dropped.
 void XmlPrinterImpl::PrintEscaped(const std::string& text, bool isAttr) {
   size_t safe = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -117,7 +118,12 @@ void XmlPrinterImpl::PrintEscaped(const std::string& text, bool isAttr) {
         if (!isAttr) continue;
         entity = "&#9;";
         break;
-      default: continue;
+      default:
+        // Other control characters have no form at all in XML 1.0: a peer
+        // would end the stream as not well-formed, so they are left out.
+        if (static_cast<unsigned char>(text[i]) >= 0x20) continue;
+        entity = "";
+        break;
     }
     pout_->write(text.data() + safe, static_cast<std::streamsize>(i - safe));
     *pout_ << entity;

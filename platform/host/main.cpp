@@ -12,6 +12,7 @@
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "platform/host/HostJava.h"
+#include "platform/host/HostSession.h"
 
 int main(int argc, char** argv) {
   plat::SystemLog::setEchoToStderr(false);
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   plat::Director::getInstance()->advance(1000);
   std::printf("  main loop       : ran 1 s of frames, main-thread queue ran %d closure(s)\n",
               frames);
-  std::printf("ok\n");
-  return 0;
+  const int session = host::runSession(argc, argv);
+  std::printf(session == 0 ? "ok\n" : "FAILED\n");
+  return session;
 }

@@ -12,6 +12,9 @@ enum ProxyType { PROXY_NONE, PROXY_HTTPS, PROXY_SOCKS5, PROXY_UNKNOWN };
 
 const char* ProxyToString(ProxyType proxy);
 
+// Whether a is preferred over b: socks5, then https, then unknown, then none.
+bool Better(ProxyType a, ProxyType b);
+
 struct ProxyInfo {
   ProxyType type = PROXY_NONE;
   SocketAddress address;

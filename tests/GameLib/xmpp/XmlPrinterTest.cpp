@@ -73,6 +73,10 @@ TEST(XmlPrinterTest, ExactStrings) {
 
   XmlElement oddNamespace(QName(false, "urn:a\"b&c", "e"));
 
+  XmlElement control(QName(false, "", "k"));
+  control.AddAttr(QName(false, "", "v"), std::string("a\x01" "b\x1f", 4));
+  control.AddText(std::string("x\x00y\x07z\x1b", 6));
+
   Case cases[] = {
       {"default-namespace payload for the wire", PrintForWire(*CardThrownIq(true)),
        "<iq type=\"set\" id=\"7\"><query xmlns=\"mcg:iq:cardthrown\"><pile>3</pile></query></iq>"},
@@ -94,6 +98,7 @@ TEST(XmlPrinterTest, ExactStrings) {
       {"element in no namespace under a default undeclares it", noNsChild.Str(),
        "<query xmlns=\"mcg:iq:cardthrown\"><plain xmlns=\"\"/></query>"},
       {"whitespace a parser would normalise", whitespace.Str(), "<w v=\"a&#9;b&#10;c&#13;d\">l1\nl2&#13;\t</w>"},
+      {"control characters XML cannot carry are dropped", control.Str(), "<k v=\"ab\">xyz</k>"},
       {"declared namespaces are escaped", oddNamespace.Str(), "<c:e xmlns:c=\"urn:a&quot;b&amp;c\"/>"},
       {"a declaration is out of force for the next sibling", sibling.Str(),
        "<r><ros:query xmlns:ros=\"jabber:iq:roster\"/><ros:item xmlns:ros=\"jabber:iq:roster\"/></r>"},

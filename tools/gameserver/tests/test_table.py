@@ -348,7 +348,8 @@ class GameTest(TableCase):
         p.push("mcg:iq:startgame")
         p.push("mcg:iq:handcards")
         self.assertEqual(sorted(p.hand), sorted(deal[0]))
-        self.assertEqual([e["game"] for e in self.table_log(p, "deal")], [1, 2])
+        # With these short timers a third game may already be dealt by now.
+        self.assertEqual([e["game"] for e in self.table_log(p, "deal")][:2], [1, 2])
 
     def test_unacknowledged_pushes_are_logged(self):
         c = self.connect({"table": dict(FAST, join="login", turn_timeout_ms=60000),

@@ -1,0 +1,253 @@
+#include "platform/host/HostSession.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "GameLib/tasks/ServerSettings.h"
+#include "GameLib/tasks/SessionHub.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/LoginRequests.h"
+#include "GameLib/tasks/lobby/SessionTaskSet.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/XmppEngine.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/SessionServices.h"
+#include "platform/Scheduler.h"
+
+namespace host {
+namespace {
+
+// Command-line options and the settings they override for this run.
+const std::map<std::string, std::vector<const char*>> kOptions = {
+    {"--server-host", {kTlsServerHostKey, kPlainServerHostKey}},
+    {"--tls-host", {kTlsServerHostKey}},
+    {"--tls-port", {kTlsServerPortKey}},
+    {"--plain-host", {kPlainServerHostKey}},
+    {"--plain-port", {kPlainServerPortKey}},
+    {"--guest-domain", {kGuestDomainKey}},
+    {"--users-domain", {kUsersDomainKey}},
+    {"--service-host", {kGameServiceHostKey}},
+    {"--trusted-root", {kExtraTrustedRootKey}},
+};
+
+constexpr int kLoginRequests = 5;
+
+const char* stateName(int state) {
+  switch (state) {
+    case buzz::XmppEngine::STATE_START:
+      return "connecting";
+    case buzz::XmppEngine::STATE_OPENING:
+      return "logging in";
+    case buzz::XmppEngine::STATE_OPEN:
+      return "open";
+    case buzz::XmppEngine::STATE_CLOSED:
+      return "closed";
+    default:
+      return "none";
+  }
+}
+
+// The hub as far as the host has one: it prints what reaches it.
+class PrintingHub : public SessionHub {
+ public:
+  int loggedIn = 0;
+  int loggedOut = 0;
+  int answers = 0;
+  int pushes = 0;
+  int lastError = -1;
+
+  void showMessageDialog(const std::string& text) override {
+    std::printf("  dialog          : %s\n", text.c_str());
+  }
+  void OnStateChange() override {
+    const int state = CJabber::getInstance()->GetJabberState();
+    if (state == lastState_) return;
+    lastState_ = state;
+    std::printf("  session state   : %s\n", stateName(state));
+  }
+  void OnLoggedIn() override {
+    ++loggedIn;
+    CJabber* jabber = CJabber::getInstance();
+    std::printf("  logged in       : %s (%s login)\n", jabber->GetMyJid().Str().c_str(),
+                jabber->getLoginTypeValue().c_str());
+    startLoginRequests(*jabber);
+  }
+  void OnLoggedOut(int error, int reason, bool showLogin) override {
+    ++loggedOut;
+    lastError = error;
+    std::printf("  logged out      : error %d, reason %d%s\n", error, reason,
+                showLogin ? ", back to the login screen" : "");
+    if (CJabber::isJabberInitialised()) CJabber::getInstance()->Clear(false);
+  }
+
+  void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> money) override {
+    ++pushes;
+    std::printf("  push money      : chips %s, level %s\n", money->money.c_str(), money->level.c_str());
+  }
+  void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override {
+    ++pushes;
+    std::printf("  push buttons    : %zu lobby button(s)\n", buttons->size());
+  }
+  void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> levels) override {
+    ++pushes;
+    std::printf("  push levels     : %zu private-table level(s), max points %s\n",
+                levels->levels.size(), levels->maxPoints.c_str());
+  }
+  void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived> invitation) override {
+    ++pushes;
+    std::printf("  push invitation : from %s to %s\n", invitation->senderName.c_str(),
+                invitation->tableId.c_str());
+  }
+
+ private:
+  void answered(const char* what, bool ok, const std::string& text) {
+    ++answers;
+    std::printf("  answer %-9s: %s%s\n", what, ok ? "" : "refused ", text.c_str());
+  }
+
+  void startLoginRequests(CJabber& jabber) {
+    protocol::LoginRequestCallbacks callbacks;
+    callbacks.pdms = [this](bool ok, std::unique_ptr<GamePdmsStruct> record) {
+      std::string text;
+      if (ok) {
+        text = std::to_string(record->pdms.size()) + " chat message(s)";
+        for (const std::string& pdm : record->pdms) text += " \"" + pdm + "\"";
+      }
+      answered("pdms", ok, text);
+    };
+    callbacks.gameStuff = [this](bool ok, std::unique_ptr<GameStuffStruct> record) {
+      answered("config", ok, ok ? "bots' script " + record->luaUrl + "?" + record->luaHash : "");
+    };
+    callbacks.leaderBoard = [this](bool ok, std::unique_ptr<LeaderBoardInfo> record) {
+      std::string text;
+      if (ok) {
+        text = std::to_string(record->leaders.size()) + " leader(s)";
+        for (const auto& leader : record->leaders) text += " " + leader->name + ":" + leader->money;
+      } else if (record) {
+        text = record->error;
+      }
+      answered("leaders", ok, text);
+    };
+    callbacks.invitations = [this](bool ok, std::unique_ptr<InviteReceivedStructList> record) {
+      std::string text;
+      if (ok) {
+        text = std::to_string(record->invitations.size()) + " pending invitation(s)";
+        for (const InviteReceivedStruct& i : record->invitations) text += " " + i.tableId;
+      } else if (record) {
+        text = record->error;
+      }
+      answered("invites", ok, text);
+    };
+    callbacks.activeTable = [this](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
+      std::string text;
+      if (ok) text = record->table.Str().empty() ? "no table to go back to" : "table " + record->table.Str();
+      else if (record) text = record->error;
+      answered("table", ok, text);
+    };
+    CJabber* target = &jabber;
+    protocol::queueLoginRequests([target](std::function<void()> closure) { target->StartNotifierTask(closure); },
+                                 jabber.getGameServer(), callbacks);
+  }
+
+  int lastState_ = -1;
+};
+
+// Runs the engine's frames in real time until the condition holds or the
+// time is up.
+bool runFramesUntil(const std::function<bool()>& condition, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    plat::Director::getInstance()->runFrame(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  return true;
+}
+
+}  // namespace
+
+int runSession(int argc, char** argv) {
+  bool serverNamed = false;
+  int limitMs = 20000;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--session-seconds" && i + 1 < argc) {
+      limitMs = std::max(1, std::atoi(argv[++i])) * 1000;
+      continue;
+    }
+    auto found = kOptions.find(option);
+    if (found == kOptions.end() || i + 1 >= argc) {
+      std::fprintf(stderr, "tivoka: unknown option or missing value: %s\n", option.c_str());
+      return 2;
+    }
+    const std::string value = argv[++i];
+    for (const char* key : found->second) {
+      if (!ServerSettings::OverrideForRun(key, value)) {
+        std::fprintf(stderr, "tivoka: bad value for %s: %s\n", option.c_str(), value.c_str());
+        return 2;
+      }
+    }
+    if (option == "--server-host" || option == "--tls-host" || option == "--plain-host")
+      serverNamed = true;
+  }
+
+  // The built-in servers are the real ones: the host talks only to a server
+  // its command line names (run.sh starts a loopback one).
+  if (!serverNamed) {
+    std::printf("  session         : skipped (no game server named; scripts/run.sh starts one)\n");
+    return 0;
+  }
+
+  protocol::SessionTaskSet sessionTasks;
+  buzz::SessionServices::installTasks(&sessionTasks);
+  PrintingHub hub;
+  SessionHub::install(&hub);
+
+  TaskManager* manager = TaskManager::getInstance();
+  manager->InitializeJabber();
+  buzz::XmppClientSettings* settings = manager->GetClientSettings();
+  const ServerSettings servers = ServerSettings::Current();
+  std::printf("  game server     : %s over %s (the other: %s)\n", settings->server().ToString().c_str(),
+              settings->use_tls() ? "TLS" : "plain",
+              (settings->use_tls() ? manager->getPlainSupportedServer() : manager->getTlsSupportedServer())
+                  .ToString()
+                  .c_str());
+  std::printf("  account domains : guest %s, registered %s; game service %s\n",
+              servers.guestDomain.c_str(), servers.usersDomain.c_str(), settings->server_host().c_str());
+  std::printf("  trusted root    : %s\n",
+              servers.extraTrustedRoot.empty() ? "system only" : servers.extraTrustedRoot.c_str());
+  const StoredLogin login = TaskManager::storedLogin();
+  std::printf("  stored login    : %s\n", login == StoredLogin::kGuest    ? "guest"
+                                          : login == StoredLogin::kSocial ? "social"
+                                                                          : "social without a token");
+
+  manager->DoLoginMainApp();
+  const bool answeredAll = runFramesUntil(
+      [&] { return hub.loggedOut > 0 || (hub.loggedIn > 0 && hub.answers >= kLoginRequests); }, limitMs);
+  // Pushes sent with the login's answers get a moment to arrive.
+  runFramesUntil([] { return false; }, hub.loggedOut > 0 ? 0 : 300);
+  const bool sessionOk = answeredAll && hub.loggedIn > 0 && hub.loggedOut == 0;
+
+  bool cleanLogout = false;
+  if (hub.loggedOut == 0) {
+    manager->DoLogoutMainApp(true);
+    cleanLogout = runFramesUntil([&] { return hub.loggedOut > 0; }, 10000) && hub.lastError == 0;
+  }
+  std::printf("  session         : %s; %d of %d answers, %d push(es); %s\n",
+              sessionOk ? "worked" : "FAILED", hub.answers, kLoginRequests, hub.pushes,
+              cleanLogout ? "logged out cleanly" : "no clean logout");
+
+  TaskManager::destroyInstance();
+  CJabber::destruct();
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  SessionHub::install(nullptr);
+  buzz::SessionServices::installTasks(nullptr);
+  return sessionOk && cleanLogout ? 0 : 1;
+}
+
+}  // namespace host
