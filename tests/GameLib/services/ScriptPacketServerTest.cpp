@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "GameLib/services/foundation/MD5.h"
 #include "GameLib/services/scripting/XmppWorkLink.h"
 #include "GameLib/talk/base/thread.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
@@ -15,6 +14,7 @@
 #include "platform/Scheduler.h"
 #include "tests/GameLib/services/ScriptTestSupport.h"
 #include "tests/support/GameServerHarness.h"
+#include "tests/support/LoopbackServerFixture.h"
 
 namespace {
 
@@ -38,19 +38,7 @@ class ScriptPacketServerTest : public scripttest::ScriptTest, public sigslot::ha
     runLua("packet_status = nil packet_calls = 0 "
            "function onPacket(status) packet_status = status packet_calls = packet_calls + 1 end");
 
-    settings_.set_user(zorva::md5(kGuestToken));
-    settings_.set_host(server_->guestDomain());
-    talk_base::InsecureCryptStringImpl pass;
-    pass.password() = kGuestToken;
-    settings_.set_pass(talk_base::CryptString(pass));
-    settings_.set_resource("Tivoka");
-    settings_.set_platform("android");
-    settings_.set_app_version("1.0");
-    settings_.set_allow_plain(true);
-    settings_.set_use_tls(false);
-    talk_base::SocketAddress address;
-    address.FromString(server_->host() + ":" + std::to_string(server_->plainPort()));
-    settings_.set_server(address);
+    testsupport::setGuestLogin(settings_, *server_, server_->plainPort(), false, kGuestToken);
     pump_.client()->SignalStateChange.connect(this, &ScriptPacketServerTest::OnState);
     pump_.DoLogin(settings_, new buzz::XmppSocket(&settings_), nullptr);
     ASSERT_TRUE(RunUntil([this] { return open_ || closed_; }));

@@ -10,7 +10,6 @@
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/base64.h"
-#include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/talk/base/thread.h"
 #include "GameLib/talk/base/timeutils.h"
 #include "GameLib/xmpp/PingTasks.h"
@@ -21,12 +20,12 @@
 #include "GameLib/xmpp/XmppSocket.h"
 #include "platform/SystemLog.h"
 #include "tests/support/GameServerHarness.h"
+#include "tests/support/LoopbackServerFixture.h"
 
 namespace buzz {
 namespace {
 
 using testsupport::GameServerHarness;
-using testsupport::GameServerOptions;
 
 const char kGuestToken[] = "guest-token-4711";
 
@@ -35,19 +34,7 @@ const char kGuestToken[] = "guest-token-4711";
 class Session : public sigslot::has_slots<> {
  public:
   Session(const GameServerHarness& server, int port, bool tls) {
-    settings.set_user(zorva::md5(kGuestToken));
-    settings.set_host(server.guestDomain());
-    talk_base::InsecureCryptStringImpl pass;
-    pass.password() = kGuestToken;
-    settings.set_pass(talk_base::CryptString(pass));
-    settings.set_resource("Tivoka");
-    settings.set_platform("android");
-    settings.set_app_version("1.0");
-    settings.set_allow_plain(true);
-    settings.set_use_tls(tls);
-    talk_base::SocketAddress address;
-    address.FromString(server.host() + ":" + std::to_string(port));
-    settings.set_server(address);
+    testsupport::setGuestLogin(settings, server, port, tls, kGuestToken);
     pump.client()->SignalStateChange.connect(this, &Session::OnState);
   }
 
@@ -93,20 +80,8 @@ class Session : public sigslot::has_slots<> {
   int pingFailures = 0;
 };
 
-class XmppServerTest : public ::testing::Test {
+class XmppServerTest : public testsupport::LoopbackServerFixture<> {
  protected:
-  static void SetUpTestSuite() { talk_base::InitializeSSL(); }
-
-  void SetUp() override {
-    server_.reset(new GameServerHarness(GameServerOptions()));
-    ASSERT_TRUE(server_->started()) << server_->error();
-    talk_base::SSLAdapter::SetExtraTrustedRootFile(server_->caFile());
-  }
-  void TearDown() override {
-    talk_base::SSLAdapter::SetExtraTrustedRootFile("");
-    server_.reset();
-  }
-
   std::string GuestJid() const {
     return zorva::md5(kGuestToken) + "@" + server_->guestDomain() + "/Tivoka";
   }
@@ -129,8 +104,6 @@ class XmppServerTest : public ::testing::Test {
       if (e.str("id") == id) ++n;
     return n;
   }
-
-  std::unique_ptr<GameServerHarness> server_;
 };
 
 TEST_F(XmppServerTest, GuestLoginPresenceAndAnsweredPingsOverPlainTcp) {
