@@ -101,8 +101,12 @@ void TaskRunner::UpdateTaskTimeout(Task* task, int64_t previous_task_timeout_tim
   if (task_is_timeout_task) previous_timeout_time = previous_task_timeout_time;
 
   if (task->timeout_time()) {
-    if (next_timeout_task_ == nullptr || task->timeout_time() <= next_timeout_task_->timeout_time())
+    if (task_is_timeout_task && task->timeout_time() > previous_task_timeout_time) {
+      // Moved later: another task may now be due first.
+      RecalcNextTimeout(nullptr);
+    } else if (next_timeout_task_ == nullptr || task->timeout_time() <= next_timeout_task_->timeout_time()) {
       next_timeout_task_ = task;
+    }
   } else if (task_is_timeout_task) {
     RecalcNextTimeout(task);
   }

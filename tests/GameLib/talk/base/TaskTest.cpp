@@ -204,6 +204,27 @@ TEST_F(TaskTest, PollWakesOnlyTheEarliestWhenWakingMerelySchedules) {
   EXPECT_EQ(runner_.task_count(), 0u);
 }
 
+TEST_F(TaskTest, ATrackedTimeOutMovedLaterLeavesAnEarlierOneDue) {
+  ScriptedTask* a = NewTask(&runner_, "a");
+  ScriptedTask* b = NewTask(&runner_, "b");
+  a->set_timeout_seconds(30);
+  b->set_timeout_seconds(30);
+  a->script = {ScriptedTask::kBlocked};
+  b->script = {ScriptedTask::kBlocked, ScriptedTask::kResponse, ScriptedTask::kBlocked};
+  a->Start();
+  b->Start();
+  runner_.RunTasks();  // same deadline; b armed last is the one tracked
+  clock_.AdvanceMs(10000);
+  b->Wake();
+  runner_.RunTasks();  // b reaches its next state: its deadline goes 10 s later
+  clock_.AdvanceMs(20000);
+  runner_.PollTasks();
+  runner_.RunTasks();
+  // a is done and gone; b waits for its own deadline.
+  EXPECT_EQ(log_, (std::vector<std::string>{"a:start", "b:start", "b:start", "b:response", "a:ontimeout", "a:deleted"}));
+  EXPECT_EQ(runner_.next_task_timeout(), b->timeout_time());
+}
+
 TEST_F(TaskTest, AbortFromInsideProcessTakesEffectAfterIt) {
   ScriptedTask* t = NewTask(&runner_, "t");
   t->script = {ScriptedTask::kResponse};
