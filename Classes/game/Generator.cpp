@@ -143,6 +143,19 @@ bool Generator::isResumable(const TableInfo& saved, const std::string& localPlay
   return onTable == trickPile;
 }
 
+// A save without the flag: an Ace of Spades in the discard pile has been in
+// a finished trick. One in a hand may have come back with a laad or never
+// been played; that cannot be told apart, and is taken as not yet.
+static bool aceOfSpadeCompleted(const TableInfo& saved) {
+  if (saved.thrownAceOfSpade) return *saved.thrownAceOfSpade;
+  if (!saved.pileVector) return false;
+  for (const PileInfo& pile : saved.pileVector->piles)
+    if (pile.pileId == 2)
+      for (const BaseCard& card : pile.cards)
+        if (baseValueOf(card) == offline::kAceOfSpades) return true;
+  return false;
+}
+
 Generator::StartingTable Generator::startingTable(OfflineTableHub& hub, const TableInfo* saved) {
   StartingTable start{*getTableInfo()};
   if (saved == nullptr) return start;
@@ -163,6 +176,7 @@ Generator::StartingTable Generator::startingTable(OfflineTableHub& hub, const Ta
   t.currentTurnId = saved->currentTurnId;
   t.roundStartPlayer = saved->roundStartPlayer;
   t.wasCaseOfLaad = saved->wasCaseOfLaad;
+  t.thrownAceOfSpade = saved->thrownAceOfSpade;
   t.playerIdWhoGotLaad = saved->playerIdWhoGotLaad;
   t.handCards = CardInfo{};
   return start;
@@ -192,9 +206,9 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
                  store->getIntegerForKey("TotalSessions", 1);
   sessionRounds_ = 0;
   playingOffline_ = true;
-  thrownAceOfSpade_ = false;
 
   const bool fresh = generatorState_ == GENERATOR_START_GAME;
+  thrownAceOfSpade_ = !fresh && aceOfSpadeCompleted(info);
   if (seats_.empty() || fresh) {
     seats_.clear();
     myPlayer_.reset();

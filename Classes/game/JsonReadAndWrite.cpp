@@ -158,6 +158,7 @@ std::string serialise(const Generator& engine) {
     w.EndArray();
     w.EndObject();
   }
+  writeBool(w, "m_thrownAceOfSpade", engine.hasThrownAceOfSpade());
   w.EndObject();
   return std::string(text.GetString(), text.GetSize());
 }
@@ -234,6 +235,8 @@ void readTable(const rapidjson::Value& root, TableInfo& table) {
     log->writeLog(zorva::Log::LOG_DEBUG, kTag, "CURRENT TURN ID %s", table.currentTurnId.c_str());
   }
   if (auto v = optionalMember(root, "m_wasCaseOfLaad")) table.wasCaseOfLaad = flag(*v, "m_wasCaseOfLaad");
+  if (auto v = optionalMember(root, "m_thrownAceOfSpade"))
+    table.thrownAceOfSpade = flag(*v, "m_thrownAceOfSpade");
   if (auto v = optionalMember(root, "m_playerIdWhoGotLaad")) {
     table.playerIdWhoGotLaad = text(*v, "m_playerIdWhoGotLaad");
     log->writeLog(zorva::Log::LOG_DEBUG, kTag, "PLAYER WHO GOT LAAD %s",

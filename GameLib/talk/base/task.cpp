@@ -8,7 +8,7 @@ int32_t Task::unique_id_seed_ = 0;
 
 Task::Task(TaskParent* parent)
     : TaskParent(this, parent), state_(STATE_INIT), blocked_(false), done_(false),
-      aborted_(false), busy_(false), error_(false), start_time_(0), timeout_time_(0),
+      aborted_(false), busy_(false), error_(false), started_(false), start_time_(0), timeout_time_(0),
       timeout_seconds_(0), timeout_suspended_(false) {
   unique_id_ = unique_id_seed_++;
 }
@@ -18,12 +18,14 @@ Task::~Task() {
   if (!done_) Stop();
 }
 
-int64_t Task::CurrentTime() { return GetRunner()->CurrentTime(); }
+int64_t Task::CurrentTime() { return GetRunner()->MonotonicTime(); }
 
 int64_t Task::ElapsedTime() { return CurrentTime() - start_time_; }
 
 void Task::Start() {
-  if (state_ != STATE_INIT) return;
+  // An aborted task is the runner's already.
+  if (state_ != STATE_INIT || started_ || done_) return;
+  started_ = true;
   start_time_ = CurrentTime();
   GetRunner()->StartTask(this);
 }
@@ -80,6 +82,8 @@ void Task::Abort(bool nowake) {
   blocked_ = true;
   error_ = true;
   Stop();
+  // Attached to its parent but never started: nobody else would delete it.
+  if (!started_) GetRunner()->AdoptStoppedTask(this);
   if (!nowake) GetRunner()->WakeTasks();
 }
 

@@ -29,6 +29,7 @@ class Task : public TaskParent {
   void Abort(bool nowake = false);
 
   bool TimedOut();
+  // In the runner's MonotonicTime(); 0 when no time-out is armed.
   int64_t timeout_time() const { return timeout_time_; }
   int timeout_seconds() const { return timeout_seconds_; }
   void set_timeout_seconds(int timeout_seconds);
@@ -76,6 +77,7 @@ class Task : public TaskParent {
   bool aborted_;
   bool busy_;
   bool error_;
+  bool started_;
   int64_t start_time_;
   int64_t timeout_time_;
   int timeout_seconds_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameLib/talk/base/task.h"
+#include "GameLib/talk/base/timeutils.h"
 
 namespace talk_base {
 
@@ -18,6 +19,24 @@ void TaskRunner::StartTask(Task* task) {
   tasks_.push_back(task);
   UpdateTaskTimeout(task, 0);
   WakeTasks();
+}
+
+int64_t TaskRunner::MonotonicTime() {
+  const uint32_t now = static_cast<uint32_t>(CurrentTime());
+  if (!clock_read_) {
+    clock_read_ = true;
+    monotonic_now_ = now;
+    last_clock_ = now;
+  } else {
+    // Steps are read modulo 2^32, so the wrap is only another step forward;
+    // a clock that went back is held until it catches up.
+    const int32_t step = TimeDiff(now, last_clock_);
+    if (step > 0) {
+      monotonic_now_ += step;
+      last_clock_ = now;
+    }
+  }
+  return monotonic_now_;
 }
 
 void TaskRunner::RunTasks() { InternalRunTasks(false); }
@@ -82,8 +101,12 @@ void TaskRunner::UpdateTaskTimeout(Task* task, int64_t previous_task_timeout_tim
   if (task_is_timeout_task) previous_timeout_time = previous_task_timeout_time;
 
   if (task->timeout_time()) {
-    if (next_timeout_task_ == nullptr || task->timeout_time() <= next_timeout_task_->timeout_time())
+    if (task_is_timeout_task && task->timeout_time() > previous_task_timeout_time) {
+      // Moved later: another task may now be due first.
+      RecalcNextTimeout(nullptr);
+    } else if (next_timeout_task_ == nullptr || task->timeout_time() <= next_timeout_task_->timeout_time()) {
       next_timeout_task_ = task;
+    }
   } else if (task_is_timeout_task) {
     RecalcNextTimeout(task);
   }
@@ -110,7 +133,7 @@ void TaskRunner::CheckForTimeoutChange(int64_t previous_timeout_time) {
   bool timeout_change = (previous_timeout_time == 0 && next_timeout != 0) ||
                         next_timeout < previous_timeout_time ||
                         (previous_timeout_time != next_timeout &&
-                         previous_timeout_time <= CurrentTime());
+                         previous_timeout_time <= MonotonicTime());
   if (timeout_change) OnTimeoutChange();
 }
 

@@ -209,6 +209,9 @@ struct TableInfo {
   std::string info;
   std::string playerIdWhoGotLaad;
   bool wasCaseOfLaad = false;
+  // Whether the Ace of Spades has been in a finished trick; unset when the
+  // source did not say (an older save).
+  std::optional<bool> thrownAceOfSpade;
   double turnStartTime = 0;
   double turnEndTime = 0;
   int handCardShape = 1;

@@ -3,10 +3,13 @@
 // be read are no saved game.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "Classes/game/JsonReadAndWrite.h"
 #include "platform/FileUtils.h"
@@ -227,7 +230,7 @@ TEST_F(SaveFileTest, CompactKeysInTheirOrder) {
       "m_dealer", "m_handCardShape", "m_currentPlayerId", "m_tableType", "m_standUpPressed",
       "m_wasCaseOfLaad", "m_playerIdWhoGotLaad", "m_showCheatButton", "m_maxPlayers",
       "m_arrayOfPlayers", "m_arrayOfWinners", "m_arrayOfPile", "m_currentTurnId",
-      "m_roundStartPlayerId", "m_generatorState", "m_mapOfPlayerAndCard"};
+      "m_roundStartPlayerId", "m_generatorState", "m_mapOfPlayerAndCard", "m_thrownAceOfSpade"};
   EXPECT_EQ(keys, expected);
   EXPECT_STREQ(doc["m_generatorState"].GetString(), "GENERATE_BOT_CARD");
   const auto& seat0 = doc["m_arrayOfPlayers"][0];
@@ -250,6 +253,57 @@ TEST_F(SaveFileTest, CompactKeysInTheirOrder) {
   EXPECT_FALSE(plat::FileUtils::getInstance()->isFileExist(file().filePath()));
   file().clearData();  // no file: quiet
   EXPECT_EQ(file().getGameData(), nullptr);
+}
+
+// The Ace of Spades goes anywhere until it has been in a finished trick; a
+// resume keeps what the game knew. A save without the flag (an older one)
+// counts it finished only when the ace lies in the discard pile.
+TEST_F(SaveFileTest, TheAceOfSpadesFlagSurvivesAResume) {
+  struct Case {
+    const char* name;
+    bool aceInHand;
+    std::optional<bool> saved;  // unset: the member is removed from the file
+    bool expected;
+  };
+  const Case cases[] = {
+      {"in hand, finished", true, true, true},
+      {"in hand, not yet", true, false, false},
+      {"older save, in hand", true, std::nullopt, false},
+      {"older save, discarded", false, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTable spec;
+    spec.hands = {cards({"2H", "KC"}), cards({c.aceInHand ? "AS" : "3S"}), cards({"5S"}), cards({"7S"})};
+    spec.trick = {{"bot_2", card("4H")}};
+    spec.toMove = "bot_3";
+    spec.roundStart = "bot_2";
+    spec.state = "GENERATE_BOT_CARD";
+    TableInfo table = scriptedTable(spec);
+    table.thrownAceOfSpade = c.saved.value_or(c.expected);
+    Generator& g = resumeFrom(table);
+    ASSERT_EQ(g.hasThrownAceOfSpade(), c.saved.value_or(c.expected));
+    ASSERT_TRUE(file().createJsonFileForObject(&g));
+
+    rapidjson::Document doc;
+    doc.Parse(testsupport::readWholeFile(file().filePath()).c_str());
+    ASSERT_TRUE(doc.IsObject() && doc.HasMember("m_thrownAceOfSpade"));
+    EXPECT_EQ(doc["m_thrownAceOfSpade"].GetBool(), c.saved.value_or(c.expected));
+    if (!c.saved) {
+      doc.RemoveMember("m_thrownAceOfSpade");
+      rapidjson::StringBuffer text;
+      rapidjson::Writer<rapidjson::StringBuffer> w(text);
+      doc.Accept(w);
+      write(text.GetString());
+    }
+
+    std::unique_ptr<TableInfo> back = file().getGameData();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->thrownAceOfSpade, c.saved);
+    Generator& resumed = resumeFrom(*back);
+    EXPECT_EQ(resumed.getNextState(), GENERATOR_BOT_CARD);  // resumed, not started afresh
+    EXPECT_EQ(resumed.hasThrownAceOfSpade(), c.expected);
+  }
 }
 
 TEST_F(SaveFileTest, FilesThatCannotBeReadAreNoSavedGame) {

@@ -111,8 +111,8 @@ class TablePlayer : public sigslot::has_slots<> {
 
   // Steps the session and the main-thread queue until `done` or the limit.
   bool RunUntil(const std::function<bool()>& done, int limitMs = kLimitMs) {
-    const int64_t end = talk_base::Time() + limitMs;
-    while (!done() && talk_base::Time() < end) {
+    const uint32_t end = talk_base::TimeAfter(limitMs);
+    while (!done() && talk_base::TimeDiff(end, talk_base::Time()) > 0) {
       talk_base::Thread::Current()->ProcessMessages(5);
       plat::Scheduler::getInstance()->runFunctionsToBePerformed();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +204,27 @@ TEST_F(TaskTest, PollWakesOnlyTheEarliestWhenWakingMerelySchedules) {
   EXPECT_EQ(runner_.task_count(), 0u);
 }
 
+TEST_F(TaskTest, ATrackedTimeOutMovedLaterLeavesAnEarlierOneDue) {
+  ScriptedTask* a = NewTask(&runner_, "a");
+  ScriptedTask* b = NewTask(&runner_, "b");
+  a->set_timeout_seconds(30);
+  b->set_timeout_seconds(30);
+  a->script = {ScriptedTask::kBlocked};
+  b->script = {ScriptedTask::kBlocked, ScriptedTask::kResponse, ScriptedTask::kBlocked};
+  a->Start();
+  b->Start();
+  runner_.RunTasks();  // same deadline; b armed last is the one tracked
+  clock_.AdvanceMs(10000);
+  b->Wake();
+  runner_.RunTasks();  // b reaches its next state: its deadline goes 10 s later
+  clock_.AdvanceMs(20000);
+  runner_.PollTasks();
+  runner_.RunTasks();
+  // a is done and gone; b waits for its own deadline.
+  EXPECT_EQ(log_, (std::vector<std::string>{"a:start", "b:start", "b:start", "b:response", "a:ontimeout", "a:deleted"}));
+  EXPECT_EQ(runner_.next_task_timeout(), b->timeout_time());
+}
+
 TEST_F(TaskTest, AbortFromInsideProcessTakesEffectAfterIt) {
   ScriptedTask* t = NewTask(&runner_, "t");
   t->script = {ScriptedTask::kResponse};
@@ -256,6 +278,83 @@ TEST_F(TaskTest, DestroyingTheRunnerDeletesEveryTask) {
   runner->RunTasks();
   delete runner;
   EXPECT_EQ(log_, (std::vector<std::string>{"p:start", "c:start", "p:deleted", "c:deleted"}));
+}
+
+// The 32-bit clock wraps after ~49.7 days; a time-out armed before the wrap
+// and due after it (or exactly on it) fires when due, neither early nor never.
+TEST_F(TaskTest, TimeOutAcrossTheClockWrapFiresWhenDue) {
+  const uint32_t starts[] = {0xFFFFFFFFu - 29999u, 0xFFFFFFFFu - 10000u, 0xFFFFFFFFu};
+  for (uint32_t start : starts) {
+    SCOPED_TRACE(start);
+    log_.clear();
+    DrivenRunner runner;
+    clock_.SetTime(start);
+    ScriptedTask* t = NewTask(&runner, "t");
+    t->set_timeout_seconds(30);
+    t->script = {ScriptedTask::kBlocked};
+    t->Start();
+    runner.RunTasks();
+    const int64_t armed = t->timeout_time();
+    EXPECT_EQ(armed - runner.MonotonicTime(), 30000);
+    EXPECT_EQ(runner.next_task_timeout(), armed);
+
+    // Read the clock on both sides of the wrap, as a periodic poll does.
+    for (int step = 0; step < 3; ++step) {
+      clock_.AdvanceMs(9999);
+      runner.PollTasks();
+      EXPECT_FALSE(t->TimedOut());
+      EXPECT_TRUE(t->Blocked());
+    }
+    clock_.AdvanceMs(2);  // one before due
+    runner.PollTasks();
+    EXPECT_FALSE(t->TimedOut());
+    clock_.AdvanceMs(1);
+    runner.PollTasks();
+    EXPECT_FALSE(t->Blocked());
+    runner.RunTasks();
+    EXPECT_EQ(log_, (std::vector<std::string>{"t:start", "t:ontimeout", "t:deleted"}));
+    EXPECT_EQ(runner.task_count(), 0u);
+  }
+}
+
+TEST_F(TaskTest, RunnerClockNeverGoesBack) {
+  const int64_t first = runner_.MonotonicTime();
+  clock_.AdvanceMs(-500);
+  EXPECT_EQ(runner_.MonotonicTime(), first);
+  clock_.AdvanceMs(700);  // only the part past the earlier reading counts
+  EXPECT_EQ(runner_.MonotonicTime(), first + 200);
+}
+
+// A task attached to its parent but never started is freed with the tree:
+// by the runner's end, its parent's end, or its own abort (LSan checks).
+TEST_F(TaskTest, NeverStartedTasksAreDeleted) {
+  {
+    auto* runner = new DrivenRunner();
+    NewTask(runner, "a");
+    ScriptedTask* p = NewTask(runner, "p");
+    NewTask(p, "pc");
+    delete runner;
+    std::sort(log_.begin(), log_.end());  // siblings go in no set order
+    EXPECT_EQ(log_, (std::vector<std::string>{"a:deleted", "p:deleted", "pc:deleted"}));
+  }
+  {
+    log_.clear();
+    ScriptedTask* p = NewTask(&runner_, "p");
+    NewTask(p, "c");
+    p->script = {ScriptedTask::kDone};
+    p->Start();
+    runner_.RunTasks();
+    EXPECT_EQ(log_, (std::vector<std::string>{"p:start", "p:deleted", "c:deleted"}));
+  }
+  {
+    log_.clear();
+    ScriptedTask* t = NewTask(&runner_, "t");
+    t->Abort();
+    t->Start();  // ignored: the runner has it already
+    runner_.RunTasks();
+    EXPECT_EQ(log_, (std::vector<std::string>{"t:deleted"}));
+    EXPECT_EQ(runner_.task_count(), 0u);
+  }
 }
 
 }  // namespace

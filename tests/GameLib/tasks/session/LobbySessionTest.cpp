@@ -174,9 +174,14 @@ TEST_F(LobbySessionTest, AnUnansweredPushTokenClosesTheSessionAsADeadConnection)
   EXPECT_EQ(hub_->loggedOut, 0);
   EXPECT_TRUE(jabber_->IsLoggedIn());
 
-  // Time-outs are found when the controller polls its tasks (every 5 s).
-  advance(5001);
-  ASSERT_TRUE(sessiontest::pumpUntil([&] { return hub_->loggedOut >= 1; }));
+  // Time-outs are found when the controller polls its tasks (every 5 s); a
+  // poll wakes one due task, so one that falls due with the keep-alive may
+  // wait for the next poll.
+  for (int poll = 0; poll < 3 && hub_->loggedOut == 0; ++poll) {
+    advance(5000);
+    sessiontest::pumpUntil([&] { return hub_->loggedOut >= 1; }, 3000);
+  }
+  ASSERT_EQ(hub_->loggedOut, 1);
   EXPECT_TRUE(journal_.has(std::string("task-timed-out ") + typeid(buzz::SetPushTokenTask).name()));
   EXPECT_FALSE(hub_->lastShowLogin) << "an open session that died logs in again";
 }
