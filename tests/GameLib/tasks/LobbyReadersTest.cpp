@@ -10,14 +10,8 @@
 namespace {
 
 using taskstest::checkRows;
+using taskstest::make;
 using taskstest::parseStanza;
-
-template <typename T, typename F>
-T make(F fill) {
-  T record;
-  fill(record);
-  return record;
-}
 
 // Rows for readers that also take the success flag.
 template <typename T>

@@ -18,15 +18,9 @@ namespace {
 
 using taskstest::card;
 using taskstest::checkRows;
+using taskstest::make;
 
 const double kNow = 1800000000.25;  // seconds, as the local clock gives them
-
-template <typename T, typename F>
-T make(F fill) {
-  T record;
-  fill(record);
-  return record;
-}
 
 TEST(SeatUpdatePushTest, Reads) {
   using Seats = std::vector<PlayerInfoStruct>;

@@ -96,6 +96,14 @@ struct Row {
   std::optional<T> expected;
 };
 
+// A record filled in by `fill`, for writing expected records inline.
+template <typename T, typename F>
+T make(F fill) {
+  T record;
+  fill(record);
+  return record;
+}
+
 template <typename T>
 void checkRows(const std::vector<Row<T>>& rows,
                const std::function<std::unique_ptr<T>(const buzz::XmlElement*)>& read) {
