@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -75,14 +77,18 @@ int xferInfo(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cu
 
 // Options every transfer shares: the protocols allowed (redirects too), full
 // TLS verification, signals off and a bound on the whole transfer.
-void setCommonOptions(CURL* h, const ORequest& request, std::string* sink, OCurlDownloader* owner,
-                      const std::string& bundle) {
+void setCommonOptions(CURL* h, const ORequest& request, OCurlDownloader::Body* sink,
+                      OCurlDownloader* owner, const std::string& bundle) {
   const char* protocols = request.sameHostHttpsOnly ? "https" : "http,https";
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OCurlDownloader::write_data);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
+  // An announced length over the cap fails before any byte; the write hook
+  // stops a body without one.
+  const auto announced = std::min<uint64_t>(sink->limit, std::numeric_limits<curl_off_t>::max());
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(announced));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &xferInfo);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, owner);
@@ -102,7 +108,8 @@ void setCommonOptions(CURL* h, const ORequest& request, std::string* sink, OCurl
 
 // Performs the transfer; a same-host request follows its redirects itself so
 // that no other server is ever asked. `refusal` explains a refused redirect.
-CURLcode perform(CURL* h, const ORequest& request, std::string* sink, std::string* refusal) {
+CURLcode perform(CURL* h, const ORequest& request, OCurlDownloader::Body* sink,
+                 std::string* refusal) {
   if (!request.sameHostHttpsOnly) return curl_easy_perform(h);
   std::string url = request.url;
   for (int hop = 0;; ++hop) {
@@ -122,13 +129,21 @@ CURLcode perform(CURL* h, const ORequest& request, std::string* sink, std::strin
       return CURLE_TOO_MANY_REDIRECTS;
     }
     url = next;
-    sink->clear();
+    sink->bytes.clear();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   }
 }
 
-void fillFromTransfer(CURL* h, CURLcode code, const std::string& refusal, std::string* sink,
-                      OResponse* response) {
+void fillFromTransfer(CURL* h, CURLcode code, const std::string& refusal,
+                      OCurlDownloader::Body* sink, OResponse* response) {
+  if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && sink->overLimit)) {
+    code = CURLE_FILESIZE_EXCEEDED;
+    response->resultCode = static_cast<int32_t>(code);
+    response->isError = true;
+    response->errorMessage =
+        "response body larger than the limit of " + std::to_string(sink->limit) + " bytes";
+    return;
+  }
   response->resultCode = static_cast<int32_t>(code);
   if (code != CURLE_OK) {
     response->isError = true;
@@ -146,8 +161,8 @@ void fillFromTransfer(CURL* h, CURLcode code, const std::string& refusal, std::s
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response->statusCode = status;
-  response->data = std::make_unique<OResponse::Bytes>(sink->begin(), sink->end());
-  response->body.swap(*sink);
+  response->data = std::make_unique<OResponse::Bytes>(sink->bytes.begin(), sink->bytes.end());
+  response->body.swap(sink->bytes);
 }
 
 Log* log() { return Log::getInstance(); }
@@ -165,8 +180,14 @@ OCurlDownloader::OCurlDownloader(std::unique_ptr<ORequest> request, Kind kind)
 OCurlDownloader::~OCurlDownloader() = default;
 
 size_t OCurlDownloader::write_data(char* bytes, size_t size, size_t count, void* stream) {
-  static_cast<std::string*>(stream)->append(bytes, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(stream);
+  const size_t n = size * count;
+  if (n > body->limit - body->bytes.size()) {
+    body->overLimit = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  body->bytes.append(bytes, n);
+  return n;
 }
 
 float OCurlDownloader::progress() const {
@@ -230,7 +251,8 @@ std::unique_ptr<OResponse> OCurlDownloader::transfer(const std::function<void(vo
     response->errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);
     return response;
   }
-  std::string sink;
+  Body sink;
+  sink.limit = request_->maxBodyBytes;
   std::string bundle = caBundle();
   setCommonOptions(h, *request_, &sink, this, bundle);
   extra(h);

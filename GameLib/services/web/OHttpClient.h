@@ -54,7 +54,14 @@ class OCurlDownloader : public std::enable_shared_from_this<OCurlDownloader> {
   Kind kind() const { return kind_; }
   const std::string& classId() const { return id_; }
 
-  // libcurl's hooks.
+  // The body being received; never grows past `limit`.
+  struct Body {
+    std::string bytes;
+    size_t limit = ORequest::kDefaultMaxBodyBytes;
+    bool overLimit = false;
+  };
+
+  // libcurl's hooks; `stream` is a Body.
   static size_t write_data(char* bytes, size_t size, size_t count, void* stream);
   int onProgress(int64_t totalToDownload, int64_t downloaded);
 

@@ -2,6 +2,7 @@
 // download or an upload, and the response handed back on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,9 @@ class ORequest {
  public:
   using Callback = std::function<void(OResponse*)>;
   using ProgressCallback = std::function<void(ProgressUpdate*)>;
+
+  // Bodies are held whole in memory: a larger one fails the request.
+  static constexpr size_t kDefaultMaxBodyBytes = 4u << 20;
 
   ORequest() = default;
   ORequest(std::string url, Callback callback, std::string tag = "", bool userFlag = false,
@@ -46,6 +50,8 @@ class ORequest {
   // https only, and redirects only to the same host and port (script
   // downloads: code must come from the server that was asked).
   bool sameHostHttpsOnly = false;
+  // The most bytes of response body this request takes (announced or sent).
+  size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 class OResponse {

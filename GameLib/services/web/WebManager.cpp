@@ -319,6 +319,7 @@ void WebManager::startTransfer(std::unique_ptr<ORequest> request) {
     transfer->ttl = first.ttl;
     transfer->cacheKey = first.cacheKey;
     transfer->sameHostHttpsOnly = first.sameHostHttpsOnly;
+    transfer->maxBodyBytes = first.maxBodyBytes;
     std::weak_ptr<bool> alive = alive_;
     if (first.progressCallback) {
       // Looked up at each report: a cancelled first request hears nothing.

@@ -191,6 +191,43 @@ TEST_F(WebTransferTest, BrokenTransfersAreErrorsWithNoBody) {
   }
 }
 
+// Bodies are held in memory: one over the request's cap fails, whether its
+// length is announced or it simply keeps coming.
+TEST_F(WebTransferTest, ABodyOverTheRequestsCapFailsClearlyAndIsNotCached) {
+  const size_t kDefault = ORequest::kDefaultMaxBodyBytes;
+  struct Case {
+    std::string path;
+    size_t cap;  // 0: the default
+    bool isError;
+  } cases[] = {
+      {"/big/100000", 100000, false},
+      {"/nolength/100000", 100000, false},
+      {"/big/100001", 100000, true},
+      {"/nolength/100001", 100000, true},
+      {"/big/" + std::to_string(kDefault + 1), 0, true},
+      {"/nolength/" + std::to_string(kDefault + 1), 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    answers.clear();
+    ORequest* request = recordingRequest(peer->http(c.path));
+    if (c.cap) request->maxBodyBytes = c.cap;
+    ASSERT_GT(WebManager::getInstance()->getWebPage(request), 0);
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+    const Seen& seen = answers[0];
+    EXPECT_EQ(seen.isError, c.isError) << seen.errorMessage;
+    if (c.isError) {
+      EXPECT_EQ(seen.resultCode, CURLE_FILESIZE_EXCEEDED);
+      EXPECT_EQ(seen.errorMessage, "response body larger than the limit of " +
+                                       std::to_string(c.cap ? c.cap : kDefault) + " bytes");
+      EXPECT_TRUE(seen.bytes.empty());
+      EXPECT_TRUE(WebManager::getInstance()->getCompleteFileName(peer->http(c.path), "").empty());
+    } else {
+      EXPECT_EQ(seen.bytes.size(), c.cap);
+    }
+  }
+}
+
 TEST_F(WebTransferTest, AnUntrustedCertificateFailsUntilItsCaIsAdded) {
   ASSERT_TRUE(OHttpClient::setExtraTrustedCaFile(""));
   Seen refused = fetchOne(peer->https("/echo?text=x"));

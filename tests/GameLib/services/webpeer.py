@@ -122,11 +122,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_header("Content-Length", str(size))
             self.end_headers()
             sent = 0
-            while sent < size:
-                n = min(4096, size - sent)
-                self.wfile.write(b"x" * n)
-                self.wfile.flush()
-                sent += n
+            try:
+                while sent < size:
+                    n = min(4096, size - sent)
+                    self.wfile.write(b"x" * n)
+                    self.wfile.flush()
+                    sent += n
+            except OSError:
+                pass  # the client gave up (a body over its cap)
         elif kind == "gate":
             body = b"opened " + arg.encode()
             self.send_response(200)

@@ -121,6 +121,35 @@ TEST_F(HttpsProxySocketTest, ChallengeOnKeptConnectionIsAnsweredOnTheSameConnect
   EXPECT_FALSE(Contains(requests[1], "s3cret-pass"));
 }
 
+// The proxy's body length is read like C does (base 0): hex and octal count.
+TEST_F(HttpsProxySocketTest, ChallengeBodyLengthIsReadInAnyCBase) {
+  const struct {
+    const char* length;
+    size_t bytes;
+  } cases[] = {{"16", 16}, {"0x10", 16}, {"010", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ScriptedStreamPeer peer([&c](int, const std::string& pending) {
+      PeerAnswer answer;
+      if (!HasHttpHead(pending)) return answer;
+      answer.ready = true;
+      if (!Contains(pending, "Proxy-Authorization:")) {
+        answer.reply = std::string("HTTP/1.0 407 Proxy Authentication Required\r\n") + kDigestChallenge +
+                       "Proxy-Connection: Keep-Alive\r\nContent-Length: " + c.length + "\r\n\r\n" +
+                       std::string(c.bytes, 'b');
+      } else {
+        answer.reply = "HTTP/1.0 200 OK\r\n\r\n";
+      }
+      return answer;
+    });
+    AsyncHttpsProxySocket* socket = Open(peer, "alice", "pw");
+    ASSERT_EQ(0, socket->Connect(SocketAddress("tunnel.test", 443, false)));
+    ASSERT_TRUE(PumpUntilEvent());
+    EXPECT_EQ(std::vector<std::string>{"connect"}, WithoutWrites(recorder_->events));
+    EXPECT_EQ(1, peer.connections());
+  }
+}
+
 TEST_F(HttpsProxySocketTest, ChallengeOnClosingConnectionIsAnsweredOnAFreshOne) {
   ScriptedStreamPeer peer([](int connection, const std::string& pending) {
     PeerAnswer answer;
