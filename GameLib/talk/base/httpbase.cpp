@@ -342,6 +342,7 @@ void HttpBase::recv(HttpData* data) {
   // line; a send always empties the buffer before a receive.
   ignore_data_ = false;
   chunk_data_ = false;
+  body_received_ = 0;
   reset();
   if (doc_stream_) {
     doc_stream_->SignalStreamEvent(doc_stream_, STREAM_EVENT_OPEN | STREAM_EVENT_READ, 0);
@@ -608,9 +609,14 @@ HttpParser::ParseStep HttpBase::ProcessData(const char* data, size_t length, siz
     read = length;
     return PARSE_CONTINUE;
   }
+  if (length > max_body_size_ - body_received_) {
+    *error = HTTP_ERROR_OVERFLOW;
+    return PARSE_COMPLETE;
+  }
   int write_error = 0;
   switch (data_->document()->Write(data, length, &read, &write_error)) {
     case STREAM_SUCCESS:
+      body_received_ += read;
       return PARSE_CONTINUE;
     case STREAM_BLOCK:
       return PARSE_BLOCK;

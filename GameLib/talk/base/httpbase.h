@@ -5,7 +5,8 @@
 // Limits on what a peer may send: one line must fit the 32 KiB buffer, a
 // header block (with trailers) may hold at most kMaxHeaderLines lines and
 // kMaxHeaderBytes bytes, and a chunk may be at most kMaxChunkSize bytes.
-// Chunk extensions are refused.
+// Chunk extensions are refused. A received body kept in a document may be at
+// most max_body_size() bytes, else HTTP_ERROR_OVERFLOW.
 #pragma once
 
 #include <cstddef>
@@ -105,6 +106,10 @@ class HttpBase : private HttpParser, public sigslot::has_slots<> {
   void set_ignore_data(bool ignore) { ignore_data_ = ignore; }
   bool ignore_data() const { return ignore_data_; }
 
+  static const size_t kDefaultMaxBodySize = 4 * 1024 * 1024;
+  void set_max_body_size(size_t limit) { max_body_size_ = limit; }
+  size_t max_body_size() const { return max_body_size_; }
+
   // The received body as a pull stream; owned by the caller. Null while one
   // is already out.
   StreamInterface* GetDocumentStream();
@@ -145,6 +150,9 @@ class HttpBase : private HttpParser, public sigslot::has_slots<> {
   size_t len_ = 0;
   bool ignore_data_ = false;
   bool chunk_data_ = false;
+  size_t max_body_size_ = kDefaultMaxBodySize;
+  // Body bytes of the message being received handed to a document so far.
+  size_t body_received_ = 0;
   HttpData::const_iterator header_;
 };
 

@@ -133,8 +133,10 @@ bool HttpClient::ShouldRedirect(std::string* location) const {
 
 HttpError HttpClient::OnHeaderAvailable(bool ignore_data, bool chunked, size_t data_size) {
   SignalHeaderReady(this, !ignore_data, ignore_data ? 0 : data_size);
-  if (!ignore_data && !chunked && data_size != SIZE_UNKNOWN && response().document() &&
-      !response().document()->ReserveSize(data_size)) {
+  if (ignore_data || chunked || data_size == SIZE_UNKNOWN) return HTTP_ERROR_NONE;
+  // The server's length is a claim: nothing is reserved beyond the cap.
+  if (data_size > base_.max_body_size()) return HTTP_ERROR_OVERFLOW;
+  if (response().document() && !response().document()->ReserveSize(data_size)) {
     return HTTP_ERROR_OVERFLOW;
   }
   return HTTP_ERROR_NONE;
@@ -270,6 +272,8 @@ void HttpClient::EndRequest(HttpError error) {
   } else if (cache_state_ == CACHE_READING) {
     cache_state_ = CACHE_READY;
   }
+  // A connection left mid-message must not serve the next request.
+  if (error != HTTP_ERROR_NONE && base_.stream()) base_.stream()->Close();
   release();
   SignalClientComplete(this, error);
 }

@@ -61,6 +61,11 @@ class HttpClient : private IHttpNotify {
   void set_uri_form(TargetForm form) { target_form_ = form; }
   TargetForm uri_form() const { return target_form_; }
 
+  // The largest response body taken, announced or received; a larger one
+  // fails the request with HTTP_ERROR_OVERFLOW.
+  void set_max_body_size(size_t limit) { base_.set_max_body_size(limit); }
+  size_t max_body_size() const { return base_.max_body_size(); }
+
   void set_cache(DiskCache* cache) { cache_ = cache; }
   bool cache_enabled() const { return cache_ != nullptr; }
 

@@ -1,8 +1,11 @@
 #include "GameLib/talk/base/memorystream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace talk_base {
 
@@ -111,7 +114,15 @@ void MemoryStream::SetData(const void* data, size_t length) {
 
 StreamResult MemoryStream::DoReserve(size_t size, int* error) {
   if (buffer_length_ >= size) return STREAM_SUCCESS;
-  char* new_buffer_alloc = new char[size + kAlignment];
+  // size + kAlignment must not wrap to a tiny block, and a size the heap
+  // cannot give is a failed reservation, not an exception.
+  char* new_buffer_alloc = size <= std::numeric_limits<size_t>::max() - kAlignment
+                               ? new (std::nothrow) char[size + kAlignment]
+                               : nullptr;
+  if (!new_buffer_alloc) {
+    if (error) *error = ENOMEM;
+    return STREAM_ERROR;
+  }
   char* new_buffer = AlignUp(new_buffer_alloc);
   if (data_length_ > 0) memcpy(new_buffer, buffer_, data_length_);
   delete[] buffer_alloc_;

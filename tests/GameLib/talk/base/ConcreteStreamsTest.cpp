@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -136,6 +137,19 @@ TEST(MemoryStream, GrowsInSteps) {
   EXPECT_TRUE(stream.SetPosition(0));
   std::string all = ReadEverything(&stream);
   EXPECT_EQ(all, "0123456789" + filler + big + rest);
+}
+
+TEST(MemoryStream, AReservationThatWouldWrapIsRefused) {
+  MemoryStream stream("abc");
+  for (size_t size : {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - 15}) {
+    SCOPED_TRACE(size);
+    EXPECT_FALSE(stream.ReserveSize(size));
+  }
+  // The stream is as it was and still grows by writes.
+  size_t count = 0;
+  EXPECT_TRUE(stream.SetPosition(3));
+  EXPECT_EQ(stream.Write("def", 3, &count, nullptr), STREAM_SUCCESS);
+  EXPECT_EQ(std::string(stream.GetBuffer(), 6), "abcdef");
 }
 
 TEST(MemoryStream, FromTextAndPositions) {

@@ -134,6 +134,63 @@ TEST_F(HttpClientTest, TooManyHeaderLinesOverflow) {
   EXPECT_EQ(HTTP_ERROR_OVERFLOW, Get(server.url("/many")));
 }
 
+// The server's length is a claim and a body may never end: neither may make
+// the client reserve or keep more than the request's cap.
+TEST_F(HttpClientTest, BodiesAndClaimsOverTheCapFailTheRequest) {
+  const size_t kCap = 64 * 1024;
+  const std::string kHead = "HTTP/1.1 200 OK\r\n";
+  auto withLength = [&](const std::string& length, const std::string& body) {
+    return kHead + "Content-Length: " + length + "\r\n\r\n" + body;
+  };
+  struct Case {
+    const char* name;
+    size_t cap;  // 0: the default
+    HttpReply reply;
+    HttpError error;
+    size_t body;
+  } cases[] = {
+      {"length just below the unknown-length marker", 0,
+       Reply(withLength(std::to_string(SIZE_UNKNOWN - 1), std::string(1000, 'x'))), HTTP_ERROR_OVERFLOW, 0},
+      {"100 GB claim", 0, Reply(withLength("107374182400", "xx")), HTTP_ERROR_OVERFLOW, 0},
+      {"claim one over the cap", kCap, Reply(withLength(std::to_string(kCap + 1), "")), HTTP_ERROR_OVERFLOW, 0},
+      {"length at the cap", kCap, Reply(withLength(std::to_string(kCap), std::string(kCap, 'x'))),
+       HTTP_ERROR_NONE, kCap},
+      {"no length, at the cap, then close", kCap, Reply(kHead + "\r\n" + std::string(kCap, 'x'), true),
+       HTTP_ERROR_NONE, kCap},
+      {"no length, one over the cap, then close", kCap,
+       Reply(kHead + "\r\n" + std::string(kCap + 1, 'x'), true), HTTP_ERROR_OVERFLOW, kCap},
+      {"no length, endless", 0, HttpReply{kHead + "\r\n", false, false, std::string(4096, 'x')},
+       HTTP_ERROR_OVERFLOW, HttpBase::kDefaultMaxBodySize},
+      {"chunked, endless", kCap,
+       HttpReply{kHead + "Transfer-Encoding: chunked\r\n\r\n", false, false,
+                 "1000\r\n" + std::string(0x1000, 'x') + "\r\n"},
+       HTTP_ERROR_OVERFLOW, kCap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHttpServer server([&](const std::string&, int) { return c.reply; });
+    client_.set_max_body_size(c.cap ? c.cap : HttpBase::kDefaultMaxBodySize);
+    EXPECT_EQ(c.error, Get(server.url("/big")));
+    size_t kept = Body(client_.response()).size();
+    if (c.error == HTTP_ERROR_NONE) {
+      EXPECT_EQ(c.body, kept);
+    } else {
+      EXPECT_LE(kept, c.body);
+    }
+  }
+}
+
+TEST_F(HttpClientTest, AConnectionLeftMidBodyIsNotReused) {
+  ScriptedHttpServer server([](const std::string&, int index) {
+    if (index == 0) return Reply("HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\nHTTP/1.1 200 OK");
+    return Reply(HttpAnswer("HTTP/1.1 200 OK", {}, "fresh"));
+  });
+  EXPECT_EQ(HTTP_ERROR_OVERFLOW, Get(server.url("/claim")));
+  EXPECT_EQ(HTTP_ERROR_NONE, Get(server.url("/next")));
+  EXPECT_EQ("fresh", Body(client_.response()));
+  EXPECT_EQ(2, server.connections());
+}
+
 TEST_F(HttpClientTest, RequestCarriesDefaultHeaders) {
   ScriptedHttpServer server([](const std::string&, int) { return Reply(HttpAnswer("HTTP/1.1 200 OK", {}, "")); });
   ASSERT_EQ(HTTP_ERROR_NONE, Get(server.url("/q?x=1")));

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -74,6 +75,18 @@ bool ScriptedHttpServer::ReadRequest(int fd, std::string* pending, std::string* 
   }
 }
 
+void ScriptedHttpServer::SendForever(int fd, const std::string& bytes) {
+  size_t offset = 0;  // whole copies only, so chunk framing stays intact
+  while (!stop_) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 || stop_) return;
+    if (fds[0].revents & (POLLERR | POLLHUP)) return;
+    ssize_t n = ::send(fd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN) return;
+    if (n > 0) offset = (offset + static_cast<size_t>(n)) % bytes.size();
+  }
+}
+
 void ScriptedHttpServer::Run() {
   int index = 0;
   while (!stop_) {
@@ -96,6 +109,10 @@ void ScriptedHttpServer::Run() {
       HttpReply reply = handler_(request, index++);
       if (reply.hold) continue;
       RawSendAll(fd, reply.bytes.data(), reply.bytes.size());
+      if (!reply.repeat.empty()) {
+        SendForever(fd, reply.repeat);
+        open = false;
+      }
       if (reply.close) open = false;
     }
     {

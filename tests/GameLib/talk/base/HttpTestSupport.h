@@ -20,6 +20,7 @@ struct HttpReply {
   std::string bytes;           // written as given
   bool close = false;          // close the connection after writing
   bool hold = false;           // write nothing and keep the connection open
+  std::string repeat;          // then written again and again until the peer goes
 };
 
 class ScriptedHttpServer {
@@ -47,6 +48,8 @@ class ScriptedHttpServer {
   // A whole request (head, and the body its Content-Length or chunking names), or
   // false when the connection ended or the server stops.
   bool ReadRequest(int fd, std::string* pending, std::string* request);
+  // Writes `bytes` over and over until the peer closes or the server stops.
+  void SendForever(int fd, const std::string& bytes);
 
   Handler handler_;
   int listener_ = -1;
