@@ -1,6 +1,6 @@
 // Stand-in for the engine's user-default store: typed values under string
-// keys, kept in one JSON file in the writable folder. The file is readable by
-// the user alone, since the game keeps login secrets in it.
+// keys, kept in one JSON file in the writable folder, readable by the user
+// alone. Login secrets are not kept here (see ProtectedStorage).
 #pragma once
 
 #include <map>

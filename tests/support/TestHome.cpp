@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/FileUtils.h"
+#include "platform/ProtectedStorage.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/jni/Java.h"
@@ -18,6 +20,7 @@ namespace testsupport {
 namespace {
 void resetEngine() {
   plat::UserDefault::destroyInstance();
+  plat::ProtectedStorage::destroyInstance();
   plat::FileUtils::getInstance()->reset();
   plat::Scheduler::getInstance()->reset();
   plat::Director::getInstance()->reset();
@@ -58,6 +61,17 @@ std::string readWholeFile(const std::string& path) {
 void writeWholeFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
+}
+
+std::vector<std::string> filesContaining(const std::string& folder, const std::string& text) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file() && readWholeFile(it->path()).find(text) != std::string::npos)
+      found.push_back(it->path());
+  }
+  return found;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,5 +27,7 @@ class TestHome {
 void removeTree(const std::string& path);
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& contents);
+// Every file under the folder (recursively) whose bytes contain the text.
+std::vector<std::string> filesContaining(const std::string& folder, const std::string& text);
 
 }  // namespace testsupport

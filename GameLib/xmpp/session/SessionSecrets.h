@@ -1,9 +1,9 @@
 // Login secrets (the guest token "user", the password last used "pass", the
-// social access token) live in the protected part of the user-default store.
-// Protected here means: the store's file is always replaced atomically by one
-// readable and writable by the user alone (mode 0600), the values are written
-// through this helper, which flushes at once, and no code logs them. They are
-// not enciphered: a key kept beside them in the same folder would add nothing.
+// social access token "FB_AccessTokenKey") live in the platform's protected
+// storage, sealed at rest, and nowhere else: every reader and writer goes
+// through this helper, and no code logs them. Older versions kept them in
+// the plain user-default store; a value found there is moved over and erased
+// there the first time it is read.
 #pragma once
 
 #include <string>
@@ -16,9 +16,11 @@ extern const char* const kSecretSocialTokenKey;  // "FB_AccessTokenKey"
 
 class SessionSecrets {
  public:
-  // Stores and flushes; false (and the old value kept) when the file could
-  // not be written.
+  // Stores at once; false (and the old value kept) when it could not be
+  // written.
   static bool store(const char* key, const std::string& value);
+  // Empty when nothing is stored, or when the protected store cannot be
+  // opened (so a damaged store reads as no stored login).
   static std::string read(const char* key);
   static bool erase(const char* key);
 };

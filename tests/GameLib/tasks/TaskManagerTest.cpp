@@ -19,6 +19,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/SessionRecords.h"
 #include "GameLib/xmpp/session/SessionSecrets.h"
+#include "platform/ProtectedStorage.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
@@ -163,8 +164,11 @@ TEST_F(TaskManagerTest, TransportAndPortFollowUseTls) {
 }
 
 // The stored keys decide the login; the servers point at a closed port, so
-// every login that starts ends at once.
+// every login that starts ends at once. Secrets are read from the protected
+// store, or moved there from the plain store an older version wrote them to;
+// a protected store that does not open is no stored login.
 TEST_F(TaskManagerTest, LoginChoiceFromStoredKeys) {
+  enum class Kept { kSealed, kOldPlainStore, kSealedThenDamaged };
   struct Row {
     const char* name;
     bool networkUp;
@@ -174,28 +178,38 @@ TEST_F(TaskManagerTest, LoginChoiceFromStoredKeys) {
     const char* settingsHost;
     std::string storedUserAfter;
     const char* lastDialog;
+    Kept kept = Kept::kSealed;
   };
   const std::string deviceMd5 = zorva::md5(kDeviceId);
   const std::vector<Row> rows = {
       {"nothing stored", true, "", "", "", "", "", "guest", deviceMd5, "guest.tivoka.test",
        kDeviceId, "dialog Connecting..."},
-      {"stored guest token", true, "GUEST", "", "", "tok-9", "pw", "guest", zorva::md5("tok-9"),
+      {"stored guest token", true, "GUEST", "", "", "tok-9", "pw-guest-1", "guest", zorva::md5("tok-9"),
        "guest.tivoka.test", "tok-9", "dialog Connecting..."},
-      {"empty login key: guest", true, "", "", "", "tok-9", "pw", "guest", zorva::md5("tok-9"),
+      {"empty login key: guest", true, "", "", "", "tok-9", "pw-guest-1", "guest", zorva::md5("tok-9"),
        "guest.tivoka.test", "tok-9", "dialog Connecting..."},
-      {"user left by a social login", true, "GUEST", "", "", "fb_1001", "pw", "guest", deviceMd5,
+      {"user left by a social login", true, "GUEST", "", "", "fb_1001", "pw-guest-1", "guest", deviceMd5,
        "guest.tivoka.test", kDeviceId, "dialog Connecting..."},
       {"guest token without password", true, "GUEST", "", "", "tok-9", "", "guest", deviceMd5,
        "guest.tivoka.test", kDeviceId, "dialog Connecting..."},
-      {"social", true, "Facebook", "tkn-1", "1001", "", "", "facebook", "fb_1001", "tivoka.test",
+      {"social", true, "Facebook", "tkn-1-social", "1001", "", "", "facebook", "fb_1001", "tivoka.test",
        kDeviceId, "dialog Connecting..."},
-      {"social without user id", true, "Facebook", "tkn-1", "", "", "", "facebook", "fb_",
+      {"social without user id", true, "Facebook", "tkn-1-social", "", "", "", "facebook", "fb_",
        "tivoka.test", kDeviceId, "dialog Connecting..."},
       {"social without token", true, "Facebook", "", "1001", "", "", "none", "", "guest.tivoka.test",
        "", "dialog Connecting..."},
       {"no network", false, "", "", "", "", "", "none", "", "guest.tivoka.test", "",
        "dialog Waiting for network..."},
+      {"guest token in the old plain store", true, "GUEST", "", "", "tok-9", "pw-guest-1", "guest",
+       zorva::md5("tok-9"), "guest.tivoka.test", "tok-9", "dialog Connecting...", Kept::kOldPlainStore},
+      {"social token in the old plain store", true, "Facebook", "tkn-1-social", "1001", "", "",
+       "facebook", "fb_1001", "tivoka.test", kDeviceId, "dialog Connecting...", Kept::kOldPlainStore},
+      {"damaged protected store: guest", true, "GUEST", "", "", "tok-9", "pw-guest-1", "guest",
+       deviceMd5, "guest.tivoka.test", kDeviceId, "dialog Connecting...", Kept::kSealedThenDamaged},
+      {"damaged protected store: social", true, "Facebook", "tkn-1-social", "1001", "", "", "none",
+       "", "guest.tivoka.test", "", "dialog Connecting...", Kept::kSealedThenDamaged},
   };
+  const char* const secretKeys[] = {"FB_AccessTokenKey", "user", "pass"};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     zorva::DeviceHelper::destroyInstance();
@@ -205,13 +219,25 @@ TEST_F(TaskManagerTest, LoginChoiceFromStoredKeys) {
     ServerSettings::OverrideForRun(kTlsServerHostKey, "127.0.0.1");
     ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(port));
     auto storeIf = [&](const char* key, const std::string& value) {
-      if (!value.empty()) store()->setStringForKey(key, value);
+      if (value.empty()) return;
+      if (key == std::string("LoginKey") || key == std::string("FB_AccountUserIdIdKey") ||
+          row.kept == Kept::kOldPlainStore) {
+        store()->setStringForKey(key, value);
+      } else {
+        ASSERT_TRUE(buzz::SessionSecrets::store(key, value));
+      }
     };
     storeIf("LoginKey", row.loginKey);
     storeIf("FB_AccessTokenKey", row.socialToken);
     storeIf("FB_AccountUserIdIdKey", row.socialId);
     storeIf("user", row.user);
     storeIf("pass", row.pass);
+    ASSERT_TRUE(store()->flush());
+    if (row.kept == Kept::kSealedThenDamaged) {
+      const std::string sealed = plat::ProtectedStorage::getInstance()->filePath();
+      testsupport::writeWholeFile(sealed, testsupport::readWholeFile(sealed).substr(0, 40));
+      plat::ProtectedStorage::destroyInstance();  // the next launch reads it
+    }
     hub.lines.clear();
     hub.loggedOut = 0;
 
@@ -240,15 +266,23 @@ TEST_F(TaskManagerTest, LoginChoiceFromStoredKeys) {
         EXPECT_EQ(line.text.find(row.socialToken), std::string::npos);
       }
     }
-
     EXPECT_TRUE(deviceLine) << "the device-id line is written, without the id";
+
+    // The secrets are nowhere in the clear: not in the plain store, in
+    // memory or on disk, nor in any other file of the writable folder.
+    plat::UserDefault::destroyInstance();
+    for (const char* key : secretKeys) EXPECT_FALSE(store()->hasKey(key)) << key;
+    for (const std::string& secret : {row.socialToken, row.user, row.pass, std::string(kDeviceId)}) {
+      if (secret.size() < 5) continue;
+      EXPECT_EQ(testsupport::filesContaining(home.path(), secret), std::vector<std::string>()) << secret;
+    }
 
     TaskManager::destroyInstance();
     CJabber::destruct();
     plat::Scheduler::getInstance()->runFunctionsToBePerformed();
     ServerSettings::ClearRunOverrides();
-    for (const char* key : {"LoginKey", "FB_AccessTokenKey", "FB_AccountUserIdIdKey", "user", "pass"})
-      store()->deleteValueForKey(key);
+    for (const char* key : secretKeys) EXPECT_TRUE(buzz::SessionSecrets::erase(key));
+    for (const char* key : {"LoginKey", "FB_AccountUserIdIdKey"}) store()->deleteValueForKey(key);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "GameLib/xmpp/session/NotifierQueue.h"
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "GameLib/xmpp/session/TransportChoice.h"
+#include "platform/ProtectedStorage.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "tests/support/TestHome.h"
 
@@ -64,19 +66,81 @@ TEST(TransportChoiceTest, PlainFallbackIsOffUnlessSet) {
   EXPECT_TRUE(buzz::AllowPlainFallback());
 }
 
-TEST(SessionSecretsTest, SecretsReachAFileOnlyTheUserCanReadAndSurviveARestart) {
-  testsupport::TestHome home;
-  ASSERT_TRUE(buzz::SessionSecrets::store(buzz::kSecretPassKey, "token-1"));
-  ASSERT_TRUE(buzz::SessionSecrets::store(buzz::kSecretUserKey, "device-1"));
-  struct stat st;
-  ASSERT_EQ(::stat(plat::UserDefault::getInstance()->filePath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+const char* const kSecretKeys[] = {buzz::kSecretUserKey, buzz::kSecretPassKey,
+                                   buzz::kSecretSocialTokenKey};
+const char* const kSecretValues[] = {"device-4c1d9e", "password-77aa", "social-token-x9Qe"};
 
-  plat::UserDefault::destroyInstance();  // a restart reads the file again
-  EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretPassKey), "token-1");
-  EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretUserKey), "device-1");
-  EXPECT_TRUE(buzz::SessionSecrets::erase(buzz::kSecretPassKey));
+// Both stores read their files again, as after a restart of the app.
+void restartStores() {
   plat::UserDefault::destroyInstance();
+  plat::ProtectedStorage::destroyInstance();
+}
+
+// No secret in the clear in any file of the writable folder or any log line.
+void expectNoSecretInTheClear(const testsupport::TestHome& home, const plat::RecordingSystemLog& log) {
+  for (const char* secret : kSecretValues) {
+    EXPECT_EQ(testsupport::filesContaining(home.path(), secret), std::vector<std::string>()) << secret;
+    for (const plat::SystemLogLine& line : log.lines())
+      EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+  }
+}
+
+TEST(SessionSecretsTest, SecretsLiveSealedInTheProtectedStoreOnly) {
+  testsupport::TestHome home;
+  plat::RecordingSystemLog log;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(buzz::SessionSecrets::store(kSecretKeys[i], kSecretValues[i]));
+  restartStores();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(buzz::SessionSecrets::read(kSecretKeys[i]), kSecretValues[i]);
+    EXPECT_TRUE(plat::ProtectedStorage::getInstance()->hasKey(kSecretKeys[i]));
+    EXPECT_FALSE(plat::UserDefault::getInstance()->hasKey(kSecretKeys[i]));
+  }
+  expectNoSecretInTheClear(home, log);
+
+  EXPECT_TRUE(buzz::SessionSecrets::erase(buzz::kSecretPassKey));
+  restartStores();
+  EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretPassKey), "");
+  EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretUserKey), kSecretValues[0]);
+}
+
+TEST(SessionSecretsTest, ValuesAnOlderVersionLeftInThePlainStoreMoveAtFirstRead) {
+  testsupport::TestHome home;
+  plat::RecordingSystemLog log;
+  plat::UserDefault* plain = plat::UserDefault::getInstance();
+  for (int i = 0; i < 3; ++i) plain->setStringForKey(kSecretKeys[i], kSecretValues[i]);
+  plain->setStringForKey("LoginKey", "GUEST");
+  ASSERT_TRUE(plain->flush());
+  restartStores();
+
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kSecretKeys[i]);
+    EXPECT_EQ(buzz::SessionSecrets::read(kSecretKeys[i]), kSecretValues[i]);
+    // Erased from the plain file at once, not at some later flush.
+    plat::UserDefault::destroyInstance();
+    EXPECT_FALSE(plat::UserDefault::getInstance()->hasKey(kSecretKeys[i]));
+  }
+  EXPECT_EQ(plat::UserDefault::getInstance()->getStringForKey("LoginKey"), "GUEST");
+  restartStores();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(buzz::SessionSecrets::read(kSecretKeys[i]), kSecretValues[i]);
+  expectNoSecretInTheClear(home, log);
+
+  // A write also clears a plain copy that was never read.
+  plat::UserDefault::getInstance()->setStringForKey(buzz::kSecretPassKey, "stale-plain-copy");
+  ASSERT_TRUE(plat::UserDefault::getInstance()->flush());
+  ASSERT_TRUE(buzz::SessionSecrets::store(buzz::kSecretPassKey, kSecretValues[1]));
+  EXPECT_EQ(testsupport::filesContaining(home.path(), "stale-plain-copy"), std::vector<std::string>());
+}
+
+TEST(SessionSecretsTest, AFailedMoveKeepsThePlainValue) {
+  testsupport::TestHome home;
+  plat::UserDefault* plain = plat::UserDefault::getInstance();
+  plain->setStringForKey(buzz::kSecretUserKey, kSecretValues[0]);
+  ASSERT_TRUE(plain->flush());
+  // The protected store cannot write: a folder stands where its file goes.
+  ASSERT_EQ(::mkdir(plat::ProtectedStorage::getInstance()->filePath().c_str(), 0700), 0);
+  EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretUserKey), kSecretValues[0]);
+  EXPECT_TRUE(plain->hasKey(buzz::kSecretUserKey));
+  EXPECT_FALSE(buzz::SessionSecrets::store(buzz::kSecretPassKey, kSecretValues[1]));
   EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretPassKey), "");
 }
 
