@@ -56,7 +56,8 @@ bool ZipReader::readGlobalInfo(uint64_t* entryCount) {
   return true;
 }
 
-bool ZipReader::readCurrentEntryName(std::string* name, size_t maxNameBytes) {
+bool ZipReader::readCurrentEntryName(std::string* name, size_t maxNameBytes,
+                                     uint64_t* declaredSize) {
   if (!handle_) return false;
   unz_file_info64 info;
   std::vector<char> buffer(maxNameBytes + 1, '\0');
@@ -66,6 +67,7 @@ bool ZipReader::readCurrentEntryName(std::string* name, size_t maxNameBytes) {
   }
   if (info.size_filename > maxNameBytes) return false;
   name->assign(buffer.data(), info.size_filename);
+  if (declaredSize) *declaredSize = info.uncompressed_size;
   return true;
 }
 

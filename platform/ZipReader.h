@@ -17,9 +17,11 @@ class ZipReader {
   ZipReader& operator=(const ZipReader&) = delete;
 
   bool readGlobalInfo(uint64_t* entryCount);
-  // The current entry's name, at most `maxNameBytes` bytes; false when the
-  // entry's header cannot be read or the name is longer.
-  bool readCurrentEntryName(std::string* name, size_t maxNameBytes);
+  // The current entry's name, at most `maxNameBytes` bytes, and the size its
+  // header declares unpacked; false when the entry's header cannot be read
+  // or the name is longer.
+  bool readCurrentEntryName(std::string* name, size_t maxNameBytes,
+                            uint64_t* declaredSize = nullptr);
   bool openCurrentEntry();
   // Bytes read, 0 at the end of the entry, negative on a read error.
   int readCurrentEntry(char* buffer, unsigned size);

@@ -18,6 +18,14 @@
 
 namespace zorva {
 
+// An archive past any of these fails whole: a small download must not fill
+// the disk.
+struct UnzipLimits {
+  uint64_t maxEntries = 4096;
+  uint64_t maxEntryBytes = 16u << 20;  // unpacked, per entry
+  uint64_t maxTotalBytes = 64u << 20;  // unpacked, all entries
+};
+
 class DeviceHelper {
  public:
   // The listener owns the flag it is handed.
@@ -101,9 +109,11 @@ class DeviceHelper {
   // the archive's first entry (its top folder when it has one). A failing
   // archive leaves the writable folder as it was.
   using UnzipCallback = std::function<void(bool success, std::string rootPath)>;
+  using UnzipLimits = zorva::UnzipLimits;
   void unCompressZipedFile(const std::string& zipPath, UnzipCallback callback);
   // The same on the calling thread (the outcome still goes to the main thread).
-  static void unCompressZipedFileHelper(const std::string& zipPath, UnzipCallback callback);
+  static void unCompressZipedFileHelper(const std::string& zipPath, UnzipCallback callback,
+                                        const UnzipLimits& limits = UnzipLimits());
   // One level; true when the folder exists afterwards.
   static bool createDirectory(const char* path);
 

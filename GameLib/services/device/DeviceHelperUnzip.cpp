@@ -2,11 +2,14 @@
 // beside the target first and moved into place only when the whole archive
 // was read without error, so a corrupt or hostile archive changes nothing.
 // Entry names are checked before use: nothing may land outside the target.
+// The entry count and the unpacked sizes (per entry and in all) are capped,
+// so a small archive cannot fill the disk.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +73,33 @@ void removeTree(const std::string& path) {
   }
 }
 
+// What an archive may still unpack; the counts are of bytes really read, so a
+// header that understates its size is stopped as well.
+struct Budget {
+  const DeviceHelper::UnzipLimits& limits;
+  uint64_t written = 0;
+
+  // Bytes the current entry may still take, and why it would stop there.
+  uint64_t entryRoom(uint64_t entryDone, bool* totalBinds) const {
+    uint64_t entryLeft = limits.maxEntryBytes - std::min(entryDone, limits.maxEntryBytes);
+    uint64_t totalLeft = limits.maxTotalBytes - std::min(written, limits.maxTotalBytes);
+    *totalBinds = totalLeft < entryLeft;
+    return std::min(entryLeft, totalLeft);
+  }
+  void overrun(const std::string& name, bool totalBinds) const {
+    if (totalBinds) {
+      debug("archive unpacks to more than %llu bytes",
+            static_cast<unsigned long long>(limits.maxTotalBytes));
+    } else {
+      debug("entry %s unpacks to more than %llu bytes", name.c_str(),
+            static_cast<unsigned long long>(limits.maxEntryBytes));
+    }
+  }
+};
+
 // Copies one entry's data to a new file; every write and the close checked.
-bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string& path) {
+bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string& path,
+                Budget& budget) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
   if (fd < 0) {
     debug("can not open destination file %s", path.c_str());
@@ -79,6 +107,7 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
   }
   char buffer[kChunkBytes];
   bool ok = true;
+  uint64_t entryDone = 0;
   for (;;) {
     int count = zip.readCurrentEntry(buffer, sizeof buffer);
     if (count < 0) {
@@ -87,6 +116,14 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
       break;
     }
     if (count == 0) break;
+    bool totalBinds = false;
+    if (static_cast<uint64_t>(count) > budget.entryRoom(entryDone, &totalBinds)) {
+      budget.overrun(name, totalBinds);
+      ok = false;
+      break;
+    }
+    entryDone += static_cast<uint64_t>(count);
+    budget.written += static_cast<uint64_t>(count);
     for (int done = 0; done < count;) {
       ssize_t written = ::write(fd, buffer + done, static_cast<size_t>(count - done));
       if (written < 0 && errno == EINTR) continue;
@@ -107,13 +144,20 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
 }
 
 // Reads every entry into `staging`; false at the first problem.
-bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* firstName) {
+bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* firstName,
+                const DeviceHelper::UnzipLimits& limits) {
   uint64_t count = 0;
   if (!zip.readGlobalInfo(&count)) return false;  // checked by the caller first
   debug("start uncompressing");
+  if (count > limits.maxEntries) {
+    debug("archive has more than %llu entries", static_cast<unsigned long long>(limits.maxEntries));
+    return false;
+  }
+  Budget budget{limits};
   for (uint64_t i = 0; i < count; ++i) {
     std::string name;
-    if (!zip.readCurrentEntryName(&name, kMaxNameBytes)) {
+    uint64_t declared = 0;
+    if (!zip.readCurrentEntryName(&name, kMaxNameBytes, &declared)) {
       debug("can not read file info");
       return false;
     }
@@ -122,6 +166,11 @@ bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* f
       return false;
     }
     if (i == 0) *firstName = name;
+    bool totalBinds = false;
+    if (declared > budget.entryRoom(0, &totalBinds)) {
+      budget.overrun(name, totalBinds);  // refused before a byte is written
+      return false;
+    }
     std::string fullPath = staging + name;
     if (name.back() == '/') {
       if (!DeviceHelper::createDirectory(fullPath.c_str())) {
@@ -142,7 +191,7 @@ bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* f
         debug("can not open file %s", name.c_str());
         return false;
       }
-      if (!writeEntry(zip, name, fullPath)) return false;
+      if (!writeEntry(zip, name, fullPath, budget)) return false;
       if (!zip.closeCurrentEntry()) {
         debug("can not read zip file %s, error code is %d", name.c_str(), -1);
         return false;
@@ -193,7 +242,8 @@ void DeviceHelper::unCompressZipedFile(const std::string& zipPath, UnzipCallback
   }).detach();
 }
 
-void DeviceHelper::unCompressZipedFileHelper(const std::string& zipPath, UnzipCallback callback) {
+void DeviceHelper::unCompressZipedFileHelper(const std::string& zipPath, UnzipCallback callback,
+                                             const UnzipLimits& limits) {
   auto report = [&callback](bool success, const std::string& rootPath) {
     if (callback) postToMainThread([callback, success, rootPath] { callback(success, rootPath); });
   };
@@ -221,7 +271,7 @@ void DeviceHelper::unCompressZipedFileHelper(const std::string& zipPath, UnzipCa
   }
   std::string staging = stagingTemplate + "/";
   std::string firstName;
-  bool ok = unpackInto(*zip, staging, &firstName);
+  bool ok = unpackInto(*zip, staging, &firstName, limits);
   zip.reset();  // closes the archive
   if (ok) ok = moveInto(stagingTemplate, writable.substr(0, writable.size() - 1));
   removeTree(stagingTemplate);

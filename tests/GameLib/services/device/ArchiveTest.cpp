@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -40,6 +41,24 @@ void makeZip(const std::string& path, const std::vector<Entry>& entries) {
     }
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
   }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// One entry of `bytes` zeros, deflated: a small file that unpacks to a lot.
+void makeZeroBomb(const std::string& path, const std::string& name, uint64_t bytes) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, Z_BEST_SPEED, 1),
+            ZIP_OK);
+  const std::string zeros(1 << 20, '\0');
+  for (uint64_t left = bytes; left > 0;) {
+    unsigned n = static_cast<unsigned>(std::min<uint64_t>(left, zeros.size()));
+    ASSERT_EQ(zipWriteInFileInZip(zip, zeros.data(), n), ZIP_OK);
+    left -= n;
+  }
+  ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
   ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
@@ -191,6 +210,59 @@ TEST_F(ArchiveTest, EntriesThatWouldLeaveTheFolderAreRefused) {
     EXPECT_FALSE(plat::FileUtils::getInstance()->isFileExist(home.path() + "evil.txt"));
   }
   EXPECT_FALSE(plat::FileUtils::getInstance()->isFileExist("/tmp/evil-absolute.txt"));
+}
+
+TEST_F(ArchiveTest, ArchivesPastTheirCapsFailWholeAndWriteNothing) {
+  DeviceHelper::UnzipLimits small;
+  small.maxEntries = 3;
+  small.maxEntryBytes = 1000;
+  small.maxTotalBytes = 1500;
+  const std::string k1000(1000, 'a'), k600(600, 'b');
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    bool success;
+    const char* line;
+  } cases[] = {
+      {"at every cap", {{"d/", ""}, {"d/a", k1000}, {"d/b", std::string(500, 'c')}}, true,
+       "end uncompressing"},
+      {"one entry too many", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, false,
+       "archive has more than 3 entries"},
+      {"an entry one byte over", {{"a", "1"}, {"big", k1000 + "!"}}, false,
+       "entry big unpacks to more than 1000 bytes"},
+      {"all entries over the total", {{"a", k600}, {"b", k600}, {"c", k600}}, false,
+       "archive unpacks to more than 1500 bytes"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    std::string path = archives + "cap" + std::to_string(n++) + ".zip";
+    makeZip(path, c.entries);
+    Outcome out;
+    DeviceHelper::unCompressZipedFileHelper(
+        path, [&out](bool ok, std::string root) { out = {true, ok, root}; }, small);
+    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+    ASSERT_TRUE(out.done);
+    EXPECT_EQ(out.success, c.success);
+    EXPECT_TRUE(logged(c.line));
+    if (c.success) {
+      EXPECT_EQ(listTree(writable), (std::vector<std::string>{"d/", "d/a", "d/b"}));
+      testsupport::removeTree(writable + "d");
+    } else {
+      EXPECT_TRUE(listTree(writable).empty());
+    }
+  }
+}
+
+// A few megabytes that unpack to a gibibyte: refused by the default caps
+// before anything is written.
+TEST_F(ArchiveTest, AZipBombIsRefusedByTheDefaultCaps) {
+  makeZeroBomb(archives + "bomb.zip", "bomb.bin", uint64_t{1} << 30);
+  Outcome out = unpack(archives + "bomb.zip");
+  EXPECT_FALSE(out.success);
+  EXPECT_TRUE(logged("entry bomb.bin unpacks to more than 16777216 bytes"));
+  EXPECT_TRUE(listTree(writable).empty());
 }
 
 TEST_F(ArchiveTest, WorkerThreadHandsTheOutcomeToTheMainThread) {
