@@ -16,6 +16,13 @@ namespace talk_base {
 
 namespace {
 
+// Paths an archive may not name, as written (before normalising, which would
+// turn "x/../y" into "y").
+bool IsUnsafeEntryPath(const std::string& path) {
+  return path[0] == '/' || path.find("../") != std::string::npos ||
+         path.find(':') != std::string::npos || path.find("//") != std::string::npos;
+}
+
 // Header layout.
 const size_t kNameOffset = 0, kNameWidth = 100;
 const size_t kModeOffset = 100, kModeWidth = 8;
@@ -364,7 +371,7 @@ StreamResult TarStream::WriteNextFile(int* error) {
     current_bytes_ = size;
   }
 
-  if (!CheckFilter(archive_path.pathname())) return STREAM_SUCCESS;
+  if (IsUnsafeEntryPath(path) || !CheckFilter(archive_path.pathname())) return STREAM_SUCCESS;
   const std::string target = ResolveTarget(archive_path.pathname());
   if (target.empty()) return STREAM_SUCCESS;
 

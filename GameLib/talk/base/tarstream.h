@@ -2,9 +2,10 @@
 // reading, Read yields an archive of the folder; opened for writing, the
 // archive given to Write is unpacked into the folder.
 //
-// Unpacking resolves every entry's target component by component and skips
-// any entry that would land outside the folder or pass through a symbolic
-// link. Paths longer than 100 characters are split at a "/" into the prefix
+// Unpacking skips, and goes on with the next entry, any entry whose path
+// holds "../", ":" or "//" or starts with "/"; it also resolves every target
+// component by component and skips an entry that would land outside the
+// folder or pass through a symbolic link. Paths longer than 100 characters are split at a "/" into the prefix
 // and name fields, as every ustar reader expects.
 #pragma once
 

@@ -284,8 +284,9 @@ TEST_F(TarStreamTest, UnsafeEntriesAreSkipped) {
   MakeFolder("dst/");
   ASSERT_EQ(symlink(Dir("outside/").c_str(), Dir("dst/link").c_str()), 0);
   ASSERT_EQ(symlink(Dir("outside/target").c_str(), Dir("dst/filelink").c_str()), 0);
-  const char* unsafe[] = {"../x", "a/../../x", "..", "link/x", "filelink", "./../x",
-                          "link/sub/", "../up/"};
+  const char* unsafe[] = {"../x",  "a/../../x", "..",   "link/x", "filelink", "./../x",
+                          "link/sub/", "../up/", "ok/../g", "/abs", "c:x", "a//b",
+                          "//abs2/", "sub/c:/d"};
   std::string archive;
   for (const std::string name : unsafe) {
     if (name.back() == '/') {
@@ -296,9 +297,7 @@ TEST_F(TarStreamTest, UnsafeEntriesAreSkipped) {
   }
   // Safe entries after them still arrive, including ones that only look odd.
   archive += Header::File("ok/", 0).str() + Header::File("ok/f", 2).str() + Padded("ok");
-  archive += Header::File("ok/../g", 1).str() + Padded("g");
-  archive += Header::File("/abs", 1).str() + Padded("a");
-  archive += Header::File("c:x", 1).str() + Padded("c");
+  archive += Header::File("./ok/h..", 1).str() + Padded("h");
   archive += EndBlocks();
 
   TarStream tar;
@@ -312,13 +311,15 @@ TEST_F(TarStreamTest, UnsafeEntriesAreSkipped) {
   EXPECT_FALSE(Exists("outside/sub"));
   EXPECT_FALSE(Exists("outside/target"));
   EXPECT_EQ(testsupport::readWholeFile(Dir("dst/ok/f")), "ok");
-  EXPECT_EQ(testsupport::readWholeFile(Dir("dst/g")), "g");
-  EXPECT_EQ(testsupport::readWholeFile(Dir("dst/abs")), "a");
-  EXPECT_EQ(testsupport::readWholeFile(Dir("dst/c:x")), "c");
+  EXPECT_EQ(testsupport::readWholeFile(Dir("dst/ok/h..")), "h");
+  for (const char* skipped : {"dst/g", "dst/ok/g", "dst/abs", "abs", "dst/c:x", "dst/a/b",
+                              "dst/ab", "dst/a", "dst/abs2", "dst/sub"}) {
+    EXPECT_FALSE(Exists(skipped)) << skipped;
+  }
   std::vector<std::string> names;
   for (const auto& e : log.entries) names.push_back(e.first);
   // Only the entries unpacked are announced.
-  EXPECT_EQ(names, (std::vector<std::string>{"", "f", "g", "abs", "c:x"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "f", "h.."}));
 }
 
 TEST_F(TarStreamTest, NonZeroBytesWhereZerosBelongFail) {
