@@ -64,8 +64,8 @@ Jid::~Jid() {
 
 void Jid::Build(const std::string& node, const std::string& domain, const std::string& resource) {
   std::string preppedNode, preppedDomain, preppedResource;
-  if (!PrepNode(node, &preppedNode) || !PrepDomain(domain, &preppedDomain) ||
-      !PrepResource(resource, &preppedResource)) {
+  if (!prepNode(node, &preppedNode) || !prepDomain(domain, &preppedDomain) ||
+      !prepResource(resource, &preppedResource)) {
     return;
   }
   data_ = new Data(preppedNode, preppedDomain, preppedResource);
@@ -138,7 +138,7 @@ uint32_t Jid::ComputeLameHash() const {
   return hash;
 }
 
-bool Jid::PrepNode(const std::string& node, std::string* prepared) {
+bool Jid::prepNode(const std::string& node, std::string* prepared) {
   prepared->clear();
   prepared->reserve(node.size());
   for (char c : node) {
@@ -158,7 +158,7 @@ bool Jid::PrepNode(const std::string& node, std::string* prepared) {
   return prepared->size() < kMaxPartBytes;
 }
 
-bool Jid::PrepDomainLabel(const std::string& label, std::string* prepared) {
+bool Jid::prepDomainLabel(const std::string& label, std::string* prepared) {
   prepared->clear();
   prepared->reserve(label.size());
   for (char c : label) {
@@ -175,14 +175,14 @@ bool Jid::PrepDomainLabel(const std::string& label, std::string* prepared) {
   return prepared->front() != '-' && prepared->back() != '-';
 }
 
-bool Jid::PrepDomain(const std::string& domain, std::string* prepared) {
+bool Jid::prepDomain(const std::string& domain, std::string* prepared) {
   prepared->clear();
   std::string label;
   size_t start = 0;
   while (true) {
     size_t dot = domain.find('.', start);
     size_t end = dot == std::string::npos ? domain.size() : dot;
-    if (!PrepDomainLabel(domain.substr(start, end - start), &label)) return false;
+    if (!prepDomainLabel(domain.substr(start, end - start), &label)) return false;
     prepared->append(label);
     if (dot == std::string::npos) break;
     prepared->push_back('.');
@@ -191,7 +191,7 @@ bool Jid::PrepDomain(const std::string& domain, std::string* prepared) {
   return prepared->size() < kMaxPartBytes;
 }
 
-bool Jid::PrepResource(const std::string& resource, std::string* prepared) {
+bool Jid::prepResource(const std::string& resource, std::string* prepared) {
   for (char c : resource) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte <= 0x17 || byte == 0x7F) return false;

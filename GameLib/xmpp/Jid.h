@@ -50,10 +50,10 @@ class Jid {
   uint32_t ComputeLameHash() const;
 
   // Preparation of each part; false when the part is invalid.
-  static bool PrepNode(const std::string& node, std::string* prepared);
-  static bool PrepDomain(const std::string& domain, std::string* prepared);
-  static bool PrepDomainLabel(const std::string& label, std::string* prepared);
-  static bool PrepResource(const std::string& resource, std::string* prepared);
+  static bool prepNode(const std::string& node, std::string* prepared);
+  static bool prepDomain(const std::string& domain, std::string* prepared);
+  static bool prepDomainLabel(const std::string& label, std::string* prepared);
+  static bool prepResource(const std::string& resource, std::string* prepared);
 
  private:
   void Build(const std::string& node, const std::string& domain, const std::string& resource);

@@ -132,5 +132,35 @@ TEST(JidTest, SharingAndHash) {
   EXPECT_EQ(0u, JID_EMPTY.ComputeLameHash());
 }
 
+TEST(JidTest, EachPartIsPreparedOnItsOwn) {
+  using Prep = bool (*)(const std::string&, std::string*);
+  struct Case {
+    const char* part;
+    Prep prep;
+    std::string text;
+    bool valid;
+    std::string prepared;
+  } cases[] = {
+      {"node", &Jid::prepNode, "Alice", true, "alice"},
+      {"node", &Jid::prepNode, "", true, ""},
+      {"node", &Jid::prepNode, "a@b", false, ""},
+      {"label", &Jid::prepDomainLabel, "Game-1", true, "game-1"},
+      {"label", &Jid::prepDomainLabel, "", false, ""},
+      {"label", &Jid::prepDomainLabel, "a.b", false, ""},
+      {"label", &Jid::prepDomainLabel, "-a", false, ""},
+      {"domain", &Jid::prepDomain, "Game.Tivoka.TEST", true, "game.tivoka.test"},
+      {"domain", &Jid::prepDomain, "a..b", false, ""},
+      {"resource", &Jid::prepResource, "Tivoka Phone", true, "Tivoka Phone"},
+      {"resource", &Jid::prepResource, "", true, ""},
+      {"resource", &Jid::prepResource, "r\x7F", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + " " + c.text);
+    std::string prepared = "left over";
+    EXPECT_EQ(c.valid, c.prep(c.text, &prepared));
+    if (c.valid) EXPECT_EQ(c.prepared, prepared);
+  }
+}
+
 }  // namespace
 }  // namespace buzz
