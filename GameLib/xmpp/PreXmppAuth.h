@@ -17,8 +17,8 @@ struct CaptchaChallenge {
   std::string captcha_url;
 };
 
-// An authentication run before the stream starts. Nothing in the game
-// creates one; the client only needs the operations.
+// An authentication run before the stream starts (XmppAuth); the session
+// controller logs in without one.
 class PreXmppAuth : public SaslHandler {
  public:
   virtual void StartPreXmppAuth(const Jid& user, const talk_base::SocketAddress& server,
