@@ -121,7 +121,26 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename lives in the folder: until the folder is synced a power cut
+  // can bring back the old entry, or none at all.
+  return syncFolderOf(path);
+}
+
+bool FileUtils::syncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int rc;
+  do rc = ::fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  // Some file systems cannot sync a folder at all; there is nothing to wait for.
+  const bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
+  ::close(fd);
   return ok;
 }
 

@@ -33,9 +33,14 @@ class FileUtils {
   bool readFile(const std::string& path, std::string* contents) const;
   std::string getStringFromFile(const std::string& path) const;
   // Writes through a temporary file in the same folder and renames it over the
-  // target, so readers see the old or the new file, never a half-written one.
+  // target, so readers see the old or the new file, never a half-written one;
+  // the file and then the folder are synced, so the new file survives a power
+  // cut once this returns true. False when the folder could not be synced,
+  // although the new file is then in place.
   bool writeFileAtomically(const std::string& path, const std::string& contents,
                            unsigned mode = 0600) const;
+  // Syncs the folder that holds `path` (its entries: renames, new files).
+  static bool syncFolderOf(const std::string& path);
   bool removeFile(const std::string& path) const;
   // Creates every missing folder of the path with the given mode.
   bool createDirectories(const std::string& path, unsigned mode = 0700) const;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/FileUtils.h"
@@ -13,6 +16,18 @@
 
 using namespace plat;
 using testsupport::TestHome;
+
+// Every fsync of this program passes through here, so a test can see what
+// was synced and when; the real call always follows.
+namespace {
+std::function<void(int fd)> g_onFsync;
+}
+extern "C" int fsync(int fd) {
+  using Real = int (*)(int);
+  static Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+  if (g_onFsync) g_onFsync(fd);
+  return real(fd);
+}
 
 TEST(FileUtilsTest, WritablePathComesFromTheEnvironmentAndEndsInSlash) {
   TestHome home;
@@ -65,6 +80,34 @@ TEST(FileUtilsTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+// A rename is only durable once its folder is synced: the folder sync must
+// come after the new file is in place.
+TEST(FileUtilsTest, AtomicWriteSyncsTheFolderAfterTheRename) {
+  TestHome home;
+  auto* fu = FileUtils::getInstance();
+  const std::string path = home.path() + "f";
+  ASSERT_TRUE(fu->writeFileAtomically(path, "first"));
+  std::string folder = home.path();
+  folder.pop_back();  // no trailing "/"
+  std::vector<std::string> syncs;  // what was synced, and what the file held then
+  g_onFsync = [&](int fd) {
+    char target[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (n <= 0) return;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const std::string name(target, static_cast<size_t>(n));
+    syncs.push_back((S_ISDIR(st.st_mode) ? "folder " : "file ") + (name == folder ? "home" : name) +
+                    " with " + fu->getStringFromFile(path));
+  };
+  const bool written = fu->writeFileAtomically(path, "second");
+  g_onFsync = nullptr;
+  ASSERT_TRUE(written);
+  ASSERT_EQ(syncs.size(), 2u);
+  EXPECT_EQ(syncs[0].rfind("file " + path + ".tmp", 0), 0u) << syncs[0];  // the data first
+  EXPECT_EQ(syncs[1], "folder home with second");
 }
 
 TEST(UserDefaultTest, TypedValuesWithDefaults) {
