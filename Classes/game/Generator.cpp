@@ -29,8 +29,6 @@ const char* const kTableId = "offline";
   } while (0)
 #define GEN_ERROR(...) zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, __VA_ARGS__)
 
-BaseCard baseCardOf(int b) { return BaseCard{b, offline::suitOf(b), offline::valueOf(b)}; }
-
 int baseValueOf(const BaseCard& card) {
   return CardUtils::ConvertCardInfoToIntValue(static_cast<CardValue>(card.value),
                                               static_cast<CardSuit>(card.suit));
@@ -100,24 +98,48 @@ std::unique_ptr<TableInfo> Generator::getTableInfo() {
   return table;
 }
 
-// A saved table resumes only when it is whole: four seats with the local
-// player at seat 0, a known player to move, and every card exactly once in
-// the hands and piles (the trick's cards lie on the trick pile too).
-bool Generator::isResumable(const TableInfo& saved, const std::string& localPlayerId) {
-  if (saved.players.size() != static_cast<size_t>(offline::kSeats)) return false;
+// A saved table resumes only when it is whole and agrees with the rules:
+// four seats with the local player at seat 0, every card exactly once in the
+// hands and piles (the trick's cards lie on the trick pile too), finished
+// players with empty hands and distinct ranks, and a player to move who can
+// do what the saved step waits for. The reason is empty when it may resume.
+std::string Generator::whyNotResumable(const TableInfo& saved, const std::string& localPlayerId) {
+  if (saved.players.size() != static_cast<size_t>(offline::kSeats)) return "not four seats";
   std::set<std::string> seatTexts;
-  std::set<std::string> ids;
+  std::map<std::string, size_t> handSize;
   for (const PlayerInfoStruct& seat : saved.players) {
     seatTexts.insert(seat.seatIndex);
-    if (seat.playerId.empty()) return false;
-    ids.insert(seat.playerId);
-    if (seat.seatIndex == "0" && seat.playerId != localPlayerId) return false;
+    if (seat.playerId.empty()) return "a seat without a player id";
+    handSize[seat.playerId] = seat.cards.size();
+    if (seat.seatIndex == "0" && seat.playerId != localPlayerId) return "seat 0 is not the local player";
   }
-  if (seatTexts != std::set<std::string>{"0", "1", "2", "3"} || ids.size() != seatTexts.size())
-    return false;
-  if (!ids.count(saved.currentTurnId)) return false;
-  for (const Winners& w : saved.winners)
-    if (!ids.count(w.playerId)) return false;
+  if (seatTexts != std::set<std::string>{"0", "1", "2", "3"}) return "seats are not 0 to 3";
+  if (handSize.size() != seatTexts.size()) return "a player holds two seats";
+  auto seated = [&](const std::string& id) { return handSize.count(id) != 0; };
+
+  std::set<int> ranks;
+  std::set<std::string> finished;
+  for (const Winners& w : saved.winners) {
+    if (!seated(w.playerId)) return "a winner who is not seated";
+    if (!finished.insert(w.playerId).second) return "a winner listed twice";
+    // The trick that makes the third winner can empty both remaining hands.
+    if (w.rank < 1 || w.rank > offline::kSeats) return "a winner's rank outside 1 to 4";
+    if (!ranks.insert(w.rank).second) return "two winners with one rank";
+    if (handSize[w.playerId] != 0) return "a winner who still holds cards";
+  }
+  if (!seated(saved.roundStartPlayer)) return "the round's starter is not seated";
+
+  const std::string& mover = saved.currentTurnId;
+  if (!seated(mover)) return "the player to move is not seated";
+  const GeneratorState state = getGeneratorState(saved.tableState);
+  if (state == GENERATOR_TURN_MISSED && mover != localPlayerId)
+    return "a missed turn that is not the local player's";
+  if (state == GENERATOR_BOT_CARD && mover == localPlayerId)
+    return "a bot's card for the local player";
+  // Only after a full trick may the player to move have just emptied the
+  // hand (the taker of a laad, or the next leader).
+  if (state != GENERATOR_ROUND_RESULT && handSize[mover] == 0)
+    return "the player to move holds no card";
 
   std::vector<int> cards;
   for (const PlayerInfoStruct& seat : saved.players)
@@ -134,13 +156,17 @@ bool Generator::isResumable(const TableInfo& saved, const std::string& localPlay
       }
     }
   }
-  if (!hasTrickPile || !hasDiscardPile || !offline::isFullDeck(cards)) return false;
+  if (!hasTrickPile || !hasDiscardPile) return "the trick or the discard pile is missing";
+  if (!offline::isFullDeck(cards)) return "the cards are not one whole deck";
   std::multiset<int> onTable;
   for (const auto& [playerId, card] : saved.playersCardMap) {
-    if (!card || !ids.count(playerId)) return false;
+    if (!card) return "a card on the table without its card";
+    if (!seated(playerId)) return "a card on the table of a player who is not seated";
     onTable.insert(baseValueOf(*card));
   }
-  return onTable == trickPile;
+  if (onTable != trickPile) return "the cards on the table are not the trick pile";
+  if (state == GENERATOR_ROUND_RESULT && onTable.empty()) return "a trick to judge with no trick";
+  return std::string();
 }
 
 // A save without the flag: an Ace of Spades in the discard pile has been in
@@ -161,8 +187,9 @@ Generator::StartingTable Generator::startingTable(OfflineTableHub& hub, const Ta
   if (saved == nullptr) return start;
   const GeneratorState state = getGeneratorState(saved->tableState);
   if (!isRestorable(state)) return start;
-  if (!isResumable(*saved, hub.getAndroidId())) {
-    GEN_ERROR("saved table is not whole; a fresh game starts");
+  const std::string why = whyNotResumable(*saved, hub.getAndroidId());
+  if (!why.empty()) {
+    GEN_ERROR("saved table refused (%s); a fresh game starts", why.c_str());
     return start;
   }
   // The offline table's fixed facts stay those of the default table; the
@@ -189,38 +216,34 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
     : Game(hub, start.info), offlineHub_(hub) {
   const TableInfo& info = start.info;
   if (!info.tableState.empty()) {
-    generatorState_ = getGeneratorState(info.tableState);
+    m_generatorState = getGeneratorState(info.tableState);
     if (zorva::LuaHelper* brain = script()) {
       zorva::LuaParam path(logFilePath().c_str());
       callVoid(*brain, "initLogFile", &path);
     }
-    GEN_LOG("RESYNC STATE %s", getGeneratorStateStringFormat(generatorState_).c_str());
+    GEN_LOG("RESYNC STATE %s", getGeneratorStateStringFormat(m_generatorState).c_str());
   }
-  GEN_LOG("GENERATOR STATE %s", getGeneratorStateStringFormat(generatorState_).c_str());
+  GEN_LOG("GENERATOR STATE %s", getGeneratorStateStringFormat(m_generatorState).c_str());
 
   nameGenerator();
   shuffleCards();
 
   plat::UserDefault* store = plat::UserDefault::getInstance();
-  totalRounds_ = store->getIntegerForKey("AverageNumberOfRounds", 13) *
+  m_totalRounds = store->getIntegerForKey("AverageNumberOfRounds", 13) *
                  store->getIntegerForKey("TotalSessions", 1);
-  sessionRounds_ = 0;
+  m_sessionRounds = 0;
   playingOffline_ = true;
 
-  const bool fresh = generatorState_ == GENERATOR_START_GAME;
-  thrownAceOfSpade_ = !fresh && aceOfSpadeCompleted(info);
+  const bool fresh = m_generatorState == GENERATOR_START_GAME;
+  m_thrownAceOfSpade = !fresh && aceOfSpadeCompleted(info);
   if (seats_.empty() || fresh) {
     seats_.clear();
     myPlayer_.reset();
     for (const PlayerInfoStruct& seat : getPlayersInfo()) createAndAddPlayerInGameWithInfo(&seat);
+    const CardInfo mine = getMyHandCards();
     if (myPlayer_) {
-      setHandCardsShape(CARD_SHAPE_LINEAR);
-      myPlayer_->addHandCardsToPlayer(cardsFromRecords(
-          [&] {
-            std::vector<BaseCard> cards;
-            for (int b : offline::dealtHand(deck_, 0)) cards.push_back(baseCardOf(b));
-            return cards;
-          }()));
+      setHandCardsShape(static_cast<CardShape>(mine.cardShape));
+      myPlayer_->addHandCardsToPlayer(cardsFromRecords(mine.cards));
     }
   }
   if (!piles_) {
@@ -231,11 +254,7 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
     for (auto& [seat, player] : seats_) {
       if (seat == 0 || !player || player->getHandCards() || isPlayerPresentInwinner(player->getPlayerId()))
         continue;
-      player->addHandCardsToPlayer(cardsFromRecords([&] {
-        std::vector<BaseCard> cards;
-        for (int b : offline::dealtHand(deck_, seat)) cards.push_back(baseCardOf(b));
-        return cards;
-      }()));
+      setBotsHandCards(seat);
     }
   } else {
     // A saved empty hand comes back as no hand; a taker must still receive.
@@ -243,12 +262,12 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
       if (player && !player->getHandCards()) player->setHandCardOfPlayer({});
   }
 
-  wasCaseOfLaad_ = info.wasCaseOfLaad;
-  playerIdWhoGotLaad_ = info.playerIdWhoGotLaad;
-  currentTurnId_ = info.currentTurnId;
-  nextTurn_ = currentTurnId_.empty() ? -1 : getPlayerPos(currentTurnId_);
+  m_wasCaseOfLaad = info.wasCaseOfLaad;
+  m_playerIdWhoGotLaad = info.playerIdWhoGotLaad;
+  m_currentTurnId = info.currentTurnId;
+  m_nextTurn = m_currentTurnId.empty() ? -1 : getPlayerPos(m_currentTurnId);
   roundStartPlayer_ = info.roundStartPlayer;
-  waitForDeadline_ = 0;
+  m_waitForDeadline = 0;
 
   GEN_LOG("CONSTRUCTOR CALLED");
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
@@ -272,27 +291,27 @@ Generator::~Generator() {
   }
 }
 
-void Generator::nameGenerator() { botNames_ = {"bot1", "bot2", "bot3", "bot4"}; }
+void Generator::nameGenerator() { m_botNames = {"bot1", "bot2", "bot3", "bot4"}; }
 
 void Generator::shuffleCards() {
-  deck_.clear();
+  m_deck.clear();
   if (zorva::LuaHelper* brain = script()) {
     zorva::Response answer = brain->callLuaObjectFuncWithParam("card_shuffling", nullptr);
     const size_t n = answer.tableResult.map.size();
     for (size_t k = 0; k < n; ++k) {
       zorva::LuaParam entry = answer.tableResult.getVal(std::to_string(k));
       if (entry.type != zorva::LPT_INT) continue;
-      deck_.push_back(entry.intValue);
+      m_deck.push_back(entry.intValue);
       GEN_LOG("CARD VAL %d", entry.intValue);
     }
     GEN_LOG("SHUFFLED CARDS RETURNED");
   }
-  if (!offline::isFullDeck(deck_)) {
-    if (!deck_.empty()) GEN_ERROR("script deck of %zu cards is not a whole deck", deck_.size());
+  if (!offline::isFullDeck(m_deck)) {
+    if (!m_deck.empty()) GEN_ERROR("script deck of %zu cards is not a whole deck", m_deck.size());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    deck_ = offline::localShuffle(static_cast<uint32_t>(ms));
+    m_deck = offline::localShuffle(static_cast<uint32_t>(ms));
   }
 }
 
@@ -322,7 +341,7 @@ std::vector<PlayerInfoStruct> Generator::getPlayersInfo() {
     int name = entry(names, d - 1, 4);
     while (usedNames.count(name)) name = name % 4 + 1;  // names stay distinct
     usedNames.insert(name);
-    bot.name = botNames_[name - 1];
+    bot.name = m_botNames[name - 1];
     bot.money = "1000";
     bot.level = "1";
     bot.imageUrl = "guest_avatar_" + std::to_string(entry(pictures, d, 10)) + ".png";
@@ -363,15 +382,15 @@ GeneratorState Generator::getGeneratorState(const std::string& text) {
 }
 
 void Generator::setNextState(GeneratorState state) {
-  generatorState_ = state;
+  m_generatorState = state;
   GEN_LOG("NEXT STATE %s", getGeneratorStateStringFormat(state).c_str());
 }
 
 void Generator::setNextTurn(int seat) {
-  nextTurn_ = seat;
+  m_nextTurn = seat;
   if (seats_.empty() || seat < 0) return;
   auto it = seats_.find(seat % offline::kSeats);
-  if (it != seats_.end() && it->second) currentTurnId_ = it->second->getPlayerId();
+  if (it != seats_.end() && it->second) m_currentTurnId = it->second->getPlayerId();
 }
 
 int Generator::getPlayerPos(const std::string& playerId) const {
@@ -386,8 +405,8 @@ int Generator::getPlayerPos(const std::string& playerId) const {
 double Generator::now() const { return offlineHub_.GetUTCTimeIntervalSince1970(); }
 
 void Generator::waitFor(double seconds) {
-  waitForDeadline_ = 1;
-  nextItemProcessTime_ = now() + seconds;
+  m_waitForDeadline = 1;
+  m_nextItemProcessTime = now() + seconds;
 }
 
 std::string Generator::logFilePath() const {
@@ -406,11 +425,11 @@ void Generator::startScheduler(float) {
 }
 
 void Generator::generatorScheduler(float) {
-  if (waitForDeadline_ == 0 || now() - nextItemProcessTime_ > 0.000001) generateNextData();
+  if (m_waitForDeadline == 0 || now() - m_nextItemProcessTime > 0.000001) generateNextData();
 }
 
 void Generator::generateNextData() {
-  switch (generatorState_) {
+  switch (m_generatorState) {
     case GENERATOR_START_GAME: return startGame();
     case GENERATOR_PLAYER_TURN: return announceTurn();
     case GENERATOR_BOT_CARD: return playBotCard();
@@ -440,8 +459,8 @@ void Generator::startGame() {
   setNextTurn(leader);
   auto seat = seats_.find(leader);
   if (seat != seats_.end() && seat->second) roundStartPlayer_ = seat->second->getPlayerId();
-  waitForDeadline_ = 0;
-  nextItemProcessTime_ = now();
+  m_waitForDeadline = 0;
+  m_nextItemProcessTime = now();
 
   auto start = std::make_unique<GameStartInfo>();
   start->tableId = tableId_;
@@ -450,22 +469,27 @@ void Generator::startGame() {
   offlineHub_.onGameStart(std::move(start));
 }
 
-void Generator::announceTurn() {
-  GEN_LOG("<<<<<<<<<<<<<<<<<<<PLAYER TURN>>>>>>>>>>>>>>>>");
+std::unique_ptr<TurnReceivedStruct> Generator::turnGenerator() const {
   auto turn = std::make_unique<TurnReceivedStruct>();
   turn->tableId = tableId_;
-  turn->playerTurn = currentTurnId_;
+  turn->playerTurn = m_currentTurnId;
   turn->cardValue = -1;
   turn->timeout = static_cast<int>(kLocalTurnSec);
   const double start = static_cast<double>(static_cast<int64_t>(now() * 1000.0)) / 1000.0;
   turn->turnStartTime = start;
   turn->turnEndTime = start + kLocalTurnSec;
-  if (hub_.isMyPlayer(currentTurnId_)) {
+  return turn;
+}
+
+void Generator::announceTurn() {
+  GEN_LOG("<<<<<<<<<<<<<<<<<<<PLAYER TURN>>>>>>>>>>>>>>>>");
+  std::unique_ptr<TurnReceivedStruct> turn = turnGenerator();
+  if (hub_.isMyPlayer(m_currentTurnId)) {
     waitFor(kLocalTurnSec);
     setNextState(GENERATOR_TURN_MISSED);
   } else {
-    waitForDeadline_ = 0;
-    nextItemProcessTime_ = now() + kTickSec;
+    m_waitForDeadline = 0;
+    m_nextItemProcessTime = now() + kTickSec;
     setNextState(GENERATOR_BOT_CARD);
   }
   offlineHub_.onPlayerTurnReceived(std::move(turn));
@@ -477,11 +501,11 @@ void Generator::playCardFor(int seat, double shownSec,
                             void (OfflineTableHub::*report)(std::unique_ptr<PileVector>)) {
   const int b = removeCardFromBotHandCard(seat);
   if (b < 0) {
-    GEN_ERROR("%s has no card to play", currentTurnId_.c_str());
+    GEN_ERROR("%s has no card to play", m_currentTurnId.c_str());
     setNextState(evaluateNextState());
     return;
   }
-  lastPlayedId_ = currentTurnId_;
+  lastPlayedId_ = m_currentTurnId;
   waitFor(shownSec);
   (offlineHub_.*report)(playedCardRecord(b));
   setNextState(evaluateNextState());
@@ -489,7 +513,7 @@ void Generator::playCardFor(int seat, double shownSec,
 
 void Generator::playBotCard() {
   GEN_LOG("<<<<<<<<<<<<<<<<<<<BOT CARD>>>>>>>>>>>>>>>>");
-  playCardFor(getPlayerPos(currentTurnId_), kBotCardShownSec, &OfflineTableHub::onUpdatePileModel);
+  playCardFor(getPlayerPos(m_currentTurnId), kBotCardShownSec, &OfflineTableHub::onUpdatePileModel);
 }
 
 void Generator::playForMissedTurn() {
@@ -518,17 +542,17 @@ void Generator::afterLocalThrow() {
 
 void Generator::roundResult() {
   GEN_LOG("<<<<<<<<<<<<<<<<<<<ROUND RESULT>>>>>>>>>>>>>>>>");
-  ++totalRounds_;
-  ++sessionRounds_;
+  ++m_totalRounds;
+  ++m_sessionRounds;
   auto result = std::make_unique<RoundResult>();
   result->tableId = tableId_;
   result->fromPile = 1;
-  if (wasCaseOfLaad_) {
-    result->toHand = playerIdWhoGotLaad_;
+  if (m_wasCaseOfLaad) {
+    result->toHand = m_playerIdWhoGotLaad;
     result->toPile = 0;
-    GEN_LOG("ROUND RESULT : TO HAND PLAYER ID %s", playerIdWhoGotLaad_.c_str());
+    GEN_LOG("ROUND RESULT : TO HAND PLAYER ID %s", m_playerIdWhoGotLaad.c_str());
   } else {
-    laadSuits_.clear();
+    m_laadSuits.clear();
     result->toPile = 2;
     GEN_LOG("ROUND RESULT : TO PILE %d", result->toPile);
   }
@@ -538,7 +562,7 @@ void Generator::roundResult() {
     trick.cards.push_back(BaseCard{card.getCardId(), card.getsuit(), card.getvalue()});
     ++result->cardCount;
     if (card.getbaseVal() == offline::kAceOfSpades) {
-      thrownAceOfSpade_ = true;
+      m_thrownAceOfSpade = true;
       GEN_LOG("THROWN ACE OF SPADE");
     }
     GEN_LOG("ROUND RESULT : CARDS %d %d %d", card.getCardId(), card.getsuit(), card.getvalue());
@@ -551,14 +575,14 @@ void Generator::roundResult() {
   playersCardInfo_.clear();
   result->piles.push_back(std::move(trick));
 
-  nextItemProcessTime_ = now() + kTrickShownSec;
+  m_nextItemProcessTime = now() + kTrickShownSec;
   GeneratorState next = GENERATOR_PLAYER_TURN;
   if (winners.size() + fresh.size() >= 3) {
     next = GENERATOR_FINAL_RESULT;
     GEN_LOG("ROUND RESULT : NEXT STATE  GENERATE FINAL RESULT");
   }
-  const int from = ((nextTurn_ % offline::kSeats) + offline::kSeats) % offline::kSeats;
-  if (nextTurn_ >= 0 && seats_.count(from)) {
+  const int from = ((m_nextTurn % offline::kSeats) + offline::kSeats) % offline::kSeats;
+  if (m_nextTurn >= 0 && seats_.count(from)) {
     const int seat = offline::nextSeatFrom(from, [&](int s) {
       auto it = seats_.find(s);
       if (it == seats_.end() || !it->second) return true;
@@ -568,7 +592,7 @@ void Generator::roundResult() {
     setNextTurn(seat);
     if (auto it = seats_.find(seat); it != seats_.end() && it->second)
       roundStartPlayer_ = it->second->getPlayerId();
-    GEN_LOG("ROUND RESULT : NEXT TURN  %d %s", seat, currentTurnId_.c_str());
+    GEN_LOG("ROUND RESULT : NEXT TURN  %d %s", seat, m_currentTurnId.c_str());
   }
   setNextState(next);
   offlineHub_.onRoundResultReceived(std::move(result));
@@ -579,7 +603,7 @@ void Generator::finalResult() {
   plat::UserDefault* store = plat::UserDefault::getInstance();
   const int sessions = store->getIntegerForKey("TotalSessions", 1);
   store->setIntegerForKey("TotalSessions", sessions + 1);
-  store->setIntegerForKey("AverageNumberOfRounds", totalRounds_ / (sessions + 1));
+  store->setIntegerForKey("AverageNumberOfRounds", m_totalRounds / (sessions + 1));
 
   auto result = std::make_unique<ResultScreenInfo>();
   result->tableId = kTableId;
@@ -612,7 +636,7 @@ void Generator::restart() {
     GEN_LOG("UNSCHEDULE RESTART");
     scheduler->unschedule(this, kTickKey);
   }
-  generatorState_ = GENERATOR_START_GAME;
+  m_generatorState = GENERATOR_START_GAME;
   offlineHub_.startSchedulerForResync();
 }
 
@@ -645,7 +669,7 @@ void Generator::handleThrow(const OutgoingNetworkEvent& request) {
     return;
   }
   const std::vector<int> hand = handOf(0);
-  switch (offline::checkPlay(hand, b, cardsOnTable(), thrownAceOfSpade_)) {
+  switch (offline::checkPlay(hand, b, cardsOnTable(), m_thrownAceOfSpade)) {
     case offline::PlayCheck::NotInHand:
       offlineHub_.onCardThrownError("You do not have that card");
       return;
@@ -654,10 +678,10 @@ void Generator::handleThrow(const OutgoingNetworkEvent& request) {
       return;
     case offline::PlayCheck::Accepted: break;
   }
-  if (b == offline::kAceOfSpades && !thrownAceOfSpade_) GEN_LOG("SEND_THROW : THREW ACE OF SPADE");
-  else GEN_LOG("SEND_THROW : IS A VALID THROW");
-  lastPlayedId_ = myPlayer_ ? myPlayer_->getPlayerId() : currentTurnId_;
-  waitForDeadline_ = 0;
+  if (b == offline::kAceOfSpades && !m_thrownAceOfSpade) GEN_LOG("SEND_THROW : THREW ACE OF SPADE");
+  else if (isAValidThrow(b)) GEN_LOG("SEND_THROW : IS A VALID THROW");
+  lastPlayedId_ = myPlayer_ ? myPlayer_->getPlayerId() : m_currentTurnId;
+  m_waitForDeadline = 0;
   setNextState(GENERATOR_CARD_THROWN_SUCCESS);
   offlineHub_.onCardThrownSuccess(playedCardRecord(b));
 }
@@ -701,14 +725,14 @@ std::vector<Winners> Generator::winnersOrEmpty() const {
 
 std::unique_ptr<PileVector> Generator::playedCardRecord(int b) const {
   auto record = std::make_unique<PileVector>();
-  record->playerId = currentTurnId_;
+  record->playerId = m_currentTurnId;
   record->tableId = tableId_;
   PileInfo pile;
   pile.pileId = 1;
   pile.row = -1;
   pile.column = -1;
   pile.shape = 0;
-  pile.cards.push_back(baseCardOf(b));
+  pile.cards.push_back(Generator::createCardFrombaseVal(b));
   record->piles.push_back(std::move(pile));
   return record;
 }
@@ -721,7 +745,7 @@ int Generator::decideStartingTurnHavingAceOfSpade() const {
 }
 
 int Generator::localFallbackCard(const std::vector<int>& hand) const {
-  std::vector<int> legal = offline::legalPlays(hand, cardsOnTable(), thrownAceOfSpade_);
+  std::vector<int> legal = offline::legalPlays(hand, cardsOnTable(), m_thrownAceOfSpade);
   if (legal.empty()) return hand.empty() ? -1 : hand.front();
   // The lowest legal card keeps the fallback predictable.
   return *std::min_element(legal.begin(), legal.end(), [](int a, int b) {
@@ -739,7 +763,7 @@ int Generator::removeCardFromBotHandCard(int seat) {
   const std::vector<int> hand = handOf(seat);
   const std::optional<int> choice = botBrainForThrowingCard(player.getPlayerId());
   int b = choice.value_or(0);
-  if (!choice || offline::checkPlay(hand, b, cardsOnTable(), thrownAceOfSpade_) !=
+  if (!choice || offline::checkPlay(hand, b, cardsOnTable(), m_thrownAceOfSpade) !=
                      offline::PlayCheck::Accepted) {
     const int fallback = localFallbackCard(hand);
     GEN_ERROR("script card %d for %s is not playable; %d instead", b, player.getPlayerId().c_str(),
@@ -757,20 +781,75 @@ int Generator::removeCardFromBotHandCard(int seat) {
   return b;
 }
 
+BaseCard Generator::createCardFrombaseVal(int b) {
+  return BaseCard{b, offline::suitOf(b), offline::valueOf(b)};
+}
+
+CardInfo Generator::getMyHandCards() const {
+  CardInfo hand;
+  hand.tableId = tableId_;
+  hand.cardShape = CARD_SHAPE_LINEAR;
+  for (int b : offline::dealtHand(m_deck, 0)) hand.cards.push_back(createCardFrombaseVal(b));
+  return hand;
+}
+
+void Generator::setBotsHandCards(int seat) {
+  auto it = seats_.find(seat);
+  if (it == seats_.end() || !it->second) return;
+  std::vector<BaseCard> cards;
+  for (int b : offline::dealtHand(m_deck, seat)) cards.push_back(createCardFrombaseVal(b));
+  it->second->addHandCardsToPlayer(cardsFromRecords(cards));
+}
+
+int Generator::getCardSuitOnPile() const { return offline::suitOnTable(cardsOnTable()); }
+
+bool Generator::isAValidThrow(int baseValue, int, int) const {
+  return offline::followsTable(baseValue, cardsOnTable());
+}
+
+bool Generator::doesPlayerHaveHandCardOfSameSuit(const std::string& playerId) const {
+  const int seat = getPlayerPos(playerId);
+  return seat >= 0 && offline::holdsSuit(handOf(seat), getCardSuitOnPile());
+}
+
+bool Generator::areCardsThrownFromSameSuit() const { return offline::allOfOneSuit(cardsOnTable()); }
+
+bool Generator::isCardOfAnyDifferentSuit(int suit) const {
+  return offline::isCardOfAnyDifferentSuit(cardsOnTable(), suit);
+}
+
+bool Generator::isHavingAceOfSpade(const std::vector<Card>& hand) {
+  return std::any_of(hand.begin(), hand.end(),
+                     [](const Card& c) { return c.getbaseVal() == offline::kAceOfSpades; });
+}
+
+void Generator::setPlayerWhoGotLaad(const std::string& playerId, int suit) {
+  if (const int other = offline::firstSuitOtherThan(cardsOnTable(), suit)) m_laadCardSuit = other;
+  m_laadPlayerId = playerId;
+  m_laadSuits[suit] = true;
+  m_playerIdWhoGotLaad = playerId;
+}
+
+int Generator::identifyDifferentSuit() {
+  const offline::TableCards table = cardsOnTable();
+  const int suit = offline::identifyDifferentSuit(table);
+  if (suit != 0 || table.size() < 2) return suit;
+  // Two cards of two suits: the leader's is the only card of the led suit,
+  // and the leader takes both.
+  return isCaseOfLaad() ? 0 : -1;
+}
+
 bool Generator::isCaseOfLaad() {
   const std::optional<offline::Laad> laad = offline::laadOf(cardsOnTable(), roundStartPlayer_);
   if (!laad) return false;
-  if (laad->laadCardSuit != 0) laadCardSuit_ = laad->laadCardSuit;
-  laadPlayerId_ = laad->takerId;
-  laadSuits_[laad->ledSuit] = true;
-  playerIdWhoGotLaad_ = laad->takerId;
+  setPlayerWhoGotLaad(laad->takerId, laad->ledSuit);
   setNextTurn(std::max(0, getPlayerPos(laad->takerId)));
   GEN_LOG("IDENTIFYING DIFFERENT SUIT,PLAYER GOT LAAD %s", laad->takerId.c_str());
   return true;
 }
 
 GeneratorState Generator::evaluateNextState() {
-  wasCaseOfLaad_ = false;
+  m_wasCaseOfLaad = false;
   const offline::TableCards table = cardsOnTable();
   const std::vector<Winners> winners = winnersOrEmpty();
   const size_t active = offline::kSeats - winners.size();
@@ -779,7 +858,7 @@ GeneratorState Generator::evaluateNextState() {
     return it == seats_.end() || !it->second || offline::isWinner(winners, it->second->getPlayerId());
   };
   if (table.size() == active) {
-    if (offline::allOfOneSuit(table)) {
+    if (areCardsThrownFromSameSuit()) {
       GEN_LOG("ALL CARDS THROWN FROM SAME SUIT");
       // The highest card leads next; the trick goes to the discard pile.
       if (auto owner = offline::highestOfSuit(table, offline::suitOnTable(table)))
@@ -789,28 +868,28 @@ GeneratorState Generator::evaluateNextState() {
       return GENERATOR_ROUND_RESULT;
     }
     if (isCaseOfLaad()) {
-      wasCaseOfLaad_ = true;
+      m_wasCaseOfLaad = true;
       return GENERATOR_ROUND_RESULT;
     }
     return GENERATOR_PLAYER_TURN;
   }
   if (isCaseOfLaad()) {
     GEN_LOG("IS CASE OF LAAD---2");
-    wasCaseOfLaad_ = true;
+    m_wasCaseOfLaad = true;
     return GENERATOR_ROUND_RESULT;
   }
   GEN_LOG("NORMAL TURN FLOW");
   if (winners_)
-    setNextTurn(offline::nextSeatFrom(getPlayerPos(currentTurnId_) + 1, skipWinner));
+    setNextTurn(offline::nextSeatFrom(getPlayerPos(m_currentTurnId) + 1, skipWinner));
   else
-    setNextTurn(nextTurn_ + 1);
+    setNextTurn(m_nextTurn + 1);
   return GENERATOR_PLAYER_TURN;
 }
 
 std::vector<Winners> Generator::getNewWinner() const {
   const std::vector<Winners> winners = winnersOrEmpty();
   std::vector<Winners> fresh =
-      offline::newWinners(seatHands(), winners, wasCaseOfLaad_, currentTurnId_);
+      offline::newWinners(seatHands(), winners, m_wasCaseOfLaad, m_currentTurnId);
   if (!fresh.empty() && winners.size() + fresh.size() >= seats_.size()) {
     // Nobody would hold cards any more: the one who laid the last card was
     // the last to hold any, and loses.
@@ -870,7 +949,7 @@ void Generator::setDataRequiredForLuaBrain() {
     for (const auto& entry : table) cards.push_back(entry.second);
     sendCardsToScript(*brain, "set_cards_of_throwable_pile", cards);
   }
-  zorva::LuaParam laadFlag(wasCaseOfLaad_);
+  zorva::LuaParam laadFlag(m_wasCaseOfLaad);
   callVoid(*brain, "was_case_of_laad", &laadFlag);
   if (piles_) {
     for (const PileModel& pile : *piles_) {
@@ -885,21 +964,21 @@ void Generator::setDataRequiredForLuaBrain() {
   }
   sendHandsToScript(*brain);
   bool anyLaadSuit = false;
-  for (const auto& [suit, flagged] : laadSuits_) {
+  for (const auto& [suit, flagged] : m_laadSuits) {
     if (!flagged) continue;
     anyLaadSuit = true;
     zorva::LuaParam suitArg(suit);
     callInt(*brain, "set_suits_on_which_laad_was_given", &suitArg);
   }
   if (!anyLaadSuit) callInt(*brain, "clear_suits_on_which_laad_was_given");
-  zorva::LuaParam laadSuit(laadCardSuit_);
+  zorva::LuaParam laadSuit(m_laadCardSuit);
   callInt(*brain, "suit_from_which_laad_was_given", &laadSuit);
-  zorva::LuaParam laadPlayer(laadPlayerId_.c_str());
-  zorva::LuaParam laadSeat(laadPlayerId_.empty() ? -1 : getPlayerPos(laadPlayerId_));
+  zorva::LuaParam laadPlayer(m_laadPlayerId.c_str());
+  zorva::LuaParam laadSeat(m_laadPlayerId.empty() ? -1 : getPlayerPos(m_laadPlayerId));
   callString(*brain, "player_who_was_given_laad", &laadPlayer, &laadSeat);
   zorva::LuaParam average(plat::UserDefault::getInstance()->getIntegerForKey("AverageNumberOfRounds", 13));
   callInt(*brain, "average_number_of_rounds_in_a_session", &average);
-  zorva::LuaParam rounds(sessionRounds_);
+  zorva::LuaParam rounds(m_sessionRounds);
   callInt(*brain, "set_number_of_rounds_in_current_session", &rounds);
 }
 

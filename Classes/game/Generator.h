@@ -63,21 +63,21 @@ class Generator : public Game {
   static std::string getGeneratorStateStringFormat(int state);
   static GeneratorState getGeneratorState(const std::string& text);
 
-  GeneratorState getNextState() const { return generatorState_; }
+  GeneratorState getNextState() const { return m_generatorState; }
   void setNextState(GeneratorState state);
   void setNextTurn(int seat);
-  int getNextTurn() const { return nextTurn_; }
-  std::string getCurrentTurnId() const { return currentTurnId_; }
-  bool wasCaseOfLaad() const { return wasCaseOfLaad_; }
-  std::string getPlayerIdWhoGotLaad() const { return playerIdWhoGotLaad_; }
-  bool hasThrownAceOfSpade() const { return thrownAceOfSpade_; }
+  int getNextTurn() const { return m_nextTurn; }
+  std::string getCurrentTurnId() const { return m_currentTurnId; }
+  bool wasCaseOfLaad() const { return m_wasCaseOfLaad; }
+  std::string getPlayerIdWhoGotLaad() const { return m_playerIdWhoGotLaad; }
+  bool hasThrownAceOfSpade() const { return m_thrownAceOfSpade; }
   // Players whose hands are empty and who are not winners yet.
   std::vector<Winners> getNewWinner() const;
   int getPlayerPos(const std::string& playerId) const;
   // The earliest time of the next step, and whether the next step waits.
-  double getNextItemProcessTime() const { return nextItemProcessTime_; }
-  bool isWaitingForDeadline() const { return waitForDeadline_ != 0; }
-  const std::vector<int>& getDeck() const { return deck_; }
+  double getNextItemProcessTime() const { return m_nextItemProcessTime; }
+  bool isWaitingForDeadline() const { return m_waitForDeadline != 0; }
+  const std::vector<int>& getDeck() const { return m_deck; }
 
   void startScheduler(float dt);
   void generatorScheduler(float dt);
@@ -88,6 +88,33 @@ class Generator : public Game {
   bool applyOutgoingNetworkEvent() override;
 
   // --- rules over the model ---
+  // A card made from a base value: card id = the base value.
+  static BaseCard createCardFrombaseVal(int baseValue);
+  // The local player's deal (m_deck[0] to [12]), hand-card shape 1.
+  CardInfo getMyHandCards() const;
+  // Deals the seat's thirteen cards of m_deck to its player.
+  void setBotsHandCards(int seat);
+  // The suit of the first card on the table (in player-id order); 0 for none.
+  int getCardSuitOnPile() const;
+  // Whether the card may be laid as the table stands: nothing is on it, or
+  // the card follows its suit. Only the base value is read.
+  bool isAValidThrow(int baseValue, int pileId = 1, int cardId = -1) const;
+  // Whether the player holds a card of the suit on the table.
+  bool doesPlayerHaveHandCardOfSameSuit(const std::string& playerId) const;
+  bool areCardsThrownFromSameSuit() const;
+  // Whether the cards on the table end in a laad; names the taker and the
+  // next mover when they do.
+  bool isCaseOfLaad();
+  // The led suit of the cards on the table (the suit laid more than once).
+  // With two cards of two suits the leader takes them: the taker is named
+  // and 0 returned; -1 when the leader has no card there.
+  int identifyDifferentSuit();
+  bool isCardOfAnyDifferentSuit(int suit) const;
+  // Records who takes the trick and which suits the laad concerned.
+  void setPlayerWhoGotLaad(const std::string& playerId, int suit);
+  static bool isHavingAceOfSpade(const std::vector<Card>& hand);
+  // The turn record of the player to move.
+  std::unique_ptr<TurnReceivedStruct> turnGenerator() const;
   int decideStartingTurnHavingAceOfSpade() const;
   // Plays the script's card for the seat (checked, else a legal one) and
   // returns its base value; -1 when the seat has no cards.
@@ -105,7 +132,7 @@ class Generator : public Game {
   struct StartingTable;
   Generator(OfflineTableHub& hub, StartingTable table);
   static StartingTable startingTable(OfflineTableHub& hub, const TableInfo* saved);
-  static bool isResumable(const TableInfo& saved, const std::string& localPlayerId);
+  static std::string whyNotResumable(const TableInfo& saved, const std::string& localPlayerId);
 
   OfflineTableHub& offlineHub() const { return offlineHub_; }
   double now() const;
@@ -136,28 +163,27 @@ class Generator : public Game {
   void restart();
   void handleThrow(const OutgoingNetworkEvent& request);
   void refuse(int answerCode);
-  bool isCaseOfLaad();
   void sendHandsToScript(zorva::LuaHelper& brain);
   void sendCardsToScript(zorva::LuaHelper& brain, const char* function,
                          const std::vector<int>& cards);
   std::string logFilePath() const;
 
   OfflineTableHub& offlineHub_;
-  std::vector<std::string> botNames_;
-  std::vector<int> deck_;
-  std::string currentTurnId_;
-  int nextTurn_ = 0;
-  std::string playerIdWhoGotLaad_;
-  std::string laadPlayerId_;
-  std::map<int, bool> laadSuits_;
-  int laadCardSuit_ = 0;
-  bool wasCaseOfLaad_ = false;
-  bool thrownAceOfSpade_ = false;
-  double nextItemProcessTime_ = 0;
-  int waitForDeadline_ = 0;
-  GeneratorState generatorState_ = GENERATOR_START_GAME;
-  int totalRounds_ = 0;
-  int sessionRounds_ = 0;
+  std::vector<std::string> m_botNames;
+  std::vector<int> m_deck;
+  std::string m_currentTurnId;
+  int m_nextTurn = 0;
+  std::string m_playerIdWhoGotLaad;
+  std::string m_laadPlayerId;
+  std::map<int, bool> m_laadSuits;
+  int m_laadCardSuit = 0;
+  bool m_wasCaseOfLaad = false;
+  bool m_thrownAceOfSpade = false;
+  double m_nextItemProcessTime = 0;
+  int m_waitForDeadline = 0;
+  GeneratorState m_generatorState = GENERATOR_START_GAME;
+  int m_totalRounds = 0;
+  int m_sessionRounds = 0;
   // The player who laid the last card on the table; decides the loser when
   // one trick empties every remaining hand.
   std::string lastPlayedId_;

@@ -1,9 +1,16 @@
 #include "Classes/game/JsonReadAndWrite.h"
 
+#include <fcntl.h>
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 
@@ -165,6 +172,110 @@ std::string serialise(const Generator& engine) {
 
 // ---------------------------------------------------------------- reading
 
+// A save nests five levels deep and holds a few kilobytes; anything far past
+// that is not a save, and must not cost the launch its stack or its memory.
+constexpr int kMaxDepth = 16;
+
+enum class ReadOutcome { Read, Missing, TooLarge };
+
+// The whole file, when it exists and is at most `cap` bytes.
+ReadOutcome readCapped(const std::string& path, size_t cap, std::string* contents) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ReadOutcome::Missing;
+  struct stat st {};
+  ReadOutcome outcome = ReadOutcome::Read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    outcome = ReadOutcome::Missing;
+  } else if (static_cast<uint64_t>(st.st_size) > cap) {
+    outcome = ReadOutcome::TooLarge;
+  } else {
+    // Read to the end, but never past the cap: the file may grow meanwhile.
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        outcome = ReadOutcome::Missing;
+        break;
+      }
+      if (n == 0) break;
+      if (contents->size() + static_cast<size_t>(n) > cap) {
+        outcome = ReadOutcome::TooLarge;
+        break;
+      }
+      contents->append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return outcome;
+}
+
+// Hands the parser's events on to the document while counting the nesting,
+// and stops the parse past the limit.
+class DepthLimit {
+ public:
+  explicit DepthLimit(rapidjson::Document& document) : document_(document) {}
+  bool Null() { return document_.Null(); }
+  bool Bool(bool b) { return document_.Bool(b); }
+  bool Int(int i) { return document_.Int(i); }
+  bool Uint(unsigned u) { return document_.Uint(u); }
+  bool Int64(int64_t i) { return document_.Int64(i); }
+  bool Uint64(uint64_t u) { return document_.Uint64(u); }
+  bool Double(double d) { return document_.Double(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+    return document_.RawNumber(s, n, copy);
+  }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return document_.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return document_.Key(s, n, copy); }
+  bool StartObject() { return enter() && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) {
+    --depth_;
+    return document_.EndObject(n);
+  }
+  bool StartArray() { return enter() && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) {
+    --depth_;
+    return document_.EndArray(n);
+  }
+  bool tooDeep() const { return tooDeep_; }
+
+ private:
+  bool enter() {
+    if (++depth_ <= kMaxDepth) return true;
+    tooDeep_ = true;
+    return false;
+  }
+  rapidjson::Document& document_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
+};
+
+// Parses without recursion (the iterative parser) and within the depth limit;
+// false, with the reason, when the text is no JSON document of that shape.
+bool parseSave(const std::string& text, rapidjson::Document& document, std::string* why) {
+  rapidjson::Reader reader;
+  DepthLimit limit(document);
+  rapidjson::MemoryStream bytes(text.data(), text.size());
+  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+  auto parse = [&](rapidjson::Document&) {
+    return !reader.Parse<rapidjson::kParseIterativeFlag>(stream, limit).IsError();
+  };
+  document.Populate(parse);
+  if (limit.tooDeep()) {
+    *why = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
+  if (reader.HasParseError()) {
+    *why = "not JSON";
+    return false;
+  }
+  if (!document.IsObject()) {
+    *why = "not an object";
+    return false;
+  }
+  return true;
+}
+
 // A member that is missing or of another type makes the file unreadable.
 struct BadSave : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -324,23 +435,30 @@ bool JsonReadAndWrite::createJsonFileForObject(Game* game) {
 }
 
 std::unique_ptr<TableInfo> JsonReadAndWrite::getGameData() {
+  zorva::Log* log = zorva::Log::getInstance();
   std::string contents;
-  if (!plat::FileUtils::getInstance()->readFile(filePath(), &contents)) return nullptr;
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "FILE OPENED");
+  switch (readCapped(filePath(), kMaxFileBytes, &contents)) {
+    case ReadOutcome::Missing: return nullptr;
+    case ReadOutcome::TooLarge:
+      log->writeLog(zorva::Log::LOG_ERROR, kTag, "save file is larger than %zu bytes; not a save",
+                    kMaxFileBytes);
+      return std::make_unique<TableInfo>();
+    case ReadOutcome::Read: break;
+  }
+  log->writeLog(zorva::Log::LOG_DEBUG, kTag, "FILE OPENED");
   if (contents.empty()) return nullptr;
 
   rapidjson::Document document;
-  document.Parse(contents.data(), contents.size());
   auto table = std::make_unique<TableInfo>();
-  if (document.HasParseError() || !document.IsObject()) {
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, "save file is not JSON");
+  std::string why;
+  if (!parseSave(contents, document, &why)) {
+    log->writeLog(zorva::Log::LOG_ERROR, kTag, "save file is not a save: %s", why.c_str());
     return table;
   }
   try {
     readTable(document, *table);
   } catch (const BadSave& fault) {
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, "File read fail: %s",
-                                        fault.what());
+    log->writeLog(zorva::Log::LOG_ERROR, kTag, "File read fail: %s", fault.what());
     return nullptr;
   }
   return table;

@@ -3,6 +3,7 @@
 // at launch, so the game can resume. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@ class Game;
 
 class JsonReadAndWrite {
  public:
+  // A real save is a few kilobytes; a larger file is not read.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+
   static JsonReadAndWrite* getInstance();
 
   // Writes the table of an offline engine (`game` must be one) through a
@@ -19,8 +23,9 @@ class JsonReadAndWrite {
   // False, and an error logged, when nothing was written.
   bool createJsonFileForObject(Game* game);
   // The saved table, owned by the caller; null when there is no file or it
-  // is empty or cannot be read as a save. A text that is not JSON gives a
-  // default record (no state text: a fresh game starts).
+  // is empty or cannot be read as a save. A text that is not JSON (also one
+  // nested too deep, or a file past the size cap) gives a default record (no
+  // state text: a fresh game starts).
   std::unique_ptr<TableInfo> getGameData();
   // Empties the file, then deletes it; quiet when there is none.
   void clearData();

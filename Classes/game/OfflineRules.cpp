@@ -97,17 +97,28 @@ int suitOnTable(const TableCards& onTable) {
   return onTable.empty() ? 0 : suitOf(onTable.begin()->second);
 }
 
+bool followsTable(int card, const TableCards& onTable) {
+  const int led = suitOnTable(onTable);
+  return led == 0 || suitOf(card) == led;
+}
+
+bool holdsSuit(const std::vector<int>& hand, int suit) {
+  return std::any_of(hand.begin(), hand.end(), [&](int c) { return suitOf(c) == suit; });
+}
+
+bool holdsAceOfSpades(const std::vector<int>& hand) {
+  return std::find(hand.begin(), hand.end(), kAceOfSpades) != hand.end();
+}
+
 PlayCheck checkPlay(const std::vector<int>& hand, int card, const TableCards& onTable,
                     bool aceOfSpadesCompleted) {
   if (std::find(hand.begin(), hand.end(), card) == hand.end()) return PlayCheck::NotInHand;
   // Until it has been in a completed trick, the Ace of Spades goes anywhere.
   if (card == kAceOfSpades && !aceOfSpadesCompleted) return PlayCheck::Accepted;
   // Leading, or following the suit on the table.
-  const int led = suitOnTable(onTable);
-  if (led == 0 || suitOf(card) == led) return PlayCheck::Accepted;
+  if (followsTable(card, onTable)) return PlayCheck::Accepted;
   // A player who holds the led suit must follow it.
-  if (std::any_of(hand.begin(), hand.end(), [&](int c) { return suitOf(c) == led; }))
-    return PlayCheck::MustFollowSuit;
+  if (holdsSuit(hand, suitOnTable(onTable))) return PlayCheck::MustFollowSuit;
   // Otherwise any card: a laad.
   return PlayCheck::Accepted;
 }
@@ -140,18 +151,28 @@ std::optional<std::string> highestOfSuit(const TableCards& onTable, int suit) {
   return owner;
 }
 
-std::optional<Laad> laadOf(const TableCards& onTable, const std::string& roundStartPlayer) {
-  if (onTable.size() < 2) return std::nullopt;
+int identifyDifferentSuit(const TableCards& onTable) {
   std::array<int, 5> perSuit{};
   for (const auto& entry : onTable) ++perSuit[suitOf(entry.second)];
-  // The led suit is the one that occurs more than once.
-  int led = 0;
   for (int suit : {4, 2, 1, 3})
-    if (perSuit[suit] > 1) {
-      led = suit;
-      break;
-    }
+    if (perSuit[suit] > 1) return suit;
+  return 0;
+}
+
+bool isCardOfAnyDifferentSuit(const TableCards& onTable, int suit) {
+  return onTable.size() >= 2 && firstSuitOtherThan(onTable, suit) != 0;
+}
+
+int firstSuitOtherThan(const TableCards& onTable, int suit) {
+  for (const auto& entry : onTable)
+    if (suitOf(entry.second) != suit) return suitOf(entry.second);
+  return 0;
+}
+
+std::optional<Laad> laadOf(const TableCards& onTable, const std::string& roundStartPlayer) {
+  if (onTable.size() < 2) return std::nullopt;
   Laad laad;
+  const int led = identifyDifferentSuit(onTable);
   if (led == 0) {
     // Two cards of two suits: the leader's card is the only one of its suit.
     auto leader = onTable.find(roundStartPlayer);
@@ -159,17 +180,13 @@ std::optional<Laad> laadOf(const TableCards& onTable, const std::string& roundSt
     laad.takerId = roundStartPlayer;
     laad.ledSuit = suitOf(leader->second);
   } else {
-    if (perSuit[led] == static_cast<int>(onTable.size())) return std::nullopt;  // all follow
+    if (!isCardOfAnyDifferentSuit(onTable, led)) return std::nullopt;  // all follow
     auto taker = highestOfSuit(onTable, led);
     if (!taker) return std::nullopt;
     laad.takerId = *taker;
     laad.ledSuit = led;
   }
-  for (const auto& entry : onTable)
-    if (suitOf(entry.second) != laad.ledSuit) {
-      laad.laadCardSuit = suitOf(entry.second);
-      break;
-    }
+  laad.laadCardSuit = firstSuitOtherThan(onTable, laad.ledSuit);
   return laad;
 }
 

@@ -47,6 +47,11 @@ int seatHoldingAceOfSpades(const std::vector<std::vector<int>>& handsBySeat);
 
 // The suit of the first card on the table in map order; 0 for none.
 int suitOnTable(const TableCards& onTable);
+// Whether `card` may be laid on the table as it is: nothing lies there yet,
+// or the card is of the suit on the table.
+bool followsTable(int card, const TableCards& onTable);
+bool holdsSuit(const std::vector<int>& hand, int suit);
+bool holdsAceOfSpades(const std::vector<int>& hand);
 
 enum class PlayCheck {
   Accepted,
@@ -63,6 +68,13 @@ std::vector<int> legalPlays(const std::vector<int>& hand, const TableCards& onTa
 bool allOfOneSuit(const TableCards& onTable);
 // The owner of the highest card of `suit` on the table; none when no card is.
 std::optional<std::string> highestOfSuit(const TableCards& onTable, int suit);
+// The led suit of a trick that may have ended: the suit that occurs more than
+// once (checked spades, diamonds, clubs, hearts); 0 when none does.
+int identifyDifferentSuit(const TableCards& onTable);
+// Whether, of two or more cards, one is not of `suit`.
+bool isCardOfAnyDifferentSuit(const TableCards& onTable, int suit);
+// The suit of the first card in map order that is not of `suit`; 0 for none.
+int firstSuitOtherThan(const TableCards& onTable, int suit);
 
 // A trick that ended in a laad: who takes it into the hand, the led suit and
 // the suit of the card that ended it (0 when there is none).

@@ -300,6 +300,79 @@ TEST_F(GeneratorTest, ARefusedThrowLeavesTheTurnDeadlineRunning) {
 
 // One trick or end of game from a scripted position; the bots are our
 // script (lowest follower, highest laad).
+// The rules' operations under their own names, called directly on resumed
+// tables (no script is loaded: nothing runs but the calls).
+TEST_F(GeneratorTest, TheRulesOperationsByName) {
+  // Encoding: a king is value 13 of the suit b / 13.
+  const std::tuple<int, int, int> encoded[] = {{1, 1, 1}, {13, 1, 13}, {14, 2, 1}, {40, 4, 1}, {52, 4, 13}};
+  for (const auto& [b, suit, value] : encoded) {
+    const BaseCard c = Generator::createCardFrombaseVal(b);
+    EXPECT_EQ(std::make_tuple(c.cardId, c.suit, c.value), std::make_tuple(b, suit, value)) << b;
+  }
+
+  ScriptedTable spec;
+  spec.hands = {cards({"7H", "3C", "AS"}), cards({"4C", "4H"}), cards({"6C", "8C"}), cards({"9D"})};
+  spec.trick = {{"bot_1", card("5H")}, {"bot_2", card("QH")}};
+  spec.toMove = "bot_3";
+  spec.roundStart = "bot_1";
+  Generator& g = resume(spec);
+  EXPECT_EQ(g.getCardSuitOnPile(), offline::suitOf(card("5H")));
+  EXPECT_TRUE(g.isAValidThrow(card("7H")));
+  EXPECT_FALSE(g.isAValidThrow(card("3C")));
+  EXPECT_TRUE(g.doesPlayerHaveHandCardOfSameSuit(seatId(0)));
+  EXPECT_FALSE(g.doesPlayerHaveHandCardOfSameSuit("bot_3"));
+  EXPECT_FALSE(g.doesPlayerHaveHandCardOfSameSuit("nobody"));
+  EXPECT_TRUE(g.areCardsThrownFromSameSuit());
+  EXPECT_EQ(g.identifyDifferentSuit(), offline::suitOf(card("5H")));  // hearts, laid twice
+  EXPECT_FALSE(g.isCardOfAnyDifferentSuit(offline::suitOf(card("5H"))));
+  EXPECT_FALSE(g.isCaseOfLaad());
+  EXPECT_TRUE(Generator::isHavingAceOfSpade(*g.getSpritesInfo().at(0)->getHandCards()));
+  EXPECT_FALSE(Generator::isHavingAceOfSpade(*g.getSpritesInfo().at(1)->getHandCards()));
+
+  // Two cards of two suits: the leader takes both, named by identifyDifferentSuit.
+  spec.trick = {{"bot_1", card("5H")}, {"bot_2", card("6C")}};
+  spec.hands = {cards({"7H", "3C", "AS"}), cards({"4C", "4H"}), cards({"8C"}), cards({"9D"})};
+  Generator& two = resume(spec);
+  EXPECT_FALSE(two.areCardsThrownFromSameSuit());
+  EXPECT_EQ(two.identifyDifferentSuit(), 0);
+  EXPECT_EQ(two.getPlayerIdWhoGotLaad(), "bot_1");
+  EXPECT_EQ(two.getCurrentTurnId(), "bot_1");
+  EXPECT_TRUE(two.isCardOfAnyDifferentSuit(0));
+
+  // The trick's owner of the highest led card takes a laad; the off suit is
+  // remembered.
+  spec.trick = {{"bot_1", card("5H")}, {"bot_2", card("QH")}, {"bot_3", card("9D")}};
+  spec.hands = {cards({"7H", "3C", "AS"}), cards({"4C", "4H"}), cards({"8C"}), {}};
+  spec.toMove = seatId(0);
+  Generator& laad = resume(spec);
+  EXPECT_TRUE(laad.isCardOfAnyDifferentSuit(offline::suitOf(card("5H"))));
+  EXPECT_TRUE(laad.isCaseOfLaad());
+  EXPECT_EQ(laad.getPlayerIdWhoGotLaad(), "bot_2");
+  EXPECT_EQ(laad.getCurrentTurnId(), "bot_2");
+  // The turn record of the player to move.
+  const std::unique_ptr<TurnReceivedStruct> turn = laad.turnGenerator();
+  EXPECT_EQ(turn->playerTurn, "bot_2");
+  EXPECT_EQ(turn->tableId, "offline");
+  EXPECT_EQ(turn->cardValue, -1);
+  EXPECT_EQ(turn->timeout, 15);
+  EXPECT_DOUBLE_EQ(turn->turnEndTime - turn->turnStartTime, 15.0);
+
+  // The deal: the local player's and a bot's thirteen cards of the deck.
+  relay->startFreshGame();
+  Generator& fresh = *relay->table();
+  const CardInfo mine = fresh.getMyHandCards();
+  EXPECT_EQ(mine.cardShape, 1);
+  std::vector<int> dealt;
+  for (const BaseCard& c : mine.cards) dealt.push_back(c.cardId);
+  EXPECT_EQ(dealt, offline::dealtHand(fresh.getDeck(), 0));
+  EXPECT_EQ(handOf(fresh, 0), dealt);
+  fresh.setBotsHandCards(2);  // a second deal doubles the hand
+  std::vector<int> twice = offline::dealtHand(fresh.getDeck(), 2);
+  twice.insert(twice.end(), twice.begin(), twice.end());
+  EXPECT_EQ(handOf(fresh, 2), twice);
+
+}
+
 TEST_F(GeneratorTest, TricksLaadAndWinnersFromScriptedDeals) {
   ASSERT_TRUE(loadOwnScript());
   struct Case {

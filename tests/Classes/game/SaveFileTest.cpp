@@ -8,12 +8,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 #include "Classes/game/JsonReadAndWrite.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
 #include "tests/Classes/game/GameTestSupport.h"
 #include "tests/Classes/game/OfflineTestSupport.h"
 
@@ -177,32 +179,131 @@ TEST_F(SaveFileTest, OtherStepsStartAFreshGame) {
   EXPECT_EQ(file().getGameData()->tableState, "");
 }
 
-TEST_F(SaveFileTest, ASavedTableThatDoesNotAddUpStartsAFreshGame) {
-  ScriptedTable spec;
-  spec.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
-  spec.toMove = "bot_1";
+// Each contradiction on its own: the save is refused, the reason logged, and
+// a fresh game dealt.
+TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
+  ScriptedTable base;
+  base.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
+  base.toMove = "bot_1";
   struct Case {
     const char* name;
-    std::function<void(TableInfo&)> spoil;
+    std::function<void(ScriptedTable&)> spec;  // the scripted table, changed
+    std::function<void(TableInfo&)> spoil;     // then the record, changed
+    const char* why;
   };
+  auto none = [](auto&) {};
   const Case cases[] = {
-      {"a card twice", [](TableInfo& t) { t.players[1].cards.push_back(t.players[0].cards[0]); }},
-      {"a card missing", [](TableInfo& t) { t.pileVector->piles[1].cards.pop_back(); }},
-      {"three seats", [](TableInfo& t) { t.players.pop_back(); }},
-      {"someone else in the local seat", [](TableInfo& t) { t.players[0].playerId = "stranger"; }},
-      {"nobody to move", [](TableInfo& t) { t.currentTurnId = "nobody"; }},
-      {"a card on the table but not on the trick pile",
-       [](TableInfo& t) { t.playersCardMap["bot_2"] = BaseCard{1, 1, 1}; }},
+      {"a card twice", none, [](TableInfo& t) { t.players[1].cards.push_back(t.players[0].cards[0]); },
+       "the cards are not one whole deck"},
+      {"a card missing", none, [](TableInfo& t) { t.pileVector->piles[1].cards.pop_back(); },
+       "the cards are not one whole deck"},
+      {"three seats", none, [](TableInfo& t) { t.players.pop_back(); }, "not four seats"},
+      {"someone else in the local seat", none, [](TableInfo& t) { t.players[0].playerId = "stranger"; },
+       "seat 0 is not the local player"},
+      {"nobody to move", none, [](TableInfo& t) { t.currentTurnId = "nobody"; },
+       "the player to move is not seated"},
+      {"a card on the table but not on the trick pile", none,
+       [](TableInfo& t) { t.playersCardMap["bot_2"] = BaseCard{1, 1, 1}; },
+       "the cards on the table are not the trick pile"},
+      {"a winner who still holds cards", [](ScriptedTable& t) { t.winners = {{1, "bot_2"}}; }, none,
+       "a winner who still holds cards"},
+      {"a winner ranked 0",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.winners = {{0, "bot_2"}};
+       },
+       none, "a winner's rank outside 1 to 4"},
+      {"a winner ranked 5",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.winners = {{5, "bot_2"}};
+       },
+       none, "a winner's rank outside 1 to 4"},
+      {"two winners with one rank",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.hands[3].clear();
+         t.winners = {{1, "bot_2"}, {1, "bot_3"}};
+       },
+       none, "two winners with one rank"},
+      {"a winner listed twice",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.winners = {{1, "bot_2"}, {2, "bot_2"}};
+       },
+       none, "a winner listed twice"},
+      {"a round's starter who is not seated", [](ScriptedTable& t) { t.roundStart = "stranger"; }, none,
+       "the round's starter is not seated"},
+      {"a missed turn of a bot", [](ScriptedTable& t) { t.state = "GENERATOR_TURN_MISSED"; }, none,
+       "a missed turn that is not the local player's"},
+      {"a bot's card for the local player",
+       [](ScriptedTable& t) {
+         t.state = "GENERATE_BOT_CARD";
+         t.toMove = seatId(0);
+       },
+       none, "a bot's card for the local player"},
+      {"a turn for an empty hand",
+       [](ScriptedTable& t) {
+         t.hands[1].clear();
+         t.roundStart = "bot_2";
+       },
+       none, "the player to move holds no card"},
+      {"a bot's card from an empty hand",
+       [](ScriptedTable& t) {
+         t.state = "GENERATE_BOT_CARD";
+         t.hands[1].clear();
+         t.roundStart = "bot_2";
+       },
+       none, "the player to move holds no card"},
+      {"a trick to judge with no trick", [](ScriptedTable& t) { t.state = "GENERATOR_ROUND_RESULT"; }, none,
+       "a trick to judge with no trick"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ScriptedTable spec = base;
+    c.spec(spec);
     TableInfo table = scriptedTable(spec);
     c.spoil(table);
+    plat::RecordingSystemLog log;
     Generator& g = resumeFrom(table);
     EXPECT_EQ(g.getNextState(), GENERATOR_START_GAME);
     EXPECT_TRUE(allCardsAccountedFor(g));
     for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(handOf(g, seat).size(), 13u);
+    EXPECT_FALSE(g.getWinners());
+    const std::string line = std::string("saved table refused (") + c.why + "); a fresh game starts";
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const plat::SystemLogLine& l) { return l.text.find(line) != std::string::npos; }))
+        << line;
   }
+}
+
+// What the rules allow must still resume: the trick that makes the third
+// winner can empty both remaining hands (so a rank 4 exists), and after a
+// full trick the taker may just have played the last card.
+TEST_F(SaveFileTest, WhatTheRulesAllowStillResumes) {
+  ScriptedTable rankFour;
+  rankFour.hands = {cards({"2H", "KC"}), cards({"3S"}), {}, cards({"7S"})};
+  rankFour.winners = {{4, "bot_2"}};
+  rankFour.toMove = "bot_1";
+  ScriptedTable emptyTaker;
+  emptyTaker.hands = {{}, cards({"4S"}), cards({"5S"}), cards({"7S"})};
+  emptyTaker.trick = {{seatId(0), card("2H")}, {"bot_1", card("3S")}};
+  emptyTaker.toMove = seatId(0);
+  emptyTaker.roundStart = seatId(0);
+  emptyTaker.state = "GENERATOR_ROUND_RESULT";
+  emptyTaker.wasLaad = true;
+  emptyTaker.laadTaker = seatId(0);
+  const std::pair<const char*, ScriptedTable> cases[] = {{"rank 4", rankFour}, {"empty-handed taker", emptyTaker}};
+  for (const auto& [name, spec] : cases) {
+    SCOPED_TRACE(name);
+    const TableInfo table = scriptedTable(spec);
+    EXPECT_EQ(Generator::getGeneratorState(spec.state), resumeFrom(table).getNextState());
+  }
+  // The taker picks the trick up and leads.
+  ASSERT_TRUE(runUntil([&] { return !relay->roundResults.empty(); }, 200));
+  EXPECT_EQ(relay->roundResults.back().toHand, seatId(0));
+  EXPECT_EQ(handOf(*relay->table(), 0).size(), 2u);
 }
 
 TEST_F(SaveFileTest, CompactKeysInTheirOrder) {
@@ -359,6 +460,35 @@ TEST_F(SaveFileTest, FilesThatCannotBeReadAreNoSavedGame) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->tableState, "GENEREATOR_PLAYER_TURN");
   EXPECT_EQ(read->players.size(), 4u);
+}
+
+// A file no save looks like must not take the launch down with it: a deep
+// nesting overflowed the stack of a recursive parse, and a huge file would
+// be read whole.
+TEST_F(SaveFileTest, ADeepOrHugeFileIsNoSave) {
+  const size_t depth = 300000;  // 600 kB, under the size cap
+  const std::string deep = R"({"m_tableId":"offline","m_generatorState":"GENEREATOR_PLAYER_TURN","x":)" +
+                           std::string(depth, '[') + std::string(depth, ']') + "}";
+  ASSERT_LT(deep.size(), JsonReadAndWrite::kMaxFileBytes);
+  std::string huge = R"({"m_tableId":")" + std::string(JsonReadAndWrite::kMaxFileBytes, 'x') + R"("})";
+  const std::pair<const char*, std::string> cases[] = {
+      {"nested 300,000 levels", deep},
+      {"larger than the cap", huge},
+      {"nested past the limit", R"({"m_arrayOfPlayers":[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]})"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    write(text);
+    plat::RecordingSystemLog log;
+    std::unique_ptr<TableInfo> read = file().getGameData();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->tableState, "");  // a fresh game
+    EXPECT_TRUE(read->players.empty());
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const plat::SystemLogLine& l) {
+      return l.priority == plat::LOG_PRIO_ERROR && l.tag == "GAME DATA";
+    }));
+  }
 }
 
 TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousFileAndSaysSo) {
