@@ -211,6 +211,13 @@ bool Game::isPlayerPresentInwinner(const std::string& playerId) const {
                      [&](const Winners& w) { return w.playerId == playerId; });
 }
 
+void Game::removePlayerAndUpdatePlayersInfo(const std::string& playerId) {
+  Seats kept;
+  for (auto& [seat, player] : seats_)
+    if (!player || player->getPlayerId() != playerId) kept.emplace(seat, std::move(player));
+  seats_ = std::move(kept);
+}
+
 // ---------------------------------------------------------------- table information
 
 void Game::setTableBasicInfo(const std::vector<std::string>& lines) {
@@ -505,7 +512,15 @@ void Game::onHandCards(const CardInfo& hand) {
 void Game::onPileInformation(const PileVector& piles) {
   pendingRequest_ = 0;
   if (!piles_) piles_.emplace();
-  for (const PileInfo& pile : piles.piles) piles_->emplace_back(pile);
+  // A pile the table already has is described anew (each game sends its
+  // piles again): it replaces the first pile with that tag, the one every
+  // pile operation finds, instead of piling up beside it.
+  for (const PileInfo& pile : piles.piles) {
+    if (PileModel* existing = firstPileWithTag(pile.pileId))
+      *existing = PileModel(pile);
+    else
+      piles_->emplace_back(pile);
+  }
   gameState_ = GAMESTATE_GAME_STARTED;
 }
 
@@ -685,6 +700,10 @@ void Game::removeFromPile(int tag, const std::vector<PileInfo>& pileRecords) {
     if (pile.getTag() == tag) pile.removeCardsWithIds(ids);
 }
 
+void Game::removeFromPile(const std::vector<PileInfo>& pileRecords) {
+  for (const PileInfo& record : pileRecords) removeFromPile(record.pileId, {record});
+}
+
 void Game::changeCardCount(const std::string& playerId, int64_t delta) {
   Player* player = getPlayerForId(playerId);
   if (player == nullptr) return;
@@ -801,4 +820,9 @@ void Game::clearOutgoingNetworkEventsOnNetworkDisconnect() {
   outgoing_.clear();
   pendingRequest_ = 0;
   if (!incoming_.empty()) applyIncomingNetworkEvent();
+}
+
+bool GameObjOffline::applyOutgoingNetworkEvent() {
+  gameEngineLog("offline table object: outgoing event");
+  return Game::applyOutgoingNetworkEvent();
 }

@@ -115,26 +115,64 @@ class Game {
   std::string getPotBalance() const { return valueFor("Pot Balance"); }
   std::vector<std::string> getWinnigMsgs() const { return winningMessages_; }
 
+  // The table information comes only from the server's lines: these two
+  // change nothing.
+  void setBootValue(const std::string&) {}
+  void setPotBalance(const std::string&) {}
+
+  // Plain getters and setters; a setter changes its field and nothing else.
   std::string getTableId() const { return tableId_; }
+  void setTableId(const std::string& v) { tableId_ = v; }
   int getGameMode() const { return gameMode_; }
+  void setGameMode(int v) { gameMode_ = v; }
   std::string getGameType() const { return gameType_; }
+  void setGameType(const std::string& v) { gameType_ = v; }
   std::string getTableType() const { return tableType_; }
+  void setTableType(const std::string& v) { tableType_ = v; }
   std::string getTableAdmin() const { return tableAdmin_; }
+  void setTableAdmin(const std::string& v) { tableAdmin_ = v; }
   std::string getCurrentPlayerId() const { return currentPlayerId_; }
+  void setCurrentPlayerId(const std::string& v) { currentPlayerId_ = v; }
   std::string getRoundStartPlayer() const { return roundStartPlayer_; }
   void setRoundStartPlayer(const std::string& playerId) { roundStartPlayer_ = playerId; }
   std::string getInfoAboutTable() const { return infoAboutTable_; }
+  void setInfoAboutTable(const std::string& v) { infoAboutTable_ = v; }
   bool getDealer() const { return dealer_ != 0; }
+  void setDealer(int v) { dealer_ = v; }
+  void setMaxPlayers(int v) { maxPlayers_ = v; }
   int getRows() const { return rows_; }
+  void setRows(int v) { rows_ = v; }
   int getColumns() const { return columns_; }
+  void setColumns(int v) { columns_ = v; }
   int getTimerRows() const { return timerRows_; }
+  void setTimerRows(int v) { timerRows_ = v; }
   int getTimerColumns() const { return timerColumns_; }
+  void setTimerColumns(int v) { timerColumns_ = v; }
   std::string getPrivatechatButton() const { return privateChat_; }
+  void setPrivatechatButton(const std::string& v) { privateChat_ = v; }
   std::string getPublicchatButton() const { return publicChat_; }
+  void setPublicchatButton(const std::string& v) { publicChat_ = v; }
   bool replaceWithBotEnabled() const { return replaceWithBot_; }
+  void setReplaceWithBot(bool v) { replaceWithBot_ = v; }
   bool isStandUpPressed() const { return standUpPressed_; }
+  void setStandUpPressed(bool v) { standUpPressed_ = v; }
   bool isCheatButtonEnable() const { return showCheatButton_; }
+  void setCheatButtonPressed(bool v) { showCheatButton_ = v; }
   bool isUserPlayingOffline() const { return playingOffline_; }
+  void setUserPlayingOffline(bool v) { playingOffline_ = v; }
+
+  // Members the table offers and nothing calls: leaving reports 0, the hand
+  // keeps its order, and the comparator orders nothing.
+  int iLeaveTheTable() { return 0; }
+  int playerLeaveTableAtIndex(int) { return 0; }
+  void sorthandCards() {}
+  static bool mySortFunction(const Card*, const Card*) { return false; }
+  // Replaces the cards laid in the current trick.
+  void setPlayersCardInfoMap(std::map<std::string, Card> cards) { playersCardInfo_ = std::move(cards); }
+  // The seats without the one (or ones) of `playerId`; my player is kept.
+  void removePlayerAndUpdatePlayersInfo(const std::string& playerId);
+  // Each record's cards leave every pile with the record's tag (by card id).
+  void removeFromPile(const std::vector<PileInfo>& pileRecords);
 
   // --- table chat ---
   // A chat message from `senderAddress` (a full address); false when it is
@@ -235,4 +273,13 @@ class Game {
   // last carry their own copy, so each animation owns its record.
   void emitPerMatchingPile(GameAnimationEvent event, std::unique_ptr<PileVector> record,
                            size_t matches);
+};
+
+// A table model of its own for offline play that sends its requests like
+// any table (with one more log line). Nothing creates it: the offline
+// engine is Generator.
+class GameObjOffline : public Game {
+ public:
+  explicit GameObjOffline(GameHub& hub) : Game(hub) {}
+  bool applyOutgoingNetworkEvent() override;
 };

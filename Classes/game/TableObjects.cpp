@@ -1,6 +1,7 @@
 #include "Classes/game/TableObjects.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 std::vector<Card> cardsFromRecords(const std::vector<BaseCard>& records) {
   std::vector<Card> cards;
@@ -57,6 +58,30 @@ void Player::removeHandCardsWithIds(const std::vector<int>& cardIds) {
   hand.erase(std::remove_if(hand.begin(), hand.end(),
                             [&](const Card& card) { return hasId(cardIds, card); }),
              hand.end());
+}
+
+PlayerInfo::PlayerInfo(const PlayerInfoStruct& record)
+    : tableId(record.tableId),
+      playerId(record.playerId),
+      seatIndex(record.seatIndex),
+      index(record.index),
+      name(record.name),
+      money(record.money),
+      level(record.level),
+      imageUrl(record.imageUrl),
+      rank(record.rank) {}
+
+TablePlayerData::TablePlayerData(const TableInfo& record, const std::string& ownPlayerId)
+    : maxPlayers(record.maxPlayers),
+      dealer(record.dealer != 0),
+      rows(record.rows),
+      columns(record.columns),
+      tableId(record.tableId) {
+  for (const PlayerInfoStruct& seat : record.players) {
+    players.emplace_back(seat);
+    if (ownSeatIndex < 0 && !ownPlayerId.empty() && seat.playerId == ownPlayerId)
+      ownSeatIndex = std::atoi(seat.seatIndex.c_str());
+  }
 }
 
 PileModel::PileModel(const PileInfo& record) : cards_(cardsFromRecords(record.cards)) {

@@ -89,6 +89,38 @@ class Player {
   std::optional<std::vector<Card>> handCards_;
 };
 
+// The text fields of a seat record, without its hand cards.
+struct PlayerInfo {
+  PlayerInfo() = default;
+  explicit PlayerInfo(const PlayerInfoStruct& record);
+
+  std::string tableId;
+  std::string playerId;
+  std::string seatIndex;
+  std::string index;
+  std::string name;
+  std::string money;
+  std::string level;
+  std::string imageUrl;
+  std::string rank;
+};
+
+// A table's size and seats as a table record gives them.
+struct TablePlayerData {
+  TablePlayerData() = default;
+  // `ownPlayerId` names the local user; own seat index is -1 when the user
+  // is not seated.
+  TablePlayerData(const TableInfo& record, const std::string& ownPlayerId);
+
+  int maxPlayers = 0;
+  int ownSeatIndex = -1;
+  bool dealer = false;
+  int rows = 0;
+  int columns = 0;
+  std::string tableId;
+  std::vector<PlayerInfo> players;
+};
+
 class PileModel {
  public:
   struct PositionOnGrid {

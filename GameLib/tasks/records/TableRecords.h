@@ -166,11 +166,19 @@ struct StandUpData {
   std::string tableId;  // bare address of the answering table
 };
 
-// One player's information, asked for at the table.
+// One player's information, asked for at the table. The record carries
+// further texts and a list that no message fills; they stay empty.
 struct GamePlayerInfoStruct {
+  std::string leadingText;
   std::string playerId;
   std::string money;
   std::string level;
+  std::string text1;
+  std::string text2;
+  std::string text3;
+  std::string text4;
+  std::vector<std::string> list;
+  std::string trailingText;
 };
 
 // The answer of a chat block or unblock.

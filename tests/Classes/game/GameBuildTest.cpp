@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "Classes/game/Game.h"
 #include "GameTestSupport.h"
@@ -216,6 +217,88 @@ TEST(GameBuild, TrickPileTellsWhoPlayedWhatWhenTheRecordOnlyNamesTheStarter) {
   EXPECT_EQ(32, played.at("me@t").getCardId());
   EXPECT_EQ(GAMESTATE_CARD_THROWN, game.getGameState());
   EXPECT_EQ("c@t", game.getRoundStartPlayer());
+}
+
+TEST(GameBuild, PlainSettersAndTheMembersNothingCalls) {
+  RecordingHub hub;
+  Game game(hub, fourSeatTable());
+  game.setTableId("u");
+  game.setGameMode(2);
+  game.setGameType("pro");
+  game.setTableType("private");
+  game.setTableAdmin("b@t");
+  game.setCurrentPlayerId("c@t");
+  game.setInfoAboutTable("info");
+  game.setDealer(1);
+  game.setRows(7);
+  game.setColumns(8);
+  game.setTimerRows(2);
+  game.setTimerColumns(3);
+  game.setPrivatechatButton("disable");
+  game.setPublicchatButton("enable");
+  game.setReplaceWithBot(true);
+  game.setStandUpPressed(true);
+  game.setCheatButtonPressed(true);
+  game.setUserPlayingOffline(true);
+  game.setMaxPlayers(5);
+  EXPECT_EQ(std::make_tuple(game.getTableId(), game.getGameMode(), game.getGameType(), game.getTableType(),
+                            game.getTableAdmin(), game.getCurrentPlayerId(), game.getInfoAboutTable()),
+            std::make_tuple(std::string("u"), 2, std::string("pro"), std::string("private"),
+                            std::string("b@t"), std::string("c@t"), std::string("info")));
+  EXPECT_EQ(std::make_tuple(game.getDealer(), game.getRows(), game.getColumns(), game.getTimerRows(),
+                            game.getTimerColumns(), game.getMaxPlayers()),
+            std::make_tuple(true, 7, 8, 2, 3, 5));
+  EXPECT_EQ(std::make_pair(game.getPrivatechatButton(), game.getPublicchatButton()),
+            std::make_pair(std::string("disable"), std::string("enable")));
+  EXPECT_TRUE(game.replaceWithBotEnabled() && game.isStandUpPressed() && game.isCheatButtonEnable() &&
+              game.isUserPlayingOffline());
+  EXPECT_EQ(hub.tableId, "t");  // a plain setter tells nobody
+
+  // The table information comes from the server's lines only.
+  game.setTableBasicInfo({"Boot Value:100", "Pot Balance:400"});
+  game.setBootValue("5");
+  game.setPotBalance("6");
+  EXPECT_EQ(std::make_pair(game.getBootValue(), game.getPotBalance()),
+            std::make_pair(std::string("100"), std::string("400")));
+
+  EXPECT_EQ(game.iLeaveTheTable(), 0);
+  EXPECT_EQ(game.playerLeaveTableAtIndex(2), 0);
+  game.getMyPlayer()->addHandCardsToPlayer({Card(King, EClubs, 1), Card(Two, EClubs, 2)});
+  game.sorthandCards();
+  EXPECT_EQ((std::vector<int>{1, 2}), cardIdsOf(*game.getMyPlayer()->getHandCards()));
+  const Card a(Ace, ESpade, 3), b(Two, EHeart, 4);
+  EXPECT_FALSE(Game::mySortFunction(&a, &b));
+  EXPECT_FALSE(Game::mySortFunction(&b, &a));
+
+  game.setPlayersCardInfoMap({{"b@t", Card(Five, EHeart, 9)}});
+  ASSERT_EQ(1u, game.getPlayersCardInfo().size());
+  EXPECT_EQ(9, game.getPlayersCardInfo().at("b@t").getCardId());
+}
+
+TEST(GameBuild, RemovingASeatOrPileCards) {
+  RecordingHub hub;
+  TableInfo table = fourSeatTable();
+  table.pileVector->piles[1].cards = {baseCard(10, 1), baseCard(11, 2), baseCard(12, 3)};
+  table.pileVector->piles[2].cards = {baseCard(20, 4)};
+  Game game(hub, table);
+
+  game.removePlayerAndUpdatePlayersInfo("c@t");
+  std::vector<int> seats;
+  for (const auto& [seat, player] : game.getSpritesInfo()) seats.push_back(seat);
+  EXPECT_EQ((std::vector<int>{0, 1, 3}), seats);
+  EXPECT_EQ(nullptr, game.getPlayerForId("c@t"));
+  game.removePlayerAndUpdatePlayersInfo("me@t");
+  EXPECT_EQ(nullptr, game.getPlayerForId("me@t"));
+  ASSERT_NE(nullptr, game.getMyPlayer());  // still valid: the model shares it
+  EXPECT_EQ("me@t", game.getMyPlayer()->getPlayerId());
+  game.removePlayerAndUpdatePlayersInfo("nobody");
+  EXPECT_EQ(2u, game.getSpritesInfo().size());
+
+  // Each record's cards leave the pile of its own tag, matched by card id.
+  game.removeFromPile({pileRecord(2, {baseCard(11, 2), baseCard(20, 4)}), pileRecord(3, {baseCard(20, 4)}),
+                       pileRecord(9, {baseCard(10, 1)})});
+  EXPECT_EQ((std::vector<int>{10, 12}), cardIdsOf(game.getPiles()->at(1).cards()));
+  EXPECT_TRUE(game.getPiles()->at(2).cards().empty());
 }
 
 TEST(TableBasicInfo, KeyValueLines) {

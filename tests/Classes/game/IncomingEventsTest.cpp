@@ -33,6 +33,14 @@ PileVector pilesOf(const std::string& playerId, std::vector<PileInfo> piles) {
   return record;
 }
 
+GamePlayerInfoStruct playerInfo(const std::string& playerId) {
+  GamePlayerInfoStruct record;
+  record.playerId = playerId;
+  record.money = "5";
+  record.level = "2";
+  return record;
+}
+
 std::vector<int> pileCardIds(const Game& game, size_t index) {
   return cardIdsOf(game.getPiles()->at(index).cards());
 }
@@ -112,6 +120,21 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
          ASSERT_EQ(4u, game.getPiles()->size());  // appended; the others stay
          EXPECT_EQ(4, game.getPiles()->at(3).getTag());
          EXPECT_EQ((std::vector<int>{70}), pileCardIds(game, 3));
+       }},
+      {"9 pile information for a pile the table has",
+       [] {
+         PileInfo deck = pileRecord(3, {baseCard(70, 9)}, PILE_SHAPE_SPIRAL);
+         deck.pickable = true;
+         return makeIncomingEvent(IN_PILE_INFORMATION, pilesOf("", {deck}));
+       },
+       GAMESTATE_GAME_STARTED, {ANIMATE_PILE_INFORMATION_RECEIVED},
+       [](Game& game, RecordingHub&) {
+         ASSERT_EQ(3u, game.getPiles()->size());  // replaced, not added beside it
+         const PileModel& deck = game.getPiles()->at(2);
+         EXPECT_EQ(3, deck.getTag());
+         EXPECT_EQ((std::vector<int>{70}), pileCardIds(game, 2));  // 60 and 61 are gone
+         EXPECT_TRUE(deck.isCardPickable());
+         EXPECT_EQ(PILE_SHAPE_SPIRAL, deck.getShape());
        }},
       {"10 another player's card moved",
        [] { return makeIncomingEvent(IN_PILE_UPDATE, pilesOf("b@t", {pileRecord(1, {baseCard(50, 44)})})); },
@@ -286,7 +309,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
          EXPECT_TRUE(game.getPiles()->at(0).cards().empty());
        }},
       {"39 player information",
-       [] { return makeIncomingEvent(IN_PLAYER_INFO, GamePlayerInfoStruct{"b@t", "5", "2"}); }, kUnchanged,
+       [] { return makeIncomingEvent(IN_PLAYER_INFO, playerInfo("b@t")); }, kUnchanged,
        {ANIMATE_PLAYER_INFO_SUCCESS},
        [](Game&, RecordingHub& hub) {
          EXPECT_EQ("b@t", hub.animations[0]->getItem().get<GamePlayerInfoStruct>()->playerId);
@@ -406,6 +429,29 @@ TEST_F(IncomingEvents, MoneyIsSixtyFourBitAndNeverWraps) {
   }
 }
 
+// Every game at a table sends its piles again: a long stay must not grow them.
+TEST_F(IncomingEvents, PileInformationReplacesThePileWithItsTag) {
+  RecordingHub hub;
+  TableInfo table = fourSeatTable();
+  table.pileVector->piles.push_back(pileRecord(2, {baseCard(80, 5)}));  // a second pile 2
+  Game game(hub, table);
+  for (int game_number = 0; game_number < 1000; ++game_number) {
+    PileVector record = pilesOf("", {pileRecord(1, {}, PILE_SHAPE_HEARTS),
+                                     pileRecord(2, {baseCard(game_number, 7)}), pileRecord(3)});
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_INFORMATION, record));
+  }
+  ASSERT_EQ(4u, game.getPiles()->size());
+  // The first pile with the tag took the description; the later one kept its cards.
+  EXPECT_EQ((std::vector<int>{999}), pileCardIds(game, 1));
+  EXPECT_EQ(2, game.getPiles()->at(3).getTag());
+  EXPECT_EQ((std::vector<int>{80}), pileCardIds(game, 3));
+  // A record that names one tag twice: its second description wins.
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(
+      IN_PILE_INFORMATION, pilesOf("", {pileRecord(5, {baseCard(1, 1)}), pileRecord(5, {baseCard(2, 2)})})));
+  ASSERT_EQ(5u, game.getPiles()->size());
+  EXPECT_EQ((std::vector<int>{2}), pileCardIds(game, 4));
+}
+
 TEST_F(IncomingEvents, DealSharesTheDecksAmongTakenSeats) {
   RecordingHub hub;
   TableInfo table = fourSeatTable();
@@ -467,7 +513,7 @@ TEST_F(EventOrder, PushesWaitForTheAnswerWhichIsAppliedFirst) {
 TEST_F(EventOrder, OnlyTheFrontEventIsExaminedForTheAnswer) {
   game_.cardThrowFromHandcard(7, 13, 1);
   // Another kind's answer in front blocks the queue.
-  game_.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_INFO, GamePlayerInfoStruct{"b@t", "", ""}));
+  game_.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_INFO, playerInfo("b@t")));
   EXPECT_EQ(1u, game_.incomingQueueLength());
   EXPECT_TRUE(game_.responseReceived() == false);
 

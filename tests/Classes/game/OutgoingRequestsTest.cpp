@@ -37,6 +37,14 @@ TEST_F(OutgoingRequests, EachKindReachesItsSenderWithItsArgumentOrder) {
     EXPECT_EQ((std::vector<std::string>{c.sent}), hub.requests);
     EXPECT_EQ(c.pending, game.getPendingRequest());
     EXPECT_EQ(0u, game.outgoingQueueLength());
+
+    // The offline table object sends the same way, from an empty table.
+    RecordingHub offlineHub;
+    GameObjOffline offline(offlineHub);
+    offline.setTableId("t");
+    c.queue(offline);
+    EXPECT_EQ((std::vector<std::string>{c.sent}), offlineHub.requests);
+    EXPECT_EQ(c.pending, offline.getPendingRequest());
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "Classes/game/TableObjects.h"
 #include "GameTestSupport.h"
@@ -60,6 +61,29 @@ TEST(Player, AddingNoCardsCreatesAnEmptyHand) {
   EXPECT_TRUE(player.getHandCards()->empty());
   const Player copy(player);
   ASSERT_NE(nullptr, copy.getHandCards());
+}
+
+TEST(PlayerInfo, TheTextsOfASeatAndOfATable) {
+  PlayerInfoStruct seat = seatRecord("b@t", 2, "750");
+  seat.rank = "1";
+  seat.imageUrl = "http://pictures/b.png";
+  seat.cards = {baseCard(3, 3)};
+  const PlayerInfo info(seat);
+  EXPECT_EQ(std::make_tuple(info.tableId, info.playerId, info.seatIndex, info.index, info.name, info.money,
+                            info.level, info.imageUrl, info.rank),
+            std::make_tuple(std::string("t"), std::string("b@t"), std::string("2"), std::string("3"),
+                            std::string("name-b@t"), std::string("750"), std::string("3"),
+                            std::string("http://pictures/b.png"), std::string("1")));
+
+  TableInfo table = fourSeatTable();
+  table.dealer = 1;
+  const TablePlayerData data(table, "c@t");
+  EXPECT_EQ(std::make_tuple(data.maxPlayers, data.ownSeatIndex, data.dealer, data.rows, data.columns, data.tableId),
+            std::make_tuple(4, 2, true, 3, 5, std::string("t")));
+  ASSERT_EQ(4u, data.players.size());
+  EXPECT_EQ("d@t", data.players[3].playerId);
+  EXPECT_EQ(-1, TablePlayerData(table, "stranger@t").ownSeatIndex);
+  EXPECT_EQ(-1, TablePlayerData(table, "").ownSeatIndex);
 }
 
 TEST(PileModel, FlagsInTheirArgumentOrder) {

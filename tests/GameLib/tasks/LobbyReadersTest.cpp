@@ -213,6 +213,14 @@ TEST(JoinMessagesTest, InvitationListAndPush) {
       [](const buzz::XmlElement* iq) { return protocol::readInvitationPush(iq); });
 }
 
+GamePlayerInfoStruct playerInfo(const char* id, const char* money, const char* level) {
+  GamePlayerInfoStruct record;
+  record.playerId = id;
+  record.money = money;
+  record.level = level;
+  return record;
+}
+
 TEST(BonusAndPlayerInfoTest, Answers) {
   EXPECT_EQ(*protocol::readTimeBonusAnswer(true), "Success");
   EXPECT_EQ(*protocol::readTimeBonusAnswer(false), "Error While Claiming");
@@ -222,10 +230,10 @@ TEST(BonusAndPlayerInfoTest, Answers) {
           {"money and level each their own", true,
            "<iq type='result' id='1'><query xmlns='mcg:iq:playerinfo'><player><playerid>p@x</playerid>"
            "<money>1200</money><level>7</level></player></query></iq>",
-           GamePlayerInfoStruct{"p@x", "1200", "7"}},
+           playerInfo("p@x", "1200", "7")},
           {"level without money", true,
            "<iq type='result' id='1'><query xmlns='mcg:iq:playerinfo'><player><level>3</level></player></query></iq>",
-           GamePlayerInfoStruct{"", "", "3"}},
+           playerInfo("", "", "3")},
           {"no player: an empty record", true,
            "<iq type='result' id='1'><query xmlns='mcg:iq:playerinfo'/></iq>", GamePlayerInfoStruct{}},
           {"error: no record", false,

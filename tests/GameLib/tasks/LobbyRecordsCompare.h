@@ -26,7 +26,8 @@ LOBBYTEST_RECORD_EQ(JoinGame, r.success, r.gameMode, r.gameType, r.error)
 LOBBYTEST_RECORD_EQ(InviteReceivedStruct, r.tableId, r.tableType, r.sender, r.senderName, r.pointValue, r.time,
                     r.spareFlag, r.destroy)
 LOBBYTEST_RECORD_EQ(InviteReceivedStructList, r.invitations, r.error)
-LOBBYTEST_RECORD_EQ(GamePlayerInfoStruct, r.playerId, r.money, r.level)
+LOBBYTEST_RECORD_EQ(GamePlayerInfoStruct, r.leadingText, r.playerId, r.money, r.level, r.text1, r.text2,
+                    r.text3, r.text4, r.list, r.trailingText)
 LOBBYTEST_RECORD_EQ(GamePdmsStruct, r.pdms)
 LOBBYTEST_RECORD_EQ(GameChatActionStruct, r.sender, r.playerId, r.action, r.error)
 LOBBYTEST_RECORD_EQ(LeaderInfoStruct, r.spareText1, r.user, r.name, r.gender, r.hash, r.money, r.xp, r.level,
