@@ -43,10 +43,10 @@ size_t Scheduler::pendingFunctionCount() const {
 }
 
 void Scheduler::schedule(const void* owner, const std::string& key, Callback callback,
-                         float intervalSec, unsigned repeat, float delaySec) {
+                         float intervalSec, unsigned repeat, float delaySec, bool paused) {
   unschedule(owner, key);
   entries_.push_back(Entry{owner, key, std::move(callback), std::max(0.0f, intervalSec), repeat,
-                           0.0, std::max(0.0f, delaySec), false, false, nextId_++});
+                           0.0, std::max(0.0f, delaySec), false, false, paused, nextId_++});
 }
 
 void Scheduler::scheduleOnce(const void* owner, const std::string& key, Callback callback,
@@ -70,6 +70,22 @@ bool Scheduler::isScheduled(const void* owner, const std::string& key) const {
   });
 }
 
+void Scheduler::pauseTarget(const void* owner) {
+  for (auto& e : entries_)
+    if (e.owner == owner) e.paused = true;
+}
+
+void Scheduler::resumeTarget(const void* owner) {
+  for (auto& e : entries_)
+    if (e.owner == owner) e.paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* owner) const {
+  for (const auto& e : entries_)
+    if (!e.removed && e.owner == owner) return e.paused;
+  return false;
+}
+
 void Scheduler::update(float dt) {
   // Callbacks may schedule or unschedule, so walk a snapshot of ids and find
   // each entry again after every call (the vector may have grown).
@@ -84,9 +100,9 @@ void Scheduler::update(float dt) {
     if (!e.removed) ids.push_back(e.id);
   for (uint64_t id : ids) {
     Entry* e = find(id);
-    if (!e) continue;
+    if (!e || e->paused) continue;
     e->elapsed += dt;
-    while ((e = find(id)) != nullptr) {
+    while ((e = find(id)) != nullptr && !e->paused) {
       float due = e->firstDone || e->delay <= 0.0f ? e->interval : e->delay;
       if (e->elapsed + 1e-4 < due) break;  // tolerate rounding of summed frame times
       e->elapsed -= due;
@@ -117,32 +133,6 @@ void Scheduler::reset() {
     queue_.clear();
   }
   entries_.clear();
-}
-
-Director* Director::getInstance() {
-  static Director instance;
-  return &instance;
-}
-
-void Director::runFrame(float dtSec) {
-  EngineClock::advanceMs(static_cast<int64_t>(std::lround(dtSec * 1000.0)));
-  if (!paused_) Scheduler::getInstance()->update(dtSec);
-  Scheduler::getInstance()->runFunctionsToBePerformed();
-}
-
-void Director::advance(int64_t totalMs, float frameSec) {
-  int64_t frameMs = std::max<int64_t>(1, std::lround(frameSec * 1000.0));
-  while (totalMs > 0) {
-    int64_t step = std::min(frameMs, totalMs);
-    runFrame(static_cast<float>(step) / 1000.0f);
-    totalMs -= step;
-  }
-}
-
-void Director::reset() {
-  paused_ = false;
-  ended_ = false;
-  animationInterval_ = 1.0 / 60.0;
 }
 
 }  // namespace plat

@@ -39,14 +39,18 @@ class Scheduler {
   // Calls `callback` every `intervalSec` (0: every frame), `repeat` more times
   // after the first (kRepeatForever: without end), first after `delaySec`.
   // A schedule is named by its owner and key; scheduling the same pair again
-  // replaces it.
+  // replaces it. `paused` starts it paused (a node not yet on screen).
   static constexpr unsigned kRepeatForever = 0xffffffffu;
   void schedule(const void* owner, const std::string& key, Callback callback, float intervalSec,
-                unsigned repeat = kRepeatForever, float delaySec = 0.0f);
+                unsigned repeat = kRepeatForever, float delaySec = 0.0f, bool paused = false);
   void scheduleOnce(const void* owner, const std::string& key, Callback callback, float delaySec);
   void unschedule(const void* owner, const std::string& key);
   void unscheduleAllFor(const void* owner);
   bool isScheduled(const void* owner, const std::string& key) const;
+  // A paused owner's schedules keep their place but do not advance.
+  void pauseTarget(const void* owner);
+  void resumeTarget(const void* owner);
+  bool isTargetPaused(const void* owner) const;
 
   // One frame of timers: every due schedule fires (maybe several times when
   // dt spans several intervals).
@@ -67,6 +71,7 @@ class Scheduler {
     float delay;
     bool firstDone;
     bool removed;
+    bool paused;
     uint64_t id;
   };
 
@@ -76,26 +81,8 @@ class Scheduler {
   uint64_t nextId_ = 1;
 };
 
-// One engine frame: advance the clock, run timers, run queued main-thread work.
-class Director {
- public:
-  static Director* getInstance();
-  void runFrame(float dtSec);
-  // Advances in whole frames of `frameSec` until `totalMs` has passed.
-  void advance(int64_t totalMs, float frameSec = 1.0f / 60.0f);
-  void setAnimationInterval(double sec) { animationInterval_ = sec; }
-  double getAnimationInterval() const { return animationInterval_; }
-  void pause() { paused_ = true; }
-  void resume() { paused_ = false; }
-  bool isPaused() const { return paused_; }
-  void end() { ended_ = true; }
-  bool isEnded() const { return ended_; }
-  void reset();
-
- private:
-  double animationInterval_ = 1.0 / 60.0;
-  bool paused_ = false;
-  bool ended_ = false;
-};
-
 }  // namespace plat
+
+// The director moved to the engine folder; its frame stepping is still
+// reached through this header.
+#include "platform/engine/Director.h"

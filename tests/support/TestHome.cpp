@@ -13,18 +13,17 @@
 #include "platform/ProtectedStorage.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Engine.h"
 #include "platform/jni/Java.h"
 
 namespace testsupport {
 
 namespace {
 void resetEngine() {
+  plat::resetEngine();
   plat::UserDefault::destroyInstance();
   plat::ProtectedStorage::destroyInstance();
   plat::FileUtils::getInstance()->reset();
-  plat::Scheduler::getInstance()->reset();
-  plat::Director::getInstance()->reset();
-  plat::EngineClock::setMs(0);
   plat::jni::JavaRegistry::getInstance()->unregisterAll();
 }
 }  // namespace

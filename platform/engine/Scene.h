@@ -1,0 +1,25 @@
+// A top-level screen. Its first child is the camera, so the screen's main
+// layer, added next, is child 1: the hub and the screens rely on that index.
+#pragma once
+
+#include "platform/engine/Node.h"
+
+namespace plat {
+
+// Stands where the engine's default camera is; draws nothing.
+class Camera : public Node {
+ public:
+  static Camera* create();
+};
+
+class Scene : public Node {
+ public:
+  static Scene* create();
+  bool init() override;
+  Camera* getDefaultCamera() const { return camera_; }
+
+ private:
+  Camera* camera_ = nullptr;  // held as a child
+};
+
+}  // namespace plat

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Layer.h"
+#include "platform/engine/Menu.h"
+#include "platform/engine/Scene.h"
+#include "tests/support/EngineDriver.h"
+#include "tests/support/TestHome.h"
+
+using namespace plat;
+using testsupport::EngineDriver;
+using testsupport::TestHome;
+
+namespace {
+
+struct Stage {
+  std::vector<std::string> log;  // first, so it outlives the engine reset
+  TestHome home;
+  EngineDriver engine;
+  Layer* layer = nullptr;
+  Stage() {
+    Scene* scene = Scene::create();
+    layer = Layer::create();
+    scene->addChild(layer);
+    engine.run(scene);
+  }
+  // A 100 x 100 box at (x, y) with a touch listener that claims touches
+  // inside it and logs every phase it receives.
+  LayerColor* box(const std::string& name, float x, float y, int z, bool swallow) {
+    LayerColor* b = LayerColor::create(Color4B(200, 0, 0, 255), 100, 100);
+    b->setPosition(x, y);
+    b->setName(name);
+    layer->addChild(b, z);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallow);
+    l->onTouchBegan = [this, b, name](Touch* t, Event*) {
+      Vec2 p = b->convertToNodeSpace(t->getLocation());
+      bool inside = Rect(0, 0, 100, 100).containsPoint(p);
+      log.push_back(name + (inside ? " began" : " passed"));
+      return inside;
+    };
+    l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + " moved"); };
+    l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + " ended"); };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, b);
+    return b;
+  }
+};
+
+}  // namespace
+
+TEST(TouchDispatchTest, RoutingTable) {
+  struct Case {
+    const char* name;
+    std::function<void(Stage&)> setUp;
+    Vec2 at;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"topmost first, swallowing stops the rest",
+       [](Stage& s) {
+         s.box("low", 100, 100, 0, true);
+         s.box("high", 150, 150, 1, true);
+       },
+       {160, 160},
+       {"high began", "high ended"}},
+      {"not swallowing lets the one below claim too",
+       [](Stage& s) {
+         s.box("low", 100, 100, 0, true);
+         s.box("high", 150, 150, 1, false);
+       },
+       {160, 160},
+       {"high began", "low began", "high ended", "low ended"}},
+      {"a touch outside the top box goes on down",
+       [](Stage& s) {
+         s.box("low", 100, 100, 0, true);
+         s.box("high", 150, 150, 1, true);
+       },
+       {110, 110},
+       {"high passed", "low began", "low ended"}},
+      {"z order beats the order of adding",
+       [](Stage& s) {
+         s.box("high", 150, 150, 5, true);
+         s.box("low", 100, 100, 0, true);
+       },
+       {160, 160},
+       {"high began", "high ended"}},
+      {"hidden node is skipped",
+       [](Stage& s) {
+         s.box("low", 100, 100, 0, true);
+         s.box("high", 150, 150, 1, true)->setVisible(false);
+       },
+       {160, 160},
+       {"low began", "low ended"}},
+      {"node under a hidden parent is skipped",
+       [](Stage& s) {
+         s.box("low", 100, 100, 0, true);
+         LayerColor* high = s.box("high", 150, 150, 1, true);
+         high->removeFromParentAndCleanup(false);
+         Node* hiddenParent = Node::create();
+         hiddenParent->setVisible(false);
+         s.layer->addChild(hiddenParent, 1);
+         hiddenParent->addChild(high);
+       },
+       {160, 160},
+       {"low began", "low ended"}},
+      {"paused node is skipped",
+       [](Stage& s) {
+         s.box("low", 100, 100, 0, true);
+         s.box("high", 150, 150, 1, true)->pause();
+       },
+       {160, 160},
+       {"low began", "low ended"}},
+      {"fixed priority below zero comes before any node",
+       [](Stage& s) {
+         s.box("node", 100, 100, 9, true);
+         auto* l = EventListenerTouchOneByOne::create();
+         l->setSwallowTouches(true);
+         l->onTouchBegan = [&s](Touch*, Event*) {
+           s.log.push_back("fixed began");
+           return true;
+         };
+         l->onTouchEnded = [&s](Touch*, Event*) { s.log.push_back("fixed ended"); };
+         EventDispatcher::getInstance()->addEventListenerWithFixedPriority(l, -1);
+       },
+       {110, 110},
+       {"fixed began", "fixed ended"}},
+      {"fixed priority above zero comes after the nodes",
+       [](Stage& s) {
+         s.box("node", 100, 100, 0, false);
+         auto* l = EventListenerTouchOneByOne::create();
+         l->onTouchBegan = [&s](Touch*, Event*) {
+           s.log.push_back("fixed began");
+           return false;
+         };
+         EventDispatcher::getInstance()->addEventListenerWithFixedPriority(l, 1);
+       },
+       {110, 110},
+       {"node began", "fixed began", "node ended"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage s;
+    c.setUp(s);
+    s.engine.tap(c.at);
+    EXPECT_EQ(s.log, c.expected);
+  }
+}
+
+TEST(TouchDispatchTest, ListenerRemovedMidTouchGetsNothingMore) {
+  Stage s;
+  LayerColor* b = s.box("box", 100, 100, 0, true);
+  s.engine.touchDown({110, 110});
+  s.engine.touchMove({120, 120});
+  EventDispatcher::getInstance()->removeEventListenersForTarget(b);
+  s.engine.touchMove({130, 130});
+  s.engine.touchUp({130, 130});
+  EXPECT_EQ(s.log, (std::vector<std::string>{"box began", "box moved"}));
+}
+
+TEST(TouchDispatchTest, HandlerRemovingItsNodeAndAddingListenersIsSafe) {
+  Stage s;
+  LayerColor* top = s.box("top", 100, 100, 1, false);
+  s.box("below", 100, 100, 0, true);
+  auto* l = EventListenerTouchOneByOne::create();
+  l->onTouchBegan = [&s, top](Touch*, Event*) {
+    s.log.push_back("remover began");
+    top->removeFromParent();  // its own node, with the other listener on it
+    auto* late = EventListenerTouchOneByOne::create();
+    late->onTouchBegan = [&s](Touch*, Event*) {
+      s.log.push_back("late began");
+      return false;
+    };
+    EventDispatcher::getInstance()->addEventListenerWithFixedPriority(late, -5);
+    return false;
+  };
+  EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, top);
+  s.engine.tap({110, 110});
+  // The remover was added last on the same node, so it is asked first; the
+  // box listener of the removed node is skipped; the late one waits.
+  EXPECT_EQ(s.log, (std::vector<std::string>{"remover began", "below began", "below ended"}));
+  s.log.clear();
+  s.engine.tap({110, 110});
+  EXPECT_EQ(s.log, (std::vector<std::string>{"late began", "below began", "below ended"}));
+}
+
+TEST(TouchDispatchTest, KeysGoTopmostFirstUntilOneStopsThem) {
+  Stage s;
+  std::vector<std::string> log;
+  auto keyListener = [&](Node* node, const std::string& name, bool stop) {
+    auto* l = EventListenerKeyboard::create();
+    l->onKeyReleased = [&log, name, stop](EventKeyboard::KeyCode code, Event* e) {
+      log.push_back(name + " " + std::to_string(static_cast<int>(code)));
+      if (stop) e->stopPropagation();
+    };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, node);
+  };
+  Node* screen = Node::create();
+  s.layer->addChild(screen, 0);
+  Node* popup = Node::create();
+  s.layer->addChild(popup, 9000);
+  keyListener(screen, "screen", false);
+  keyListener(popup, "popup", false);
+  s.engine.backKey();
+  EXPECT_EQ(log, (std::vector<std::string>{"popup 6", "screen 6"}));
+  log.clear();
+  Node* modal = Node::create();
+  s.layer->addChild(modal, 35000);
+  keyListener(modal, "modal", true);
+  s.engine.backKey();
+  EXPECT_EQ(log, (std::vector<std::string>{"modal 6"}));
+}
+
+TEST(TouchDispatchTest, CustomEventListenerRemovingAllOfItsNameFiresOnce) {
+  Stage s;
+  int first = 0, second = 0, other = 0;
+  void* seen = nullptr;
+  auto* d = EventDispatcher::getInstance();
+  d->addCustomEventListener("ShowGameScene", [&](EventCustom* e) {
+    ++first;
+    seen = e->getUserData();
+    d->removeCustomEventListeners("ShowGameScene");
+  });
+  d->addCustomEventListener("ShowGameScene", [&](EventCustom*) { ++second; });
+  d->addCustomEventListener("ShowLoginScene", [&](EventCustom*) { ++other; });
+  int data = 7;
+  d->dispatchCustomEvent("ShowGameScene", &data);
+  d->dispatchCustomEvent("ShowGameScene");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0) << "removed by the first before its turn";
+  EXPECT_EQ(seen, &data);
+  EXPECT_EQ(d->customListenerCount("ShowGameScene"), 0u);
+  d->dispatchCustomEvent("ShowLoginScene");
+  EXPECT_EQ(other, 1);
+}
+
+TEST(TouchDispatchTest, MenuActivatesTheItemTheTouchEndsOn) {
+  Stage s;
+  std::vector<int> taps;
+  auto item = [&](int tag) {
+    auto* bg = LayerColor::create(Color4B(0, 0, 200, 255), 100, 40);
+    auto* it = MenuItemSprite::create(bg, nullptr, [&taps](Ref* sender) {
+      taps.push_back(static_cast<Node*>(sender)->getTag());
+    });
+    it->setTag(tag);
+    return it;
+  };
+  Menu* menu = Menu::create(item(2102), item(2101), nullptr);
+  menu->alignItemsHorizontallyWithPadding(20);
+  s.layer->addChild(menu);
+  // The menu's corner sits at the middle of the screen; items are centred on it.
+  Node* negative = menu->getChildByTag(2102);
+  Node* positive = menu->getChildByTag(2101);
+  EXPECT_FLOAT_EQ(negative->getPositionX(), -60);
+  EXPECT_FLOAT_EQ(positive->getPositionX(), 60);
+  s.engine.tapNode(positive);
+  s.engine.tapNode(negative);
+  EXPECT_EQ(taps, (std::vector<int>{2101, 2102}));
+  // Down on one item, up elsewhere: nothing.
+  s.engine.drag(EngineDriver::centreOnScreen(positive), {10, 10});
+  EXPECT_EQ(taps.size(), 2u);
+  // Disabled item and disabled menu.
+  static_cast<MenuItem*>(positive)->setEnabled(false);
+  s.engine.tapNode(positive);
+  menu->setEnabled(false);
+  s.engine.tapNode(negative);
+  EXPECT_EQ(taps.size(), 2u);
+}
+
+TEST(TouchDispatchTest, ToggleAdvancesBeforeItsCallback) {
+  Stage s;
+  unsigned seen = 99;
+  auto* on = MenuItemSprite::create(LayerColor::create(Color4B(0, 200, 0, 255), 60, 30), nullptr);
+  auto* off = MenuItemSprite::create(LayerColor::create(Color4B(200, 0, 0, 255), 60, 30), nullptr);
+  MenuItemToggle* toggle = MenuItemToggle::createWithCallback(
+      [&](Ref* sender) { seen = static_cast<MenuItemToggle*>(sender)->getSelectedIndex(); }, on, off);
+  Menu* menu = Menu::create(toggle, nullptr);
+  s.layer->addChild(menu);
+  s.engine.tapNode(toggle);
+  EXPECT_EQ(seen, 1u);
+  s.engine.tapNode(toggle);
+  EXPECT_EQ(seen, 0u);
+}

@@ -1,0 +1,136 @@
+#include "tests/support/EngineDriver.h"
+
+#include <algorithm>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+
+using plat::Director;
+using plat::EventTouch;
+
+namespace testsupport {
+
+EngineDriver::EngineDriver(plat::Size frame) {
+  auto* view = plat::GLView::createWithRect("test", plat::Rect(0, 0, frame.width, frame.height));
+  view->setDesignResolutionSize(960, 640,
+                                frame.width / frame.height < 1.5f ? plat::ResolutionPolicy::FIXED_WIDTH
+                                                                  : plat::ResolutionPolicy::FIXED_HEIGHT);
+  Director::getInstance()->setOpenGLView(view);
+}
+
+void EngineDriver::frame(int count) {
+  for (int i = 0; i < count; ++i) Director::getInstance()->runFrame(kFrameSec);
+}
+
+void EngineDriver::advanceMs(int64_t ms) { Director::getInstance()->advance(ms, kFrameSec); }
+
+void EngineDriver::run(plat::Scene* scene) {
+  Director::getInstance()->replaceScene(scene);
+  frame();
+}
+
+plat::Scene* EngineDriver::scene() const { return Director::getInstance()->getRunningScene(); }
+
+plat::Node* EngineDriver::mainLayer() const {
+  plat::Scene* s = scene();
+  if (!s || s->getChildrenCount() < 2) return nullptr;
+  return s->getChildren()[1];
+}
+
+void EngineDriver::touchDown(const plat::Vec2& point, int id) {
+  Director::getInstance()->queueTouch(EventTouch::EventCode::BEGAN, id, point);
+  frame();
+}
+
+void EngineDriver::touchMove(const plat::Vec2& point, int id) {
+  Director::getInstance()->queueTouch(EventTouch::EventCode::MOVED, id, point);
+  frame();
+}
+
+void EngineDriver::touchUp(const plat::Vec2& point, int id) {
+  Director::getInstance()->queueTouch(EventTouch::EventCode::ENDED, id, point);
+  frame();
+}
+
+void EngineDriver::touchCancel(const plat::Vec2& point, int id) {
+  Director::getInstance()->queueTouch(EventTouch::EventCode::CANCELLED, id, point);
+  frame();
+}
+
+void EngineDriver::tap(const plat::Vec2& point) {
+  touchDown(point);
+  touchUp(point);
+}
+
+void EngineDriver::drag(const plat::Vec2& from, const plat::Vec2& to, int steps) {
+  touchDown(from);
+  for (int i = 1; i <= steps; ++i) touchMove(from + (to - from) * (static_cast<float>(i) / steps));
+  touchUp(to);
+}
+
+void EngineDriver::tapNode(const plat::Node* node) { tap(centreOnScreen(node)); }
+
+void EngineDriver::key(plat::EventKeyboard::KeyCode code) {
+  Director::getInstance()->queueKey(code, true);
+  Director::getInstance()->queueKey(code, false);
+  frame();
+}
+
+plat::Node* EngineDriver::findByTag(int tag) const { return findByTag(scene(), tag); }
+plat::Node* EngineDriver::findByName(const std::string& name) const { return findByName(scene(), name); }
+plat::Label* EngineDriver::findLabel(const std::string& text) const { return findLabel(scene(), text); }
+std::vector<plat::Node*> EngineDriver::findAll(const std::function<bool(plat::Node*)>& match) const {
+  return findAll(scene(), match);
+}
+
+std::vector<plat::Node*> EngineDriver::findAll(plat::Node* root,
+                                               const std::function<bool(plat::Node*)>& match) {
+  std::vector<plat::Node*> found;
+  if (!root) return found;
+  std::function<void(plat::Node*)> walk = [&](plat::Node* n) {
+    if (match(n)) found.push_back(n);
+    for (plat::Node* child : n->getChildren()) walk(child);
+  };
+  walk(root);
+  return found;
+}
+
+plat::Node* EngineDriver::findByTag(plat::Node* root, int tag) {
+  auto all = findAll(root, [&](plat::Node* n) { return n->getTag() == tag; });
+  return all.empty() ? nullptr : all.front();
+}
+
+plat::Node* EngineDriver::findByName(plat::Node* root, const std::string& name) {
+  auto all = findAll(root, [&](plat::Node* n) { return n->getName() == name; });
+  return all.empty() ? nullptr : all.front();
+}
+
+plat::Label* EngineDriver::findLabel(plat::Node* root, const std::string& text) {
+  auto all = findAll(root, [&](plat::Node* n) {
+    auto* label = dynamic_cast<plat::Label*>(n);
+    return label && label->getString() == text;
+  });
+  return all.empty() ? nullptr : static_cast<plat::Label*>(all.front());
+}
+
+plat::Rect EngineDriver::boxOnScreen(const plat::Node* node) {
+  const plat::Size& s = node->getContentSize();
+  return node->getNodeToWorldTransform().apply(plat::Rect(0, 0, s.width, s.height));
+}
+
+plat::Vec2 EngineDriver::centreOnScreen(const plat::Node* node) {
+  plat::Rect box = boxOnScreen(node);
+  return plat::Vec2(box.getMidX(), box.getMidY());
+}
+
+bool EngineDriver::isShown(const plat::Node* node) {
+  if (!node || !node->isRunning()) return false;
+  for (const plat::Node* n = node; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  return true;
+}
+
+}  // namespace testsupport
