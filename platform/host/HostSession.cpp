@@ -12,6 +12,7 @@
 #include "GameLib/tasks/SessionHub.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LoginRequests.h"
+#include "GameLib/tasks/lobby/SessionRecordSet.h"
 #include "GameLib/tasks/lobby/SessionTaskSet.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/XmppEngine.h"
@@ -205,6 +206,8 @@ int runSession(int argc, char** argv) {
 
   protocol::SessionTaskSet sessionTasks;
   buzz::SessionServices::installTasks(&sessionTasks);
+  protocol::SessionRecordSet sessionRecords;
+  buzz::SessionServices::installRecords(&sessionRecords);
   PrintingHub hub;
   SessionHub::install(&hub);
 
@@ -247,6 +250,7 @@ int runSession(int argc, char** argv) {
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
   SessionHub::install(nullptr);
   buzz::SessionServices::installTasks(nullptr);
+  buzz::SessionServices::installRecords(nullptr);
   return sessionOk && cleanLogout ? 0 : 1;
 }
 

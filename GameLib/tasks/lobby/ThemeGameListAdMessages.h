@@ -10,18 +10,8 @@
 
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/tasks/lobby/StoredRequestTask.h"
-
-struct VirtualTheme {
-  std::string sender;
-  std::string error;
-  std::string hash;
-  std::string name;
-  std::string cost;
-  std::string index;
-  std::string url;
-  std::string sshash;
-  std::string ssurl;
-};
+// VirtualTheme: the session controller's theme signals carry it by value.
+#include "GameLib/xmpp/session/SessionRecords.h"
 
 struct VirtualThemeCategory {
   std::string ctype;

@@ -272,6 +272,9 @@ void CJabber::Clear(bool loginAgain) {
   m_tearingDown = true;
   if (thread) {
     thread->Clear(this);
+    // A location login may still wait with its thread not running; started
+    // now, the thread takes its own pump down.
+    if (!thread->started()) thread->Start();
     // Waits until the XMPP thread has dropped the queue and the pump.
     thread->Send(this, MSG_TEARDOWN);
     thread->Stop();

@@ -170,6 +170,45 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   void InstallNotify();
   void LoginNotify();
 
+  // Handlers for cards, social posts, the gift and theme stores, ready-made
+  // chat messages and chat actions (any thread); nothing in the game calls
+  // them yet. Each raises its signal on the main thread. A record goes to
+  // the receiver, or back to the task layer's keeper when nothing is
+  // connected; theme records travel by value. A social post raises nothing:
+  // its listener raises SignalFBPostReceived itself.
+  void OnVCardSet();
+  void OnVCardError(const buzz::Jid& jid, bool flag);
+  void OnBuddyVCardUpdated(const buzz::Jid& jid, const std::string& first,
+                           const std::string& second, const std::string& third, bool flag);
+  void OnFBPostReceived(std::string text);
+  void OnBuyGiftItemReceived(std::string text);
+  void OnBuyGiftItemError(std::string text);
+  void OnBuyGiftItemSuccess(GiftInfo* gift);
+  void OnGetGiftStoreHashError(std::string text);
+  void OnGetGiftStoreHashSuccess(std::string hash);
+  void OnGetGiftStoreItemsError(std::string text);
+  void OnGetGiftStoreItemsSuccess(std::string tag, VirtualGiftStore* store);
+  void OnGiftItemReceived(std::string index, std::string to, std::string from);
+  void OnGetThemeStoreHashError(std::string text);
+  void OnGetThemeStoreHashSuccess(std::string hash);
+  void OnGetThemeStoreItemsError(std::string text);
+  void OnGetThemeStoreItemsSuccess(std::string tag, VirtualThemeStore* store);
+  void OnPurchaseThemeError(VirtualTheme theme);
+  void OnPurchaseThemeSuccess(VirtualTheme theme);
+  void OnFeaturedThemeReceived(VirtualTheme theme);
+  void OnGetPdmsError(std::string text);
+  void OnGetPdmsSuccess(GamePdmsStruct* pdms);
+  void OnChatActionError(GameChatActionStruct* action);
+  void OnChatActionSuccess(GameChatActionStruct* action);
+
+  // The friends' leaderboard (main thread): its rows join the friend store,
+  // then both friend lists are raised. The board is freed on every path.
+  void OnLeaderBoardReceived(bool ok, LeaderBoardInfo* board);
+
+  // A login that first asks the device for its position (main thread);
+  // refused while an XMPP thread exists.
+  void TrackLocationAndLogin();
+
   // Main-thread reactions of the open and closed closures.
   void HandleLoggedIn();
   void HandleLoggedOut();
@@ -201,6 +240,10 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   void OnClosed(int oldState);
   void RunNotifierTask();
   void mergeFriendsPush(const FriendInfoStrct& push);
+  template <class T, class Raise>
+  void postRecord(T* record, Raise raise);
+  void onLocationForLogin(uint64_t login, const std::string& latitude,
+                          const std::string& longitude);
 
   static CJabber* m_jabber;
   static buzz::XmppClient* iXmppClient;
@@ -223,5 +266,8 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   // Set while Clear takes the thread down: readers treat the thread as gone.
   std::atomic<bool> m_tearingDown{false};
   std::string m_notifyUrl;
+  // Which location login the position answers; a late answer to an earlier
+  // one starts nothing.
+  std::atomic<uint64_t> m_locationLogin{0};
   const uint64_t m_generation;
 };

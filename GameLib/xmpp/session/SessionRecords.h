@@ -57,6 +57,20 @@ struct FriendInfoStrct {
   bool end;
 };
 
+// One theme of the theme store. The controller's theme signals carry it by
+// value, so it is defined here rather than with the theme messages.
+struct VirtualTheme {
+  std::string sender;
+  std::string error;
+  std::string hash;
+  std::string name;
+  std::string cost;
+  std::string index;
+  std::string url;
+  std::string sshash;
+  std::string ssurl;
+};
+
 // Records of the task layer, carried by pointer (or never raised).
 struct VCardInfoStrt;
 struct GamesListItemStruct;
@@ -68,7 +82,6 @@ struct GameChatActionStruct;
 struct PlayerTableInfo;
 struct GamePdmsStruct;
 struct VirtualThemeStore;
-struct VirtualTheme;
 struct ProductAndOfferInfoStruct;
 struct ProductInfoStruct;
 struct PaymentReceiptResult;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GameLib/xmpp/session/SessionRecords.h"
 
@@ -60,20 +61,73 @@ class SessionTasks {
                                       bool asList) = 0;
 };
 
+// The task layer's records that the controller carries without knowing
+// their layout: how to read a leaderboard's rows, and how to free a record
+// that no receiver took (nothing connected to its signal, or the controller
+// gone before the main thread reached the closure).
+class SessionRecordKeeper {
+ public:
+  // One leaderboard row, texts as the server sent them.
+  struct LeaderRow {
+    std::string jid;
+    std::string name;
+    std::string money;
+    std::string xp;
+    std::string level;
+  };
+  virtual ~SessionRecordKeeper() = default;
+  virtual std::vector<LeaderRow> leaderRows(const LeaderBoardInfo& board) = 0;
+  virtual void dispose(LeaderBoardInfo* record) = 0;
+  virtual void dispose(GiftInfo* record) = 0;
+  virtual void dispose(VirtualGiftStore* record) = 0;
+  virtual void dispose(VirtualThemeStore* record) = 0;
+  virtual void dispose(GamePdmsStruct* record) = 0;
+  virtual void dispose(GameChatActionStruct* record) = 0;
+};
+
 class SessionServices {
  public:
   static void installAnalytics(SessionAnalytics* analytics) { analytics_ = analytics; }
   static void installPurchases(SessionPurchases* purchases) { purchases_ = purchases; }
   static void installTasks(SessionTasks* tasks) { tasks_ = tasks; }
+  static void installRecords(SessionRecordKeeper* records) { records_ = records; }
   static SessionAnalytics* analytics() { return analytics_; }
   static SessionPurchases* purchases() { return purchases_; }
   static SessionTasks* tasks() { return tasks_; }
+  static SessionRecordKeeper* records() { return records_; }
 
  private:
   // Read on the XMPP thread as well.
   static std::atomic<SessionAnalytics*> analytics_;
   static std::atomic<SessionPurchases*> purchases_;
   static std::atomic<SessionTasks*> tasks_;
+  static std::atomic<SessionRecordKeeper*> records_;
+};
+
+// A record of the task layer on its way to a receiver: freed through the
+// installed keeper unless a receiver took it. Without a keeper installed an
+// untaken record cannot be freed here.
+template <class T>
+class CarriedRecord {
+ public:
+  explicit CarriedRecord(T* record) : record_(record) {}
+  ~CarriedRecord() {
+    if (!record_) return;
+    if (SessionRecordKeeper* keeper = SessionServices::records()) keeper->dispose(record_);
+  }
+  CarriedRecord(const CarriedRecord&) = delete;
+  CarriedRecord& operator=(const CarriedRecord&) = delete;
+
+  T* get() const { return record_; }
+  // The receiver owns it from here on.
+  T* release() {
+    T* record = record_;
+    record_ = nullptr;
+    return record;
+  }
+
+ private:
+  T* record_;
 };
 
 }  // namespace buzz
