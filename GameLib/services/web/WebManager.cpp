@@ -1,17 +1,9 @@
 #include "GameLib/services/web/WebManager.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <ctime>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "GameLib/services/foundation/Log.h"
-#include "GameLib/services/foundation/MD5.h"
 #include "GameLib/services/web/OHttpClient.h"
-#include "platform/FileUtils.h"
 
 namespace zorva {
 
@@ -22,28 +14,6 @@ Log* log() { return Log::getInstance(); }
 WebManager::NetworkProbe& networkProbe() {
   static WebManager::NetworkProbe probe;
   return probe;
-}
-
-// Whole-token decimal with an optional sign; false for anything else.
-bool parseSigned(const std::string& text, long long* value) {
-  if (text.empty()) return false;
-  size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i == text.size()) return false;
-  for (size_t j = i; j < text.size(); ++j)
-    if (text[j] < '0' || text[j] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno == ERANGE || *end != '\0') return false;
-  *value = v;
-  return true;
-}
-
-bool parseExpiry(const std::string& text, uint32_t* expiry) {
-  long long v = 0;
-  if (!parseSigned(text, &v) || v < 0 || v > static_cast<long long>(UINT32_MAX)) return false;
-  *expiry = static_cast<uint32_t>(v);
-  return true;
 }
 
 }  // namespace
@@ -68,12 +38,7 @@ bool WebManager::networkAvailable() const {
   return !probe || probe();
 }
 
-uint32_t WebManager::nowSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
-
-WebManager::WebManager() {
-  sanitiseDiskCache();
-  readRecords();
-}
+WebManager::WebManager() { cache_.open(); }
 
 WebManager::~WebManager() {
   *alive_ = false;
@@ -83,128 +48,12 @@ WebManager::~WebManager() {
 // ---------------------------------------------------------------------------
 // Files
 
-std::string WebManager::getBaseFilePath() const {
-  return plat::FileUtils::getInstance()->getWritablePath();
-}
-
-std::string WebManager::encodeFilename(const std::string& key) { return md5(key) + ".oimg"; }
-
 std::string WebManager::createUrl(const std::string& url, const std::string& query) {
   return query.empty() ? url : url + "?" + query;
 }
 
-bool WebManager::isStorableKey(const std::string& key) {
-  if (key.empty()) return false;
-  for (unsigned char c : key)
-    if (c <= 0x20 || c == 0x7f) return false;
-  return true;
-}
-
-bool WebManager::readCacheFile(const std::string& fileName, std::string* contents) const {
-  std::string path = getBaseFilePath() + fileName;
-  if (!plat::FileUtils::getInstance()->readFile(path, contents)) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "Could NOT read WebPage file : %s", path.c_str());
-    return false;
-  }
-  log()->writeLog(Log::LOG_DEBUG, kTag, "Read WebPage file : %s", path.c_str());
-  return true;
-}
-
-void WebManager::deleteFile(const std::string& fileName) const {
-  std::string path = getBaseFilePath() + fileName;
-  if (std::remove(path.c_str()) != 0)
-    log()->writeLog(Log::LOG_ERROR, kTag, "Error removing file : %s", path.c_str());
-  else
-    log()->writeLog(Log::LOG_DEBUG, kTag, "Removed file : %s", path.c_str());
-}
-
-void WebManager::sanitiseDiskCache() {
-  std::string path = getBaseFilePath() + kRecordsFileName;
-  log()->writeLog(Log::LOG_DEBUG, kTag, "syncdisk called with filePath as %s", path.c_str());
-  std::string contents;
-  if (!plat::FileUtils::getInstance()->readFile(path, &contents)) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "Error in opening records file for syncing");
-    return;
-  }
-  uint32_t now = nowSeconds();
-  std::istringstream in(contents);
-  std::string kept;
-  std::string key, expiryText;
-  while (in >> key >> expiryText) {
-    uint32_t expiry = 0;
-    long long signedExpiry = 0;
-    if (parseExpiry(expiryText, &expiry) && expiry >= now) {
-      kept += key + " " + expiryText + "\n";
-      continue;
-    }
-    if (parseSigned(expiryText, &signedExpiry) && signedExpiry < static_cast<long long>(now))
-      log()->writeLog(Log::LOG_DEBUG, kTag, "syncdisk delete file as ttl is expired url is %s %s",
-                      key.c_str(), expiryText.c_str());
-    deleteFile(encodeFilename(key));
-  }
-  // Replaced whole through a temporary file: a crash keeps the old records.
-  if (!plat::FileUtils::getInstance()->writeFileAtomically(path, kept))
-    log()->writeLog(Log::LOG_ERROR, kTag, "Could NOT write file : %s", path.c_str());
-}
-
-void WebManager::readRecords() {
-  std::string contents;
-  if (!plat::FileUtils::getInstance()->readFile(getBaseFilePath() + kRecordsFileName, &contents)) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "Error in opening disk cache file");
-    return;
-  }
-  std::istringstream in(contents);
-  std::string key, expiryText;
-  while (in >> key >> expiryText) {
-    uint32_t expiry = 0;
-    if (parseExpiry(expiryText, &expiry)) diskRecords_.emplace(key, expiry);  // first line wins
-  }
-  log()->writeLog(Log::LOG_DEBUG, kTag, "Read disk cache records from disk");
-}
-
-void WebManager::flushRecords() {
-  std::string text;
-  for (const auto& record : diskRecords_)
-    text += record.first + " " + std::to_string(record.second) + "\n";
-  std::string path = getBaseFilePath() + kRecordsFileName;
-  if (!plat::FileUtils::getInstance()->writeFileAtomically(path, text)) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "Could NOT write file : %s", path.c_str());
-    return;
-  }
-  log()->writeLog(Log::LOG_DEBUG, kTag, "Flushed disk cache records to disk");
-}
-
-void WebManager::addToMemory(const std::string& key, const OResponse::Bytes& bytes,
-                             uint32_t expiry) {
-  if (memoryCache_.emplace(key, MemoryEntry{bytes, expiry}).second)
-    log()->writeLog(Log::LOG_DEBUG, kTag, "Added to memory cache : %s", key.c_str());
-}
-
-bool WebManager::storeOnDisk(const std::string& diskKey, const OResponse::Bytes& bytes,
-                             uint32_t expiry, std::string* storedPath) {
-  if (!isStorableKey(diskKey)) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "key not stored on disk: %s", diskKey.c_str());
-    return false;
-  }
-  std::string path = getBaseFilePath() + encodeFilename(diskKey);
-  // The body lands before its record, so a record never names a torn file.
-  if (!plat::FileUtils::getInstance()->writeFileAtomically(path,
-                                                          std::string(bytes.begin(), bytes.end()))) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "Could NOT write file : %s", path.c_str());
-    return false;
-  }
-  log()->writeLog(Log::LOG_DEBUG, kTag, "Wrote WebPage file : %s", path.c_str());
-  diskRecords_.emplace(diskKey, expiry);
-  flushRecords();
-  log()->writeLog(Log::LOG_DEBUG, kTag, "Added to disk cache : %s", diskKey.c_str());
-  *storedPath = path;
-  return true;
-}
-
 std::string WebManager::getCompleteFileName(const std::string& url, const std::string& query) {
-  std::string path = getBaseFilePath() + encodeFilename(createUrl(url, query));
-  std::ifstream in(path, std::ios::binary);
-  return in ? path : std::string();
+  return cache_.completeFileName(createUrl(url, query));
 }
 
 bool WebManager::isFileExist(const std::string& url) { return !getCompleteFileName(url, "").empty(); }
@@ -212,9 +61,7 @@ bool WebManager::isFileExist(const std::string& url) { return !getCompleteFileNa
 void WebManager::deleteFileWithUrl(const std::string& url, const std::string& query) {
   std::string key = createUrl(url, query);
   std::lock_guard<std::mutex> lock(mutex_);
-  deleteFile(encodeFilename(key));
-  memoryCache_.erase(key);
-  diskRecords_.erase(key);  // the records file keeps the line until its next rewrite
+  cache_.forget(key);
 }
 
 // ---------------------------------------------------------------------------
@@ -241,41 +88,11 @@ int WebManager::downloadRequest(ORequest* raw) {
 
   const std::string key = request->getHashedUrl();
   const std::string diskKey = request->cacheKey.empty() ? key : request->cacheKey;
-  const uint32_t now = nowSeconds();
-  std::unique_ptr<OResponse::Bytes> bytes;
-  OResponse::MEDIUM medium = OResponse::MEDIUM_NONE;
+  const uint32_t now = WebCacheStore::nowSeconds();
+  auto bytes = std::make_unique<OResponse::Bytes>();
+  const OResponse::MEDIUM medium = cache_.find(key, diskKey, now, bytes.get());
 
-  auto memory = memoryCache_.find(key);
-  if (memory != memoryCache_.end() && memory->second.expiry > now) {
-    log()->writeLog(Log::LOG_DEBUG, kTag, "Retrieved %s from memory cache", key.c_str());
-    bytes = std::make_unique<OResponse::Bytes>(memory->second.bytes);
-    medium = OResponse::MEDIUM_MEMORY;
-  }
-  if (!bytes) {
-    auto record = diskRecords_.find(diskKey);
-    if (record != diskRecords_.end() && record->second > now) {
-      std::string contents;
-      if (readCacheFile(encodeFilename(diskKey), &contents)) {
-        log()->writeLog(Log::LOG_DEBUG, kTag, "Retrieved %s from disk cache", key.c_str());
-        bytes = std::make_unique<OResponse::Bytes>(contents.begin(), contents.end());
-        addToMemory(key, *bytes, record->second);
-        medium = OResponse::MEDIUM_DISK;
-      } else {
-        log()->writeLog(Log::LOG_ERROR, kTag, "Invalid disk cache entry detected! Rogue url : %s",
-                        diskKey.c_str());
-        diskRecords_.erase(record);
-        flushRecords();
-      }
-    } else if (record != diskRecords_.end()) {
-      log()->writeLog(Log::LOG_DEBUG, kTag, "Disk file was not fresh. Re-download :  %s",
-                      diskKey.c_str());
-      diskRecords_.erase(record);
-      flushRecords();
-      deleteFile(encodeFilename(diskKey));
-    }
-  }
-
-  if (bytes) {
+  if (medium != OResponse::MEDIUM_NONE) {
     OResponse response(request->url, std::move(bytes), 200, false, 0, medium, request->tag,
                        request->userFlag);
     response.query = request->query;
@@ -373,10 +190,10 @@ void WebManager::onTransferDone(const std::string& key, uint64_t transfer,
   if (!response->isError) {
     static const OResponse::Bytes kEmpty;
     const OResponse::Bytes& bytes = response->data ? *response->data : kEmpty;
-    addToMemory(key, bytes, expiry);
+    cache_.addToMemory(key, bytes, expiry);
     const std::string diskKey =
         transferRequest.cacheKey.empty() ? key : transferRequest.cacheKey;
-    storeOnDisk(diskKey, bytes, expiry, &response->cachedFilePath);
+    cache_.storeOnDisk(diskKey, bytes, expiry, &response->cachedFilePath);
   }
   executeCallbacks(key, *response);
 }

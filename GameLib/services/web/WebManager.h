@@ -5,9 +5,7 @@
 // thread. Main thread only; callbacks always run on the main thread, never
 // under the facade's lock.
 //
-// Disk layout: each body in "<md5 of its key>.oimg", and "webcache.data"
-// listing "key expiry\n" per entry in key order. Both are replaced through a
-// temporary file and a rename, so a crash leaves the old or the new version.
+// The caches are a WebCacheStore over the records file "webcache.data".
 #pragma once
 
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "GameLib/services/web/ORequest.h"
+#include "GameLib/services/web/WebCacheStore.h"
 
 namespace zorva {
 
@@ -58,13 +57,13 @@ class WebManager {
   bool isFileExist(const std::string& url);
   void deleteFileWithUrl(const std::string& url, const std::string& query);
   static std::string createUrl(const std::string& url, const std::string& query);
-  std::string getBaseFilePath() const;
-  static std::string encodeFilename(const std::string& key);
+  std::string getBaseFilePath() const { return cache_.basePath(); }
+  static std::string encodeFilename(const std::string& key) {
+    return WebCacheStore::encodeFilename(key);
+  }
   std::vector<std::string> getAllRequestedUrls();
 
-  // A key holding whitespace or control characters would break the records
-  // file; such bodies are kept in memory only.
-  static bool isStorableKey(const std::string& key);
+  static bool isStorableKey(const std::string& key) { return WebCacheStore::isStorableKey(key); }
 
  private:
   WebManager();
@@ -72,26 +71,12 @@ class WebManager {
   WebManager(const WebManager&) = delete;
   WebManager& operator=(const WebManager&) = delete;
 
-  struct MemoryEntry {
-    OResponse::Bytes bytes;
-    uint32_t expiry;
-  };
   struct WaitingList {
     uint64_t transfer;     // which transfer the ids wait for
     std::vector<int> ids;  // in arrival order
   };
 
-  static uint32_t nowSeconds();
   bool networkAvailable() const;
-
-  void sanitiseDiskCache();
-  void readRecords();
-  void flushRecords();
-  void addToMemory(const std::string& key, const OResponse::Bytes& bytes, uint32_t expiry);
-  bool storeOnDisk(const std::string& diskKey, const OResponse::Bytes& bytes, uint32_t expiry,
-                   std::string* path);
-  bool readCacheFile(const std::string& fileName, std::string* contents) const;
-  void deleteFile(const std::string& fileName) const;
 
   void startTransfer(std::unique_ptr<ORequest> request);
   void onTransferDone(const std::string& key, uint64_t transfer, const ORequest& transferRequest,
@@ -104,8 +89,7 @@ class WebManager {
   static int lastRequestId_;  // for the life of the process
 
   std::mutex mutex_;
-  std::map<std::string, MemoryEntry> memoryCache_;
-  std::map<std::string, uint32_t> diskRecords_;
+  WebCacheStore cache_{kTag, kRecordsFileName};
   std::map<int, std::unique_ptr<ORequest>> runningRequests_;
   std::map<std::string, WaitingList> waitingLists_;
   uint64_t lastTransfer_ = 0;
