@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "GameLib/xmpp/XmlChars.h"
 #include "GameLib/xmpp/XmlConstants.h"
 #include "GameLib/xmpp/XmlElement.h"
 #include "GameLib/xmpp/XmlnsStack.h"
@@ -95,12 +96,15 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
 // Attribute values also escape the double quote; body text keeps it.
 // Whitespace that a parser would normalise away (tab, line feed and carriage
 // return in values, carriage return in text) goes as a character reference,
-// so what the peer reads is what we held. Other control characters cannot be
-// written at all and are dropped.
+// so what the peer reads is what we held. Characters XML cannot carry are
+// dropped, and each sequence that is not UTF-8 becomes U+FFFD: a peer would
+// otherwise end the stream as not well-formed.
 void XmlPrinterImpl::PrintEscaped(const std::string& text, bool isAttr) {
+  static const char kReplacement[] = "\xEF\xBF\xBD";
   size_t safe = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity;
+    const char* entity = "";
+    size_t length = 1;
     switch (text[i]) {
       case '<': entity = "&lt;"; break;
       case '>': entity = "&gt;"; break;
@@ -119,15 +123,24 @@ void XmlPrinterImpl::PrintEscaped(const std::string& text, bool isAttr) {
         entity = "&#9;";
         break;
       default:
-        // Other control characters have no form at all in XML 1.0: a peer
-        // would end the stream as not well-formed, so they are left out.
-        if (static_cast<unsigned char>(text[i]) >= 0x20) continue;
-        entity = "";
+        if (static_cast<unsigned char>(text[i]) - 0x20u < 0x60u) continue;  // plain ASCII
+        switch (ScanXmlChar(text.data() + i, text.size() - i, &length)) {
+          case XmlCharKind::kValid:
+            i += length - 1;
+            continue;
+          case XmlCharKind::kForbidden:
+            entity = "";
+            break;
+          case XmlCharKind::kIllFormed:
+            entity = kReplacement;
+            break;
+        }
         break;
     }
     pout_->write(text.data() + safe, static_cast<std::streamsize>(i - safe));
     *pout_ << entity;
-    safe = i + 1;
+    safe = i + length;
+    i += length - 1;
   }
   pout_->write(text.data() + safe, static_cast<std::streamsize>(text.size() - safe));
 }

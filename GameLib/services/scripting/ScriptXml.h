@@ -13,10 +13,8 @@ namespace zorva {
 // A name without a prefix, in ASCII: a letter or "_", then letters, digits,
 // "_", "-" or ".".
 bool isXmlName(const std::string& name);
-// Well-formed UTF-8 holding no control character but tab, line feed and
-// carriage return.
-bool isXmlText(const std::string& text);
-// Every key at every depth an XML name, every text value XML text.
+// Every key at every depth an XML name, every text value XML text
+// (buzz::IsXmlText).
 bool canWriteAsXml(const LuaObject& object);
 
 }  // namespace zorva

@@ -109,6 +109,44 @@ TEST(XmlPrinterTest, ExactStrings) {
   }
 }
 
+// A chat line with a stray byte must not make the stream not well-formed:
+// each bad sequence becomes one U+FFFD, characters XML lacks are dropped.
+TEST(XmlPrinterTest, InvalidUtf8BecomesTheReplacementCharacter) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string raw;
+    std::string printed;
+    std::string read = {};  // what a parser reads back, when not `printed`
+  } cases[] = {
+      {"valid multi-byte text is kept", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"stray continuation byte", "a\x80" "b", "a" + R + "b"},
+      {"lead byte at the end", "a\xC3", "a" + R},
+      {"lead byte before ASCII", "\xC3(", R + "("},
+      {"overlong two-byte form", "\xC0\xAF", R + R},
+      {"overlong three-byte form", "\xE0\x80\xAF", R + R + R},
+      {"surrogate", "\xED\xA0\x80", R + R + R},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+      {"bytes that never lead", "\xF5\xFF", R + R},
+      {"four-byte form cut short", "\xF0\x9F\x98x", R + "x"},
+      {"non-characters XML excludes are dropped", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF", "ab"},
+      {"escaping around a bad byte", "<\xFF&", "&lt;" + R + "&amp;", "<" + R + "&"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlElement line(QName(false, "", "t"));
+    line.AddAttr(QName(false, "", "v"), c.raw);
+    line.AddText(c.raw);
+    const std::string printed = line.Str();
+    EXPECT_EQ("<t v=\"" + c.printed + "\">" + c.printed + "</t>", printed);
+    std::unique_ptr<XmlElement> parsed(XmlElement::ForStr(printed));
+    ASSERT_TRUE(parsed) << printed;
+    const std::string& read = c.read.empty() ? c.printed : c.read;
+    EXPECT_EQ(read, parsed->BodyText());
+    EXPECT_EQ(read, parsed->Attr(QName(false, "", "v")));
+  }
+}
+
 TEST(XmlPrinterTest, PrefixChoice) {
   struct Case {
     std::string ns;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the stanza parser in pieces, and checks that every
-// stanza it delivers prints to text that parses back to the same tree.
+// stanza it delivers prints to text that parses back to the same tree; the
+// same bytes as raw text and attribute value must print as well-formed XML.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,33 @@ void CheckRoundTrip(const buzz::XmlElement& element) {
   element.Print(&wire, buzz::XmlnsStreamPrintDecls, buzz::kStreamPrintDeclCount);
 }
 
+std::string LinePrint(const std::string& value, const std::string& text) {
+  buzz::XmlElement line(buzz::QName(false, "", "t"));
+  line.AddAttr(buzz::QName(false, "", "v"), value);
+  line.AddText(text);
+  return line.Str();
+}
+
+// The attribute value and the text a parser reads from a printed line.
+bool ReadLine(const std::string& xml, std::string* value, std::string* text) {
+  std::unique_ptr<buzz::XmlElement> line(buzz::XmlElement::ForStr(xml));
+  if (!line) return false;
+  *value = line->Attr(buzz::QName(false, "", "v"));
+  *text = line->BodyText();
+  return true;
+}
+
+// Any bytes given as text or attribute value (a chat line, a script's value)
+// must print to XML that parses; what is read back comes back unchanged.
+void CheckRawText(const std::string& raw) {
+  const std::string xml = LinePrint(raw, raw);
+  std::string value, text, value2, text2;
+  if (!ReadLine(xml, &value, &text)) Fail("printed raw text does not parse", xml);
+  const std::string again = LinePrint(value, text);
+  if (!ReadLine(again, &value2, &text2) || value2 != value || text2 != text)
+    Fail("raw text read back changes when printed again", xml + "\n" + again);
+}
+
 class Handler : public buzz::XmppStanzaParseHandler {
  public:
   void StartStream(const buzz::XmlElement* header) override { CheckRoundTrip(*header); }
@@ -87,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t chunk = (data[0] % 16) + 1;
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   size_t left = size - 1;
+  CheckRawText(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   Handler handler;
   buzz::XmppStanzaParser parser(&handler);
   while (left > 0) {
