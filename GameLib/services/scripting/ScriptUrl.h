@@ -1,5 +1,6 @@
-// Strict reading of a script address: only "https://host[:port]/..." with a
-// plain host name or IPv4 address, no user info and no escapes in the host.
+// Strict reading of a script address: only https, with a plain host name or
+// IPv4 address, no user info and no escapes in the host, as read by the
+// parser the transfer itself uses (WebUrl).
 #pragma once
 
 #include <string>

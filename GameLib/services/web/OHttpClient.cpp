@@ -3,13 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/web/WebUrl.h"
 #include "GameLib/talk/base/thread.h"
 #include "platform/Scheduler.h"
 
@@ -44,45 +44,19 @@ std::string caBundle() {
   return g_caBundle;
 }
 
-struct Origin {
-  std::string scheme, host, port;
-};
-
-bool parseOrigin(const std::string& url, Origin* origin) {
-  CURLU* u = curl_url();
-  if (!u) return false;
-  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-  const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
-  std::string* fields[] = {&origin->scheme, &origin->host, &origin->port};
-  for (int i = 0; ok && i < 3; ++i) {
-    char* part = nullptr;
-    ok = curl_url_get(u, parts[i], &part, CURLU_DEFAULT_PORT) == CURLUE_OK && part;
-    if (ok) *fields[i] = part;
-    curl_free(part);
-  }
-  curl_url_cleanup(u);
-  for (auto& c : origin->host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ok;
-}
-
-bool sameHttpsOrigin(const std::string& a, const std::string& b) {
-  Origin oa, ob;
-  return parseOrigin(a, &oa) && parseOrigin(b, &ob) && oa.scheme == "https" &&
-         ob.scheme == "https" && oa.host == ob.host && oa.port == ob.port;
-}
-
 int xferInfo(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   return static_cast<OCurlDownloader*>(clientp)->onProgress(dltotal, dlnow);
 }
 
 // Options every transfer shares: the protocols allowed (redirects too), full
 // TLS verification, signals off and a bound on the whole transfer.
-void setCommonOptions(CURL* h, const ORequest& request, OCurlDownloader::Body* sink,
-                      OCurlDownloader* owner, const std::string& bundle) {
+void setCommonOptions(CURL* h, const ORequest& request, const WebUrl& url,
+                      OCurlDownloader::Body* sink, OCurlDownloader* owner,
+                      const std::string& bundle) {
   const char* protocols = request.sameHostHttpsOnly ? "https" : "http,https";
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_CURLU, url.handle());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OCurlDownloader::write_data);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
   // An announced length over the cap fails before any byte; the write hook
@@ -108,11 +82,11 @@ void setCommonOptions(CURL* h, const ORequest& request, OCurlDownloader::Body* s
 
 // Performs the transfer; a same-host request follows its redirects itself so
 // that no other server is ever asked. `refusal` explains a refused redirect.
-CURLcode perform(CURL* h, const ORequest& request, OCurlDownloader::Body* sink,
-                 std::string* refusal) {
+CURLcode perform(CURL* h, const ORequest& request, const WebUrl& first,
+                 OCurlDownloader::Body* sink, std::string* refusal) {
   if (!request.sameHostHttpsOnly) return curl_easy_perform(h);
-  std::string url = request.url;
-  for (int hop = 0;; ++hop) {
+  WebUrl hop;  // the parse the current hop was handed
+  for (int hops = 0;; ++hops) {
     CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -123,14 +97,15 @@ CURLcode perform(CURL* h, const ORequest& request, OCurlDownloader::Body* sink,
       *refusal = "redirect without a location";
       return CURLE_TOO_MANY_REDIRECTS;
     }
-    if (hop >= kMaxRedirects) return CURLE_TOO_MANY_REDIRECTS;
-    if (!sameHttpsOrigin(request.url, next)) {
+    if (hops >= kMaxRedirects) return CURLE_TOO_MANY_REDIRECTS;
+    WebUrl target;
+    if (!target.parse(next) || target.scheme() != "https" || !target.sameOrigin(first)) {
       *refusal = "redirect to another server refused";
       return CURLE_TOO_MANY_REDIRECTS;
     }
-    url = next;
+    hop = std::move(target);
     sink->bytes.clear();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_CURLU, hop.handle());
   }
 }
 
@@ -251,13 +226,21 @@ std::unique_ptr<OResponse> OCurlDownloader::transfer(const std::function<void(vo
     response->errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);
     return response;
   }
+  WebUrl url;
+  if (!url.parse(request_->url)) {
+    curl_easy_cleanup(h);
+    response->isError = true;
+    response->resultCode = CURLE_URL_MALFORMAT;
+    response->errorMessage = curl_easy_strerror(CURLE_URL_MALFORMAT);
+    return response;
+  }
   Body sink;
   sink.limit = request_->maxBodyBytes;
   std::string bundle = caBundle();
-  setCommonOptions(h, *request_, &sink, this, bundle);
+  setCommonOptions(h, *request_, url, &sink, this, bundle);
   extra(h);
   std::string refusal;
-  CURLcode code = perform(h, *request_, &sink, &refusal);
+  CURLcode code = perform(h, *request_, url, &sink, &refusal);
   fillFromTransfer(h, code, refusal, &sink, response.get());
   curl_easy_cleanup(h);
   return response;

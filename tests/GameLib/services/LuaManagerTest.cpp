@@ -12,8 +12,10 @@ class LuaManagerTest : public scripttest::ScriptTest {
   LuaManager* manager() { return LuaManager::getInstance(); }
 };
 
+// The decision reads the address as the transfer does, so forms that name a
+// listed server in another spelling are that server, and nothing else is.
 TEST_F(LuaManagerTest, WhitelistAcceptsOnlyHttpsToAListedServerAndPort) {
-  manager()->fillWhiteListedServers({"scripts.example.com", "cdn.example.org:8443"});
+  manager()->fillWhiteListedServers({"scripts.example.com", "cdn.example.org:8443", "127.0.0.1:8443"});
   struct Case {
     const char* url;
     bool allowed;
@@ -37,12 +39,19 @@ TEST_F(LuaManagerTest, WhitelistAcceptsOnlyHttpsToAListedServerAndPort) {
       {"https://evil.net/scripts.example.com/a.lua", false},
       {"https://evil.net/?h=scripts.example.com", false},
       {"https://scripts.example.com./a.lua", false},
-      {"https://scripts%2eexample.com/a.lua", false},
+      {"https://scripts%2eexample.com/a.lua", true},
+      {"https:/scripts.example.com/a.lua", true},
       {"https:///a.lua", false},
+      {"https://127.0.0.1:8443/a.lua", true},
+      {"https://127.1:8443/a.lua", true},
+      {"https://0x7f.0.0.1:8443/a.lua", true},
+      {"https://2130706433:8443/a.lua", true},
+      {"https://127.0.0.2:8443/a.lua", false},
       {"", false},
       // ports
       {"https://scripts.example.com:444/a.lua", false},
-      {"https://scripts.example.com:/a.lua", false},
+      {"https://scripts.example.com:/a.lua", true},
+      {"https://scripts.example.com:0443/a.lua", true},
       {"https://scripts.example.com:99999/a.lua", false},
       {"https://scripts.example.com:-1/a.lua", false},
       {"https://cdn.example.org/a.lua", false},

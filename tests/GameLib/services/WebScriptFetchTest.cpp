@@ -76,6 +76,18 @@ TEST_F(WebScriptFetchTest, AScriptFromTheAllowedServerLoadsAndRuns) {
   EXPECT_EQ(current(), "v1");
 }
 
+// The whitelist reads the address with the transfer's own parser: another
+// spelling of the allowed server is that server, fetched and verified as such.
+TEST_F(WebScriptFetchTest, AnotherSpellingOfTheAllowedServerLoadsFromThatServer) {
+  const std::string script = "function wsf_version() return 'spelled' end";
+  const std::string allowed = scriptUrl(script);
+  const std::string prefix = "https://127.0.0.1:";
+  ASSERT_EQ(allowed.compare(0, prefix.size(), prefix), 0);
+  Outcome outcome = load("https://127.1:" + allowed.substr(prefix.size()), zorva::sha256Hex(script));
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(current(), "spelled");
+}
+
 TEST_F(WebScriptFetchTest, RefusedAndBrokenDownloadsLeaveThePreviousScriptInForce) {
   const std::string good = "function wsf_version() return 'old' end";
   ASSERT_TRUE(load(scriptUrl(good), "").ok);
