@@ -67,7 +67,14 @@ class XmppClient::Private : public sigslot::has_slots<>,
   }
 
   void CloseConnection() override {
-    if (socket_) socket_->Close();
+    if (!socket_) return;
+    socket_->Close();
+    // Bytes the close could not send (the stream end among them) make an
+    // end the engine counts as clean a socket error.
+    if (int lost = socket_->GetError()) {
+      close_error_ = XmppEngine::ERROR_SOCKET;
+      close_subcode_ = lost;
+    }
   }
 
   XmppClient* client_;
@@ -81,6 +88,8 @@ class XmppClient::Private : public sigslot::has_slots<>,
   int proxy_port_ = 0;
   XmppEngine::Error pre_engine_error_ = XmppEngine::ERROR_NONE;
   int pre_engine_subcode_ = 0;
+  XmppEngine::Error close_error_ = XmppEngine::ERROR_NONE;
+  int close_subcode_ = 0;
   CaptchaChallenge captcha_challenge_;
   bool signal_closed_ = false;
   bool allow_plain_ = false;
@@ -163,7 +172,12 @@ XmppEngine::Error XmppClient::GetError(int* subcode) {
     if (subcode) *subcode = d_->pre_engine_subcode_;
     return d_->pre_engine_error_;
   }
-  return d_->engine_->GetError(subcode);
+  const XmppEngine::Error error = d_->engine_->GetError(subcode);
+  if (error == XmppEngine::ERROR_NONE && d_->close_error_ != XmppEngine::ERROR_NONE) {
+    if (subcode) *subcode = d_->close_subcode_;
+    return d_->close_error_;
+  }
+  return error;
 }
 
 const XmlElement* XmppClient::GetStreamError() {

@@ -10,6 +10,11 @@
 
 namespace buzz {
 
+namespace {
+// Unread input dropped at a close, at most this many reads (4 KiB each).
+constexpr int kMaxReadsAtClose = 16;
+}  // namespace
+
 XmppSocket::XmppSocket(XmppClientSettings* settings)
     : state_(STATE_CLOSED), settings_(settings), close_error_(0), close_signalled_(false) {
   talk_base::SocketAddress server = settings_->server();
@@ -68,6 +73,7 @@ bool XmppSocket::Write(const char* data, size_t len) {
 
 bool XmppSocket::Close() {
   if (!transport_) return false;
+  if (state_ == STATE_OPEN || state_ == STATE_TLS_OPEN) FinishOutput();
   if (state_ == STATE_OPEN) {
     if (transport_->Close() != 0) return false;
     state_ = STATE_CLOSED;
@@ -125,6 +131,25 @@ void XmppSocket::OnCloseEvent(talk_base::AsyncSocket*, int error) {
     SignalError();
   else
     SignalClosed();
+}
+
+// An orderly end: what is owed to the peer goes out before the connection
+// closes. Closing with unread input makes the system reset the connection,
+// which throws away whatever has not left yet (the stream end among it), so
+// that input is read and dropped first; with delays off nothing waits behind
+// bytes the peer has not acknowledged. What cannot go out now is lost, and
+// the close says so through GetError().
+void XmppSocket::FinishOutput() {
+  transport_->SetOption(talk_base::Socket::OPTION_NO_DELAY, 1);
+  FlushSendBuffer();
+  int lost = 0;
+  if (buffer_.Length() > 0) lost = transport_->GetError();
+  if (state_ == STATE_TLS_OPEN && transport_->SendTlsClose() != 0 && lost == 0)
+    lost = transport_->GetError();
+  char scrap[4096];
+  for (int reads = 0; reads < kMaxReadsAtClose; ++reads)
+    if (transport_->Recv(scrap, sizeof scrap) <= 0) break;
+  if (lost != 0 || buffer_.Length() > 0) close_error_ = lost != 0 ? lost : EWOULDBLOCK;
 }
 
 void XmppSocket::FlushSendBuffer() {

@@ -24,6 +24,10 @@ namespace buzz {
 // A transport that closes is reported at once: SignalError when it closed
 // during the TLS handshake (the handshake failed), SignalClosed otherwise.
 // GetError() then gives the transport's error code (0 for an orderly close).
+//
+// Close ends an open connection in order: the send buffer is flushed, a TLS
+// session sends its close message, unread input is dropped so the close is
+// not a reset. When bytes could not go out, GetError() is non-zero after it.
 class XmppSocket : public AsyncSocket, public sigslot::has_slots<> {
  public:
   explicit XmppSocket(XmppClientSettings* settings);
@@ -51,6 +55,7 @@ class XmppSocket : public AsyncSocket, public sigslot::has_slots<> {
   void OnConnectEvent(talk_base::AsyncSocket* socket);
   void OnCloseEvent(talk_base::AsyncSocket* socket, int error);
   void FlushSendBuffer();
+  void FinishOutput();
 
   std::unique_ptr<talk_base::SSLAdapter> transport_;
   State state_;

@@ -66,6 +66,7 @@ class FakeXmppSocket : public buzz::AsyncSocket {
   }
   bool Close() override {
     ++close_calls;
+    if (error_at_close != 0) error_ = error_at_close;
     if (state_ != STATE_OPEN) return false;
     state_ = STATE_CLOSED;
     SignalClosed();
@@ -109,6 +110,8 @@ class FakeXmppSocket : public buzz::AsyncSocket {
   bool accept_tls = true;
   int connect_calls = 0;
   int close_calls = 0;
+  // The close could not send everything: the error it leaves.
+  int error_at_close = 0;
   talk_base::SocketAddress connected_to;
   std::vector<std::string> tls_domains;
   std::vector<std::string> writes;

@@ -313,6 +313,7 @@ void CustomOpenSSLAdapter::Cleanup() {
   ssl_write_needs_read_ = false;
   peer_closed_ = false;
   close_reported_ = false;
+  close_sent_ = false;
   if (ssl_) {
     SSL_free(ssl_);  // frees the BIO too
     ssl_ = nullptr;
@@ -398,7 +399,23 @@ int CustomOpenSSLAdapter::Recv(void* pv, size_t cb) {
   }
 }
 
+int CustomOpenSSLAdapter::SendTlsClose() {
+  if (state_ != TLS_CONNECTED || !ssl_ || close_sent_) return 0;
+  ERR_clear_error();
+  // One call: it sends our close message; the peer's answer is not awaited.
+  const int code = SSL_shutdown(ssl_);
+  if (code >= 0) {
+    close_sent_ = true;
+    return 0;
+  }
+  const int reason = SSL_get_error(ssl_, code);
+  ERR_clear_error();
+  SetError(reason == SSL_ERROR_WANT_WRITE || reason == SSL_ERROR_WANT_READ ? EWOULDBLOCK : -1);
+  return -1;
+}
+
 int CustomOpenSSLAdapter::Close() {
+  SendTlsClose();
   Cleanup();
   state_ = restartable_ ? TLS_WAITING : TLS_IDLE;
   return AsyncSocketAdapter::Close();

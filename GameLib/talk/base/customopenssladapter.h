@@ -29,6 +29,8 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   // a plain stream, and the close event (error 0) follows once the handler
   // that read it has returned.
   int Recv(void* pv, size_t cb) override;
+  int SendTlsClose() override;
+  // A connected session sends its TLS close message first.
   int Close() override;
   ConnectionState GetState() const override;
 
@@ -87,6 +89,8 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   // This adapter raised the session's close itself (a failure or the peer's
   // TLS close); the wrapped socket's own close then adds nothing.
   bool close_reported_ = false;
+  // Our TLS close message went out.
+  bool close_sent_ = false;
   SSL* ssl_ = nullptr;
   SSL_CTX* ssl_ctx_ = nullptr;
   std::string ssl_host_name_;

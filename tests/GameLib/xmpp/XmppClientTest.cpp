@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,21 @@ TEST(XmppClient, DisconnectClosesTheStreamAndDropsTheSocket) {
   EXPECT_EQ(XMPP_RETURN_OK, c.client->Disconnect());
   EXPECT_EQ("</stream:stream>", log.out);
   EXPECT_EQ(XmppEngine::STATE_CLOSED, c.client->GetState());
+  EXPECT_EQ(XmppEngine::ERROR_NONE, c.client->GetError(nullptr));
   EXPECT_EQ(XMPP_RETURN_BADSTATE, c.client->Disconnect());
   EXPECT_EQ(XMPP_RETURN_BADSTATE, c.client->SendRaw(" "));
+}
+
+// A logout whose stream end could not leave is no clean logout.
+TEST(XmppClient, ADisconnectWhoseLastBytesCannotLeaveIsASocketError) {
+  FakeXmppConnection c;
+  c.LogIn();
+  c.socket->error_at_close = EWOULDBLOCK;
+  EXPECT_EQ(XMPP_RETURN_OK, c.client->Disconnect());
+  int subcode = 0;
+  EXPECT_EQ(XmppEngine::ERROR_SOCKET, c.client->GetError(&subcode));
+  EXPECT_EQ(EWOULDBLOCK, subcode);
+  EXPECT_EQ(XmppEngine::STATE_CLOSED, c.states.back());
 }
 
 TEST(XmppPump, SendStanzaAfterTheClientEndedIsRefused) {

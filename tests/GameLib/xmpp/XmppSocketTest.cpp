@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "GameLib/talk/base/physicalsocketserver.h"
 #include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/xmpp/XmppSocket.h"
 
@@ -36,6 +45,14 @@ class FakeTransport : public talk_base::SSLAdapter {
     return static_cast<int>(n);
   }
   int Recv(void* pv, size_t cb) override { return -1; }
+  int SendTlsClose() override {
+    ++tls_closes;
+    return tls_close_result;
+  }
+  int SetOption(Option opt, int value) override {
+    options.push_back(opt);
+    return 0;
+  }
   int Close() override {
     ++closes;
     return close_result;
@@ -58,6 +75,9 @@ class FakeTransport : public talk_base::SSLAdapter {
   std::string sent;
   int closes = 0;
   int close_result = 0;
+  int tls_closes = 0;
+  int tls_close_result = 0;
+  std::vector<Option> options;
 
  private:
   int error_ = 0;
@@ -213,6 +233,106 @@ TEST_F(XmppSocketTest, IgnoreCertificateFlagComesFromTheSettings) {
   transport_->ignore_bad_cert = true;
   socket_->StartTls("guest.tivoka.test");
   EXPECT_FALSE(transport_->ignore_bad_cert);
+}
+
+TEST_F(XmppSocketTest, ACloseThatCannotSendEverythingSaysSo) {
+  struct Case {
+    const char* name;
+    bool tls;
+    size_t sendBudget;
+    int tlsCloseResult;
+    int error;  // GetError() after the close
+  };
+  const Case cases[] = {
+      {"plain, all sent", false, 100, 0, 0},
+      {"plain, the stream end stuck", false, 4, 0, EWOULDBLOCK},
+      {"TLS, all sent", true, 100, 0, 0},
+      {"TLS, the stream end stuck", true, 4, 0, EWOULDBLOCK},
+      {"TLS, its close message stuck", true, 100, -1, EWOULDBLOCK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* transport = new FakeTransport();
+    XmppSocket socket(&settings_, transport);
+    transport->RaiseConnect();
+    if (c.tls) {
+      socket.StartTls("guest.tivoka.test");
+      transport->RaiseConnect();
+    }
+    transport->send_budget = 0;
+    socket.Write("</stream:stream>", 16);
+    transport->send_budget = c.sendBudget;
+    transport->tls_close_result = c.tlsCloseResult;
+    if (c.tlsCloseResult != 0) transport->SetError(EWOULDBLOCK);
+    socket.Close();
+    EXPECT_EQ(c.error, socket.GetError());
+    EXPECT_EQ(c.sendBudget >= 16 ? "</stream:stream>" : "</st", transport->sent);
+    EXPECT_EQ(c.tls ? 1 : 0, transport->tls_closes);
+    // Nothing waits behind unacknowledged bytes at the end.
+    EXPECT_EQ(std::vector<talk_base::Socket::Option>{talk_base::Socket::OPTION_NO_DELAY},
+              transport->options);
+  }
+}
+
+// Closing with the peer's bytes unread makes the system answer with a reset,
+// which also throws away what is still waiting to leave: a stream end held
+// back behind an unacknowledged stanza never reached the server, and it saw
+// a reset where the client counted a clean logout. Here the peer holds back
+// its acknowledgements, so the stream end waits, and the peer's push is
+// unread when the client closes.
+TEST(XmppSocketOverTcp, TheStreamEndReachesThePeerBeforeAnOrderlyEnd) {
+  talk_base::PhysicalSocketServer server;
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, ::listen(listener, 1));
+  socklen_t length = sizeof address;
+  ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+
+  XmppClientSettings settings;
+  XmppSocket socket(&settings, talk_base::SSLAdapter::Create(server.CreateAsyncSocket(AF_INET, SOCK_STREAM)));
+  Events events;
+  events.Watch(&socket);
+  struct Reads : public sigslot::has_slots<> {
+    void OnRead() { ++count; }  // the bytes are left unread
+    int count = 0;
+  } reads;
+  socket.SignalRead.connect(&reads, &Reads::OnRead);
+  auto pumpUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) server.Wait(10, true);
+    return done();
+  };
+
+  ASSERT_TRUE(socket.Connect(talk_base::SocketAddress(0x7F000001u, ntohs(address.sin_port))));
+  const int peer = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(pumpUntil([&] { return socket.state() == AsyncSocket::STATE_OPEN; }));
+  ASSERT_EQ(6, ::send(peer, "<push>", 6, 0));
+  ASSERT_TRUE(pumpUntil([&] { return reads.count > 0; }));
+
+  const int off = 0;
+  ASSERT_EQ(0, ::setsockopt(peer, IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off));
+  const std::string presence = "<presence/>";
+  const std::string end = "</stream:stream>";
+  socket.Write(presence.data(), presence.size());
+  socket.Write(end.data(), end.size());
+  socket.Close();
+  EXPECT_EQ(0, socket.GetError());
+
+  std::string received;
+  char bytes[256];
+  ssize_t n;
+  timeval timeout = {5, 0};
+  ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  while ((n = ::recv(peer, bytes, sizeof bytes, 0)) > 0) received.append(bytes, static_cast<size_t>(n));
+  const int lastError = n < 0 ? errno : 0;
+  EXPECT_EQ(presence + end, received);
+  EXPECT_EQ(0, n) << "the connection ended with " << std::strerror(lastError);
+  ::close(peer);
+  ::close(listener);
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST_F(TlsAdapterTest, HandshakeWithTheRightNameCarriesDataBothWays) {
   server.Join();
   EXPECT_EQ("ping\n", server.received());
   EXPECT_EQ(line.size(), server.application_bytes());
+  EXPECT_EQ(1, server.client_tls_closes()) << "the close answers the server's with our own";
   PumpBriefly(&ss_);
   EXPECT_EQ(1, Count("close:0"));
 }
@@ -188,6 +189,7 @@ TEST_F(TlsAdapterTest, RestartableCloseRunsTheHandshakeAgainOnReconnect) {
   adapter_->Close();
   server.Join();
   EXPECT_EQ(2, server.handshakes());
+  EXPECT_EQ(2, server.client_tls_closes());
 }
 
 TEST_F(TlsAdapterTest, NonRestartableCloseReturnsToIdle) {
@@ -198,10 +200,14 @@ TEST_F(TlsAdapterTest, NonRestartableCloseReturnsToIdle) {
   ASSERT_EQ(0, ConnectTo(server.port()));
   ASSERT_TRUE(PumpUntilEvent("connect"));
 
+  // The server's greeting is still unread: the close ends the session with
+  // the TLS close message all the same.
   EXPECT_EQ(0, adapter_->Close());
   EXPECT_EQ(CustomOpenSSLAdapter::TLS_IDLE, adapter_->ssl_state());
   EXPECT_EQ(Socket::CONN_CLOSED, adapter_->GetState());
+  EXPECT_EQ(0, adapter_->SendTlsClose()) << "no session left to end";
   server.Join();
+  EXPECT_EQ(1, server.client_tls_closes());
 }
 
 TEST_F(TlsAdapterTest, IdleAdapterPassesEverythingStraightThrough) {

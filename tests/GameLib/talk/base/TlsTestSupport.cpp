@@ -140,7 +140,13 @@ void TlsTestServer::Serve(int fd) {
     std::string line;
     char buf[256];
     int n;
-    while (line.find('\n') == std::string::npos && (n = SSL_read(ssl, buf, sizeof(buf))) > 0) {
+    // Counts how the client ended: with its TLS close message, or without.
+    auto read = [&]() {
+      const int got = SSL_read(ssl, buf, sizeof(buf));
+      if (got <= 0 && SSL_get_error(ssl, got) == SSL_ERROR_ZERO_RETURN) ++client_tls_closes_;
+      return got;
+    };
+    while (line.find('\n') == std::string::npos && (n = read()) > 0) {
       line.append(buf, static_cast<size_t>(n));
       application_bytes_ += static_cast<size_t>(n);
     }
@@ -154,7 +160,8 @@ void TlsTestServer::Serve(int fd) {
       SSL_shutdown(ssl);
     }
     // Until the client goes (or stalls); anything more it sends is counted.
-    while ((n = SSL_read(ssl, buf, sizeof(buf))) > 0) application_bytes_ += static_cast<size_t>(n);
+    if (n > 0)
+      while ((n = read()) > 0) application_bytes_ += static_cast<size_t>(n);
   }
   SSL_free(ssl);
   ERR_clear_error();

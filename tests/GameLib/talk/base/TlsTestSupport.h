@@ -55,6 +55,8 @@ class TlsTestServer {
   int handshakes() const { return handshakes_; }
   int failed_handshakes() const { return failed_handshakes_; }
   size_t application_bytes() const { return application_bytes_; }
+  // Sessions the client ended with a TLS close message.
+  int client_tls_closes() const { return client_tls_closes_; }
   std::string received();
 
  private:
@@ -67,6 +69,7 @@ class TlsTestServer {
   std::atomic<int> handshakes_{0};
   std::atomic<int> failed_handshakes_{0};
   std::atomic<size_t> application_bytes_{0};
+  std::atomic<int> client_tls_closes_{0};
   std::mutex lock_;
   std::string received_;
   std::thread thread_;

@@ -296,6 +296,11 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
                                                          " show-login"}));
   EXPECT_EQ(hub->stateInLoggedOut, 4) << "the state reads closed inside the receivers";
   EXPECT_TRUE(hub->lastShowLogin);
+  // A clean logout: the server had the stream end before the connection went.
+  EXPECT_EQ(hub->lastError, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !server->events("close").empty(); }));
+  EXPECT_EQ(server->events("stream-end").size(), 1u);
+  EXPECT_EQ(server->events("close")[0].str("reason"), "client ended the stream");
   EXPECT_TRUE(anyLineContains(log, "Returning as Mainthread is not fully Destroyed"));
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 2);
   EXPECT_EQ(jabber->getLoginTypeValue(), "none");
