@@ -95,6 +95,47 @@ BIO_METHOD* SocketBioMethod() {
 
 void LogError(const char* text) { zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, text); }
 
+// The check a refused certificate failed, in the words the log uses.
+std::string FailedCheck(long verify_result) {
+  switch (verify_result) {
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+      return "name mismatch";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      return "unknown issuer";
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return "expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return "not yet valid";
+    default:
+      return X509_verify_cert_error_string(verify_result);
+  }
+}
+
+// One error line (the default mask writes it, so it reaches the log file)
+// saying which check refused the server; the session still sees the TLS
+// error alone.
+void LogRefusal(SSL* ssl, const std::string& host, const char* stage, bool name_failed) {
+  const long verify_result = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
+  std::string reason;
+  if (verify_result != X509_V_OK) {
+    reason = "certificate refused: " + FailedCheck(verify_result);
+  } else if (name_failed) {
+    reason = ssl && SSL_get0_peer_certificate(ssl) ? "certificate refused: name mismatch"
+                                                   : "no certificate";
+  } else if (const char* text = ERR_reason_error_string(ERR_peek_error())) {
+    reason = text;
+  } else {
+    reason = "the connection ended";
+  }
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "SSL", "TLS with %s failed %s: %s",
+                                      host.empty() ? "(no name)" : host.c_str(), stage,
+                                      reason.c_str());
+}
+
 }  // namespace
 
 // --- Process-wide set-up ----------------------------------------------------
@@ -255,6 +296,8 @@ int CustomOpenSSLAdapter::ContinueSSL() {
       zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "SLT", "SSL Version %s %s",
                                           SSL_CIPHER_get_version(cipher), SSL_CIPHER_get_name(cipher));
       if (!SSLPostConnectionCheck(ssl_, ssl_host_name_.c_str())) {
+        LogRefusal(ssl_, ssl_host_name_, "after the handshake",
+                   !VerifyPeerCertMatchesHost(ssl_, ssl_host_name_));
         Cleanup();
         return -1;
       }
@@ -274,6 +317,7 @@ int CustomOpenSSLAdapter::ContinueSSL() {
     case SSL_ERROR_WANT_WRITE:
       return 0;
     default:
+      LogRefusal(ssl_, ssl_host_name_, "in the handshake", false);
       ERR_clear_error();
       return code != 0 ? code : -1;
   }

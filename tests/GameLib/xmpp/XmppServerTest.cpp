@@ -21,6 +21,7 @@
 #include "platform/SystemLog.h"
 #include "tests/support/GameServerHarness.h"
 #include "tests/support/LoopbackServerFixture.h"
+#include "tests/support/TestHome.h"
 
 namespace buzz {
 namespace {
@@ -286,16 +287,30 @@ TEST_F(XmppServerTest, GuestLoginOverTlsKeepsTheCredentialsOutOfTheLog) {
   }
 }
 
+// The session sees the TLS error (5) alone; the log file, at the level the
+// default mask writes, says which check refused the server.
 TEST_F(XmppServerTest, ARefusedCertificateEndsTheConnectionBeforeAnyLoginByte) {
-  for (const char* kind : {"wronghost", "untrusted", "expired"}) {
-    SCOPED_TRACE(kind);
+  testsupport::TestHome home;
+  const struct {
+    const char* kind;
+    const char* logged;
+  } cases[] = {
+      {"wronghost", "certificate refused: name mismatch"},
+      {"untrusted", "certificate refused: unknown issuer"},
+      {"expired", "certificate refused: expired"},
+  };
+  ASSERT_EQ(zorva::Log::getInstance()->getLogMask(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
     const size_t before = server_->events("tls-failed").size();
-    Session session(*server_, server_->certPort(kind), true);
+    Session session(*server_, server_->certPort(c.kind), true);
     session.LogIn();
     ASSERT_TRUE(session.RunUntil([&] { return session.closed; }));
     EXPECT_FALSE(session.open);
     EXPECT_EQ(XmppEngine::ERROR_TLS, session.error);
     ASSERT_TRUE(session.RunUntil([&] { return server_->events("tls-failed").size() > before; }));
+    const std::string logged = testsupport::readWholeFile(zorva::Log::getInstance()->getLogFileName());
+    EXPECT_NE(std::string::npos, logged.find(c.logged)) << logged;
   }
   // Nothing of the login reached the server in any form.
   EXPECT_TRUE(server_->events("connect").empty());

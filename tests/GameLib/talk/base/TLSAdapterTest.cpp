@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "GameLib/services/foundation/Log.h"
 #include "GameLib/talk/base/builtinroots.h"
 #include "GameLib/talk/base/customopenssladapter.h"
 #include "GameLib/talk/base/physicalsocketserver.h"
@@ -110,6 +111,7 @@ TEST_F(TlsAdapterTest, HandshakeWithTheRightNameCarriesDataBothWays) {
 struct BadPeer {
   const char* name;
   std::function<std::unique_ptr<TestCertificate>(const TestCertificate& ca)> make;  // null: anonymous
+  const char* logged;  // what the log file says of it
 };
 
 TEST_F(TlsAdapterTest, BadPeersFailWithACloseAndNoApplicationByte) {
@@ -117,18 +119,23 @@ TEST_F(TlsAdapterTest, BadPeersFailWithACloseAndNoApplicationByte) {
       {"wrong host name",
        [](const TestCertificate& ca) {
          return std::make_unique<TestCertificate>(MakeTestServerCertificate(ca, "other.test"));
-       }},
+       },
+       "TLS with server.test failed in the handshake: certificate refused: name mismatch"},
       {"unknown root",
        [](const TestCertificate&) {
          TestCertificate stranger = MakeTestCA("Stranger CA");
          return std::make_unique<TestCertificate>(MakeTestServerCertificate(stranger, kHost));
-       }},
+       },
+       "TLS with server.test failed in the handshake: certificate refused: unknown issuer"},
       {"expired",
        [](const TestCertificate& ca) {
          return std::make_unique<TestCertificate>(MakeTestServerCertificate(ca, kHost, -7200, -3600));
-       }},
-      {"no certificate", [](const TestCertificate&) { return std::unique_ptr<TestCertificate>(); }},
+       },
+       "TLS with server.test failed in the handshake: certificate refused: expired"},
+      {"no certificate", [](const TestCertificate&) { return std::unique_ptr<TestCertificate>(); },
+       "TLS with server.test failed in the handshake: "},
   };
+  const std::string logFile = zorva::Log::getInstance()->getLogFileName();
   for (const BadPeer& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TestCertificate> cert = c.make(ca_);
@@ -151,6 +158,9 @@ TEST_F(TlsAdapterTest, BadPeersFailWithACloseAndNoApplicationByte) {
     server.Join();
     EXPECT_EQ(0u, server.application_bytes());
     EXPECT_EQ(0, server.handshakes());
+    // The log file (which the default mask writes to) names the failed check.
+    EXPECT_NE(std::string::npos, testsupport::readWholeFile(logFile).find(c.logged))
+        << testsupport::readWholeFile(logFile);
   }
 }
 
