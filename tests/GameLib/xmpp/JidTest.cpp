@@ -60,6 +60,30 @@ TEST(JidTest, ParsingAndPreparation) {
   EXPECT_EQ("game.example.com", Jid("game.example.com").Str());
 }
 
+// Each byte the node may not hold, through both constructors. In the text
+// form '@' and '/' end the node before it is prepared, so only the parts
+// constructor can hand them to it.
+TEST(JidTest, EveryProhibitedNodeByteIsRefusedThroughBothConstructors) {
+  std::string prohibited;
+  for (int byte = 0x00; byte <= 0x17; ++byte) prohibited.push_back(static_cast<char>(byte));
+  prohibited += " \"&'/:<>@\x7F";
+  for (char c : prohibited) {
+    const std::string node = std::string("ab") + c + "cd";
+    SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(Jid(node, "example.com", "r").IsValid());
+    EXPECT_EQ(JID_EMPTY, Jid(node, "example.com", "r"));
+    if (c != '@' && c != '/') EXPECT_EQ(JID_EMPTY, Jid(node + "@example.com/r"));
+  }
+  // Their neighbours stay, unchanged.
+  const std::string allowed = "\x18\x1F!#$%()*+,-.;=?[\\]^_`{|}~\x80\xFF";
+  for (char c : allowed) {
+    const std::string node = std::string("ab") + c + "cd";
+    SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(c)));
+    EXPECT_EQ(node, Jid(node, "example.com", "r").node());
+    EXPECT_EQ(node, Jid(node + "@example.com/r").node());
+  }
+}
+
 TEST(JidTest, FromPartsAndSpecial) {
   EXPECT_EQ("bob@x.org/r", Jid("BOB", "X.org", "r").Str());
   EXPECT_FALSE(Jid("bob", "", "r").IsValid());

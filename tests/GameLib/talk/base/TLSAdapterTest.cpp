@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -162,6 +164,51 @@ TEST_F(TlsAdapterTest, BadPeersFailWithACloseAndNoApplicationByte) {
     EXPECT_NE(std::string::npos, testsupport::readWholeFile(logFile).find(c.logged))
         << testsupport::readWholeFile(logFile);
   }
+}
+
+// A server that speaks only TLS 1.1, with an RSA key and a legacy cipher at
+// the lowest security level: its certificate is good, only the version is
+// too old. A client that allows TLS 1.1 completes the handshake with it; the
+// adapter must refuse it.
+TEST_F(TlsAdapterTest, AServerOfferingOnlyTls11IsRefused) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, kHost, -3600, 86400, MakeTestRsaKey(2048));
+  TlsTestServer server(&cert, 2, [](SSL_CTX* ctx) {
+    SSL_CTX_set_security_level(ctx, 0);
+    SSL_CTX_set_min_proto_version(ctx, TLS1_1_VERSION);
+    SSL_CTX_set_max_proto_version(ctx, TLS1_1_VERSION);
+    SSL_CTX_set_cipher_list(ctx, "AES128-SHA:@SECLEVEL=0");
+  });
+
+  // The peer is what it claims to be.
+  {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_security_level(ctx, 0);
+    SSL_CTX_set_min_proto_version(ctx, TLS1_1_VERSION);
+    SSL_CTX_set_cipher_list(ctx, "AES128-SHA:@SECLEVEL=0");
+    const int fd = RawConnect(AF_INET, server.port());
+    ASSERT_GE(fd, 0);
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    ASSERT_EQ(1, SSL_connect(ssl));
+    EXPECT_STREQ("TLSv1.1", SSL_get_version(ssl));
+    EXPECT_STREQ("AES128-SHA", SSL_get_cipher_name(ssl));
+    SSL_shutdown(ssl);
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(ctx);
+    ERR_clear_error();
+  }
+
+  MakeAdapter();
+  ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
+  ASSERT_EQ(0, ConnectTo(server.port()));
+  ASSERT_TRUE(PumpUntilEvent("close:"));
+  EXPECT_EQ(0, Count("connect"));
+  EXPECT_EQ(CustomOpenSSLAdapter::TLS_FAILED, adapter_->ssl_state());
+  adapter_->Close();
+  server.Join();
+  EXPECT_EQ(1, server.handshakes()) << "only the test's own client got through";
+  EXPECT_EQ(0u, server.application_bytes());
 }
 
 TEST_F(TlsAdapterTest, IgnoreBadCertificateFlagWorksOnlyInATestingBuild) {

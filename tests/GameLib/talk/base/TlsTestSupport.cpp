@@ -51,6 +51,8 @@ X509Ptr MakeCertificate(const std::string& cn, EVP_PKEY* key, X509* issuer, EVP_
 
 PkeyPtr MakeTestKey() { return PkeyPtr(EVP_EC_gen("P-256")); }
 
+PkeyPtr MakeTestRsaKey(unsigned bits) { return PkeyPtr(EVP_RSA_gen(bits)); }
+
 TestCertificate MakeTestCA(const std::string& common_name) {
   TestCertificate ca;
   ca.key = MakeTestKey();
@@ -63,9 +65,9 @@ TestCertificate MakeTestCA(const std::string& common_name) {
 }
 
 TestCertificate MakeTestServerCertificate(const TestCertificate& ca, const std::string& dns_name,
-                                          long not_before_offset, long not_after_offset) {
+                                          long not_before_offset, long not_after_offset, PkeyPtr key) {
   TestCertificate server;
-  server.key = MakeTestKey();
+  server.key = key ? std::move(key) : MakeTestKey();
   server.cert = MakeCertificate(dns_name, server.key.get(), ca.cert.get(), ca.key.get(), not_before_offset,
                                 not_after_offset);
   AddExtension(server.cert.get(), ca.cert.get(), NID_basic_constraints, "critical,CA:FALSE");
@@ -82,7 +84,8 @@ bool WritePem(X509* cert, const std::string& path) {
   return fclose(f) == 0 && ok;
 }
 
-TlsTestServer::TlsTestServer(const TestCertificate* cert, int connections) {
+TlsTestServer::TlsTestServer(const TestCertificate* cert, int connections,
+                             const std::function<void(SSL_CTX*)>& configure) {
   // A client that gives up makes the server write to a closed socket.
   ::signal(SIGPIPE, SIG_IGN);
   ctx_ = SSL_CTX_new(TLS_server_method());
@@ -95,6 +98,7 @@ TlsTestServer::TlsTestServer(const TestCertificate* cert, int connections) {
     SSL_CTX_set_max_proto_version(ctx_, TLS1_2_VERSION);
     SSL_CTX_set_cipher_list(ctx_, "aNULL:@SECLEVEL=0");
   }
+  if (configure) configure(ctx_);
   listener_ = RawListen(AF_INET, &port_);
   thread_ = std::thread(&TlsTestServer::Run, this, connections);
 }

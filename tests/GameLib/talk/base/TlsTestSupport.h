@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,12 +30,14 @@ struct TestCertificate {
 
 // A P-256 key (quick to make, which RSA under the sanitizers is not).
 PkeyPtr MakeTestKey();
+PkeyPtr MakeTestRsaKey(unsigned bits);
 // A CA certificate (self-signed) valid now.
 TestCertificate MakeTestCA(const std::string& common_name);
 // A server certificate for dns_name signed by ca, valid between the two
-// offsets from now (seconds).
+// offsets from now (seconds), for the given key (a new P-256 key when null).
 TestCertificate MakeTestServerCertificate(const TestCertificate& ca, const std::string& dns_name,
-                                          long not_before_offset = -3600, long not_after_offset = 86400);
+                                          long not_before_offset = -3600, long not_after_offset = 86400,
+                                          PkeyPtr key = PkeyPtr());
 bool WritePem(X509* cert, const std::string& path);
 
 // Serves `connections` TLS connections one after the other, then stops; it
@@ -44,8 +47,10 @@ bool WritePem(X509* cert, const std::string& path);
 // client to go.
 class TlsTestServer {
  public:
-  // An anonymous server (no certificate) when cert is null.
-  TlsTestServer(const TestCertificate* cert, int connections = 1);
+  // An anonymous server (no certificate) when cert is null. `configure`
+  // changes the server's context before the first connection.
+  TlsTestServer(const TestCertificate* cert, int connections = 1,
+                const std::function<void(SSL_CTX*)>& configure = nullptr);
   ~TlsTestServer();
 
   int port() const { return port_; }

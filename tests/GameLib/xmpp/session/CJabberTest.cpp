@@ -301,6 +301,14 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   ASSERT_TRUE(pumpUntil([&] { return !server->events("close").empty(); }));
   EXPECT_EQ(server->events("stream-end").size(), 1u);
   EXPECT_EQ(server->events("close")[0].str("reason"), "client ended the stream");
+  // The whole session on the wire after the login: the keep-alive ping
+  // first (it waited for the login's answer), then exactly one presence.
+  std::vector<std::string> wire;
+  for (const ServerLogEvent& s : server->events("stanza"))
+    if (s.str("name") != "zorvaauth") wire.push_back(s.str("name") + (s.str("id").empty() ? "" : "#" + s.str("id")));
+  ASSERT_FALSE(wire.empty());
+  EXPECT_EQ(wire.front(), "iq#ping") << ::testing::PrintToString(wire);
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), "presence"), 1) << ::testing::PrintToString(wire);
   EXPECT_TRUE(anyLineContains(log, "Returning as Mainthread is not fully Destroyed"));
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 2);
   EXPECT_EQ(jabber->getLoginTypeValue(), "none");
