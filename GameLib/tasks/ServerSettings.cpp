@@ -17,6 +17,15 @@ const char* const kStorePublicKeyKey = "store_public_key";
 
 namespace {
 
+#if defined(TIVOKA_TESTING_BUILD) && TIVOKA_TESTING_BUILD
+constexpr bool kStoredTrustedRootCounts = true;
+#else
+// Whoever can write the settings file must not add a root the session
+// trusts: in the build users get, the extra root comes only from the host's
+// command line, for that run.
+constexpr bool kStoredTrustedRootCounts = false;
+#endif
+
 std::mutex g_overridesLock;
 std::map<std::string, std::string> g_overrides;
 
@@ -40,6 +49,13 @@ std::string text(const char* key, const std::string& fallback) {
     if (found != g_overrides.end()) return found->second;
   }
   return plat::UserDefault::getInstance()->getStringForKey(key, fallback);
+}
+
+// A run's override only, never the store.
+std::string runOnly(const char* key, const std::string& fallback) {
+  std::lock_guard<std::mutex> lock(g_overridesLock);
+  auto found = g_overrides.find(key);
+  return found != g_overrides.end() ? found->second : fallback;
 }
 
 int port(const char* key, int fallback) {
@@ -80,7 +96,8 @@ ServerSettings ServerSettings::Current() {
   s.guestDomain = text(kGuestDomainKey, fallback(kGuestDomainKey));
   s.usersDomain = text(kUsersDomainKey, fallback(kUsersDomainKey));
   s.gameServiceHost = text(kGameServiceHostKey, fallback(kGameServiceHostKey));
-  s.extraTrustedRoot = text(kExtraTrustedRootKey, fallback(kExtraTrustedRootKey));
+  s.extraTrustedRoot = kStoredTrustedRootCounts ? text(kExtraTrustedRootKey, fallback(kExtraTrustedRootKey))
+                                                 : runOnly(kExtraTrustedRootKey, fallback(kExtraTrustedRootKey));
   s.storePublicKey = text(kStorePublicKeyKey, fallback(kStorePublicKeyKey));
   return s;
 }

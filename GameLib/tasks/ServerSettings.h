@@ -14,7 +14,9 @@ extern const char* const kPlainServerPortKey;   // "plain_server_port", 5222
 extern const char* const kGuestDomainKey;       // "guest_domain"
 extern const char* const kUsersDomainKey;       // "users_domain"
 extern const char* const kGameServiceHostKey;   // "game_service_host"
-extern const char* const kExtraTrustedRootKey;  // "extra_trusted_root", for test servers
+// "extra_trusted_root", for test servers; outside a test build only a run's
+// override counts, the stored value is ignored.
+extern const char* const kExtraTrustedRootKey;
 extern const char* const kStorePublicKeyKey;    // "store_public_key"
 
 struct ServerSettings {

@@ -131,6 +131,32 @@ TEST_F(TaskManagerTest, RunOverridesRefuseUnknownKeysAndBadPorts) {
   EXPECT_FALSE(store()->hasKey(kTlsServerPortKey)) << "an override is not stored";
 }
 
+// Whoever can write the settings file must not add a root the session
+// trusts: in the build users get, the stored value is ignored and only the
+// host's command line (a run's override) names one.
+TEST_F(TaskManagerTest, TheExtraTrustedRootComesFromTheStoreOnlyInATestBuild) {
+  store()->setStringForKey(kExtraTrustedRootKey, home.file("stored-ca.pem"));
+  ASSERT_TRUE(store()->flush());
+#if defined(TIVOKA_TESTING_BUILD) && TIVOKA_TESTING_BUILD
+  const std::string fromStore = home.file("stored-ca.pem");
+#else
+  const std::string fromStore = "";
+#endif
+  EXPECT_EQ(ServerSettings::Current().extraTrustedRoot, fromStore);
+  start();
+  EXPECT_EQ(talk_base::SSLAdapter::ExtraTrustedRootFile(), fromStore);
+  TaskManager::destroyInstance();
+  CJabber::destruct();
+
+  ASSERT_TRUE(ServerSettings::OverrideForRun(kExtraTrustedRootKey, home.file("run-ca.pem")));
+  EXPECT_EQ(ServerSettings::Current().extraTrustedRoot, home.file("run-ca.pem"));
+  start();
+  EXPECT_EQ(talk_base::SSLAdapter::ExtraTrustedRootFile(), home.file("run-ca.pem"));
+  EXPECT_EQ(store()->getStringForKey(kExtraTrustedRootKey), home.file("stored-ca.pem"))
+      << "the override is not stored";
+  ServerSettings::ClearRunOverrides();
+}
+
 TEST_F(TaskManagerTest, TransportAndPortFollowUseTls) {
   struct Row {
     const char* name;
