@@ -15,6 +15,14 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+# The build users get, without the test-only switches: only the targets that
+# prove its TLS refusals, the login over TLS and the trusted-root rule.
+prod="$root/build/production"
+cmake -S "$root" -B "$prod" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DTIVOKA_SANITIZE=ON -DTIVOKA_TESTING_BUILD=OFF >/dev/null
+cmake --build "$prod" -j "$jobs" --target tls_tests xmpp_login_tests tasks_login_tests
+ctest --test-dir "$prod" --output-on-failure -j "$jobs" -L production --no-tests=error
+
 # The threaded base-library tests once more under ThreadSanitizer.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
