@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <map>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/tasks/SessionHub.h"
@@ -23,18 +24,31 @@
 namespace host {
 namespace {
 
-// Command-line options and the settings they override for this run.
-const std::map<std::string, std::vector<const char*>> kOptions = {
-    {"--server-host", {kTlsServerHostKey, kPlainServerHostKey}},
-    {"--tls-host", {kTlsServerHostKey}},
-    {"--tls-port", {kTlsServerPortKey}},
-    {"--plain-host", {kPlainServerHostKey}},
-    {"--plain-port", {kPlainServerPortKey}},
-    {"--guest-domain", {kGuestDomainKey}},
-    {"--users-domain", {kUsersDomainKey}},
-    {"--service-host", {kGameServiceHostKey}},
-    {"--trusted-root", {kExtraTrustedRootKey}},
+// Command-line options, the settings they override for this run, and what
+// their value is.
+struct Option {
+  const char* name;
+  std::vector<const char*> keys;
+  const char* value;
+  const char* help;
 };
+const Option kOptions[] = {
+    {"--server-host", {kTlsServerHostKey, kPlainServerHostKey}, "HOST", "the game server (TLS and plain)"},
+    {"--tls-host", {kTlsServerHostKey}, "HOST", "the game server's TLS host"},
+    {"--tls-port", {kTlsServerPortKey}, "PORT", "its TLS port"},
+    {"--plain-host", {kPlainServerHostKey}, "HOST", "the game server's plain host"},
+    {"--plain-port", {kPlainServerPortKey}, "PORT", "its plain port"},
+    {"--guest-domain", {kGuestDomainKey}, "DOMAIN", "the guests' account domain"},
+    {"--users-domain", {kUsersDomainKey}, "DOMAIN", "the registered users' account domain"},
+    {"--service-host", {kGameServiceHostKey}, "HOST", "the game service's address"},
+    {"--trusted-root", {kExtraTrustedRootKey}, "FILE", "one more trusted root (PEM), for a test server"},
+};
+
+const Option* findOption(const std::string& name) {
+  for (const Option& option : kOptions)
+    if (name == option.name) return &option;
+  return nullptr;
+}
 
 constexpr int kLoginRequests = 5;
 
@@ -172,30 +186,65 @@ bool runFramesUntil(const std::function<bool()>& condition, int limitMs) {
 
 }  // namespace
 
-int runSession(int argc, char** argv) {
-  bool serverNamed = false;
-  int limitMs = 20000;
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: tivoka [OPTION VALUE]...\n"
+               "Runs the game's core headless: start-up, and with a game server named, a guest\n"
+               "login, the answers after it and a logout. The options override the stored\n"
+               "settings for this run only.\n\n");
+  for (const Option& option : kOptions) {
+    const std::string both = std::string(option.name) + " " + option.value;
+    std::fprintf(out, "  %-22s %s\n", both.c_str(), option.help);
+  }
+  std::fprintf(out, "  %-22s %s\n", "--session-seconds N", "how long the session may take (default 20)");
+  std::fprintf(out, "  %-22s %s\n", "--help", "this text");
+}
+
+CommandLine readCommandLine(int argc, char** argv) {
+  CommandLine line;
   for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--session-seconds" && i + 1 < argc) {
-      limitMs = std::max(1, std::atoi(argv[++i])) * 1000;
-      continue;
+    const std::string name = argv[i];
+    if (name == "--help") {
+      line.outcome = CommandLine::kHelp;
+      return line;
     }
-    auto found = kOptions.find(option);
-    if (found == kOptions.end() || i + 1 >= argc) {
-      std::fprintf(stderr, "tivoka: unknown option or missing value: %s\n", option.c_str());
-      return 2;
+    const Option* option = findOption(name);
+    if (!option && name != "--session-seconds") {
+      std::fprintf(stderr, "tivoka: unknown option: %s\n", name.c_str());
+      line.outcome = CommandLine::kBad;
+      return line;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "tivoka: %s needs a value\n", name.c_str());
+      line.outcome = CommandLine::kBad;
+      return line;
     }
     const std::string value = argv[++i];
-    for (const char* key : found->second) {
+    if (!option) {
+      const int seconds = std::atoi(value.c_str());
+      if (seconds < 1 || value.find_first_not_of("0123456789") != std::string::npos) {
+        std::fprintf(stderr, "tivoka: bad value for %s: %s\n", name.c_str(), value.c_str());
+        line.outcome = CommandLine::kBad;
+        return line;
+      }
+      line.sessionLimitMs = seconds * 1000;
+      continue;
+    }
+    for (const char* key : option->keys) {
       if (!ServerSettings::OverrideForRun(key, value)) {
-        std::fprintf(stderr, "tivoka: bad value for %s: %s\n", option.c_str(), value.c_str());
-        return 2;
+        std::fprintf(stderr, "tivoka: bad value for %s: %s\n", name.c_str(), value.c_str());
+        line.outcome = CommandLine::kBad;
+        return line;
       }
     }
-    if (option == "--server-host" || option == "--tls-host" || option == "--plain-host")
-      serverNamed = true;
+    if (name == "--server-host" || name == "--tls-host" || name == "--plain-host") line.serverNamed = true;
   }
+  return line;
+}
+
+int runSession(const CommandLine& commandLine) {
+  const bool serverNamed = commandLine.serverNamed;
+  const int limitMs = commandLine.sessionLimitMs;
 
   // The built-in servers are the real ones: the host talks only to a server
   // its command line names (run.sh starts a loopback one).

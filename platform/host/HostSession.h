@@ -3,10 +3,24 @@
 // connection manager, prints what the session receives, and logs out.
 #pragma once
 
+#include <cstdio>
+
 namespace host {
+
+// What the command line asked for. Reading it writes nothing anywhere: the
+// overrides it names are kept in memory for this run.
+struct CommandLine {
+  enum Outcome { kRun, kHelp, kBad };
+  Outcome outcome = kRun;
+  bool serverNamed = false;
+  int sessionLimitMs = 20000;
+};
+
+CommandLine readCommandLine(int argc, char** argv);
+void printUsage(std::FILE* out);
 
 // Returns the process exit code: 0 when the session did what it should, or
 // when no game server was named and nothing was tried.
-int runSession(int argc, char** argv);
+int runSession(const CommandLine& commandLine);
 
 }  // namespace host

@@ -15,6 +15,17 @@
 #include "platform/host/HostSession.h"
 
 int main(int argc, char** argv) {
+  // Before anything touches the writable folder: a run that only asks for
+  // help, or names an option that does not exist, leaves it alone.
+  const host::CommandLine commandLine = host::readCommandLine(argc, argv);
+  if (commandLine.outcome == host::CommandLine::kHelp) {
+    host::printUsage(stdout);
+    return 0;
+  }
+  if (commandLine.outcome == host::CommandLine::kBad) {
+    host::printUsage(stderr);
+    return 2;
+  }
   plat::SystemLog::setEchoToStderr(false);
   auto* files = plat::FileUtils::getInstance();
   auto* store = plat::UserDefault::getInstance();
@@ -47,7 +58,7 @@ int main(int argc, char** argv) {
   plat::Director::getInstance()->advance(1000);
   std::printf("  main loop       : ran 1 s of frames, main-thread queue ran %d closure(s)\n",
               frames);
-  const int session = host::runSession(argc, argv);
+  const int session = host::runSession(commandLine);
   std::printf(session == 0 ? "ok\n" : "FAILED\n");
   return session;
 }
