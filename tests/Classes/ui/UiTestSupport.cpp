@@ -1,0 +1,70 @@
+#include "tests/Classes/ui/UiTestSupport.h"
+
+#include "Classes/ui/ScreenHelpers.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/GameHelper.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/SpriteFrameCache.h"
+#include "platform/jni/Java.h"
+
+namespace uitest {
+
+bool FakeUiHub::removeSpecialFunctionalityPopUp(plat::Node* node) {
+  if (!specialPopUps.count(node)) return false;
+  specialPopUps.erase(node);
+  calls.push_back("special removed");
+  node->removeFromParentAndCleanup(true);
+  return true;
+}
+
+void answerDeviceJava(float fontScale, int layoutType, bool networkUp) {
+  auto* java = plat::jni::JavaRegistry::getInstance();
+  java->registerStaticMethod("org/appshell/cpp/DeviceHelper", "getDeviceScaleFactor", "()F",
+                             [fontScale](const auto&) { return static_cast<double>(fontScale); });
+  java->registerStaticMethod("org/appshell/cpp/DeviceHelper", "getLayOutSizeType", "()I",
+                             [layoutType](const auto&) { return layoutType; });
+  java->registerStaticMethod("com/zorva/DeviceHelper/Helper", "isNetworkAvailable", "()Z",
+                             [networkUp](const auto&) { return networkUp; });
+  java->registerStaticMethod("org/appshell/cpp/SoundUtil", "vibrate", "()V",
+                             [](const auto&) { return plat::jni::Value(); });
+  zorva::DeviceHelper::destroyInstance();
+  GameHelper::destroyInstance();
+  ScreenHelpers::resetFontSizes();
+}
+
+int vibrations() {
+  int count = 0;
+  for (const auto& call : plat::jni::JavaRegistry::getInstance()->calls())
+    if (call.classPath == "org/appshell/cpp/SoundUtil" && call.method == "vibrate") ++count;
+  return count;
+}
+
+plat::Scene* plainScreen() {
+  plat::Scene* scene = plat::Scene::create();
+  plat::LayerColor* screen = plat::LayerColor::create(plat::Color4B(24, 60, 44, 255));
+  for (int i = 0; i < 4; ++i) {
+    plat::LayerColor* mark = plat::LayerColor::create(plat::Color4B(200, 170, 60, 255), 120, 40);
+    mark->setPosition(60.0f + 230.0f * i, 560.0f);
+    screen->addChild(mark);
+  }
+  plat::Label* caption = plat::Label::createWithSystemFont("Plain screen", "helvetica.ttf", 24);
+  caption->setPosition(480, 40);
+  caption->setAnchorPoint(plat::Vec2(0.5f, 0.5f));
+  screen->addChild(caption);
+  scene->addChild(screen);
+  return scene;
+}
+
+UiFixtureBase::UiFixtureBase() {
+  answerDeviceJava();
+  plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Plist_Tuvek_1.plist");
+  plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Plist_Tuvek_2.plist");
+}
+
+UiFixtureBase::~UiFixtureBase() {
+  zorva::DeviceHelper::destroyInstance();
+  GameHelper::destroyInstance();
+  ScreenHelpers::resetFontSizes();
+}
+
+}  // namespace uitest
