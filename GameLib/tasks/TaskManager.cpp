@@ -158,7 +158,7 @@ void TaskManager::runOnMainThread(std::function<void()> fn) {
 StoredLogin TaskManager::storedLogin() {
   const std::string kind = stored(kLoginKey);
   if (!kind.empty() && kind != kGuestLoginValue) {
-    return buzz::SessionSecrets::read(kSocialTokenKey).empty() ? StoredLogin::kNone
+    return buzz::SessionSecrets::read(buzz::kSecretSocialTokenKey).empty() ? StoredLogin::kNone
                                                                : StoredLogin::kSocial;
   }
   return StoredLogin::kGuest;
@@ -193,7 +193,7 @@ void TaskManager::DoLoginMainApp() {
 
   const std::string kind = stored(kLoginKey);
   if (!kind.empty() && kind != kGuestLoginValue) {
-    const std::string token = buzz::SessionSecrets::read(kSocialTokenKey);
+    const std::string token = buzz::SessionSecrets::read(buzz::kSecretSocialTokenKey);
     const std::string account = "fb_" + stored(kSocialUserIdKey);
     plat::UserDefault::getInstance()->flush();
     if (token.empty()) return;

@@ -70,7 +70,6 @@ class TaskManager : public sigslot::has_slots<> {
  public:
   static constexpr const char* kLoginKey = "LoginKey";
   static constexpr const char* kGuestLoginValue = "GUEST";
-  static constexpr const char* kSocialTokenKey = "FB_AccessTokenKey";
   static constexpr const char* kSocialUserIdKey = "FB_AccountUserIdIdKey";
   static constexpr const char* kResource = "Tivoka";
   static constexpr const char* kPlatform = "android";
