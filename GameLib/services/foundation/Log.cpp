@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 namespace zorva {
 
-Log* Log::m_logger = nullptr;
+std::atomic<Log*> Log::m_logger{nullptr};
 
 namespace {
 std::mutex& instanceMutex() {
@@ -26,24 +28,43 @@ std::mutex& fileMutex() {
   return m;
 }
 
+// Most lines are short: they are formatted on the stack, and only a longer
+// one takes a buffer of its size (never zero-filled: vsnprintf writes it).
 std::string formatV(const char* format, va_list args) {
-  std::vector<char> buffer(Log::kMaxLineChars + 1);
-  int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
-  if (n < 0) return std::string();
-  return std::string(buffer.data());
+  char small[1024];
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(small, sizeof small, format, args);
+  std::string line;
+  if (n < 0) {
+  } else if (static_cast<size_t>(n) < sizeof small) {
+    line.assign(small, static_cast<size_t>(n));
+  } else {
+    const size_t length = std::min(static_cast<size_t>(n), Log::kMaxLineChars);
+    std::unique_ptr<char[]> large(new char[length + 1]);
+    std::vsnprintf(large.get(), length + 1, format, again);
+    line.assign(large.get(), length);
+  }
+  va_end(again);
+  return line;
 }
 }  // namespace
 
+// Every log call asks for the instance: once it exists that is one load.
 Log* Log::getInstance() {
+  if (Log* log = m_logger.load(std::memory_order_acquire)) return log;
   std::lock_guard<std::mutex> lock(instanceMutex());
-  if (!m_logger) m_logger = new Log();
-  return m_logger;
+  Log* log = m_logger.load(std::memory_order_relaxed);
+  if (!log) {
+    log = new Log();
+    m_logger.store(log, std::memory_order_release);
+  }
+  return log;
 }
 
 void Log::Destruct() {
   std::lock_guard<std::mutex> lock(instanceMutex());
-  delete m_logger;
-  m_logger = nullptr;
+  delete m_logger.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 int Log::priorityForLevel(int level) {

@@ -3,6 +3,7 @@
 // writable folder.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -57,7 +58,7 @@ class Log {
   const char* m_defaultTag = "\t";
   std::string m_logFileName;
 
-  static Log* m_logger;
+  static std::atomic<Log*> m_logger;
 };
 
 void setFileWriteJNI(bool on);

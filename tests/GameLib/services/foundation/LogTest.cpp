@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iterator>
+
 #include "GameLib/services/foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/SystemLog.h"
@@ -88,6 +90,18 @@ TEST_F(LogTest, OverLongMessageIsCutAndLosesItsNewline) {
   std::string shortOne(65534, 'y');
   Log::getInstance()->writeLog(1, "T", "%s", shortOne.c_str());
   EXPECT_EQ(syslog.lines()[1].text, shortOne + "\n");
+}
+
+// Short lines are formatted in a small buffer, longer ones in one of their
+// own size: the lengths around that edge come out whole.
+TEST_F(LogTest, LinesAroundTheSmallBufferComeOutWhole) {
+  const size_t lengths[] = {0, 1, 1022, 1023, 1024, 1025, 4096};
+  for (size_t i = 0; i < std::size(lengths); ++i) {
+    const std::string text(lengths[i], static_cast<char>('a' + i));
+    Log::getInstance()->writeLog(1, "T", "%s", text.c_str());
+    ASSERT_EQ(syslog.lines().size(), i + 1);
+    EXPECT_EQ(syslog.lines()[i].text, text + "\n") << lengths[i];
+  }
 }
 
 TEST_F(LogTest, UnopenableFileIsReportedAndTheCallReturns) {
