@@ -1,7 +1,6 @@
 #include "Classes/game/Generator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 
 #include "Classes/game/JsonReadAndWrite.h"
@@ -34,39 +33,48 @@ int baseValueOf(const BaseCard& card) {
                                               static_cast<CardSuit>(card.suit));
 }
 
-// A card list as the script receives it: the decimal base values.
-zorva::LuaParam cardList(const std::vector<int>& cards) {
-  static const std::vector<std::string> kTexts = [] {
-    std::vector<std::string> t;
-    for (int b = 0; b <= offline::kDeckSize; ++b) t.push_back(std::to_string(b));
-    return t;
-  }();
-  std::vector<std::string> out;
-  out.reserve(cards.size());
-  for (int c : cards)
-    out.push_back(c >= 0 && c <= offline::kDeckSize ? kTexts[c] : std::to_string(c));
-  return zorva::LuaParam(std::move(out));
-}
-
 bool isRestorable(GeneratorState state) {
   return state == GENERATOR_PLAYER_TURN || state == GENERATOR_BOT_CARD ||
          state == GENERATOR_TURN_MISSED || state == GENERATOR_ROUND_RESULT;
 }
 
-// Calls into the script in its three forms; results other than the card are
-// not used.
-template <class... P>
-zorva::Response callVoid(zorva::LuaHelper& brain, const char* name, P*... args) {
-  return brain.callVoidLuaFuncWithParam(name, args..., static_cast<zorva::LuaParam*>(nullptr));
+// Calls into the script in its three forms, with plain values as arguments
+// (pushed as the LuaParam of their kind would be); results other than the
+// card are not used.
+using ScriptArgs = zorva::LuaHelper::Args;
+using Form = zorva::LuaHelper::CallForm;
+
+// A card list under its key: the script receives key + counter entries.
+struct CardTable {
+  const std::string& key;
+  const std::vector<int>& cards;
+};
+
+void pushArg(ScriptArgs& out, int value) { out.integer(value); }
+void pushArg(ScriptArgs& out, bool value) { out.boolean(value); }
+void pushArg(ScriptArgs& out, const std::string& value) { out.text(value); }
+void pushArg(ScriptArgs& out, const CardTable& table) {
+  out.numberList(table.key, table.cards.data(), table.cards.size());
 }
-template <class... P>
-zorva::Response callInt(zorva::LuaHelper& brain, const char* name, P*... args) {
-  return brain.callIntLuaFuncWithParam(name, args..., static_cast<zorva::LuaParam*>(nullptr));
+
+template <class... A>
+zorva::Response callScript(zorva::LuaHelper& brain, Form form, const char* name, const A&... args) {
+  return brain.call(name, form, [&](ScriptArgs& out) { (pushArg(out, args), ...); });
 }
-template <class... P>
-zorva::Response callString(zorva::LuaHelper& brain, const char* name, P*... args) {
-  return brain.callStringLuaFuncWithParam(name, args..., static_cast<zorva::LuaParam*>(nullptr));
+template <class... A>
+zorva::Response callVoid(zorva::LuaHelper& brain, const char* name, const A&... args) {
+  return callScript(brain, Form::Void, name, args...);
 }
+template <class... A>
+zorva::Response callInt(zorva::LuaHelper& brain, const char* name, const A&... args) {
+  return callScript(brain, Form::Int, name, args...);
+}
+template <class... A>
+zorva::Response callString(zorva::LuaHelper& brain, const char* name, const A&... args) {
+  return callScript(brain, Form::String, name, args...);
+}
+
+const std::string kCardsKey = "cards";
 
 }  // namespace
 
@@ -217,10 +225,7 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
   const TableInfo& info = start.info;
   if (!info.tableState.empty()) {
     m_generatorState = getGeneratorState(info.tableState);
-    if (zorva::LuaHelper* brain = script()) {
-      zorva::LuaParam path(logFilePath().c_str());
-      callVoid(*brain, "initLogFile", &path);
-    }
+    if (zorva::LuaHelper* brain = script()) callVoid(*brain, "initLogFile", logFilePath());
     GEN_LOG("RESYNC STATE %s", getGeneratorStateStringFormat(m_generatorState).c_str());
   }
   GEN_LOG("GENERATOR STATE %s", getGeneratorStateStringFormat(m_generatorState).c_str());
@@ -280,6 +285,7 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
 
 Generator::~Generator() {
   GEN_LOG("DESTRUCTOR CALLED");
+  reportReplacedAnswers();
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
   if (scheduler->isScheduled(this, kTickKey)) {
     GEN_LOG("UNSCHEDULE OF DESTRUCTOR");
@@ -308,9 +314,9 @@ void Generator::shuffleCards() {
   }
   if (!offline::isFullDeck(m_deck)) {
     if (!m_deck.empty()) GEN_ERROR("script deck of %zu cards is not a whole deck", m_deck.size());
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    // Milliseconds since 1970 on the hub's clock, which is the system clock
+    // on a device (and the driven clock in tests and benchmarks).
+    const auto ms = static_cast<int64_t>(now() * 1000.0);
     m_deck = offline::localShuffle(static_cast<uint32_t>(ms));
   }
 }
@@ -449,8 +455,7 @@ void Generator::generateNextData() {
 void Generator::startGame() {
   GEN_LOG("<<<<<<<<<<<<<<<<<<<START GAME>>>>>>>>>>>>>>>>");
   if (zorva::LuaHelper* brain = script()) {
-    zorva::LuaParam path(logFilePath().c_str());
-    callVoid(*brain, "initLogFile", &path);
+    callVoid(*brain, "initLogFile", logFilePath());
     callVoid(*brain, "reset_members");
     sendHandsToScript(*brain);
     callVoid(*brain, "init_player_probability");
@@ -535,9 +540,8 @@ void Generator::afterLocalThrow() {
     else others.push_back(card);
   }
   if (others.empty()) callVoid(*brain, "clear_cards_of_throwable_pile");
-  else sendCardsToScript(*brain, "set_cards_of_throwable_pile", others);
-  zorva::LuaParam zero(0), card(localCard);
-  callVoid(*brain, "update_probability_table", &zero, &card);
+  else callVoid(*brain, "set_cards_of_throwable_pile", CardTable{kCardsKey, others});
+  callVoid(*brain, "update_probability_table", 0, localCard);
 }
 
 void Generator::roundResult() {
@@ -623,6 +627,7 @@ void Generator::finalResult() {
 
   waitFor(kFinalResultSec);
   GEN_LOG("FINAL RESULT WINNERS SIZE %zu", winnersOrEmpty().size());
+  reportReplacedAnswers();
   setNextState(GENERATOR_RESTART);
   JsonReadAndWrite::getInstance()->clearData();
   offlineHub_.onFinalResultReceived(std::move(result));
@@ -766,8 +771,7 @@ int Generator::removeCardFromBotHandCard(int seat) {
   if (!choice || offline::checkPlay(hand, b, cardsOnTable(), m_thrownAceOfSpade) !=
                      offline::PlayCheck::Accepted) {
     const int fallback = localFallbackCard(hand);
-    GEN_ERROR("script card %d for %s is not playable; %d instead", b, player.getPlayerId().c_str(),
-              fallback);
+    noteReplacedAnswer(b, player.getPlayerId(), fallback);
     b = fallback;
   }
   std::vector<Card> remaining = *cards;
@@ -837,6 +841,22 @@ int Generator::identifyDifferentSuit() {
   // Two cards of two suits: the leader's is the only card of the led suit,
   // and the leader takes both.
   return isCaseOfLaad() ? 0 : -1;
+}
+
+// A script that gives no playable card usually gives none all game long:
+// the first replacement of a game is logged whole, the others are counted
+// and reported once, when the game ends (a line per move cost as much as the
+// move itself).
+void Generator::noteReplacedAnswer(int answer, const std::string& playerId, int replacement) {
+  if (replacedAnswers_++ == 0)
+    GEN_ERROR("script card %d for %s is not playable; %d instead (further ones in this game are counted)",
+              answer, playerId.c_str(), replacement);
+}
+
+void Generator::reportReplacedAnswers() {
+  if (replacedAnswers_ > 1)
+    GEN_ERROR("%d script cards in this game were not playable and were replaced", replacedAnswers_);
+  replacedAnswers_ = 0;
 }
 
 bool Generator::isCaseOfLaad() {
@@ -919,67 +939,54 @@ zorva::LuaHelper* Generator::script() const {
   return brain && brain->isLuaInitialized() ? brain : nullptr;
 }
 
-void Generator::sendCardsToScript(zorva::LuaHelper& brain, const char* function,
-                                  const std::vector<int>& cards) {
-  zorva::LuaObject table;
-  table.map.emplace("cards", cardList(cards));
-  zorva::LuaParam arg(&table);
-  callVoid(brain, function, &arg);
-}
-
 void Generator::sendHandsToScript(zorva::LuaHelper& brain) {
   for (const auto& [seat, player] : seats_) {
     if (!player || !player->getHandCards()) continue;
-    zorva::LuaObject table;
-    table.map.emplace(std::to_string(seat), cardList(handOf(seat)));
-    zorva::LuaParam arg(&table), seatArg(seat);
-    callVoid(brain, "set_current_hand_cards_of_every_player", &arg, &seatArg);
+    callVoid(brain, "set_current_hand_cards_of_every_player",
+             CardTable{std::to_string(seat), handOf(seat)}, seat);
   }
 }
 
 void Generator::setDataRequiredForLuaBrain() {
-  zorva::LuaHelper* brain = script();
-  if (!brain) return;
+  if (zorva::LuaHelper* brain = script()) setDataRequiredForLuaBrain(*brain);
+}
+
+void Generator::setDataRequiredForLuaBrain(zorva::LuaHelper& brain) {
   GEN_LOG("SET DATA REQUIRED FOR LUA SCRIPT");
   const offline::TableCards table = cardsOnTable();
   if (table.empty()) {
-    callVoid(*brain, "clear_cards_of_throwable_pile");
+    callVoid(brain, "clear_cards_of_throwable_pile");
   } else {
     std::vector<int> cards;
     for (const auto& entry : table) cards.push_back(entry.second);
-    sendCardsToScript(*brain, "set_cards_of_throwable_pile", cards);
+    callVoid(brain, "set_cards_of_throwable_pile", CardTable{kCardsKey, cards});
   }
-  zorva::LuaParam laadFlag(m_wasCaseOfLaad);
-  callVoid(*brain, "was_case_of_laad", &laadFlag);
+  callVoid(brain, "was_case_of_laad", m_wasCaseOfLaad);
   if (piles_) {
     for (const PileModel& pile : *piles_) {
       if (pile.getTag() != 2) continue;
       if (!pile.cards().empty()) {
         std::vector<int> cards;
         for (const Card& card : pile.cards()) cards.push_back(card.getbaseVal());
-        sendCardsToScript(*brain, "set_cards_of_discarded_pile", cards);
+        callVoid(brain, "set_cards_of_discarded_pile", CardTable{kCardsKey, cards});
       }
       break;
     }
   }
-  sendHandsToScript(*brain);
+  sendHandsToScript(brain);
   bool anyLaadSuit = false;
   for (const auto& [suit, flagged] : m_laadSuits) {
     if (!flagged) continue;
     anyLaadSuit = true;
-    zorva::LuaParam suitArg(suit);
-    callInt(*brain, "set_suits_on_which_laad_was_given", &suitArg);
+    callInt(brain, "set_suits_on_which_laad_was_given", suit);
   }
-  if (!anyLaadSuit) callInt(*brain, "clear_suits_on_which_laad_was_given");
-  zorva::LuaParam laadSuit(m_laadCardSuit);
-  callInt(*brain, "suit_from_which_laad_was_given", &laadSuit);
-  zorva::LuaParam laadPlayer(m_laadPlayerId.c_str());
-  zorva::LuaParam laadSeat(m_laadPlayerId.empty() ? -1 : getPlayerPos(m_laadPlayerId));
-  callString(*brain, "player_who_was_given_laad", &laadPlayer, &laadSeat);
-  zorva::LuaParam average(plat::UserDefault::getInstance()->getIntegerForKey("AverageNumberOfRounds", 13));
-  callInt(*brain, "average_number_of_rounds_in_a_session", &average);
-  zorva::LuaParam rounds(m_sessionRounds);
-  callInt(*brain, "set_number_of_rounds_in_current_session", &rounds);
+  if (!anyLaadSuit) callInt(brain, "clear_suits_on_which_laad_was_given");
+  callInt(brain, "suit_from_which_laad_was_given", m_laadCardSuit);
+  callString(brain, "player_who_was_given_laad", m_laadPlayerId,
+             m_laadPlayerId.empty() ? -1 : getPlayerPos(m_laadPlayerId));
+  callInt(brain, "average_number_of_rounds_in_a_session",
+          plat::UserDefault::getInstance()->getIntegerForKey("AverageNumberOfRounds", 13));
+  callInt(brain, "set_number_of_rounds_in_current_session", m_sessionRounds);
 }
 
 std::optional<int> Generator::botBrainForThrowingCard(const std::string& playerId) {
@@ -988,12 +995,12 @@ std::optional<int> Generator::botBrainForThrowingCard(const std::string& playerI
   zorva::LuaHelper* brain = script();
   if (!brain || !player) return std::nullopt;
   GEN_LOG("BOT BRAIN FOR THROWING CARD--1");
-  setDataRequiredForLuaBrain();
+  setDataRequiredForLuaBrain(*brain);
   callVoid(*brain, "initialize");
   GEN_LOG("BOT BRAIN FOR THROWING CARD--2");
-  zorva::LuaParam who(playerId.c_str());
-  zorva::LuaParam position(std::atoi(player->getCurrentPosition().c_str()));
-  const int b = callInt(*brain, "remove_card_from_player_hand", &who, &position).intResult;
+  const int b = callInt(*brain, "remove_card_from_player_hand", playerId,
+                        std::atoi(player->getCurrentPosition().c_str()))
+                    .intResult;
   GEN_LOG("BOT BRAIN :CARD BASE VALUE RETURNED %d", b);
   if (b >= 1 && b <= offline::kDeckSize) return b;
   GEN_LOG("BOT BRAIN FOR THROWING CARD--2.1");

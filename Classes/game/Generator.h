@@ -163,9 +163,10 @@ class Generator : public Game {
   void restart();
   void handleThrow(const OutgoingNetworkEvent& request);
   void refuse(int answerCode);
+  void noteReplacedAnswer(int answer, const std::string& playerId, int replacement);
+  void reportReplacedAnswers();
   void sendHandsToScript(zorva::LuaHelper& brain);
-  void sendCardsToScript(zorva::LuaHelper& brain, const char* function,
-                         const std::vector<int>& cards);
+  void setDataRequiredForLuaBrain(zorva::LuaHelper& brain);
   std::string logFilePath() const;
 
   OfflineTableHub& offlineHub_;
@@ -184,6 +185,8 @@ class Generator : public Game {
   GeneratorState m_generatorState = GENERATOR_START_GAME;
   int m_totalRounds = 0;
   int m_sessionRounds = 0;
+  // Script answers replaced by the engine's own choice in this game.
+  int replacedAnswers_ = 0;
   // The player who laid the last card on the table; decides the loser when
   // one trick empties every remaining hand.
   std::string lastPlayedId_;

@@ -2,9 +2,12 @@
 -- Follow the led suit with the lowest card, lead the lowest card, and when the
 -- led suit cannot be followed, give laad with the highest card. Aces rank high.
 
-local hands = {}       -- seat number -> list of base values
-local onTable = {}     -- base values in the current trick
-local discarded = {}
+-- The engine re-sends every hand and the cards on the table before each
+-- choice; they are kept as received and read only for the seat that plays.
+local received = {}    -- seat number -> table of card texts, as received
+local hands = {}       -- seat number -> its cards, read from `received` when needed
+local onTable = nil    -- the cards of the current trick, as received
+local discarded = nil
 local wasLaad = false
 local logPath = nil
 
@@ -15,13 +18,20 @@ local function rankOf(card)
   return value
 end
 
--- Every value of a table sent by the engine (lists arrive as key..counter entries).
+-- Base values by their decimal text (the form the engine sends them in).
+local CARD = {}
+for i = 1, 52 do CARD[tostring(i)] = i end
+
+-- Every card of a table sent by the engine (lists arrive as key..counter entries).
 local function cardsIn(t)
-  local cards = {}
+  local cards, n = {}, 0
   if type(t) ~= "table" then return cards end
   for _, v in pairs(t) do
-    local card = tonumber(v)
-    if card and card >= 1 and card <= 52 then cards[#cards + 1] = card end
+    local card = CARD[v] or tonumber(v)
+    if card and card >= 1 and card <= 52 then
+      n = n + 1
+      cards[n] = card
+    end
   end
   -- (order does not matter to pick())
   return cards
@@ -60,19 +70,20 @@ end
 function initLogFile(path) logPath = path end
 
 function reset_members()
-  hands, onTable, discarded, wasLaad = {}, {}, {}, false
+  received, hands, onTable, discarded, wasLaad = {}, {}, nil, nil, false
 end
 
 function set_current_hand_cards_of_every_player(handTable, seat)
-  hands[tonumber(seat) or -1] = cardsIn(handTable)
+  seat = tonumber(seat) or -1
+  received[seat], hands[seat] = handTable, nil
 end
 
 function init_player_probability() end
-function set_cards_of_throwable_pile(cards) onTable = cardsIn(cards) end
-function clear_cards_of_throwable_pile() onTable = {} end
+function set_cards_of_throwable_pile(cards) onTable = cards end
+function clear_cards_of_throwable_pile() onTable = nil end
 function update_probability_table(unused, localCard) end
 function was_case_of_laad(flag) wasLaad = flag and true or false end
-function set_cards_of_discarded_pile(cards) discarded = cardsIn(cards) end
+function set_cards_of_discarded_pile(cards) discarded = cards end
 function set_suits_on_which_laad_was_given(suit) return 0 end
 function clear_suits_on_which_laad_was_given() return 0 end
 function suit_from_which_laad_was_given(suit) return 0 end
@@ -83,13 +94,18 @@ function initialize() end
 
 function remove_card_from_player_hand(playerId, position)
   local seat = tonumber(position) or -1
-  local hand = hands[seat] or {}
+  local hand = hands[seat]
+  if not hand then
+    hand = cardsIn(received[seat])
+    hands[seat] = hand
+  end
   if #hand == 0 then return 0 end
+  local trick = cardsIn(onTable)
   local card
-  if #onTable == 0 then
+  if #trick == 0 then
     card = pick(hand, false, nil)                      -- lead the lowest card
   else
-    local led = suitOf(onTable[1])                     -- a trick on the table holds one suit
+    local led = suitOf(trick[1])                       -- a trick on the table holds one suit
     card = pick(hand, false, led) or pick(hand, true, nil)  -- follow low, else laad high
   end
   for i, c in ipairs(hand) do

@@ -67,6 +67,32 @@ bool readTableAt(lua_State* L, int index, LuaObject* out, int depth,
   return ok;
 }
 
+// Writes `count` list elements into the table at `table`: the element pushed
+// by `pushValue(i)` under `key` followed by the next value of the counter.
+// Lists are the hot part of the offline engine's calls (every card on the
+// table, a few hundred per bot move), so the numbered key is built in place.
+template <class PushValue>
+void setNumberedEntries(lua_State* L, int table, const std::string& key, size_t count,
+                        PushValue pushValue) {
+  if (count == 0) return;
+  char small[64];
+  std::string large;
+  const size_t room = key.size() + 16;
+  char* numbered = small;
+  if (room > sizeof small) {
+    large.resize(room);
+    numbered = large.data();
+  }
+  std::memcpy(numbered, key.data(), key.size());
+  char* digits = numbered + key.size();
+  for (size_t i = 0; i < count; ++i) {
+    const char* end = std::to_chars(digits, numbered + room, g_listCounter++).ptr;
+    lua_pushlstring(L, numbered, static_cast<size_t>(end - numbered));
+    pushValue(i);
+    lua_rawset(L, table);  // a new table has no metamethods
+  }
+}
+
 void pushTableAt(lua_State* L, const LuaObject& object, int depth) {
   luaL_checkstack(L, 4, "script table nests too deep");
   // Sized up front: lists become one entry per element.
@@ -79,28 +105,11 @@ void pushTableAt(lua_State* L, const LuaObject& object, int depth) {
   int table = lua_gettop(L);
   for (const auto& [key, value] : object.map) {
     switch (value.type) {
-      case LPT_STRING_LIST: {
-        // The offline engine sends a few hundred cards per bot move, so this
-        // loop is hot: the numbered key is built in place, with no string.
-        if (value.stringListValue.empty()) break;
-        char small[64];
-        std::string large;
-        const size_t room = key.size() + 16;
-        char* numbered = small;
-        if (room > sizeof small) {
-          large.resize(room);
-          numbered = large.data();
-        }
-        std::memcpy(numbered, key.data(), key.size());
-        char* digits = numbered + key.size();
-        for (const std::string& element : value.stringListValue) {
-          const char* end = std::to_chars(digits, numbered + room, g_listCounter++).ptr;
-          lua_pushlstring(L, numbered, static_cast<size_t>(end - numbered));
-          lua_pushstring(L, element.c_str());
-          lua_rawset(L, table);  // a new table has no metamethods
-        }
+      case LPT_STRING_LIST:
+        setNumberedEntries(L, table, key, value.stringListValue.size(), [&](size_t i) {
+          lua_pushstring(L, value.stringListValue[i].c_str());
+        });
         break;
-      }
       case LPT_MAP:
         for (const auto& [innerKey, inner] : value.mapValue) {
           lua_pushstring(L, innerKey.c_str());
@@ -128,6 +137,49 @@ void pushTableAt(lua_State* L, const LuaObject& object, int depth) {
   }
 }
 }  // namespace
+
+namespace {
+// The decimal texts of small numbers (card values), kept in the registry:
+// each list element is then one array read instead of a string lookup.
+constexpr int kCachedDecimals = 64;
+const char kDecimalsKey = 0;
+
+int pushCachedDecimals(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kDecimalsKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return lua_gettop(L);
+  lua_pop(L, 1);
+  lua_createtable(L, kCachedDecimals, 0);
+  for (int i = 0; i < kCachedDecimals; ++i) {
+    char text[4];
+    const char* end = std::to_chars(text, text + sizeof text, i).ptr;
+    lua_pushlstring(L, text, static_cast<size_t>(end - text));
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_pushlightuserdata(L, const_cast<char*>(&kDecimalsKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return lua_gettop(L);
+}
+}  // namespace
+
+void pushNumberListTable(lua_State* L, const std::string& key, const int* values, size_t count) {
+  luaL_checkstack(L, 4, "no room for a list table");
+  const int decimals = pushCachedDecimals(L);
+  lua_createtable(L, 0, static_cast<int>(count));
+  const int table = lua_gettop(L);
+  setNumberedEntries(L, table, key, count, [&](size_t i) {
+    const int value = values[i];
+    if (value >= 0 && value < kCachedDecimals) {
+      lua_rawgeti(L, decimals, value + 1);
+      return;
+    }
+    char text[16];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    lua_pushlstring(L, text, static_cast<size_t>(end - text));
+  });
+  lua_remove(L, decimals);
+}
 
 bool readScriptInteger(lua_State* L, int index, int* out) {
   int type = lua_type(L, index);

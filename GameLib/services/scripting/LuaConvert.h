@@ -1,6 +1,9 @@
 // Conversions between script tables on the stack and LuaObject / LuaParam.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "GameLib/services/scripting/LuaParam.h"
 
 struct lua_State;
@@ -19,6 +22,11 @@ bool readScriptTable(lua_State* L, int index, LuaObject* out);
 // Pushes `object` as a new table (lists flattened under key + counter, maps
 // merged into the table itself).
 void pushScriptTable(lua_State* L, const LuaObject& object);
+
+// Pushes the table that a LuaObject holding only the list `key` of the
+// numbers as decimal texts is written as: one entry per number under `key`
+// and the list counter.
+void pushNumberListTable(lua_State* L, const std::string& key, const int* values, size_t count);
 
 // Pushes a call argument: nil, boolean, integer, text or table. Lists and
 // maps are not call arguments: they give nil and false.

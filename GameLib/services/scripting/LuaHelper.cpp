@@ -291,27 +291,47 @@ Response LuaHelper::callLuaFuncWithParam(const char* name, std::vector<LuaParam*
   return luaCallHelper(name, args, CallForm::ByValue);
 }
 
-Response LuaHelper::luaCallHelper(const char* name, const std::vector<LuaParam*>& args,
-                                  CallForm form) {
-  Response response;
+// Arguments, with the per-argument debug line the call forms write.
+void LuaHelper::Args::pushed(int kind) {
+  ++count_;
+  if (logKinds_) Log::getInstance()->writeLog(Log::LOG_DEBUG, "LuaParam type is", "%d", kind);
+}
+
+void LuaHelper::Args::integer(int value) {
+  lua_pushinteger(L_, value);
+  pushed(LPT_INT);
+}
+
+void LuaHelper::Args::boolean(bool value) {
+  lua_pushboolean(L_, value);
+  pushed(LPT_BOOL);
+}
+
+void LuaHelper::Args::text(const std::string& value) {
+  lua_pushstring(L_, value.c_str());
+  pushed(LPT_STRING);
+}
+
+void LuaHelper::Args::numberList(const std::string& key, const int* values, size_t count) {
+  pushNumberListTable(L_, key, values, count);
+  pushed(LPT_OBJECT);
+}
+
+// The stack keeps room for a few arguments more than any caller passes: each
+// argument takes at most three slots while it is built.
+LuaHelper::Args LuaHelper::beginCall(const char* name) {
   lua_State* L = state();
-  int base = lua_gettop(L);
-  if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) {
-    response.isError = true;
-    response.errorMessage = "too many arguments";
-    return response;
-  }
+  const int base = lua_gettop(L);
+  lua_checkstack(L, 16);
   lua_getglobal(L, name ? name : "");
-  Log* log = Log::getInstance();
-  const bool debug = (log->getLogMask() & Log::LOG_DEBUG) != 0;
-  static const LuaParam none;
-  for (LuaParam* arg : args) {
-    const LuaParam& value = arg ? *arg : none;
-    if (debug) log->writeLog(Log::LOG_DEBUG, "LuaParam type is", "%d", value.type);
-    if (!pushScriptArgument(L, value))
-      log->writeLog(Log::LOG_ERROR, kTag, "lists and maps are no call arguments");
-  }
-  bool failed = lua_pcall(L, static_cast<int>(args.size()), 1, 0) != 0;
+  return Args(L, base, (Log::getInstance()->getLogMask() & Log::LOG_DEBUG) != 0);
+}
+
+Response LuaHelper::finishCall(const Args& args, CallForm form) {
+  Response response;
+  lua_State* L = args.L_;
+  const int base = args.base_;
+  bool failed = lua_pcall(L, args.count(), 1, 0) != 0;
   if (failed) {
     const char* text = lua_tostring(L, -1);
     response.errorMessage = text ? text : "script error without a message";
@@ -363,6 +383,26 @@ Response LuaHelper::luaCallHelper(const char* name, const std::vector<LuaParam*>
   }
   lua_settop(L, base);
   return response;
+}
+
+Response LuaHelper::luaCallHelper(const char* name, const std::vector<LuaParam*>& args,
+                                  CallForm form) {
+  lua_State* L = state();
+  if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) {
+    Response response;
+    response.isError = true;
+    response.errorMessage = "too many arguments";
+    return response;
+  }
+  Args pushed = beginCall(name);
+  static const LuaParam none;
+  for (LuaParam* arg : args) {
+    const LuaParam& value = arg ? *arg : none;
+    if (!pushScriptArgument(L, value))
+      Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "lists and maps are no call arguments");
+    pushed.pushed(value.type);
+  }
+  return finishCall(pushed, form);
 }
 
 namespace {

@@ -79,6 +79,39 @@ class LuaHelper {
   Response callLuaFuncWithParam(const char* name, LuaParam* first, ...);
   Response callLuaFuncWithParam(const char* name, std::vector<LuaParam*> args);
 
+  // The same calls for callers that have their values at hand and call
+  // often: the arguments go straight onto the script stack, with no LuaParam
+  // or LuaObject built. Each argument reaches the script with the kind and
+  // value its LuaParam would give it, and is logged the same way.
+  enum class CallForm { Void, Int, String, Object, Bool, ByValue };
+  class Args {
+   public:
+    void integer(int value);
+    void boolean(bool value);
+    void text(const std::string& value);  // up to its first zero byte
+    // A table holding one list under `key` whose elements are the numbers as
+    // decimal texts: what a LuaObject {key: list} is written as (entries
+    // `key` + the list counter, in order).
+    void numberList(const std::string& key, const int* values, size_t count);
+    int count() const { return count_; }
+
+   private:
+    friend class LuaHelper;
+    Args(lua_State* L, int base, bool logKinds) : L_(L), base_(base), logKinds_(logKinds) {}
+    void pushed(int kind);
+    lua_State* L_;
+    int base_;  // the stack height the call leaves behind
+    bool logKinds_;
+    int count_ = 0;
+  };
+  // `push(Args&)` pushes the arguments in order.
+  template <class Push>
+  Response call(const char* name, CallForm form, Push&& push) {
+    Args args = beginCall(name);
+    push(args);
+    return finishCall(args, form);
+  }
+
   // Script uploads: form POSTs to an https address of a configured server
   // (the servers scripts may come from); false, with nothing sent, for any
   // other address. The answer is not examined.
@@ -110,7 +143,8 @@ class LuaHelper {
   std::vector<int> requestIds;
 
  private:
-  enum class CallForm { Void, Int, String, Object, Bool, ByValue };
+  Args beginCall(const char* name);
+  Response finishCall(const Args& args, CallForm form);
   Response luaCallHelper(const char* name, const std::vector<LuaParam*>& args, CallForm form);
   bool runChunkKeepingGlobalsOnFailure(const std::string& chunkName);
   bool runScriptBytes(const std::string& bytes, const std::string& chunkName);

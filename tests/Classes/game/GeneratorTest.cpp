@@ -11,6 +11,7 @@
 #include "Classes/game/Generator.h"
 #include "platform/ScriptEngine.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "tests/Classes/game/GameTestSupport.h"
 #include "tests/Classes/game/OfflineTestSupport.h"
@@ -495,10 +496,26 @@ TEST_F(GeneratorTest, ABrokenScriptIsReplacedByLegalLocalChoices) {
       runLua("function card_shuffling() local t = {} for i = 0, 51 do t[i] = 1 end return t end");
     }
     relay->afterEveryRecord = [&] { ASSERT_TRUE(allCardsAccountedFor(*relay->table())); };
+    plat::RecordingSystemLog log;
     fresh();
     ASSERT_TRUE(runFastUntil([&] { return !relay->finalResults.empty(); }, 100000));
     EXPECT_TRUE(relay->faults.empty()) << relay->faults.front();
     EXPECT_EQ(relay->finalResults[0].finalResults->size(), 4u);
+    // Every card was replaced, but the log has the first one and a count.
+    std::vector<std::string> replaced;
+    for (const plat::SystemLogLine& line : log.lines())
+      if (line.priority == plat::LOG_PRIO_ERROR && line.text.find("not playable") != std::string::npos)
+        replaced.push_back(line.text);
+    const size_t plays = relay->callsNamed("onUpdatePileModel").size() + relay->callsNamed("onTurnMiss").size();
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_NE(replaced[0].find("(further ones in this game are counted)"), std::string::npos) << replaced[0];
+    std::smatch count;
+    ASSERT_TRUE(std::regex_match(replaced[1], count,
+                                 std::regex("(\\d+) script cards in this game were not playable and were replaced\n")))
+        << replaced[1];
+    // (The Ace of Spades is playable once, before it has been in a trick.)
+    EXPECT_GE(std::stoul(count[1]) + 1, plays);
+    EXPECT_LE(std::stoul(count[1]), plays);
   }
 }
 
