@@ -1,20 +1,33 @@
-// Whole offline games on one core: the engine, the table model, the real
-// script context and our bots' script on every seat (the local player's
-// turns run out and the script plays them). The clock jumps to each
-// deadline, so a game costs only the engine's own work. Aim: 1,000 games/s.
+// Whole offline games on one core: the engine, the table model and, with the
+// bots, the real script context and our bots' script on every seat (the local
+// player's turns run out and the script plays them). Without a script the
+// engine chooses every card itself (the lowest legal card), which is the
+// baseline. Every game deals a seeded random deck: the bots' script shuffles
+// after math.randomseed(seed), the engine's local shuffle takes its seed from
+// the driven clock. The clock jumps to each deadline, so a game costs only
+// the work of the engine (and the script). Aim: 2,500 games/s with the bots.
+//
+// --profile=bots:N or --profile=engine:N plays N games and exits (for perf or
+// callgrind runs without the benchmark's timing loop).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <lua.hpp>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "Classes/game/Generator.h"
+#include "GameLib/services/scripting/LuaConvert.h"
 #include "GameLib/services/scripting/LuaHelper.h"
 #include "GameLib/services/scripting/LuaManager.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
+#include "platform/ScriptEngine.h"
 #include "platform/SystemLog.h"
 
 namespace {
@@ -22,8 +35,11 @@ namespace {
 // Feeds the table as the hub's push handlers do; nothing is shown.
 class BenchHub : public OfflineTableHub {
  public:
+  explicit BenchHub(bool bots) : bots_(bots) {}
+
   std::unique_ptr<Generator> table;
   int finals = 0;
+  int64_t plays = 0;  // cards laid by the bots and for the local player
 
   void setTableId(const std::string&) override {}
   void setGameMode(int) override {}
@@ -51,8 +67,14 @@ class BenchHub : public OfflineTableHub {
   }
   void onGameStart(std::unique_ptr<GameStartInfo> r) override { push(IN_GAME_START, std::move(r)); }
   void onPlayerTurnReceived(std::unique_ptr<TurnReceivedStruct> r) override { push(IN_PLAYER_TURN, std::move(r)); }
-  void onUpdatePileModel(std::unique_ptr<PileVector> r) override { push(IN_PILE_UPDATE, std::move(r)); }
-  void onTurnMiss(std::unique_ptr<PileVector> r) override { push(IN_TURN_MISSED, std::move(r)); }
+  void onUpdatePileModel(std::unique_ptr<PileVector> r) override {
+    ++plays;
+    push(IN_PILE_UPDATE, std::move(r));
+  }
+  void onTurnMiss(std::unique_ptr<PileVector> r) override {
+    ++plays;
+    push(IN_TURN_MISSED, std::move(r));
+  }
   void onRoundResultReceived(std::unique_ptr<RoundResult> r) override { push(IN_ROUND_RESULT, std::move(r)); }
   void onFinalResultReceived(std::unique_ptr<ResultScreenInfo> r) override {
     ++finals;
@@ -62,7 +84,7 @@ class BenchHub : public OfflineTableHub {
   void onCardThrownError(const std::string& text) override {
     push(IN_THROW_REFUSED, std::make_unique<std::string>(text), true);
   }
-  std::string getLuaUrl() override { return zorva::LuaHelper::kOwnScriptName; }
+  std::string getLuaUrl() override { return bots_ ? zorva::LuaHelper::kOwnScriptName : ""; }
   std::vector<int> getShuffledNumbers(int n) override {
     std::vector<int> v;
     for (int i = 1; i <= n; ++i) v.push_back(i);
@@ -71,6 +93,9 @@ class BenchHub : public OfflineTableHub {
   std::string getAndroidId() override { return "android-1"; }
   double GetUTCTimeIntervalSince1970() override { return plat::EngineClock::nowMs() / 1000.0; }
   void startSchedulerForResync() override {}
+
+ private:
+  bool bots_;
 };
 
 bool setUp() {
@@ -80,6 +105,8 @@ bool setUp() {
     if (!mkdtemp(folder)) return false;
     setenv("TIVOKA_HOME", folder, 1);
     plat::FileUtils::getInstance()->addSearchPath(std::string(TIVOKA_SOURCE_DIR) + "/Resources/scripts/");
+    if (const char* pause = getenv("BENCH_GC_PAUSE"))
+      lua_gc(plat::ScriptEngine::getInstance()->getLuaState(), LUA_GCSETPAUSE, atoi(pause));
     bool loaded = false;
     zorva::LuaManager::getInstance()->initializeLua(zorva::LuaHelper::kOwnScriptName,
                                                     [&](bool ok) { loaded = ok; });
@@ -88,40 +115,190 @@ bool setUp() {
   return ready;
 }
 
-void BM_OfflineGames(benchmark::State& state) {
+// Game `seed`'s deck: the script shuffles after this seed, the local shuffle
+// takes the clock's milliseconds.
+void seedDeal(uint32_t seed) {
+  lua_State* L = plat::ScriptEngine::getInstance()->getLuaState();
+  const std::string line = "math.randomseed(" + std::to_string(seed) + ")";
+  luaL_dostring(L, line.c_str());
+  lua_settop(L, 0);
+  plat::EngineClock::setMs(int64_t{1000000007} * seed);
+}
+
+// Plays one whole game; returns the frames it took.
+int64_t playOneGame(BenchHub& hub, uint32_t seed) {
+  plat::Director* director = plat::Director::getInstance();
+  seedDeal(seed);
+  const int before = hub.finals;
+  hub.table = Generator::createGenerator(hub);
+  director->runFrame(Generator::kStartDelaySec);
+  int64_t frames = 0;
+  while (hub.finals == before) {
+    if (hub.table->isWaitingForDeadline()) {
+      const auto deadline = static_cast<int64_t>(std::ceil(hub.table->getNextItemProcessTime() * 1000.0));
+      if (deadline > plat::EngineClock::nowMs()) plat::EngineClock::setMs(deadline);
+    }
+    director->runFrame(Generator::kTickSec);
+    ++frames;
+  }
+  hub.table.reset();
+  return frames;
+}
+
+// Games per second of CPU time of the last run of each mode, for the ratio.
+double g_rate[2] = {0, 0};
+
+void runGames(benchmark::State& state, bool bots) {
   if (!setUp()) {
     state.SkipWithError("bots' script did not load");
     return;
   }
-  BenchHub hub;
-  plat::Director* director = plat::Director::getInstance();
+  BenchHub hub(bots);
   int64_t frames = 0;
-  for (auto _ : state) {
-    const int before = hub.finals;
-    hub.table = Generator::createGenerator(hub);
-    director->runFrame(Generator::kStartDelaySec);
-    while (hub.finals == before) {
-      if (hub.table->isWaitingForDeadline()) {
-        const auto deadline = static_cast<int64_t>(std::ceil(hub.table->getNextItemProcessTime() * 1000.0));
-        if (deadline > plat::EngineClock::nowMs()) plat::EngineClock::setMs(deadline);
-      }
-      director->runFrame(Generator::kTickSec);
-      ++frames;
-    }
-    hub.table.reset();
-  }
+  uint32_t seed = 0;
+  const auto cpuStart = std::clock();
+  for (auto _ : state) frames += playOneGame(hub, ++seed);
+  const double cpuSec = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  if (cpuSec > 0) g_rate[bots ? 1 : 0] = static_cast<double>(state.iterations()) / cpuSec;
   state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
   state.counters["ticks/game"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["plays/game"] = static_cast<double>(hub.plays) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OfflineGames)->Unit(benchmark::kMillisecond);
+
+void BM_OfflineGamesWithBots(benchmark::State& state) { runGames(state, true); }
+void BM_OfflineGamesEngineChoice(benchmark::State& state) { runGames(state, false); }
+BENCHMARK(BM_OfflineGamesWithBots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfflineGamesEngineChoice)->Unit(benchmark::kMillisecond);
+
+// What the script contract alone costs, with no engine and an empty script:
+// before each choice the whole table reaches the script (every card of the
+// hands, the trick and the discard pile, 52 list entries in six tables) in
+// fifteen calls, as the bots' games make them (about 74 choices a game, see
+// plays/game above). Every list entry is keyed by its list's key and the
+// process-wide counter, so each key is a string the script engine has never
+// seen; the second figure keys the entries from 1 in every table instead,
+// which the contract does not allow, to show what the ever-new keys cost.
+constexpr int kChoicesPerGame = 74;
+
+lua_State* emptyScript() {
+  static lua_State* L = [] {
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    luaL_dostring(state, R"lua(
+      for _, name in ipairs({"set_current_hand_cards_of_every_player", "set_cards_of_throwable_pile",
+          "clear_cards_of_throwable_pile", "was_case_of_laad", "set_cards_of_discarded_pile",
+          "clear_suits_on_which_laad_was_given", "suit_from_which_laad_was_given",
+          "player_who_was_given_laad", "average_number_of_rounds_in_a_session",
+          "set_number_of_rounds_in_current_session", "initialize", "remove_card_from_player_hand"}) do
+        _G[name] = function() return 0 end
+      end)lua");
+    return state;
+  }();
+  return L;
+}
+
+void callWith(lua_State* L, const char* name, int args) {
+  lua_getglobal(L, name);
+  lua_insert(L, -1 - args);
+  lua_pcall(L, args, 1, 0);
+  lua_settop(L, 0);
+}
+
+// A table of `count` cards under `key`: numbered by the contract's counter,
+// or from 1 in every table.
+void pushCards(lua_State* L, const std::string& key, const int* cards, size_t count, bool everNewKeys) {
+  if (everNewKeys) {
+    zorva::pushNumberListTable(L, key, cards, count);
+    return;
+  }
+  lua_createtable(L, 0, static_cast<int>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string k = key + std::to_string(i + 1);
+    const std::string v = std::to_string(cards[i]);
+    lua_pushlstring(L, k.data(), k.size());
+    lua_pushlstring(L, v.data(), v.size());
+    lua_rawset(L, -3);
+  }
+}
+
+void contractFloor(benchmark::State& state, bool everNewKeys) {
+  lua_State* L = emptyScript();
+  int deck[52];
+  for (int i = 0; i < 52; ++i) deck[i] = i + 1;
+  // Mid-game: one card on the table, twenty discarded, the rest in hands.
+  const size_t trick = 1, discard = 20, hands[4] = {8, 8, 8, 7};
+  const std::string seatKeys[4] = {"0", "1", "2", "3"};
+  for (auto _ : state) {
+    for (int choice = 0; choice < kChoicesPerGame; ++choice) {
+      const int* next = deck;
+      pushCards(L, "cards", next, trick, everNewKeys);
+      callWith(L, "set_cards_of_throwable_pile", 1);
+      next += trick;
+      lua_pushboolean(L, 0);
+      callWith(L, "was_case_of_laad", 1);
+      pushCards(L, "cards", next, discard, everNewKeys);
+      callWith(L, "set_cards_of_discarded_pile", 1);
+      next += discard;
+      for (int seat = 0; seat < 4; ++seat) {
+        pushCards(L, seatKeys[seat], next, hands[seat], everNewKeys);
+        lua_pushinteger(L, seat);
+        callWith(L, "set_current_hand_cards_of_every_player", 2);
+        next += hands[seat];
+      }
+      callWith(L, "clear_suits_on_which_laad_was_given", 0);
+      lua_pushinteger(L, 0);
+      callWith(L, "suit_from_which_laad_was_given", 1);
+      lua_pushstring(L, "");
+      lua_pushinteger(L, -1);
+      callWith(L, "player_who_was_given_laad", 2);
+      lua_pushinteger(L, 13);
+      callWith(L, "average_number_of_rounds_in_a_session", 1);
+      lua_pushinteger(L, 0);
+      callWith(L, "set_number_of_rounds_in_current_session", 1);
+      callWith(L, "initialize", 0);
+      lua_pushstring(L, "bot_1");
+      lua_pushinteger(L, 1);
+      callWith(L, "remove_card_from_player_hand", 2);
+    }
+  }
+  state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_ContractAloneEmptyScript(benchmark::State& state) { contractFloor(state, true); }
+void BM_ContractAloneKeysFromOne(benchmark::State& state) { contractFloor(state, false); }
+BENCHMARK(BM_ContractAloneEmptyScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContractAloneKeysFromOne)->Unit(benchmark::kMillisecond);
+
+int profile(const char* spec) {
+  const bool bots = std::strncmp(spec, "bots:", 5) == 0;
+  const char* count = std::strchr(spec, ':');
+  const int games = count ? std::atoi(count + 1) : 0;
+  if (games <= 0 || !setUp()) {
+    std::fprintf(stderr, "usage: --profile=bots:N | --profile=engine:N\n");
+    return 2;
+  }
+  BenchHub hub(bots);
+  for (int i = 1; i <= games; ++i) playOneGame(hub, static_cast<uint32_t>(i));
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--profile=", 10) == 0) {
+      const int rc = profile(argv[i] + 10);
+      zorva::LuaManager::destruct();
+      return rc;
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_rate[0] > 0 && g_rate[1] > 0)
+    std::printf("games/s of CPU time: with the bots %.0f, engine's choice %.0f, ratio %.2f\n", g_rate[1],
+                g_rate[0], g_rate[1] / g_rate[0]);
   zorva::LuaManager::destruct();
   return 0;
 }
