@@ -18,7 +18,7 @@ namespace {
 using namespace offlinetest;
 
 // Wraps every function of the contract; HOME stands for the writable folder.
-const char* const kSpy = R"lua(
+const std::string kSpy = R"lua(
   contractTrace = {}
   local firstNumber = nil
   local home = ...
@@ -50,13 +50,7 @@ const char* const kSpy = R"lua(
     table.sort(entries)
     return "{" .. table.concat(entries, ",") .. "}"
   end
-  for _, name in ipairs({"card_shuffling", "initLogFile", "reset_members",
-      "set_current_hand_cards_of_every_player", "init_player_probability",
-      "set_cards_of_throwable_pile", "clear_cards_of_throwable_pile", "update_probability_table",
-      "was_case_of_laad", "set_cards_of_discarded_pile", "set_suits_on_which_laad_was_given",
-      "clear_suits_on_which_laad_was_given", "suit_from_which_laad_was_given",
-      "player_who_was_given_laad", "average_number_of_rounds_in_a_session",
-      "set_number_of_rounds_in_current_session", "initialize", "remove_card_from_player_hand"}) do
+  for _, name in ipairs()lua" + std::string(kScriptContractFunctions) + R"lua() do
     local real = _G[name]
     _G[name] = function(...)
       local args = {...}
@@ -116,7 +110,7 @@ TEST_F(BotContract, WholeGamesAsTheScriptSeesThem) {
     ASSERT_TRUE(loadOwnScript());
     seedScript(c.seed);
     lua_State* L = plat::ScriptEngine::getInstance()->getLuaState();
-    ASSERT_EQ(luaL_loadstring(L, kSpy), 0);
+    ASSERT_EQ(luaL_loadstring(L, kSpy.c_str()), 0);
     lua_pushstring(L, home->path().c_str());
     ASSERT_EQ(lua_pcall(L, 1, 0, 0), 0) << lua_tostring(L, -1);
     relay->startFreshGame();

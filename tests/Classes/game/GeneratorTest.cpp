@@ -553,13 +553,7 @@ TEST_F(GeneratorTest, ScriptCallsForOneTrick) {
       for i, x in ipairs(values) do values[i] = tostring(x) end
       return "{" .. table.concat(values, " ") .. "}"
     end
-    for _, name in ipairs({"card_shuffling", "initLogFile", "reset_members",
-        "set_current_hand_cards_of_every_player", "init_player_probability",
-        "set_cards_of_throwable_pile", "clear_cards_of_throwable_pile", "update_probability_table",
-        "was_case_of_laad", "set_cards_of_discarded_pile", "set_suits_on_which_laad_was_given",
-        "clear_suits_on_which_laad_was_given", "suit_from_which_laad_was_given",
-        "player_who_was_given_laad", "average_number_of_rounds_in_a_session",
-        "set_number_of_rounds_in_current_session", "initialize", "remove_card_from_player_hand"}) do
+    for _, name in ipairs()lua" + std::string(kScriptContractFunctions) + R"lua() do
       local real = _G[name]
       _G[name] = function(...)
         -- Scripts see the store's native "select", so no select() here.

@@ -13,6 +13,14 @@
 
 namespace offlinetest {
 
+const char* const kScriptContractFunctions = R"lua({"card_shuffling", "initLogFile", "reset_members",
+    "set_current_hand_cards_of_every_player", "init_player_probability",
+    "set_cards_of_throwable_pile", "clear_cards_of_throwable_pile", "update_probability_table",
+    "was_case_of_laad", "set_cards_of_discarded_pile", "set_suits_on_which_laad_was_given",
+    "clear_suits_on_which_laad_was_given", "suit_from_which_laad_was_given",
+    "player_who_was_given_laad", "average_number_of_rounds_in_a_session",
+    "set_number_of_rounds_in_current_session", "initialize", "remove_card_from_player_hand"})lua";
+
 int card(const std::string& name) {
   if (name.size() < 2) return 0;
   const std::string value = name.substr(0, name.size() - 1);

@@ -22,6 +22,9 @@
 
 namespace offlinetest {
 
+// Every function of the bots' script the engine calls, as a Lua list.
+extern const char* const kScriptContractFunctions;
+
 // Base value of a readable card name: "AS", "10H", "QC", "2D".
 int card(const std::string& name);
 std::vector<int> cards(const std::vector<std::string>& names);
