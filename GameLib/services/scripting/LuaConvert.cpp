@@ -85,11 +85,20 @@ void setNumberedEntries(lua_State* L, int table, const std::string& key, size_t 
   }
   std::memcpy(numbered, key.data(), key.size());
   char* digits = numbered + key.size();
+  char* end = std::to_chars(digits, numbered + room, g_listCounter).ptr;
   for (size_t i = 0; i < count; ++i) {
-    const char* end = std::to_chars(digits, numbered + room, g_listCounter++).ptr;
     lua_pushlstring(L, numbered, static_cast<size_t>(end - numbered));
     pushValue(i);
     lua_rawset(L, table);  // a new table has no metamethods
+    // The next number, counted on in its decimal text (one more digit
+    // only when every digit was a 9).
+    ++g_listCounter;
+    char* d = end;
+    while (d > digits && *(d - 1) == '9') *--d = '0';
+    if (d > digits)
+      ++*(d - 1);
+    else
+      end = std::to_chars(digits, numbered + room, g_listCounter).ptr;
   }
 }
 

@@ -145,6 +145,41 @@ TEST_F(LuaValueTest, WritesListsUnderAProcessWideCounterAndMergesMaps) {
   EXPECT_EQ(lua_gettop(L), top);
 }
 
+// Long lists, through both writers: the numbers run on across digit
+// boundaries (9 to 10, 99 to 100, ...) and the two share one counter.
+TEST_F(LuaValueTest, ListKeysCountOnAcrossDigitBoundaries) {
+  lua_State* L = state();
+  const int top = lua_gettop(L);
+  std::vector<int> numbers(1200);
+  for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<int>(i % 70) - 3;
+  std::vector<std::string> texts;
+  for (int v : numbers) texts.push_back(std::to_string(v));
+  LuaObject object;
+  object.insertVal("k", LuaParam(texts));
+  // Each table's keys as "number=value" in number order, after the prefix.
+  auto keysOf = [&](const std::string& prefix) {
+    lua_setglobal(L, "vt_list");
+    runLua("local rows = {} for k, v in pairs(vt_list) do rows[#rows+1] = {tonumber(k:sub(" +
+           std::to_string(prefix.size() + 1) + ")), v} end table.sort(rows, function(a, b) return a[1] < b[1] end) "
+           "local out = {} for i, r in ipairs(rows) do out[i] = r[1] .. '=' .. r[2] end vt_rows = table.concat(out, ',')");
+    return globalText("vt_rows");
+  };
+  zorva::pushScriptTable(L, object);
+  const std::string fromObject = keysOf("k");
+  const int first = std::stoi(fromObject);
+  zorva::pushNumberListTable(L, "k", numbers.data(), numbers.size());
+  const std::string fromNumbers = keysOf("k");
+  auto expected = [&](int start) {
+    std::string out;
+    for (size_t i = 0; i < numbers.size(); ++i)
+      out += (i ? "," : "") + std::to_string(start + static_cast<int>(i)) + "=" + texts[i];
+    return out;
+  };
+  EXPECT_EQ(fromObject, expected(first));
+  EXPECT_EQ(fromNumbers, expected(first + static_cast<int>(numbers.size())));
+  EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(LuaValueTest, ArrayReadBackIsWrittenWithTextKeys) {
   LuaObject object = read("{10, 'a', true, {n=1}}");
   zorva::pushScriptTable(state(), object);
