@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Value.h"
+
 namespace plat {
 
 class FileUtils {
@@ -42,6 +44,17 @@ class FileUtils {
   // Syncs the folder that holds `path` (its entries: renames, new files).
   static bool syncFolderOf(const std::string& path);
   bool removeFile(const std::string& path) const;
+  // Dictionary files: property-list XML read into a map (empty when the
+  // file is missing or malformed) and written whole.
+  ValueMap getValueMapFromFile(const std::string& path) const { return readValueMapFile(path); }
+  ValueVector getValueVectorFromFile(const std::string& path) const { return readValueVectorFile(path); }
+  bool writeToFile(const ValueMap& map, const std::string& path) const { return writeValueMapFile(map, path); }
+  bool writeValueMapToFile(const ValueMap& map, const std::string& path) const {
+    return writeValueMapFile(map, path);
+  }
+  bool writeValueVectorToFile(const ValueVector& vector, const std::string& path) const {
+    return writeValueVectorFile(vector, path);
+  }
   // Creates every missing folder of the path with the given mode.
   bool createDirectories(const std::string& path, unsigned mode = 0700) const;
 

@@ -4,6 +4,7 @@
 #include "platform/Scheduler.h"
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/EffectPlayer.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SpriteFrameCache.h"
@@ -21,6 +22,7 @@ void resetEngine() {
   TextureCache::getInstance()->removeAllTextures();
   AutoreleasePool::getInstance()->clear();
   Application::getInstance()->reset();
+  EffectPlayer::getInstance()->reset();
   EngineClock::setMs(0);
 }
 

@@ -41,26 +41,20 @@ Node::~Node() {
 
 // --- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+// The overloads do not call one another: a container that sends its
+// content elsewhere (a scroll view) overrides them all and still reaches
+// these for its own parts.
+void Node::addChild(Node* child) { attachChild(child, child ? child->localZOrder_ : 0, nullptr, nullptr); }
 
-void Node::addChild(Node* child, int localZOrder) {
-  addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG);
-}
+void Node::addChild(Node* child, int localZOrder) { attachChild(child, localZOrder, nullptr, nullptr); }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
-  if (!child) {
-    engineAssert(false, "addChild: null child");
-    return;
-  }
-  if (child->parent_) {
-    engineAssert(false, "addChild: child already has a parent");
-    return;
-  }
-  child->tag_ = tag;
-  insertChild(child, localZOrder);
-}
+void Node::addChild(Node* child, int localZOrder, int tag) { attachChild(child, localZOrder, &tag, nullptr); }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+  attachChild(child, localZOrder, nullptr, &name);
+}
+
+void Node::attachChild(Node* child, int localZOrder, const int* tag, const std::string* name) {
   if (!child) {
     engineAssert(false, "addChild: null child");
     return;
@@ -69,7 +63,14 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     engineAssert(false, "addChild: child already has a parent");
     return;
   }
-  child->name_ = name;
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n == child) {
+      engineAssert(false, "addChild: a node cannot hold its own ancestor");
+      return;
+    }
+  }
+  if (tag) child->tag_ = *tag;
+  if (name) child->name_ = *name;
   insertChild(child, localZOrder);
 }
 

@@ -49,8 +49,10 @@ class Node : public Ref {
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
   virtual void addChild(Node* child, int localZOrder, const std::string& name);
-  Node* getChildByTag(int tag) const;
-  Node* getChildByName(const std::string& name) const;
+  // Containers that hold their content in an inner node (scroll views)
+  // look there.
+  virtual Node* getChildByTag(int tag) const;
+  virtual Node* getChildByName(const std::string& name) const;
   template <class T>
   T getChildByTag(int tag) const {
     return dynamic_cast<T>(getChildByTag(tag));
@@ -200,6 +202,7 @@ class Node : public Ref {
  protected:
   // Keeps drawing order: after every child with the same or a lower z.
   void insertChild(Node* child, int localZOrder);
+  void attachChild(Node* child, int localZOrder, const int* tag, const std::string* name);
   void detachChild(size_t index, bool cleanup);
   virtual void onContentSizeChanged() {}
 
