@@ -2,11 +2,13 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "GameLib/talk/base/socketserver.h"
 #include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/talk/base/thread.h"
+#include "GameLib/services/foundation/Log.h"
 
 namespace buzz {
 
@@ -59,16 +61,58 @@ bool XmppSocket::Connect(const talk_base::SocketAddress& address) {
 
 bool XmppSocket::Read(char* data, size_t len, size_t* read) {
   if (!transport_) return false;
-  int received = transport_->Recv(data, len);
+  if (read_budget_ == 0) {
+    // The rest waits until the tasks woken so far have run: a server that
+    // pushes without pause would otherwise queue every stanza first.
+    talk_base::Thread* thread = talk_base::Thread::Current();
+    if (thread && !read_more_posted_) {
+      read_more_posted_ = true;
+      thread->Post(this, MSG_READ_MORE);
+    }
+    return false;
+  }
+  int received = transport_->Recv(data, std::min(len, read_budget_));
   if (received <= 0) return false;
   *read = static_cast<size_t>(received);
+  read_budget_ -= *read;
   return true;
 }
 
 bool XmppSocket::Write(const char* data, size_t len) {
+  if (close_error_ == ENOBUFS) return false;  // closed for its backlog
   buffer_.WriteBytes(data, len);
   FlushSendBuffer();
-  return true;
+  if (buffer_.Length() <= kMaxUnsentBytes) return true;
+  CloseForBacklog();
+  return false;
+}
+
+void XmppSocket::CloseForBacklog() {
+  zorva::Log::getInstance()->writeLog(
+      zorva::Log::LOG_ERROR, "XmppSocket",
+      "the server takes no data: more than %zu bytes wait to be sent; closing the connection",
+      kMaxUnsentBytes);
+  buffer_.Resize(0);  // and its memory
+  transport_->Close();
+  state_ = STATE_CLOSED;
+  close_error_ = ENOBUFS;
+  close_signalled_ = true;
+  // Writes come from inside the engine: it hears of the close afterwards.
+  if (talk_base::Thread* thread = talk_base::Thread::Current()) {
+    thread->Post(this, MSG_CLOSED);
+  } else {
+    SignalClosed();
+  }
+}
+
+void XmppSocket::OnMessage(talk_base::Message* message) {
+  if (message->message_id == MSG_CLOSED) {
+    SignalClosed();
+    return;
+  }
+  read_more_posted_ = false;
+  read_budget_ = kReadBudget;
+  if (state_ != STATE_CLOSED) SignalRead();
 }
 
 bool XmppSocket::Close() {
@@ -104,7 +148,10 @@ bool XmppSocket::StartTls(const std::string& domain) {
   return true;
 }
 
-void XmppSocket::OnReadEvent(talk_base::AsyncSocket*) { SignalRead(); }
+void XmppSocket::OnReadEvent(talk_base::AsyncSocket*) {
+  read_budget_ = kReadBudget;
+  SignalRead();
+}
 
 void XmppSocket::OnWriteEvent(talk_base::AsyncSocket*) { FlushSendBuffer(); }
 

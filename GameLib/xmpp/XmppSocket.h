@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameLib/talk/base/bytebuffer.h"
+#include "GameLib/talk/base/messagequeue.h"
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/xmpp/XmppAsyncSocket.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
@@ -28,8 +29,19 @@ namespace buzz {
 // Close ends an open connection in order: the send buffer is flushed, a TLS
 // session sends its close message, unread input is dropped so the close is
 // not a reset. When bytes could not go out, GetError() is non-zero after it.
-class XmppSocket : public AsyncSocket, public sigslot::has_slots<> {
+//
+// Memory stays bounded when the server pushes faster than it reads: at most
+// kMaxUnsentBytes wait to be sent (past that the connection closes with
+// ENOBUFS, reported as a close on the next message of the thread), and one
+// read signal hands out at most kReadBudget bytes before the thread's queued
+// work (the tasks the stanzas read so far woke) runs and reading resumes.
+class XmppSocket : public AsyncSocket,
+                   public sigslot::has_slots<>,
+                   private talk_base::MessageHandler {
  public:
+  static constexpr size_t kMaxUnsentBytes = 4 * 1024 * 1024;
+  static constexpr size_t kReadBudget = 64 * 1024;
+
   explicit XmppSocket(XmppClientSettings* settings);
   // Over a given transport (which it owns); for tests.
   XmppSocket(XmppClientSettings* settings, talk_base::SSLAdapter* transport);
@@ -48,7 +60,14 @@ class XmppSocket : public AsyncSocket, public sigslot::has_slots<> {
 
   sigslot::signal1<int> SignalCloseEvent;
 
+  // Bytes written and not yet taken by the transport.
+  size_t unsent() const { return buffer_.Length(); }
+
  private:
+  enum MessageId { MSG_READ_MORE, MSG_CLOSED };
+
+  void OnMessage(talk_base::Message* message) override;
+  void CloseForBacklog();
   void Attach(talk_base::SSLAdapter* transport);
   void OnReadEvent(talk_base::AsyncSocket* socket);
   void OnWriteEvent(talk_base::AsyncSocket* socket);
@@ -63,6 +82,8 @@ class XmppSocket : public AsyncSocket, public sigslot::has_slots<> {
   XmppClientSettings* settings_;
   int close_error_;
   bool close_signalled_;
+  size_t read_budget_ = kReadBudget;
+  bool read_more_posted_ = false;
 };
 
 }  // namespace buzz

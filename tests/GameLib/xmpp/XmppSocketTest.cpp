@@ -14,7 +14,11 @@
 
 #include "GameLib/talk/base/physicalsocketserver.h"
 #include "GameLib/talk/base/ssladapter.h"
+#include "GameLib/talk/base/thread.h"
 #include "GameLib/xmpp/XmppSocket.h"
+#include "GameLib/xmpp/XmppTask.h"
+#include "platform/SystemLog.h"
+#include "tests/support/FakeXmppConnection.h"
 
 namespace buzz {
 namespace {
@@ -44,7 +48,18 @@ class FakeTransport : public talk_base::SSLAdapter {
     send_budget -= n;
     return static_cast<int>(n);
   }
-  int Recv(void* pv, size_t cb) override { return -1; }
+  int Recv(void* pv, size_t cb) override {
+    if (inbound.empty() && supply) inbound = supply();
+    if (inbound.empty()) {
+      error_ = EWOULDBLOCK;
+      return -1;
+    }
+    size_t n = std::min(cb, inbound.size());
+    std::memcpy(pv, inbound.data(), n);
+    inbound.erase(0, n);
+    received += n;
+    return static_cast<int>(n);
+  }
   int SendTlsClose() override {
     ++tls_closes;
     return tls_close_result;
@@ -61,6 +76,7 @@ class FakeTransport : public talk_base::SSLAdapter {
   void SetError(int error) override { error_ = error; }
 
   void RaiseConnect() { SignalConnectEvent(this); }
+  void RaiseRead() { SignalReadEvent(this); }
   void RaiseWrite() { SignalWriteEvent(this); }
   void RaiseClose(int error) { SignalCloseEvent(this, error); }
 
@@ -73,6 +89,9 @@ class FakeTransport : public talk_base::SSLAdapter {
   size_t send_chunk = 1 << 20;
   size_t send_budget = 1 << 20;
   std::string sent;
+  std::string inbound;                  // what the server has sent
+  std::function<std::string()> supply;  // more when `inbound` runs dry; "" when done
+  size_t received = 0;
   int closes = 0;
   int close_result = 0;
   int tls_closes = 0;
@@ -97,6 +116,14 @@ class Events : public sigslot::has_slots<> {
   void OnError() { log.push_back("tls-failed"); }
   std::vector<std::string> log;
 };
+
+// Dispatches what this thread has queued; false when nothing was.
+bool DispatchOne() {
+  talk_base::Message message;
+  if (!talk_base::Thread::Current()->Get(&message, 0)) return false;
+  talk_base::Thread::Current()->Dispatch(&message);
+  return true;
+}
 
 class XmppSocketTest : public ::testing::Test {
  protected:
@@ -333,6 +360,152 @@ TEST(XmppSocketOverTcp, TheStreamEndReachesThePeerBeforeAnOrderlyEnd) {
   EXPECT_EQ(0, n) << "the connection ended with " << std::strerror(lastError);
   ::close(peer);
   ::close(listener);
+}
+
+TEST_F(XmppSocketTest, ABacklogPastTheCapClosesTheConnectionWithNoBufferSpace) {
+  plat::RecordingSystemLog systemLog;
+  transport_->RaiseConnect();
+  transport_->send_budget = 0;  // the server takes nothing more
+  const std::string chunk(64 * 1024, 'x');
+  for (size_t held = 0; held < XmppSocket::kMaxUnsentBytes; held += chunk.size()) {
+    ASSERT_TRUE(socket_->Write(chunk.data(), chunk.size()));
+  }
+  EXPECT_EQ(XmppSocket::kMaxUnsentBytes, socket_->unsent());
+
+  EXPECT_FALSE(socket_->Write("y", 1));  // one byte past the cap
+  EXPECT_EQ(1, transport_->closes);
+  EXPECT_EQ(AsyncSocket::STATE_CLOSED, socket_->state());
+  EXPECT_EQ(ENOBUFS, socket_->GetError());
+  EXPECT_EQ(0u, socket_->unsent());
+  // Writes come from inside the engine: the close is told on the next message.
+  EXPECT_EQ(std::vector<std::string>{"connected"}, events_.log);
+  while (DispatchOne()) {
+  }
+  EXPECT_EQ((std::vector<std::string>{"connected", "closed"}), events_.log);
+  EXPECT_FALSE(socket_->Write("z", 1));
+  EXPECT_EQ(0u, socket_->unsent());
+  transport_->RaiseClose(0);  // still told once
+  EXPECT_EQ(2u, events_.log.size());
+  bool logged = false;
+  for (const auto& line : systemLog.lines())
+    logged = logged || line.text.find("the server takes no data") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(XmppSocketTest, OneReadSignalHandsOutAtMostTheBudgetThenReadingResumes) {
+  transport_->RaiseConnect();
+  transport_->inbound = std::string(XmppSocket::kReadBudget * 2 + 10, 'r');
+  size_t got = 0;
+  std::vector<size_t> perSignal;
+  struct Reader : sigslot::has_slots<> {
+    XmppSocket* socket;
+    std::vector<size_t>* perSignal;
+    void OnRead() {
+      char bytes[4096];
+      size_t n = 0, total = 0;
+      while (socket->Read(bytes, sizeof bytes, &n)) total += n;
+      perSignal->push_back(total);
+    }
+  } reader;
+  reader.socket = socket_.get();
+  reader.perSignal = &perSignal;
+  socket_->SignalRead.connect(&reader, &Reader::OnRead);
+  transport_->RaiseRead();
+  EXPECT_EQ(std::vector<size_t>{XmppSocket::kReadBudget}, perSignal);
+  while (DispatchOne()) {
+  }
+  EXPECT_EQ((std::vector<size_t>{XmppSocket::kReadBudget, XmppSocket::kReadBudget, 10}), perSignal);
+  for (size_t n : perSignal) got += n;
+  EXPECT_EQ(transport_->received, got);
+}
+
+// Acknowledges every pushed "set", as the game's push listeners do, and
+// counts how many pushes wait in its queue.
+class AckingListener : public XmppTask {
+ public:
+  explicit AckingListener(talk_base::TaskParent* parent) : XmppTask(parent, XmppEngine::HL_TYPE) {}
+  bool HandleStanza(const XmlElement* stanza) override {
+    if (stanza->Name() != QN_IQ || stanza->Attr(QN_TYPE) != STR_SET) return false;
+    QueueStanza(stanza);
+    ++queued;
+    most_waiting = std::max(most_waiting, queued - acked);
+    return true;
+  }
+  int ProcessStart() override {
+    const XmlElement* stanza = NextStanza();
+    if (!stanza) return STATE_BLOCKED;
+    std::unique_ptr<XmlElement> ack(MakeIqResult(stanza));
+    SendStanza(ack.get());
+    ++acked;
+    return STATE_START;
+  }
+  size_t queued = 0, acked = 0, most_waiting = 0;
+};
+
+// A server that pushes without a pause and reads nothing: what the client
+// holds stays bounded (stanzas waiting for their task, bytes waiting to be
+// sent) and the session ends with ENOBUFS once the acknowledgements pass the
+// cap. Driven message by message, no clock.
+TEST(XmppSocketBacklog, APushingServerThatNeverReadsKeepsTheClientBounded) {
+  testsupport::ManualTaskRunner runner;  // first: it owns the client and the task
+  XmppClientSettings settings;
+  settings.set_user("u");
+  settings.set_host("guest.tivoka.test");
+  talk_base::InsecureCryptStringImpl pass;
+  pass.password() = "p";
+  settings.set_pass(talk_base::CryptString(pass));
+  settings.set_resource("Tivoka");
+  settings.set_use_tls(false);
+  settings.set_allow_plain(true);
+
+  auto* transport = new FakeTransport();
+  auto* socket = new XmppSocket(&settings, transport);
+  auto* client = new XmppClient(&runner);
+  ASSERT_EQ(XMPP_RETURN_OK, client->Connect(settings, "", socket, nullptr));
+  client->Start();
+  runner.RunTasks();
+  transport->RaiseConnect();
+  transport->inbound = std::string(testsupport::ServerStreamHeader()) +
+                       testsupport::SaslSuccess(testsupport::FakeXmppConnection::kBoundJid);
+  transport->RaiseRead();
+  runner.RunTasks();
+  ASSERT_EQ(XmppEngine::STATE_OPEN, client->GetState());
+  auto* listener = new AckingListener(client);
+  listener->Start();
+
+  // Pushes with a long sender, so that each acknowledgement is about as
+  // large as the push; far more than the cap's worth of them.
+  const std::string from = "table@game.tivoka.test/" + std::string(200, 'r');
+  const std::string smallestPush = "<iq type='set' id='p0' from='" + from + "'><q xmlns='x'/></iq>";
+  const size_t kPushes = XmppSocket::kMaxUnsentBytes / from.size() * 2;
+  size_t made = 0;
+  transport->supply = [&] {
+    std::string batch;
+    while (made < kPushes && batch.size() < 16 * 1024)
+      batch += "<iq type='set' id='p" + std::to_string(made++) + "' from='" + from + "'><q xmlns='x'/></iq>";
+    return batch;
+  };
+  transport->send_budget = 0;  // from here the server reads nothing
+  transport->RaiseRead();
+
+  size_t mostUnsent = 0;
+  for (int step = 0; step < 100000 && client->GetState() != XmppEngine::STATE_CLOSED; ++step) {
+    runner.RunTasks();
+    mostUnsent = std::max(mostUnsent, socket->unsent());
+    if (!DispatchOne()) break;
+  }
+  int subcode = 0;
+  EXPECT_EQ(XmppEngine::STATE_CLOSED, client->GetState());
+  EXPECT_EQ(XmppEngine::ERROR_SOCKET, client->GetError(&subcode));
+  EXPECT_EQ(ENOBUFS, subcode);
+  EXPECT_LE(mostUnsent, XmppSocket::kMaxUnsentBytes);
+  // Closed by the backlog, not for running out of pushes.
+  EXPECT_LT(made, kPushes);
+  EXPECT_GT(listener->acked, XmppSocket::kMaxUnsentBytes / (from.size() + 64));
+  // At most one read budget of stanzas (and one cut at each end) waits for
+  // its task at a time.
+  EXPECT_LE(listener->most_waiting, XmppSocket::kReadBudget / smallestPush.size() + 2);
+  runner.RunTasks();
 }
 
 }  // namespace
