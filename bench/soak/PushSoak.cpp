@@ -20,21 +20,15 @@
 #include <string>
 #include <thread>
 
-#include "GameLib/talk/base/cryptstring.h"
 #include "GameLib/talk/base/thread.h"
 #include "GameLib/tasks/TurnMessages.h"
 #include "GameLib/xmpp/XmppPump.h"
 #include "GameLib/xmpp/XmppSocket.h"
 #include "platform/Scheduler.h"
+#include "tests/support/FakeXmppConnection.h"
 
 namespace {
 
-const char kHeader[] =
-    "<?xml version='1.0'?><stream:stream xmlns=\"jabber:client\" "
-    "xmlns:stream=\"http://etherx.jabber.org/streams\" id=\"s1\" "
-    "from=\"guest.tivoka.test\" version=\"1.0\" oversion=\"2.0\">"
-    "<success xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\"><jid>u@guest.tivoka.test/Tivoka</jid>"
-    "</success>";
 
 std::string Push(long n) {
   return "<iq type='set' id='p" + std::to_string(n) +
@@ -66,7 +60,8 @@ void Serve(int listener, long pushes, std::atomic<long>* sent, std::atomic<bool>
     if (n <= 0) break;
     in.append(buffer, static_cast<size_t>(n));
   }
-  std::string login = kHeader;
+  std::string login = std::string(testsupport::ServerStreamHeader()) +
+                      testsupport::SaslSuccess(testsupport::FakeXmppConnection::kBoundJid);
   if (::send(fd, login.data(), login.size(), MSG_NOSIGNAL) < 0) return;
   // As a real server, push only once the session is up (and listening).
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -99,14 +94,8 @@ class Session : public buzz::XmppPumpNotify, public talk_base::MessageHandler {
   }
   void OnMessage(talk_base::Message*) override {
     pump = new buzz::XmppPump(this);
-    settings.set_user("u");
-    settings.set_host("guest.tivoka.test");
-    talk_base::InsecureCryptStringImpl pass;
-    pass.password() = "p";
-    settings.set_pass(talk_base::CryptString(pass));
-    settings.set_resource("Tivoka");
+    testsupport::FillGuestSettings(&settings);
     settings.set_use_tls(false);
-    settings.set_allow_plain(true);
     settings.set_server(server);
     pump->DoLogin(settings, new buzz::XmppSocket(&settings), nullptr);
   }

@@ -144,20 +144,26 @@ inline std::string SaslSuccess(const std::string& jid) {
   return success + "</success>";
 }
 
+// The guest "u" with password "p" on guest.tivoka.test, resource "Tivoka",
+// plain login allowed: what ServerStreamHeader and SaslSuccess answer.
+inline void FillGuestSettings(buzz::XmppClientSettings* settings) {
+  settings->set_user("u");
+  settings->set_host("guest.tivoka.test");
+  talk_base::InsecureCryptStringImpl pass;
+  pass.password() = "p";
+  settings->set_pass(talk_base::CryptString(pass));
+  settings->set_resource("Tivoka");
+  settings->set_allow_plain(true);
+}
+
 class FakeXmppConnection : public sigslot::has_slots<> {
  public:
   static constexpr const char* kBoundJid = "u@guest.tivoka.test/Tivoka";
 
   FakeXmppConnection() : client(new buzz::XmppClient(&runner)) {
-    settings.set_user("u");
-    settings.set_host("guest.tivoka.test");
-    talk_base::InsecureCryptStringImpl pass;
-    pass.password() = "p";
-    settings.set_pass(talk_base::CryptString(pass));
-    settings.set_resource("Tivoka");
+    FillGuestSettings(&settings);
     settings.set_platform("android");
     settings.set_app_version("1.0");
-    settings.set_allow_plain(true);
     client->SignalStateChange.connect(this, &FakeXmppConnection::OnState);
   }
   ~FakeXmppConnection() {

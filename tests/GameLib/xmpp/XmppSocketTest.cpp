@@ -449,14 +449,8 @@ class AckingListener : public XmppTask {
 TEST(XmppSocketBacklog, APushingServerThatNeverReadsKeepsTheClientBounded) {
   testsupport::ManualTaskRunner runner;  // first: it owns the client and the task
   XmppClientSettings settings;
-  settings.set_user("u");
-  settings.set_host("guest.tivoka.test");
-  talk_base::InsecureCryptStringImpl pass;
-  pass.password() = "p";
-  settings.set_pass(talk_base::CryptString(pass));
-  settings.set_resource("Tivoka");
+  testsupport::FillGuestSettings(&settings);
   settings.set_use_tls(false);
-  settings.set_allow_plain(true);
 
   auto* transport = new FakeTransport();
   auto* socket = new XmppSocket(&settings, transport);
