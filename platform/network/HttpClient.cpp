@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/CurlSupport.h"
 #include "platform/Scheduler.h"
 
 namespace plat {
@@ -46,8 +47,7 @@ void HttpClient::destroyInstance() {
 }
 
 HttpClient::HttpClient() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+  curl::globalInit();
   worker_ = std::thread(&HttpClient::run, this);
 }
 
@@ -99,8 +99,8 @@ void HttpClient::perform(HttpResponse* response) {
   }
   char error[CURL_ERROR_SIZE] = {0};
   Sink sink{&response->data_, request.getMaxBodyBytes()};
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // The app's limits (protocols, certificate checks, the trusted roots).
+  curl::setSafeOptions(h, "http,https");
   curl_easy_setopt(h, CURLOPT_URL, request.getUrl().c_str());
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -109,9 +109,6 @@ void HttpClient::perform(HttpResponse* response) {
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeoutSec_));
   curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(readTimeoutSec_));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &keepGoing);

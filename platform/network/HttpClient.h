@@ -1,8 +1,9 @@
 // Stand-in for the engine's HTTP client: requests go one after another on a
 // worker thread of its own; each response reaches its request's callback on
 // the main thread, through the scheduler's perform-in-main-thread queue.
-// http and https only, the peer's certificate always checked, and the body
-// held whole in memory up to a cap.
+// http and https only, the peer's certificate always checked against the
+// system's roots and the extra trusted root of plat::curl (test peers), and
+// the body held whole in memory up to a cap.
 #pragma once
 
 #include <atomic>

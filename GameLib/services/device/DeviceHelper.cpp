@@ -8,6 +8,7 @@
 #include "GameLib/services/device/MainThread.h"
 #include "GameLib/services/device/SessionLink.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Language.h"
 #include "platform/UserDefault.h"
 
 namespace zorva {
@@ -153,6 +154,17 @@ std::string DeviceHelper::getNetworkType() { return getNetworkTypeJNI(); }
 std::string DeviceHelper::getCurrencySymbol() { return getCurrencySymbolJNI(); }
 std::string DeviceHelper::getCurrencyCode() { return getCurrencyCodeJNI(); }
 std::string DeviceHelper::getAllowedPermissions() { return getAllowedPermissionsJNI(); }
+
+std::string DeviceHelper::getLocaleLanguage() {
+  // In the engine's numbering.
+  static const char* const kNames[] = {
+      "ENGLISH",   "CHINESE", "FRENCH",    "ITALIAN",   "GERMAN",    "SPANISH", "DUTCH",
+      "RUSSIAN",   "KOREAN",  "JAPANESE",  "HUNGARIAN", "PORTUGUESE", "ARABIC", "NORWEGIAN",
+      "POLISH",    "TURKISH", "UKRAINIAN", "ROMANIAN",  "BULGARIAN"};
+  const int language = plat::getCurrentLanguage();
+  const int count = static_cast<int>(sizeof kNames / sizeof kNames[0]);
+  return language >= 0 && language < count ? kNames[language] : "ENGLISH";
+}
 
 std::string DeviceHelper::getNumberInFormat(int64_t number) {
   return getNumberInFormatJNI(std::to_string(number));

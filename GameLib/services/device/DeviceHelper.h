@@ -73,6 +73,9 @@ class DeviceHelper {
   std::string getCurrencySymbol();
   std::string getCurrencyCode();
   std::string getAllowedPermissions();
+  // The name of the engine's current language ("ENGLISH", "GERMAN", ...);
+  // a number it does not name reads as "ENGLISH".
+  std::string getLocaleLanguage();
   std::string getAppSource() const { return "PlayStore"; }
   std::string getNumberInFormat(int64_t number);
   std::string getNumberInShortFormat(int64_t number);

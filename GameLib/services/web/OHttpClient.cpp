@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/web/WebUrl.h"
 #include "GameLib/talk/base/thread.h"
+#include "platform/CurlSupport.h"
 #include "platform/Scheduler.h"
 
 namespace zorva {
@@ -20,42 +19,18 @@ namespace {
 constexpr long kTimeoutSec = 60;
 constexpr int kMaxRedirects = 10;
 
-// libcurl's global state is set up once per process and never torn down:
-// tearing it down while another thread transfers is unsafe.
-void ensureCurlInitialised() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-}
-
-std::mutex g_caMutex;
-std::string g_caBundle;  // the system's roots plus the extra file; empty: system store only
-
-bool readFileText(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
-}
-
-std::string caBundle() {
-  std::lock_guard<std::mutex> lock(g_caMutex);
-  return g_caBundle;
-}
+void ensureCurlInitialised() { plat::curl::globalInit(); }
 
 int xferInfo(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   return static_cast<OCurlDownloader*>(clientp)->onProgress(dltotal, dlnow);
 }
 
-// Options every transfer shares: the protocols allowed (redirects too), full
-// TLS verification, signals off and a bound on the whole transfer.
+// Options every transfer shares: the app's safe options (protocols, full TLS
+// verification, signals off, trusted roots) and bounds on the body and the
+// whole transfer.
 void setCommonOptions(CURL* h, const ORequest& request, const WebUrl& url,
-                      OCurlDownloader::Body* sink, OCurlDownloader* owner,
-                      const std::string& bundle) {
-  const char* protocols = request.sameHostHttpsOnly ? "https" : "http,https";
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+                      OCurlDownloader::Body* sink, OCurlDownloader* owner) {
+  plat::curl::setSafeOptions(h, request.sameHostHttpsOnly ? "https" : "http,https");
   curl_easy_setopt(h, CURLOPT_CURLU, url.handle());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OCurlDownloader::write_data);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
@@ -68,16 +43,6 @@ void setCommonOptions(CURL* h, const ORequest& request, const WebUrl& url,
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, owner);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeoutSec);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!bundle.empty()) {
-    curl_blob blob;
-    blob.data = const_cast<char*>(bundle.data());
-    blob.len = bundle.size();
-    blob.flags = CURL_BLOB_COPY;
-    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
-  }
 }
 
 // Performs the transfer; a same-host request follows its redirects itself so
@@ -236,8 +201,7 @@ std::unique_ptr<OResponse> OCurlDownloader::transfer(const std::function<void(vo
   }
   Body sink;
   sink.limit = request_->maxBodyBytes;
-  std::string bundle = caBundle();
-  setCommonOptions(h, *request_, url, &sink, this, bundle);
+  setCommonOptions(h, *request_, url, &sink, this);
   extra(h);
   std::string refusal;
   CURLcode code = perform(h, *request_, url, &sink, &refusal);
@@ -325,28 +289,7 @@ OHttpClient::~OHttpClient() {
 }
 
 bool OHttpClient::setExtraTrustedCaFile(const std::string& pemPath) {
-  if (pemPath.empty()) {
-    std::lock_guard<std::mutex> lock(g_caMutex);
-    g_caBundle.clear();
-    return true;
-  }
-  std::string extra;
-  if (!readFileText(pemPath, &extra) || extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-    log()->writeLog(Log::LOG_ERROR, kTag, "cannot read trusted certificate file %s", pemPath.c_str());
-    return false;
-  }
-  // A blob replaces libcurl's default bundle, so the system's roots go in too.
-  ensureCurlInitialised();
-  std::string system;
-  if (CURL* h = curl_easy_init()) {
-    char* path = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_CAINFO, &path) == CURLE_OK && path)
-      readFileText(path, &system);
-    curl_easy_cleanup(h);
-  }
-  std::lock_guard<std::mutex> lock(g_caMutex);
-  g_caBundle = system + "\n" + extra;
-  return true;
+  return plat::curl::setExtraTrustedCaFile(pemPath);
 }
 
 bool OHttpClient::initNetworkThread() {

@@ -104,8 +104,9 @@ class OHttpClient : public talk_base::MessageHandler {
   void OnMessage(talk_base::Message* msg) override;
 
   // One more root certificate file (PEM) trusted beside the system's store,
-  // for every later transfer; empty removes it. Test servers use it; no
-  // verification is ever switched off. False when the file cannot be read.
+  // for every later transfer of this client and of the engine's HTTP client
+  // (plat::curl); empty removes it. Test servers use it; no verification is
+  // ever switched off. False when the file cannot be read.
   static bool setExtraTrustedCaFile(const std::string& pemPath);
 
   // Counts for tests and diagnostics.

@@ -9,6 +9,7 @@
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/services/web/ImageManager.h"
 #include "GameLib/services/web/JoinSplittedFile.h"
+#include "GameLib/services/web/OHttpClient.h"
 #include "GameLib/services/web/WebManager.h"
 #include "platform/Scheduler.h"
 #include "platform/network/HttpClient.h"
@@ -99,7 +100,10 @@ TEST_F(ImageCacheTest, TheEngineClientAnswersOnTheMainThread) {
     EXPECT_TRUE(capped.body.empty());
   }
 
-  // The peer's test CA is not the engine's to trust; only http and https.
+  // The peer's test CA is trusted only as the extra root the web services
+  // share with the engine's client; only http and https.
+  EXPECT_TRUE(send(get(peer->https("/echo?text=hi"))).ok);
+  ASSERT_TRUE(zorva::OHttpClient::setExtraTrustedCaFile(""));
   EXPECT_FALSE(send(get(peer->https("/echo?text=hi"))).ok);
   Answer file = send(get("file:///etc/passwd"));
   EXPECT_FALSE(file.ok);

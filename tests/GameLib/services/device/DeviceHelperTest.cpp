@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
+#include "platform/Language.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "tests/GameLib/services/device/DeviceFakes.h"
@@ -356,3 +358,32 @@ TEST(CallTrackerTest, ListenersAreUniqueAndCalledInOrder) {
 }
 
 }  // namespace
+
+TEST_F(DeviceHelperTest, LocaleLanguageNamesTheEngineLanguageAndEnglishOtherwise) {
+  const std::vector<std::pair<int, const char*>> cases = {
+      {plat::LANGUAGE_ENGLISH, "ENGLISH"},     {plat::LANGUAGE_CHINESE, "CHINESE"},
+      {plat::LANGUAGE_GERMAN, "GERMAN"},       {plat::LANGUAGE_JAPANESE, "JAPANESE"},
+      {plat::LANGUAGE_NORWEGIAN, "NORWEGIAN"}, {plat::LANGUAGE_BULGARIAN, "BULGARIAN"},
+      {19, "ENGLISH"},                         {-1, "ENGLISH"},
+      {1000, "ENGLISH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    plat::setCurrentLanguage(c.first);
+    EXPECT_EQ(helper()->getLocaleLanguage(), c.second);
+  }
+  // Without a set language the engine reads the process locale.
+  plat::setCurrentLanguage(plat::kFromLocale);
+  const char* saved = std::getenv("LANGUAGE");
+  const std::string before = saved ? saved : "";
+  for (const auto& c : std::vector<std::pair<const char*, const char*>>{
+           {"pt_BR:en", "PORTUGUESE"}, {"nb_NO.UTF-8", "NORWEGIAN"}, {"xx_YY", "ENGLISH"}}) {
+    SCOPED_TRACE(c.first);
+    ::setenv("LANGUAGE", c.first, 1);
+    EXPECT_EQ(helper()->getLocaleLanguage(), c.second);
+  }
+  if (saved)
+    ::setenv("LANGUAGE", before.c_str(), 1);
+  else
+    ::unsetenv("LANGUAGE");
+}
