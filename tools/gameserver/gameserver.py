@@ -36,6 +36,22 @@ NS_PING = "google:relay"
 LOOPBACK = ("127.0.0.1", "::1")
 
 ACTIONS = ("silent", "close", "end_stream", "reset", "stream_error", "malformed")
+NS_ANALYTICS = "game:iq:analyticsparameters"
+# The analytics parameters push: its children, in the order the server writes them.
+ANALYTICS_FIELDS = ("level", "chips", "is_paid_user", "is_first_time_login",
+                    "keys_ini_url", "events_ini_url")
+
+
+def analytics_push(fields):
+    """The analytics parameters push for `fields` (any of ANALYTICS_FIELDS, values escaped);
+    `delay_ms` and `id` pass through to the push."""
+    payload = "".join("<%s>%s</%s>" % (k, escape(str(fields[k])), k)
+                      for k in ANALYTICS_FIELDS if k in fields)
+    push = {"ns": NS_ANALYTICS, "payload": payload}
+    for key in ("delay_ms", "id"):
+        if key in fields:
+            push[key] = fields[key]
+    return push
 
 # Login answers a scenario can force in place of checking the credentials.
 FAILURE_CHILDREN = {
@@ -380,6 +396,8 @@ class Connection:
                 self.table.sit("classic", "4", private=False)
         for push in self.scenario.get("pushes", []):
             self.push(push)
+        if "analytics_parameters" in self.scenario:
+            self.push(analytics_push(self.scenario["analytics_parameters"]))
         for fault in self.scenario.get("faults", []):
             if "after_ms" in fault:
                 self.later(fault["after_ms"], lambda f=fault: self.act(f["action"], f.get("text", "")))
@@ -586,6 +604,8 @@ class Server:
                 continue
             if cmd.get("cmd") == "push":
                 conn.push(cmd)
+            elif cmd.get("cmd") == "analytics_parameters":
+                conn.push(analytics_push(cmd))
             elif cmd.get("cmd") == "action":
                 conn.act(cmd.get("action", ""), cmd.get("text", ""))
         if cmd.get("cmd") == "quit":

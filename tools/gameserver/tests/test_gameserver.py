@@ -349,6 +349,26 @@ class SessionTest(ServerCase):
         push = c.next_stanza()
         self.assertEqual((push.get("id"), push.get("to")), ("push4", jid))
 
+    def test_analytics_parameters_push_from_the_scenario_and_on_command(self):
+        ns = "game:iq:analyticsparameters"
+        c = self.logged_in({"analytics_parameters": {
+            "events_ini_url": "https://cdn.test/events.ini?v=1&x=2", "level": "7",
+            "keys_ini_url": "https://cdn.test/keys.ini", "id": "an1"}})
+        push = c.next_stanza()
+        self.assertEqual((push.get("type"), push.get("id")), ("set", "an1"))
+        query = push.find(tag(ns, "query"))
+        # Children in the record's order, whatever the scenario's order; values escaped.
+        self.assertEqual([(child.tag, child.text) for child in query],
+                         [(tag(ns, "level"), "7"), (tag(ns, "keys_ini_url"), "https://cdn.test/keys.ini"),
+                          (tag(ns, "events_ini_url"), "https://cdn.test/events.ini?v=1&x=2")])
+        c.send('<iq type="result" id="an1"/>')
+        ack = self.server.wait_event(c, "ack")
+        self.assertEqual((ack["id"], ack["ns"]), ("an1", ns))
+
+        self.server.command({"cmd": "analytics_parameters", "chips": "900"})
+        query = c.next_stanza().find(tag(ns, "query"))
+        self.assertEqual([(child.tag, child.text) for child in query], [(tag(ns, "chips"), "900")])
+
 
     def test_unusable_scenarios_are_logged(self):
         with open(self.server.scenario_path, "w") as f:
