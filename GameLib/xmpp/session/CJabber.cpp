@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/SessionLink.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/cryptstring.h"
@@ -69,6 +70,29 @@ void CJabber::destruct() {
   m_jabber = nullptr;
 }
 
+namespace {
+
+// What the device bridge asks of the session: the signed-in node, the login
+// secret (the device helper's token) and the push-token hand-over.
+class JabberSessionLink : public zorva::SessionControl {
+ public:
+  explicit JabberSessionLink(CJabber& jabber) : jabber_(jabber) {}
+  std::string myJidNode() override { return jabber_.GetMyJid().node(); }
+  std::string loginSecret() override {
+    const talk_base::CryptString& pass = jabber_.GetSettings()->pass();
+    std::string secret(pass.GetLength() + 1, '\0');
+    pass.CopyTo(&secret[0], true);
+    secret.resize(pass.GetLength());
+    return secret;
+  }
+  void SetPushToken(const std::string& token) override { jabber_.SetPushToken(token); }
+
+ private:
+  CJabber& jabber_;
+};
+
+}  // namespace
+
 CJabber::CJabber(buzz::XmppClientSettings* settings)
     : m_settings(settings), m_generation(g_nextGeneration.fetch_add(1)) {
   m_jabber = this;
@@ -78,6 +102,9 @@ CJabber::CJabber(buzz::XmppClientSettings* settings)
   m_friendStore.reset(new CFriendStore());
   if (m_settings->app_name().empty())
     m_settings->set_app_name(zorva::DeviceHelper::getInstance()->getAppName());
+  if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics()) analytics->attach(*this);
+  m_sessionLink.reset(new JabberSessionLink(*this));
+  zorva::setSessionControl(m_sessionLink.get());
   postSelf([](CJabber& self) {
     if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
       analytics->initialize();
@@ -93,6 +120,8 @@ CJabber::CJabber(buzz::XmppClientSettings* settings)
 }
 
 CJabber::~CJabber() {
+  // Waits for calls through the link that are under way.
+  zorva::setSessionControl(nullptr);
   // The session goes first: its socket still reads the settings.
   Clear(false);
   if (buzz::SessionPurchases* purchases = buzz::SessionServices::purchases())

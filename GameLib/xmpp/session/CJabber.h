@@ -47,6 +47,10 @@ class XmppTask;
 
 class CJabberTestPeer;
 
+namespace zorva {
+class SessionControl;
+}
+
 class JabberException : public std::exception {
  public:
   const char* what() const noexcept override { return "Jabber not initialised. Call init() first"; }
@@ -270,4 +274,6 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   // one starts nothing.
   std::atomic<uint64_t> m_locationLogin{0};
   const uint64_t m_generation;
+  // The device layer's view of this session, installed while it lives.
+  std::unique_ptr<zorva::SessionControl> m_sessionLink;
 };

@@ -20,6 +20,9 @@ class SessionAnalytics {
  public:
   enum RequestType { kInstall = 0, kLogin = 1 };
   virtual ~SessionAnalytics() = default;
+  // In the controller's constructor, on its thread, before any login can
+  // start: the front connects its slots to the controller's signals.
+  virtual void attach(CJabber& jabber) {}
   // Once, on the main thread, from the controller's start-up closure.
   virtual void initialize() = 0;
   virtual void stop() = 0;
