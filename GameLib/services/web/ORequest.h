@@ -52,6 +52,10 @@ class ORequest {
   bool sameHostHttpsOnly = false;
   // The most bytes of response body this request takes (announced or sent).
   size_t maxBodyBytes = kDefaultMaxBodyBytes;
+  // Go to the network even when a cache holds the key: the caches are not
+  // asked, the body fetched replaces the cached one. (A file kept under a
+  // fixed cache key and fetched from a new address.)
+  bool alwaysDownload = false;
 };
 
 class OResponse {

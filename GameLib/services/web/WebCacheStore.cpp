@@ -189,7 +189,8 @@ bool WebCacheStore::storeOnDisk(const std::string& diskKey, const Bytes& bytes, 
     return false;
   }
   log()->writeLog(Log::LOG_DEBUG, tag_, "Wrote WebPage file : %s", path.c_str());
-  disk_.emplace(diskKey, expiry);
+  // A body fetched again replaces the old one, and so does its expiry.
+  disk_[diskKey] = expiry;
   flushRecords();
   log()->writeLog(Log::LOG_DEBUG, tag_, "Added to disk cache : %s", diskKey.c_str());
   *storedPath = path;

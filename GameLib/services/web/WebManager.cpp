@@ -73,10 +73,25 @@ int WebManager::getWebPage(ORequest* raw) {
   return downloadRequest(request.release());
 }
 
-int WebManager::fetchWebPage(ORequest* raw) {
+int WebManager::fetchWebPage(ORequest* raw) { return fetchWebPage(raw, nullptr); }
+
+int WebManager::fetchWebPage(ORequest* raw, FetchDone done) {
   std::unique_ptr<ORequest> request(raw);
   if (!request) return -1;
   request->callback = nullptr;
+  if (done) {
+    const std::string diskKey = request->cacheKey.empty() ? request->getHashedUrl() : request->cacheKey;
+    request->callback = [this, done, diskKey](OResponse* response) {
+      bool stored = false;
+      if (!response->isError) {
+        if (response->medium == OResponse::MEDIUM_NETWORK)
+          stored = !response->cachedFilePath.empty();
+        else
+          stored = response->medium == OResponse::MEDIUM_DISK || isFileExist(diskKey);
+      }
+      done(stored);
+    };
+  }
   return downloadRequest(request.release());
 }
 
@@ -90,7 +105,8 @@ int WebManager::downloadRequest(ORequest* raw) {
   const std::string diskKey = request->cacheKey.empty() ? key : request->cacheKey;
   const uint32_t now = WebCacheStore::nowSeconds();
   auto bytes = std::make_unique<OResponse::Bytes>();
-  const OResponse::MEDIUM medium = cache_.find(key, diskKey, now, bytes.get());
+  const OResponse::MEDIUM medium =
+      request->alwaysDownload ? OResponse::MEDIUM_NONE : cache_.find(key, diskKey, now, bytes.get());
 
   if (medium != OResponse::MEDIUM_NONE) {
     OResponse response(request->url, std::move(bytes), 200, false, 0, medium, request->tag,

@@ -41,6 +41,10 @@ class WebManager {
   // owned by the facade from the call on, on every path.
   int getWebPage(ORequest* request);
   int fetchWebPage(ORequest* request);
+  // The same, and `done` is told on the main thread whether the body is now
+  // in the disk cache under the request's key. Not told when refused (-1).
+  using FetchDone = std::function<void(bool inDiskCache)>;
+  int fetchWebPage(ORequest* request, FetchDone done);
   int downloadRequest(ORequest* request);
   void uploadData(ORequest* request);
 
