@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/SystemLog.h"
+#include "platform/jni/InstallReferrerNotifier.h"
 #include "platform/jni/Java.h"
 
 namespace host {
@@ -116,6 +117,7 @@ void installJavaSide() {
   showInLog(activity, "WriteEmailTo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
   showInLog(activity, "closeApplication", "()V");
   showInLog("org/appshell/cpp/SoundUtil", "vibrate", "()V");
+  plat::jni::registerInstallReferrerNotifier();
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GameLib/services/analytics/AnalyticsHandler.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/Log.h"
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
   std::printf("  md5(\"%s\") = %s\n", guestToken.c_str(), zorva::md5(guestToken).c_str());
 
   host::installJavaSide();
+  // The analytics front is reached by the session and the device bridge from
+  // here on; it reads its configuration files now.
+  zorva::AnalyticsHandler::install();
+  auto* analytics = zorva::AnalyticsHandler::getInstance();
+  std::printf("  analytics       : keys %s, events %s\n", analytics->keysReader()->fileName().c_str(),
+              analytics->eventsReader()->fileName().c_str());
   auto* device = zorva::DeviceHelper::getInstance();
   std::printf("  device          : id %s, %s %s, network %s\n",
               device->getNormalizedDeviceId().c_str(), device->getDeviceOEM().c_str(),

@@ -31,7 +31,7 @@ int msSince(Clock::time_point start) {
 }
 }  // namespace
 
-WebPeer::WebPeer(const std::string& folder) {
+WebPeer::WebPeer(const std::string& folder) : folder_(folder) {
   int in[2], out[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
   std::string script = std::string(TIVOKA_SOURCE_DIR) + "/tests/GameLib/services/webpeer.py";
@@ -93,10 +93,19 @@ std::string WebPeer::httpsBadName(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(httpsBadNamePort_) + path;
 }
 
-void WebPeer::release(const std::string& name) {
-  std::string line = "release " + name + "\n";
+void WebPeer::release(const std::string& name) { command("release " + name); }
+
+void WebPeer::command(const std::string& text) {
+  std::string line = text + "\n";
   ASSERT_EQ(::write(toPeer_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
 }
+
+bool WebPeer::setStatus(const std::string& endpoint, int status) {
+  command("status " + endpoint + " " + std::to_string(status));
+  return waitForLine("STATUS " + endpoint + " " + std::to_string(status));
+}
+
+std::string WebPeer::servedFolder() const { return folder_ + "/served/"; }
 
 void WebPeer::readAvailable(int waitMs) {
   pollfd p{fromPeer_, POLLIN, 0};

@@ -32,6 +32,13 @@ class WebPeer {
 
   // Lets gated requests of `name` finish.
   void release(const std::string& name);
+  // One line on the peer's standard input.
+  void command(const std::string& line);
+  // The answer status of "it.php" or "analytics.php" from now on; false when
+  // the peer did not confirm it.
+  bool setStatus(const std::string& endpoint, int status);
+  // Files put here are served under "/served/<name>".
+  std::string servedFolder() const;
   // Waits (up to the time limit) until the peer has printed `line`.
   bool waitForLine(const std::string& line, int timeoutMs = 20000);
   // Lines printed so far ("REQ GET /path", "GATE name").
@@ -41,6 +48,7 @@ class WebPeer {
  private:
   void readAvailable(int waitMs);
 
+  std::string folder_;
   pid_t pid_ = -1;
   int toPeer_ = -1;
   int fromPeer_ = -1;

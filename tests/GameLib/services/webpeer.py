@@ -9,7 +9,17 @@ Each request is reported as "REQ <method> <path>", a body posted to /form
 as "FORM <path> <body>"; a gated request as
 "GATE <name>" once it has sent its first byte. "release <name>" on standard
 input lets gated requests of that name finish.
+
+The analytics endpoints: "/it.php" (install tracking) is reported as
+"IT <query>" followed by "ITSIG ok" or "ITSIG bad", the signature recomputed
+as the tracking service does (MD5 of the query before "&sig=" and the raw
+Android id of "dev_id_2"); "/analytics.php" as "ANALYTICS <payload>" with the
+payload decoded. Both answer 200 unless "status <name> <code>" on standard
+input (name "it.php" or "analytics.php") says otherwise; the peer confirms
+it with "STATUS <name> <code>". "/served/<name>"
+serves the file <folder>/served/<name> (plain names only).
 """
+import hashlib
 import http.server
 import os
 import socketserver
@@ -24,6 +34,8 @@ out_lock = threading.Lock()
 gates = {}
 gates_lock = threading.Lock()
 counters = {}
+statuses = {}
+served_folder = None
 
 
 def say(line):
@@ -145,8 +157,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
         elif kind == "redirect":
             self.reply(302, b"moved", headers=[("Location", query["to"][0])])
+        elif kind == "it.php":
+            say("IT " + url.query)
+            say("ITSIG " + ("ok" if signature_holds(url.query) else "bad"))
+            self.reply(statuses.get(kind, 200), b"noted")
+        elif kind == "analytics.php":
+            payload = [v for k, v in urllib.parse.parse_qsl(url.query, keep_blank_values=True)
+                       if k == "payload"]
+            say("ANALYTICS " + (payload[0] if payload else ""))
+            self.reply(statuses.get(kind, 200), b"noted")
+        elif kind == "served" and arg and "/" not in arg and arg not in (".", "..") and len(parts) == 2:
+            try:
+                with open(os.path.join(served_folder, arg), "rb") as f:
+                    self.reply(200, f.read(), "application/octet-stream")
+            except OSError:
+                self.reply(404, b"no such file")
         else:
             self.reply(404, b"unknown")
+
+
+def signature_holds(raw_query):
+    cut = raw_query.rfind("&sig=")
+    if cut < 0:
+        return False
+    signed, sig = raw_query[:cut], urllib.parse.unquote_plus(raw_query[cut + len("&sig="):])
+    android = b""
+    for field in signed.split("&"):
+        if field.startswith("dev_id_2="):
+            android = urllib.parse.unquote_to_bytes(field[len("dev_id_2="):].replace("+", " "))
+    return hashlib.md5(signed.encode("ascii") + android).hexdigest() == sig
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -169,7 +208,9 @@ def tls(pem, key):
 
 
 def main():
+    global served_folder
     folder = sys.argv[1]
+    served_folder = os.path.join(folder, "served")
     ca, certs = make_certificates(folder)
     servers = [serve(), serve(tls(*certs["good"])), serve(tls(*certs["good"])),
                serve(tls(*certs["badname"]))]
@@ -182,6 +223,9 @@ def main():
         words = line.split()
         if len(words) == 2 and words[0] == "release":
             gate(words[1]).set()
+        elif len(words) == 3 and words[0] == "status" and words[2].isdigit():
+            statuses[words[1]] = int(words[2])
+            say("STATUS %s %s" % (words[1], words[2]))
     os._exit(0)
 
 

@@ -1,0 +1,120 @@
+// The analytics front on the real login path: a guest login to the loopback
+// game server through the connection manager tells the Java notifier, the
+// server's parameters push brings new file addresses whose files come from
+// the web peer into the cache, and the next start reads them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameLib/services/analytics/AnalyticsHandler.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/web/OHttpClient.h"
+#include "GameLib/services/web/WebManager.h"
+#include "GameLib/tasks/ServerSettings.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "platform/CurlSupport.h"
+#include "platform/network/HttpClient.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefault.h"
+#include "tests/GameLib/services/WebTestSupport.h"
+#include "tests/GameLib/services/analytics/AnalyticsTestSupport.h"
+#include "tests/GameLib/tasks/TaskManagerTestSupport.h"
+#include "tests/support/GameServerHarness.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+using zorva::AnalyticsHandler;
+using zorva::IniReader;
+using Strings = std::vector<std::string>;
+
+TEST(AnalyticsEndToEndTest, ALoginNotifiesJavaAndThePushedFilesAreFetchedForTheNextStart) {
+  testsupport::TestHome home;
+  zorva::DeviceHelper::destroyInstance();
+  const analyticstest::DeviceFacts facts;
+  analyticstest::installDeviceJava(facts);
+  const std::string keyWord = "QZX";
+  plat::UserDefault::getInstance()->setStringForKey(AnalyticsHandler::kKeyWordKey, keyWord);
+
+  webtest::WebPeer peer(home.path());
+  ASSERT_TRUE(plat::curl::setExtraTrustedCaFile(peer.caFile()));
+  ::mkdir(peer.servedFolder().c_str(), 0700);
+  testsupport::writeWholeFile(peer.servedFolder() + "keys.ini",
+                              "[" + IniReader::encrypt_data("android", keyWord) + "]\n" +
+                                  IniReader::encrypt_data("flurry_key", keyWord) + "=" +
+                                  IniReader::encrypt_data("FK-e2e", keyWord) + "\n");
+  testsupport::writeWholeFile(peer.servedFolder() + "events.ini",
+                              "[Tracker]\nflurryparamsnum=1\nflurrykey1=fp\nflurryvalue1=1\n");
+  const std::string keysUrl = peer.https("/served/keys.ini");
+  const std::string eventsUrl = peer.https("/served/events.ini");
+
+  testsupport::GameServerOptions options;
+  options.scenarioJson = R"({"login": "check", "analytics_parameters": {"level": "3", "chips": "500",
+      "keys_ini_url": ")" + keysUrl + R"(", "events_ini_url": ")" + eventsUrl + R"("}})";
+  testsupport::GameServerHarness server(options);
+  ASSERT_TRUE(server.started()) << server.error();
+  ServerSettings::OverrideForRun(kTlsServerHostKey, server.host());
+  ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server.tlsPort()));
+  ServerSettings::OverrideForRun(kPlainServerHostKey, server.host());
+  ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server.plainPort()));
+  ServerSettings::OverrideForRun(kExtraTrustedRootKey, server.caFile());
+
+  zorva::InstallTracker tracker;
+  auto handler = std::make_unique<AnalyticsHandler>(&tracker);
+  AnalyticsHandler::install(handler.get());
+  {
+    taskstest::RecordingHub hub;
+    TaskManager* manager = TaskManager::getInstance();
+    manager->InitializeJabber();
+    manager->DoLoginMainApp();
+    auto* store = plat::UserDefault::getInstance();
+    ASSERT_TRUE(taskstest::pumpUntil([&] {
+      return hub.loggedIn == 1 && store->getStringForKey("keysUrl", "") == keysUrl &&
+             store->getStringForKey("eventsUrl", "") == eventsUrl &&
+             !analyticstest::notifierCalls("notifyLogin").empty();
+    }));
+    EXPECT_EQ(handler->generalParams().text(12), "3");
+    EXPECT_EQ(handler->generalParams().text(16), "500");
+
+    // The user is the node the server bound: the guest user of the login.
+    const auto auth = server.events("auth");
+    ASSERT_EQ(auth.size(), 1u);
+    const auto logins = analyticstest::notifierCalls("notifyLogin");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(analyticstest::textArgs(logins[0]),
+              (Strings{"PlayStore", auth[0].str("user"), "", "guest", "", "2.0", ""}));
+    bool acked = false;
+    for (const auto& e : server.events("ack"))
+      if (e.str("ns") == "game:iq:analyticsparameters") acked = true;
+    EXPECT_TRUE(acked);
+    EXPECT_EQ(peer.countLines("REQ GET /served/keys.ini"), 1u);
+    EXPECT_EQ(peer.countLines("REQ GET /served/events.ini"), 1u);
+    taskstest::endSession();
+  }
+  AnalyticsHandler::install(nullptr);
+  handler.reset();
+
+  // The next start: a new process.
+  FlurryHandler::destruct();
+  AppsFlyerHandler::destruct();
+  zorva::WebManager::destroyInstance();
+  zorva::OHttpClient::destroyInstance();
+  plat::UserDefault::destroyInstance();
+  analyticstest::installDeviceJava(facts);
+  analyticstest::AdapterRecorder adapters;
+  AnalyticsHandler restarted(&tracker);
+  restarted.initialize();
+  EXPECT_EQ(adapters.lines(), (Strings{"FLURRY created", "FLURRY startSession FK-e2e"}));
+  EXPECT_EQ(restarted.flurryTrackers(), (AnalyticsHandler::Trackers{{"fp", "1"}}));
+
+  zorva::WebManager::destroyInstance();
+  plat::network::HttpClient::destroyInstance();
+  plat::curl::setExtraTrustedCaFile("");
+  plat::Scheduler::getInstance()->reset();
+  zorva::DeviceHelper::destroyInstance();
+}
+
+}  // namespace
