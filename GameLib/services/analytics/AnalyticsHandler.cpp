@@ -90,8 +90,9 @@ class AnalyticsHandler::Links : public buzz::SessionAnalytics, public AnalyticsF
 std::atomic<AnalyticsHandler*> AnalyticsHandler::installed_{nullptr};
 
 AnalyticsHandler* AnalyticsHandler::getInstance() {
-  static AnalyticsHandler instance;
-  return &instance;
+  // Never destroyed: the links it installs are used until the process ends.
+  static AnalyticsHandler* const instance = new AnalyticsHandler();
+  return instance;
 }
 
 void AnalyticsHandler::install() { install(getInstance()); }

@@ -45,8 +45,8 @@ std::string encoded(const std::string& text) { return UrlEncodeString(text); }
 }  // namespace
 
 InstallTracker* InstallTracker::getInstance() {
-  static InstallTracker instance;
-  return &instance;
+  static InstallTracker* const instance = new InstallTracker();  // never destroyed
+  return instance;
 }
 
 InstallTracker::InstallTracker()
