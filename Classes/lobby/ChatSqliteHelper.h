@@ -1,0 +1,104 @@
+// The chat store: the history of private conversations in a local SQLite
+// file, and in memory the list of unread incoming private messages that the
+// inbox shows and the message buttons count. There is one, made by the hub
+// at launch. Main thread only.
+//
+// Why-notes:
+// - Every operation opens the file, binds its values, finalizes its
+//   statements and closes it again; no connection stays open in between.
+// - Rows belong to the signed-in user's own full address as the server bound
+//   it (resource included), which the hub hands in through the own-address
+//   source. Without one (before the first sign-in) every operation that
+//   needs it does nothing. Reads and deletes touch only the own rows.
+// - A conversation keeps its newest 100 rows by insertion order, whatever
+//   their times say.
+// - The table is made "if not exists" with the columns older files already
+//   have, so those files keep working.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classes/game/GameMsgStruct.h"
+
+namespace zorva {
+namespace sql {
+class Connection;
+}
+}  // namespace zorva
+
+class ChatSqliteHelper {
+ public:
+  using MessageList = std::vector<std::unique_ptr<GameMsgStruct>>;
+  // The text of the own friend record's full address; none while there is
+  // no own record.
+  using OwnAddressSource = std::function<std::optional<std::string>()>;
+
+  static constexpr int kConversationLimit = 100;
+  static constexpr const char* kDatabaseFileName = "chat_bd_test.sqlite";
+  static constexpr const char* kTableName = "MsgLogTable_New_Tuvek";
+  static constexpr int kUnread = 1;
+  static constexpr int kRead = 2;
+
+  // Fixes the path in the writable folder and makes the table.
+  explicit ChatSqliteHelper(OwnAddressSource ownAddress = {});
+  virtual ~ChatSqliteHelper();
+  ChatSqliteHelper(const ChatSqliteHelper&) = delete;
+  ChatSqliteHelper& operator=(const ChatSqliteHelper&) = delete;
+
+  void setOwnAddressSource(OwnAddressSource ownAddress) { m_ownAddress = std::move(ownAddress); }
+
+  // True when the table is there afterwards (also when it already was).
+  bool CreateMessageLogTable();
+  const std::string& GetMessageLogDBPath() const { return m_dbPath; }
+
+  // --- stored history ---
+  // Stores a copy of the record's fields, then trims its conversation.
+  void AddMessageLogToDataBase(const GameMsgStruct& msg);
+  // Keeps the newest kConversationLimit rows of the own conversation.
+  void CheckCountAndDeleteMessageForPlayer(const std::string& sender);
+  // Rows of the own conversation; 0 without an own record or a database.
+  int GetChatMessageCountForPlayer(const std::string& sender);
+  void MarkAllMessagesAsReadMessageForSender(const std::string& sender);
+  // Appends the own conversation's rows, oldest first, as new records.
+  void GetMessageFromDataBaseForSender(MessageList* out, const std::string& sender);
+  void DeleteAllMessageFromDatabaseForSender(const std::string& sender);
+  // Appends the own unread rows, oldest first, to the unread list.
+  void LoadUnreadMessages();
+
+  // --- the unread list ---
+  // At the front; the list owns it from here on.
+  void pushIncomingMessageInList(std::unique_ptr<GameMsgStruct> msg);
+  // Loads the unread rows first when the list is empty.
+  int getIncomingMessageListSize();
+  MessageList* getIncomingMessageList() { return &m_incoming; }
+  // Null outside the list.
+  GameMsgStruct* getIncomingMessageAtIndex(int index);
+  // The entry leaves the list (and is freed); its sender's rows are marked
+  // read. Nothing outside the list.
+  void deleteIncomingMessageAtIndex(long index);
+  // Every entry of the sender leaves the list; the sender's rows are marked
+  // read even when none was listed.
+  void deleteIncomingMessagesForSender(const std::string& sender);
+  // With markAsRead, first loads the list when empty and marks every listed
+  // sender's rows read; then empties the list.
+  void deleteAllIncomingMessages(bool markAsRead);
+
+  // The stored form of a time: whole seconds toward zero as 64-bit decimal
+  // text (NaN gives "0"; values beyond the range take its ends).
+  static std::string timeText(double seconds);
+
+ private:
+  std::optional<std::string> ownAddress() const;
+  bool trim(zorva::sql::Connection& db, const std::string& own, const std::string& sender);
+  void readRows(const std::string& own, const std::string& sender, bool unreadOnly,
+                MessageList* out);
+
+  OwnAddressSource m_ownAddress;
+  const int m_conversationLimit = kConversationLimit;
+  std::string m_dbPath;
+  MessageList m_incoming;
+};
