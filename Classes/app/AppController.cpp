@@ -1,0 +1,443 @@
+// The hub object, the launch sequence, the top-level scene switches, the
+// exits and the bots' script.
+#include "Classes/app/AppController.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "Classes/app/HubInternal.h"
+#include "Classes/app/StartScreens.h"
+#include "Classes/game/Game.h"
+#include "Classes/game/Generator.h"
+#include "Classes/game/JsonReadAndWrite.h"
+#include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/scripting/LuaHelper.h"
+#include "GameLib/services/scripting/LuaManager.h"
+#include "GameLib/services/scripting/XmppWorkLink.h"
+#include "GameLib/services/social/FacebookHandler.h"
+#include "GameLib/services/web/WebManager.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/SessionRecordSet.h"
+#include "GameLib/tasks/lobby/SessionTaskSet.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/SessionServices.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefault.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/TextureCache.h"
+
+TaskManager* g_mainApp = nullptr;
+AppController* AppController::m_instance = nullptr;
+
+namespace {
+
+const char* const kResyncKey = "startScheduler";
+const char* const kRetiredKey = "retired";
+
+// The session's own tasks and record keeper, made with the hub and kept for
+// the life of the process (the session controller reaches them through
+// SessionServices).
+struct SessionServiceSet {
+  protocol::SessionTaskSet tasks;
+  protocol::SessionRecordSet records;
+};
+SessionServiceSet* sessionServices() {
+  static SessionServiceSet* set = new SessionServiceSet();
+  return set;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- object
+
+AppController::AppController() {
+  m_instance = this;
+  SessionHub::install(this);
+  UiHub::install(this);
+  zorva::setAppHub(this);
+  zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
+      [](std::map<std::string, std::string> keyValues) {
+        if (AppController* hub = AppController::getInstance()) hub->setDeepLinkValue(keyValues);
+      };
+}
+
+AppController::~AppController() {
+  plat::Scheduler::getInstance()->unscheduleAllFor(this);
+  if (SessionHub::installed() == this) SessionHub::install(nullptr);
+  if (UiHub::installed() == this) UiHub::install(nullptr);
+  if (zorva::appHub() == this) zorva::setAppHub(nullptr);
+  zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
+  m_mineInfo.reset();
+  m_leaderBoardList.reset();
+  // The table goes before the rest: its destructor may still reach the hub.
+  m_game.reset();
+  m_gameViewController.reset();
+  m_retiredGames.clear();
+  m_retiredViews.clear();
+  if (m_instance == this) m_instance = nullptr;
+}
+
+AppController* AppController::getInstance() { return m_instance; }
+
+void AppController::initGLContextAttrs() {
+  plat::GLContextAttrs attrs;
+  attrs.redBits = 8;
+  attrs.greenBits = 8;
+  attrs.blueBits = 8;
+  attrs.alphaBits = 8;
+  attrs.depthBits = 24;
+  attrs.stencilBits = 8;
+  plat::GLView::setGLContextAttrs(attrs);
+}
+
+// ---------------------------------------------------------------- launch
+
+void AppController::resetLaunchFields() {
+  m_isPushEnabled = true;
+  m_isChatNotificationOn = true;
+  m_isActivityNotificationOn = true;
+  m_game.reset();
+  m_gameViewController.reset();
+  m_mineInfo.reset();
+  m_leaderBoardList.reset();
+  m_invitationList.reset();
+  m_inviteInfo.reset();
+  m_gameInfo = nullptr;
+  m_levelArray.reset();
+  m_luaHelper.reset();
+  m_successFlag = false;
+  m_isInBackground = false;
+  m_isCaseOfResync = false;
+  m_money = "0";
+  m_buttonOrder.clear();
+  m_imagePathForKey.clear();
+}
+
+bool AppController::applicationDidFinishLaunching() {
+  hub::logDebug("APPCONTROLLER", "ON DID FINISH LAUNCHING");
+
+  // The session's services are in place before the session controller.
+  SessionServiceSet* services = sessionServices();
+  buzz::SessionServices::installTasks(&services->tasks);
+  buzz::SessionServices::installRecords(&services->records);
+  g_mainApp = TaskManager::getInstance();
+  g_mainApp->InitializeJabber();
+  // Scripts reach the XMPP thread through the session's queue, and the web
+  // services and scripts read the device's facts.
+  zorva::setXmppWorkRunner([](zorva::XmppWork work) {
+    if (!CJabber::isJabberInitialised()) return;
+    CJabber::getInstance()->StartNotifierTask([work] { work(CJabber::getXmppClient()); });
+  });
+  zorva::WebManager::setNetworkProbe([] { return zorva::DeviceHelper::getInstance()->IsNetworkAvailable(); });
+
+  resetLaunchFields();
+  m_chatSqliteHelper = std::make_unique<ChatSqliteHelper>([]() -> std::optional<std::string> {
+    AppController* hub = AppController::getInstance();
+    if (!hub || !hub->m_mineInfo) return std::nullopt;
+    return hub->m_mineInfo->GetJid().Str();
+  });
+
+  plat::Director* director = plat::Director::getInstance();
+  m_visibleSize = director->getVisibleSize();
+  if (!director->getOpenGLView()) director->setOpenGLView(plat::GLView::create("My Game"));
+
+  plat::TextureCache::getInstance()->removeAllTextures();
+  plat::SpriteFrameCache* frames = plat::SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile("cards.plist");
+  frames->addSpriteFramesWithFile("Plist_Tuvek_1.plist");
+  frames->addSpriteFramesWithFile("Plist_Tuvek_2.plist");
+
+  director->setAnimationInterval(kAnimationIntervalSec);
+
+  plat::GLView* view = director->getOpenGLView();
+  const plat::Size frame = view->getFrameSize();
+  hub::logDebug("APPCONTROLLER", "DESIGN SIZE %.0f x %.0f, FRAME SIZE %.0f x %.0f",
+                static_cast<double>(kDesignWidth), static_cast<double>(kDesignHeight),
+                static_cast<double>(frame.width), static_cast<double>(frame.height));
+  const bool narrow = frame.height > 0 && frame.width / frame.height < kWideFrameRatio;
+  view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                narrow ? plat::ResolutionPolicy::FIXED_WIDTH
+                                       : plat::ResolutionPolicy::FIXED_HEIGHT);
+  m_visibleSize = director->getVisibleSize();
+
+  InitiateFontSizes();
+
+  FacebookHandler::getInstance()->getRefferalCode([](const std::string& code) {
+    if (AppController* hub = AppController::getInstance()) hub->onReferralCode(code);
+  });
+
+  const std::pair<const char*, float> sizes[] = {
+      {"LARGE", ScreenHelpers::GET_FONT_SIZE_LARGE()},
+      {"LARGER", ScreenHelpers::GET_FONT_SIZE_LARGER()},
+      {"VERY_VERY_LARGE", ScreenHelpers::GET_FONT_SIZE_VERY_VERY_LARGE()},
+      {"SMALL", ScreenHelpers::GET_FONT_SIZE_SMALL()},
+      {"SMALLER", ScreenHelpers::GET_FONT_SIZE_SMALLER()},
+      {"SMALLEST", ScreenHelpers::GET_FONT_SIZE_SMALLEST()},
+      {"VERY_VERY_SMALL", ScreenHelpers::GET_FONT_SIZE_VERY_VERY_SMALL()},
+      {"HEADING", ScreenHelpers::GET_FONT_SIZE_HEADING()},
+      {"REGULAR", ScreenHelpers::GET_FONT_SIZE_REGULAR()},
+  };
+  for (const auto& [name, size] : sizes)
+    hub::logDebug("APPCONTROLLER", "FONT SIZE %s %f", name, static_cast<double>(size));
+
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  m_luaUrl = store->getStringForKey("lua_url");
+  if (m_luaUrl.empty()) hub::logDebug("APPCONTROLLER", "LUA URL LENGTH 0");
+  initLua();
+
+  std::unique_ptr<TableInfo> saved = JsonReadAndWrite::getInstance()->getGameData();
+  if (!saved) {
+    hub::runScene(ShowSplash::showSplash());
+  } else if (!saved->tableState.empty()) {
+    m_game = std::make_unique<Generator>(*this, saved.get());
+    showGameTable(m_game.get());
+  } else {
+    saved.reset();
+    startFreshGame();
+  }
+
+  if (store->getBoolForKey("AppConfigured")) {
+    m_isPushEnabled = store->getBoolForKey("android_push");
+    m_isActivityNotificationOn = store->getBoolForKey("player_notification_activity");
+    m_isChatNotificationOn = store->getBoolForKey("player_chat_activity");
+  } else {
+    store->setBoolForKey("AppConfigured", true);
+    store->setBoolForKey("android_push", true);
+    store->setBoolForKey("player_notification_activity", true);
+    store->setBoolForKey("player_chat_activity", true);
+    m_isPushEnabled = true;
+    m_isActivityNotificationOn = true;
+    m_isChatNotificationOn = true;
+    hub::writeSoundDefaults();
+  }
+
+  FacebookHandler::getInstance()->activateApp();
+  store->flush();
+  return true;
+}
+
+void AppController::InitiateFontSizes() { ScreenHelpers::resetFontSizes(); }
+
+void AppController::onReferralCode(const std::string& code) {
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  if (store->getBoolForKey("isfbreferdone")) return;
+  store->setStringForKey("ReferralCodeKey", code);
+  store->setBoolForKey("isfbreferdone", true);
+  store->flush();
+}
+
+void AppController::saveDeepLinkReferralCodeString(const std::string& code) {
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  store->setStringForKey("ReferralCodeKey", code);
+  store->flush();
+}
+
+void AppController::setDeepLinkValue(const std::map<std::string, std::string>& keyValues) {
+  m_deepLinkKeyValue = keyValues;
+}
+
+// ---------------------------------------------------------------- the script
+
+void AppController::initLua() {
+  if (m_luaUrl.empty()) {
+    hub::logDebug("APPCONTROLLER", "failed to initialize lua for url url emmpty");
+    m_luaUrl = kBuiltInScript;
+    initLua();
+    return;
+  }
+  const std::string url = m_luaUrl;
+  zorva::LuaManager::getInstance()->initializeLua(url, [url](bool ok) {
+    if (!ok) {
+      hub::logDebug("APPCONTROLLER", "failed to initialize lua for url");
+      return;
+    }
+    AppController* hub = AppController::getInstance();
+    plat::UserDefault* store = plat::UserDefault::getInstance();
+    store->setStringForKey("lua_url", hub ? hub->m_luaUrl : url);
+    store->flush();
+    zorva::LuaHelper* script = zorva::LuaManager::getInstance()->getLuaHelper(url);
+    hub::logDebug("APPCONTROLLER", "LUA INIT URL %s", url.c_str());
+    if (script) script->callVoidLuaFuncWithParam("initialize", nullptr);
+  });
+}
+
+std::string AppController::getVersionForLua(const std::string& url) {
+  std::string version;
+  std::string name;
+  if (!url.empty()) {
+    const std::string file = zorva::WebManager::getInstance()->getCompleteFileName(url, "");
+    if (!file.empty()) {
+      zorva::LuaHelper* script = zorva::LuaManager::getInstance()->getLuaHelper(url);
+      // A context made here is nobody else's: it goes when the answer is read.
+      std::unique_ptr<zorva::LuaHelper> made;
+      if (!script) {
+        made = std::make_unique<zorva::LuaHelper>();
+        made->initializeLua(file);
+        script = made.get();
+      }
+      if (url == plat::UserDefault::getInstance()->getStringForKey("lua_url")) {
+        zorva::Response answer = script->callStringLuaFuncWithParam("getLuaVersion", nullptr);
+        if (!answer.isError) version = answer.stringResult;
+      }
+    }
+    const size_t slash = url.rfind('/');
+    if (slash != std::string::npos) name = url.substr(slash + 1);
+    const size_t lua = name.find(".lua");
+    if (lua != std::string::npos) name = name.substr(0, lua);
+  }
+  return name + " version : " + version;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void AppController::startFreshGame() {
+  hub::logDebug("APPCONTROLLER", "STARTING FRESH GENERATOR");
+  clearAllMembers();
+  m_game = Generator::createGenerator(*this);
+  showGameTable(m_game.get());
+}
+
+void AppController::showSplashScene() { hub::runScene(ShowSplash::showSplash()); }
+
+void AppController::showStartingScene() {
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  const bool knownUser = !store->getStringForKey("FB_AccountUserIdIdKey").empty() ||
+                         !store->getStringForKey("GuestLoginKey").empty();
+  if (!knownUser) {
+    showLoginScene();
+    return;
+  }
+  listenOnce(kShowGameSceneEvent, [] {
+    if (g_mainApp) g_mainApp->DoLoginMainApp();
+  });
+  StartGameScene();
+}
+
+void AppController::StartGameScene() {
+  removeMessageDialog();
+  hub::runScene(MainScene::createScene());
+}
+
+void AppController::showLoginScene() {
+  m_invitationList.reset();
+  removeMessageDialog();
+  removePopUpDialogifAny();
+  hub::runScene(ModeScene::createScene());
+  clearAllMembers();
+}
+
+void AppController::startGuestScene() { hub::runScene(GuestLoginScene::createScene(false)); }
+
+void AppController::clearAllMembers() {
+  if (m_game) retire(std::move(m_game));
+  if (m_gameViewController) {
+    if (auto* table = dynamic_cast<GameScene*>(ScreenHelpers::getMainLayer())) {
+      if (GamePlayLayer* layer = table->getGamePlayLayer()) hub::removeLater(layer);
+    }
+    m_gameViewController->setGameScene(nullptr);
+    retire(std::move(m_gameViewController));
+  }
+}
+
+// ---------------------------------------------------------------- retiring
+
+void AppController::retire(std::unique_ptr<Game> game) {
+  if (!game) return;
+  // A retired offline engine plays no further step.
+  if (auto* engine = dynamic_cast<Generator*>(game.get()))
+    plat::Scheduler::getInstance()->unscheduleAllFor(engine);
+  m_retiredGames.push_back(std::move(game));
+  plat::Scheduler::getInstance()->performFunctionInMainThread([] {
+    if (AppController* hub = AppController::getInstance()) hub->emptyRetired();
+  });
+}
+
+void AppController::retire(std::unique_ptr<MainView> view) {
+  if (!view) return;
+  m_retiredViews.push_back(std::move(view));
+  plat::Scheduler::getInstance()->performFunctionInMainThread([] {
+    if (AppController* hub = AppController::getInstance()) hub->emptyRetired();
+  });
+}
+
+void AppController::emptyRetired() {
+  // Moved out first: a destructor may retire something else meanwhile.
+  std::vector<std::unique_ptr<Game>> games;
+  games.swap(m_retiredGames);
+  std::vector<std::unique_ptr<MainView>> views;
+  views.swap(m_retiredViews);
+}
+
+void AppController::setGame(std::unique_ptr<Game> game) {
+  retire(std::move(m_game));
+  m_game = std::move(game);
+}
+
+void AppController::setGameViewController(std::unique_ptr<MainView> view) {
+  if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
+  retire(std::move(m_gameViewController));
+  m_gameViewController = std::move(view);
+}
+
+// ---------------------------------------------------------------- exits
+
+void AppController::onBackbuttonForGameExit() {
+  hub::logDebug("APPCONTROLLER", "ANDROID BACK BUTTON PRESSED : Tivoka game does not exist");
+  if (m_isInBackground) return;
+  JsonReadAndWrite::getInstance()->clearData();
+  onApplicationWillTerminate();
+  plat::Director::getInstance()->end();
+}
+
+void AppController::onApplicationWillTerminate() {
+  if (m_game && !m_game->isUserPlayingOffline()) CJabber::destruct();
+}
+
+void AppController::stopAllSounds() { hub::stopSounds(false); }
+
+void AppController::startSchedulerForResync() {
+  plat::Scheduler::getInstance()->schedule(
+      this, kResyncKey,
+      [](float dt) {
+        if (AppController* hub = AppController::getInstance()) hub->startScheduler(dt);
+      },
+      3.0f);
+}
+
+void AppController::startScheduler(float) {
+  plat::Scheduler::getInstance()->unschedule(this, kResyncKey);
+  startFreshGame();
+}
+
+// ---------------------------------------------------------------- shared helpers
+
+void AppController::listenOnce(const std::string& eventName, std::function<void()> handler) {
+  // Every listener of the name goes before the handler runs, so one the
+  // handler registers for the same name stays.
+  plat::EventListenerCustom* listener = plat::EventListenerCustom::create(
+      eventName, [eventName, handler](plat::EventCustom*) {
+        plat::EventDispatcher::getInstance()->removeCustomEventListeners(eventName);
+        handler();
+      });
+  plat::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(listener, 1);
+}
+
+bool AppController::startRequest(std::function<void()> closure) {
+  if (!CJabber::isJabberInitialised()) return false;
+  CJabber* jabber = CJabber::getInstance();
+  if (!jabber->IsLoggedIn()) return false;
+  jabber->StartNotifierTask(closure);
+  return true;
+}

@@ -1,0 +1,573 @@
+// The application hub: the process-wide application object. It owns the
+// start-up, the current table model and its view controller, the signed-in
+// user's record, the chat store and the lists the server sends after
+// sign-in; it decides which top-level screen runs; and it relays between the
+// server task layer, the table model and every screen. It implements the
+// interfaces the lower layers reach upward through (the session's SessionHub,
+// the table model's and the offline engine's OfflineTableHub, the UI kit's
+// UiHub and the device bridge's AppHub).
+//
+// Main thread only, except where a method says otherwise.
+//
+// Bodies live in one source file per group, named beside each group below:
+//   AppController.cpp          start-up, scene switches, exits, the script
+//   AppControllerLifecycle.cpp background, foreground, connectivity
+//   AppControllerSession.cpp   sign-in, sign-out, reconnects
+//   AppControllerTable.cpp     the table relay and its requests
+//   AppControllerMessages.cpp  the message dialog and the server's messages
+//   AppControllerScreens.cpp   the helpers screens reach through the hub
+//   AppControllerPending*.cpp  stand-in bodies of operations built later
+//
+// Why-notes:
+// - The table model, its view controller and the screens may have one of
+//   their own methods on the stack when they ask the hub to drop them (a
+//   resync asked by the table screen, a listener closing the table), so the
+//   hub never deletes them at once: they wait for the next frame (retire()).
+// - Answer callbacks find the hub, the current table and the running scene
+//   when they run, never through pointers taken when the request was made.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classes/app/AppRecords.h"
+#include "Classes/game/OfflineTableHub.h"
+#include "Classes/ui/UiHub.h"
+#include "GameLib/services/device/AppHub.h"
+#include "GameLib/talk/base/sigslot.h"
+#include "GameLib/tasks/SessionHub.h"
+#include "GameLib/tasks/lobby/ChatMessages.h"
+#include "GameLib/tasks/lobby/InviteFriendMessages.h"
+#include "GameLib/tasks/lobby/JoinMessages.h"
+#include "GameLib/tasks/lobby/LeaderboardMessages.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "GameLib/tasks/lobby/ProductRecords.h"
+#include "GameLib/tasks/records/LobbyRecords.h"
+#include "GameLib/tasks/records/TableRecords.h"
+#include "platform/Application.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Types.h"
+
+class CFriend;
+class ChatLayer;
+class ChatSqliteHelper;
+class FriendListLayer;
+class Game;
+class LoadingDialog;
+class MainView;
+class TaskManager;
+struct VCardInfoStrt;
+
+namespace plat {
+class CallFunc;
+class EventCustom;
+class Node;
+class Sequence;
+class Sprite;
+}  // namespace plat
+
+namespace zorva {
+class LuaHelper;
+class OResponse;
+}  // namespace zorva
+
+// The task manager created at launch.
+extern TaskManager* g_mainApp;
+
+class AppController : public plat::Application,
+                      public sigslot::has_slots<>,
+                      public plat::Ref,
+                      public SessionHub,
+                      public OfflineTableHub,
+                      public UiHub,
+                      public zorva::AppHub {
+ public:
+  // Screen-size constants of the game's design.
+  static constexpr float kDesignWidth = 960.0f;
+  static constexpr float kDesignHeight = 640.0f;
+  static constexpr float kWideFrameRatio = 1.5f;
+  static constexpr float kAnimationIntervalSec = 1.0f / 60.0f;
+
+  // Tags and depths the hub gives or looks for.
+  static constexpr int kMessageDialogTag = 6001;
+  static constexpr int kNoticeTag = 3211;
+  static constexpr int kMoneyNoticeTag = 3212;
+  static constexpr int kLobbyReconnectOverlayTag = 6000;
+  static constexpr int kFriendListTag = 1415;
+  static constexpr int kChatLayerTag = 2205;
+  static constexpr int kBonusClaimedTag = 116;
+  static constexpr int kWebViewTag = 9321;
+
+  // The custom events of the screen hand-overs.
+  static constexpr const char* kShowGameSceneEvent = "ShowGameScene";
+  static constexpr const char* kShowLoginSceneEvent = "ShowLoginScene";
+  static constexpr const char* kShowErrorPopUpEvent = "ShowErrorPopUp";
+  static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
+
+  static constexpr const char* kProductTitle = "Zorva Tivoka";
+  static constexpr const char* kDefaultAvatar = "player_male.png";
+  static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
+
+  // --- object (AppController.cpp) ---
+  AppController();
+  ~AppController() override;
+  AppController(const AppController&) = delete;
+  AppController& operator=(const AppController&) = delete;
+  // The hub, or null before it is made and after it is gone.
+  static AppController* getInstance();
+
+  // --- engine life cycle ---
+  void initGLContextAttrs() override;                 // AppController.cpp
+  bool applicationDidFinishLaunching() override;      // AppController.cpp
+  void applicationDidEnterBackground() override;      // AppControllerLifecycle.cpp
+  void applicationWillEnterForeground() override;     // AppControllerLifecycle.cpp
+
+  // --- start-up, scenes and exits (AppController.cpp) ---
+  void startFreshGame();
+  void showSplashScene();
+  void showStartingScene();
+  void StartGameScene();
+  void showLoginScene();
+  void startGuestScene();
+  void clearAllMembers();
+  void onBackbuttonForGameExit();
+  void onApplicationWillTerminate();
+  void stopAllSounds();
+  void initLua();
+  std::string getVersionForLua(const std::string& url);
+  void login() {}
+  void showMessageOnTable(const std::string&) {}
+  void clearLog() {}
+  void InitiateFontSizes();
+  // The offline engine's resync: a fresh offline table 3.0 s later.
+  void startSchedulerForResync() override;
+  void startScheduler(float dt);
+
+  // --- accessors (AppController.cpp) ---
+  Game* getGame() const { return m_game.get(); }
+  MainView* getGameViewController() const { return m_gameViewController.get(); }
+  ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
+  GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
+  CFriend* getMineInfo() const { return m_mineInfo.get(); }
+  void* getInviteFeatureInfoStruct() const { return nullptr; }
+  bool IsApplicationRunningInBackground() override { return m_isInBackground; }
+  std::string getLuaUrl() override { return m_luaUrl; }
+  zorva::LuaHelper* getLuaHelperObject() const { return m_luaHelper.get(); }
+  void setFlagForOfflineCrash(bool crashed) { m_isOfflineCrash = crashed; }
+  bool isOfflineCrash() const { return m_isOfflineCrash; }
+  void setReSyncDueToError(bool value) { m_isReSyncDueToError = value; }
+  bool isReSyncDueToError() const { return m_isReSyncDueToError; }
+  bool wasCaseOfResync() const { return m_isCaseOfResync; }
+  void isCaseOfResync(bool value) { m_isCaseOfResync = value; }
+  void setGameMode(int gameMode) override { m_gameMode = gameMode; }
+  int getGameMode() const { return m_gameMode; }
+  void setGameType(const std::string& gameType) override { m_gameType = gameType; }
+  std::string getGameType() const { return m_gameType; }
+  void setGameInfo(GameInfo* info) { m_gameInfo = info; }
+  GameInfo* getGameInfo() const { return m_gameInfo; }
+  void setData(void* data) { m_data = data; }
+  void* getData() const { return m_data; }
+  bool isPushEnabled() const { return m_isPushEnabled; }
+  bool isChatNotificationOn() const { return m_isChatNotificationOn; }
+  bool isActivityNotificationOn() const { return m_isActivityNotificationOn; }
+  plat::Size getVisibleSize() const { return m_visibleSize; }
+
+  // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
+  void onNetworkConnectivityChanged(bool available) override;
+
+  // --- sign-in and sign-out (AppControllerSession.cpp) ---
+  void doFbLogin();
+  void fbLoginDone(bool success);
+  void doGuestLogin();
+  void doFBLogOut() override;
+  void dologout();
+  void OnLoggedIn() override;
+  void OnLoggedOut(int error, int subCode, bool byUser) override;
+  void OnStateChange() override;
+  void setMineInfo(CFriend* info);
+  std::string getMyName();
+  void loginWithFbPressed();
+  // The five requests that follow every sign-in.
+  void queueLoginRequests();
+  // The wait before the next automatic reconnect (0 for the first one).
+  int reconnectDelayMs() const;
+
+  // --- table relay (AppControllerTable.cpp) ---
+  void onGameStart(std::unique_ptr<GameStartInfo> record) override;
+  void onPlayerTurnReceived(std::unique_ptr<TurnReceivedStruct> record) override;
+  void onRoundResultReceived(std::unique_ptr<RoundResult> record) override;
+  void onPileInformationReceived(std::unique_ptr<PileVector> record) override;
+  void onHandCardsReceived(std::unique_ptr<CardInfo> record) override;
+  void onUpdatePileModel(std::unique_ptr<PileVector> record) override;
+  void onFinalResultReceived(std::unique_ptr<ResultScreenInfo> record) override;
+  void onTurnMiss(std::unique_ptr<PileVector> record) override;
+  void cheatingInfoReceived(std::unique_ptr<CheaterClaimedInfo> record) override;
+  void onUpdateNewPlayers(std::unique_ptr<std::vector<PlayerInfoStruct>> record) override;
+  void onPlayerLeft(std::unique_ptr<PlayerLeftInfo> record) override;
+  void onCardThrownSuccess(std::unique_ptr<PileVector> record) override;
+  void onCardThrownError(const std::string& text) override;
+  void onCardPickSuccess(std::unique_ptr<HandcardOrPileUpdate> record);
+  void onPlayerInfoSuccess(std::unique_ptr<GamePlayerInfoStruct> record);
+  void onPlayerStandUpSuccess(std::unique_ptr<StandUpData> record);
+  void onPlayerStandUpError(std::unique_ptr<StandUpData> record);
+  void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
+  std::string getTableId() const { return m_tableId; }
+  void setTableId(const std::string& tableId) override { m_tableId = tableId; }
+  bool hasGame() const override { return m_game != nullptr; }
+  void sendCardThrown(int cardId, int baseValue, int pileTag);
+  void sendCardPicked(int a, int b, int c);
+  void sendGetPlayerInfo(const std::string& playerId);
+  bool SendCardThrown(int baseValue, int pileTag, int cardId) override;
+  bool SendCardPicked(int a, int b, int c) override;
+  bool SendGetPlayerInfo(const std::string& playerId) override;
+  bool leavegame(const std::string& tableId) override;
+  void onStandUpButtonPressed(bool standUp);
+  void getGameSuccessTask(int gameMode, const std::string& gameType);
+  void leaveTable(const std::string& tableId) override;
+  void getGameSuccess(const std::string& gameType);
+  void onJoinGameSuccess();
+  void OnTableInformationReceived(std::unique_ptr<TableInfo> record) override;
+  void showGameTable(Game* game);
+  void reSyncGame(const std::string& text) override;
+  void OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId);
+  void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data);
+  // The answer to a join or a private-table creation.
+  void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create);
+  bool isMyPlayer(const std::string& playerId) override;
+  std::optional<std::string> getMineAddress() override;
+  bool getSuccessFlag() const { return m_successFlag; }
+  void setSuccessFlag(bool flag) { m_successFlag = flag; }
+  void setGame(std::unique_ptr<Game> game);
+  void setGameViewController(std::unique_ptr<MainView> view);
+  void sendGetPlayerInfoToGame(const std::string& playerId) { sendGetPlayerInfo(playerId); }
+  int getPlayerIndexById(const std::string& playerId);
+  void showGameStartInfo(float dt);
+
+  // --- message dialog and server messages (AppControllerMessages.cpp) ---
+  // The message dialog tagged 6001: created, updated or left alone by the
+  // flags (see the source); `callbacks` are the engine's call-function
+  // actions, of which only the first's presence is read.
+  void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag,
+                         plat::Sequence* sequence, const std::vector<plat::CallFunc*>& callbacks);
+  // A status text with no options (the session's form).
+  void showMessageDialog(const std::string& text) override;
+  void OnAdminMessageReceived(std::unique_ptr<CPPAdminMessage> message) override;
+  void onTableKillReceived(std::unique_ptr<std::string> text) override;
+  void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton> details) override;
+  void showPopUpWithDelay(float dt);
+  void redeemCouponCode(const std::string& code);
+  void OnRedeemCouponCodeSuccess(std::unique_ptr<std::string> text);
+  void OnRedeemCouponCodeError(std::unique_ptr<std::string> text);
+  void showTopAnimatedNotificationWithMessage(const std::string& text);
+  void FacebookInvitationSent();
+  // Opens an address outside the app when it may leave: https, or the app
+  // store's own scheme; anything else is logged and dropped.
+  static bool openUrlOutside(const std::string& url);
+  void showPopUpWithPopUpDetail();
+
+  // --- helpers for screens (AppControllerScreens.cpp) ---
+  float GET_FONT_SIZE_VERY_VERY_SMALL();
+  float GET_FONT_SIZE_TINY();
+  float GET_FONT_SIZE_SMALLEST();
+  float GET_FONT_SIZE_SMALLER();
+  float GET_FONT_SIZE_SMALL();
+  float GET_FONT_SIZE_REGULAR();
+  float GET_FONT_SIZE_HEADING();
+  float GET_FONT_SIZE_LARGE();
+  float GET_FONT_SIZE_LARGER();
+  float GET_FONT_SIZE_VERY_VERY_LARGE();
+  float isDeviceLayoutTypeLarge();
+  double GetUTCTimeIntervalSince1970() override;
+  double GetUTCTimeIntervalSinceCurrent(double t);
+  double getNextBonuxTimeoutTime();
+  std::string getTrimmedStringWithRange(const std::string& text, float count);
+  std::string getTrimmedStringDiff(const std::string& text, int n);
+  std::string getTrimmedStringToFitIn(const std::string& text, float width, const std::string& font,
+                                      float size);
+  static LoadingDialog* getMessageDialog();
+  void removeMessageDialog() override;
+  static void removePopUpDialogifAny();
+  // The UI kit's questions about the screens.
+  plat::Node* tableLayerOf(plat::Node* mainLayer) override;
+  bool isLobbyLayer(plat::Node* mainLayer) override;
+  bool removeSpecialFunctionalityPopUp(plat::Node* node) override;
+  void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
+  bool isDeepLinkOrFinishUrlString(const std::string& url) override;
+  std::string getAndroidId() override;
+  void ShowActionBarNotification(const std::string& text, bool ownTurn, const std::string& tableId,
+                                 const std::string& picture) override;
+  void saveDeepLinkReferralCodeString(const std::string& code) override;
+  void setDeepLinkValue(const std::map<std::string, std::string>& keyValues);
+
+  // ======================================================================
+  // Operations built later; their stand-in bodies are in the
+  // AppControllerPending*.cpp files until then.
+  // ======================================================================
+
+  // --- friends list ---
+  void UpdateFriendsList(const CPPFriendsList& list) override;
+  void refreshFriendsList();
+  void refreshLeaderboard();
+  FriendListLayer* getFriendListLayer();
+  void updateIncomingMessageButton();
+  plat::Sprite* getSpriteForInvitableFriend(const std::string& url);
+
+  // --- deep links, referral code, support mail ---
+  void processDeepLinkURL(bool atTable);
+  std::string getDeepLinkReferralCodeString();
+  void processDeepLinkReferralCode() {}
+  void sendEmailToSupport();
+  std::string getQueryAndSupportUrl();
+  std::string getSupportEmailMessageBody();
+  bool processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
+      const std::map<std::string, std::string>& keyValues, const std::string& actionKey,
+      int invokeSourceType, bool atTable);
+  void softUpdate();
+  void clearDeepLinkURL();
+  std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
+
+  // --- money, levels, hourly bonus ---
+  void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) override;
+  void dispatchEvent(float dt);
+  void updateChips();
+  void ClaimNotifier();
+  void showHourlyBonusClaimSuccessDialog(float dt);
+  void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
+  void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
+  std::string getMoney() const { return m_money; }
+  std::string getLevel() const { return m_level; }
+  std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
+  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
+    return m_levelArray.get();
+  }
+  std::string getMAxPointsForPt() const { return m_maxPointsForPt; }
+  std::string getMaxLevels() const { return m_maxLevels; }
+  std::string getMyInitialMoney() const { return m_myInitialMoney; }
+  SoftUpdateInfo* getSoftUpdateInfo() const { return m_softUpdateInfo.get(); }
+  void setMoney(const std::string& money) { m_money = money; }
+  void setLevel(const std::string& level) { m_level = level; }
+  void setMyInitialMoney(const std::string& money) { m_myInitialMoney = money; }
+  void setMoneyAfterDeduction(const std::string& money) { m_moneyAfterDeduction = money; }
+  static std::string convertStringToUpperCase(const std::string& text);
+
+  // --- invitations, private tables, active table ---
+  void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived> invitation) override;
+  void onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations);
+  void replyInvitation(const std::string& tableId, bool accept) override;
+  void replyInvitation(size_t index, bool accept);
+  void deleteGameRequestAtIndex(size_t index);
+  void refreshRequestList(bool flag);
+  bool isMe(const std::string& id);
+  void InviteFriend(const std::string& tableId, std::unique_ptr<std::vector<std::string>> jids);
+  void createPrivateTable(const std::string& level);
+  void createPrivateTable();
+  void askForInviteInfo();
+  void OnAskForActiveTableSuccess(const std::string& tableAddress);
+  void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
+  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const {
+    return m_invitationList.get();
+  }
+
+  // --- leaderboard ---
+  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
+  void updateLeaderboardListWithNewChips();
+  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const {
+    return m_leaderBoardList.get();
+  }
+
+  // --- chat relay, predefined messages, chat arrival ---
+  void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternativeTo);
+  void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
+  ChatLayer* getChatLayer();
+  void removeChatLayer();
+  void setLastEnteredText(const std::string& text) { m_lastEnteredText = text; }
+  std::string getLastEnteredText() const { return m_lastEnteredText; }
+  void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
+                         bool flag) override;
+  void OnMessageReceived(std::unique_ptr<CPPMessageReceived> message);
+  void readLocallySavedPdms();
+  void OnGetPdmsSuccess(std::unique_ptr<GamePdmsStruct> record);
+  void writeLocallySavedPdms();
+  bool isPdmExist(const std::string& text) const;
+  void pushDataIntoPdmArray(const std::string& text);
+  void popDataIntoPdmArray(const std::string& text);
+  std::vector<std::string> getPdmsArray() const { return m_pdmsArray; }
+  std::vector<std::string> getLocalSavedPdms() const { return m_localSavedPdms; }
+  bool updateNewMessageInChatTable(GameMsgStruct* message);
+  void refreshIncomingMessageListView();
+  std::vector<GameMsgStruct*> getIncomingMessageList();
+  void showChatBubble(const GameMsgStruct& entry) override;
+  void updateChatTable() override;
+  std::optional<std::string> getFriendNameByNode(const std::string& node) override;
+  bool isGuestUser();
+  void showRedeemCouponCodeLayer(const std::string& code);
+  void showInviteFeatureLayer();
+  InviteInfo* getInviteInfo() const { return m_inviteInfo.get(); }
+  void shareViaWhatsApp();
+  void shareViaOtherSharingOptions();
+  void shareViaFacebook();
+  void shareViaSmsMessage() {}
+  void updateButtonsOnGameScene() {}
+
+  // --- lobby play buttons ---
+  void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override;
+  std::vector<ButtonOrderStruct*> getButtonOrder();
+  bool isUnZipCompleted() override;
+  std::string getImagePathForKey(const std::string& type) override;
+  void updateButtonsOfGameScene();
+
+  // --- avatars and player cards ---
+  plat::Sprite* getSpriteForId(const std::string& playerId);
+  void updateAvatarWithDownloadedImage(const std::string& url, plat::Sprite* sprite);
+  void retriveAvatarImageAsVCardForId(const std::string& playerId);
+  std::string getUrlForFbAvatar(const std::string& socialId);
+  void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
+                     const std::string& tag, int ttlSeconds);
+  void OnVcardInfoSuccess(VCardInfoStrt* card) override;
+  void vCardReceived(const std::string& playerId);
+  void refreshMineAvatar();
+  void setVcard(const std::string& name, const std::string& picturePath);
+  void resetAvtarSize() { m_avatarSize = -1; }
+  int getAvtarSize() const { return m_avatarSize; }
+  std::string getPlayerAvatar(const std::string& userId) override;
+
+  // --- shop relay, game configuration, formatting ---
+  void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
+  std::unique_ptr<ProductInfoStruct> getProductSkuForSkuId(const std::string& id);
+  void PurchaseProduct(const std::string& id);
+  void OnPurchaseSuccess(const ProductInfoStruct& product) override;
+  void OnPurchaseError(const std::string& text) override;
+  void showShopScreen();
+  void performChatActionFor(const std::string& tableId, const std::string& playerId,
+                            const std::string& action);
+  void cheatClaim(const std::string& tableId, const std::string& accusedId);
+  void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);
+  void onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record);
+  void onGameStuffRecieved(const GameStuffStruct& configuration);
+  std::string getPrivacyAndLegalUrl();
+  std::string getTermsAndConditionsUrl();
+  std::string getMoneyInShortFormat(const std::string& amount);
+  std::string getMoneyInShortFormat(long long amount, bool flag);
+  std::string getMoneyInFormat(long long amount, bool flag);
+  std::string getMoneyInFormat(const std::string& amount);
+  std::string getMyMoneyInShortFormat();
+  std::string getMyMoneyInFormat();
+  static std::string getCommaSeparatedMoney(const std::string& text);
+  std::string getTimeElapsedWithTimeStamp(double time);
+  static std::string getTrimmedStringOfGivenSize(const std::string& text, int size);
+  static std::string getBareJid(const std::string& text);
+  std::string getServerSideCohorts();
+  void logEventToFlurry(const std::string&, const std::map<std::string, std::string>&) {}
+
+  // --- script start-up, scene creation, offline play ---
+  void initializeLuaWithUrlAndHash(const std::string& url, const std::string& hash);
+  void initializeLuaMethod(bool ok);
+  void luaInitializationSuccess();
+  void luaInitializationFailed();
+  void checkForLuaInitialization();
+  void checkAndDownloadLocationFile(const std::string& url, const std::string& hash);
+  void createMainScene();
+  void createLoginScene();
+  void createModeScene();
+  void createGuestLoginScene();
+  void offlineButtonPressed();
+  void playOffline();
+  bool isFirstLaunch();
+  void setFirstLaunchComplete();
+  std::vector<int> getShuffledNumbers(int n) override;
+  static int getSuit(int cardId);
+  static int getValue(int cardId);
+  void onPTableInfo(std::unique_ptr<Debug_Struct> record) override;
+
+ protected:
+  // --- retiring: the table model and its view go at the next frame ---
+  void retire(std::unique_ptr<Game> game);
+  void retire(std::unique_ptr<MainView> view);
+  void emptyRetired();
+
+ private:
+  // Listens for one custom event once: the handler runs, then every listener
+  // of that name goes.
+  void listenOnce(const std::string& eventName, std::function<void()> handler);
+  // A request closure for the XMPP thread; false when the session is not
+  // signed in (the closure is dropped).
+  bool startRequest(std::function<void()> closure);
+  // Sign-in helpers (AppControllerSession.cpp).
+  void reconnect();
+  void clearSessionMembers();
+  // The table check of the push handlers: a table model is open and its id
+  // is the record's.
+  bool isCurrentTable(const std::string& tableId) const;
+  void appendToGame(std::unique_ptr<IncomingNetworkEvent> event);
+  void insertInGame(std::unique_ptr<IncomingNetworkEvent> event);
+  // Sets the screen-independent launch fields again (launch step 3).
+  void resetLaunchFields();
+  void onReferralCode(const std::string& code);
+
+  static AppController* m_instance;
+
+ public:
+  // --- fields (Part of the hub's record; see the Part groups above) ---
+  bool m_isPushEnabled = true;
+  bool m_isChatNotificationOn = true;
+  bool m_isActivityNotificationOn = true;
+  std::vector<std::string> m_pdmsArray;
+  std::vector<std::string> m_localSavedPdms;
+  int m_gameMode = 0;
+  std::string m_gameType;
+  bool m_isOfflineCrash = false;
+  int m_avatarSize = -1;
+  bool m_isInBackground = false;
+  bool m_isNetworkChangedInBackground = false;
+  bool m_successFlag = false;
+  bool m_isReSyncDueToError = false;
+  bool m_isCaseOfResync = false;
+  int m_activeTableJoinAttempts = 0;
+  std::string m_money = "0";
+  std::string m_moneyAfterDeduction;
+  std::string m_level;
+  std::string m_lastEnteredText;
+  std::string m_maxLevels;
+  std::string m_tableId;
+  std::string m_bonusText;
+  std::string m_bonusText2;
+  std::string m_moneyMessage;
+  std::string m_myInitialMoney;
+  std::string m_maxPointsForPt;
+  double m_nextBonusTime = 0;
+  plat::Size m_visibleSize;
+  std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>> m_leaderBoardList;
+  std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>> m_invitationList;
+  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
+  std::map<std::string, std::string> m_urlMap;
+  std::map<std::string, std::string> m_deepLinkKeyValue;
+  std::unique_ptr<ProductAndOfferInfoStruct> m_productList;
+  std::unique_ptr<Game> m_game;
+  std::unique_ptr<MainView> m_gameViewController;
+  std::unique_ptr<CFriend> m_mineInfo;
+  std::unique_ptr<ChatSqliteHelper> m_chatSqliteHelper;
+  std::unique_ptr<InviteInfo> m_inviteInfo;
+  std::unique_ptr<SoftUpdateInfo> m_softUpdateInfo;
+  GameInfo* m_gameInfo = nullptr;  // not owned
+  void* m_data = nullptr;          // not owned
+  std::unique_ptr<GameStuffStruct> m_gameStuff;
+  // Only a context the hub made itself; the script manager owns the rest.
+  std::unique_ptr<zorva::LuaHelper> m_luaHelper;
+  std::string m_luaUrl;
+  std::vector<std::unique_ptr<ButtonOrderStruct>> m_buttonOrder;
+  std::vector<std::unique_ptr<ButtonOrderStruct>> m_pendingButtonOrder;
+  std::map<std::string, std::string> m_imagePathForKey;
+
+  // Automatic reconnects since the last session that stayed up; the engine
+  // clock when the last session opened (-1: none open).
+  int m_failedReconnects = 0;
+  int64_t m_sessionOpenedAtMs = -1;
+
+ private:
+  std::vector<std::unique_ptr<Game>> m_retiredGames;
+  std::vector<std::unique_ptr<MainView>> m_retiredViews;
+};

@@ -1,0 +1,28 @@
+// STAND-IN BODIES of the hub's URL actions and chat-arrival entry points,
+// built later: links are consumed without effect, messages are dropped.
+// Each body goes from here to its own source file when its operation is
+// built; the file goes with the last one.
+#include "Classes/app/AppController.h"
+
+// --- URL actions
+bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
+    const std::map<std::string, std::string>&, const std::string&, int, bool) {
+  return true;
+}
+void AppController::softUpdate() {}
+void AppController::clearDeepLinkURL() { m_deepLinkKeyValue.clear(); }
+
+// --- chat arrival, sharing, invitation entry points
+void AppController::OnMessageReceived(std::unique_ptr<CPPMessageReceived>) {}
+bool AppController::updateNewMessageInChatTable(GameMsgStruct*) { return false; }
+void AppController::refreshIncomingMessageListView() {}
+std::vector<GameMsgStruct*> AppController::getIncomingMessageList() { return {}; }
+void AppController::showChatBubble(const GameMsgStruct&) {}
+void AppController::updateChatTable() {}
+std::optional<std::string> AppController::getFriendNameByNode(const std::string&) { return std::nullopt; }
+bool AppController::isGuestUser() { return false; }
+void AppController::showRedeemCouponCodeLayer(const std::string&) {}
+void AppController::showInviteFeatureLayer() {}
+void AppController::shareViaWhatsApp() {}
+void AppController::shareViaOtherSharingOptions() {}
+void AppController::shareViaFacebook() {}

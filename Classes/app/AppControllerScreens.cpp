@@ -1,0 +1,77 @@
+// The helpers screens reach through the hub, and the UI kit's and the table
+// model's questions about the screens and the device.
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/GameHelper.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+
+float AppController::GET_FONT_SIZE_VERY_VERY_SMALL() { return ScreenHelpers::GET_FONT_SIZE_VERY_VERY_SMALL(); }
+float AppController::GET_FONT_SIZE_TINY() { return ScreenHelpers::GET_FONT_SIZE_TINY(); }
+float AppController::GET_FONT_SIZE_SMALLEST() { return ScreenHelpers::GET_FONT_SIZE_SMALLEST(); }
+float AppController::GET_FONT_SIZE_SMALLER() { return ScreenHelpers::GET_FONT_SIZE_SMALLER(); }
+float AppController::GET_FONT_SIZE_SMALL() { return ScreenHelpers::GET_FONT_SIZE_SMALL(); }
+float AppController::GET_FONT_SIZE_REGULAR() { return ScreenHelpers::GET_FONT_SIZE_REGULAR(); }
+float AppController::GET_FONT_SIZE_HEADING() { return ScreenHelpers::GET_FONT_SIZE_HEADING(); }
+float AppController::GET_FONT_SIZE_LARGE() { return ScreenHelpers::GET_FONT_SIZE_LARGE(); }
+float AppController::GET_FONT_SIZE_LARGER() { return ScreenHelpers::GET_FONT_SIZE_LARGER(); }
+float AppController::GET_FONT_SIZE_VERY_VERY_LARGE() { return ScreenHelpers::GET_FONT_SIZE_VERY_VERY_LARGE(); }
+float AppController::isDeviceLayoutTypeLarge() { return ScreenHelpers::isDeviceLayoutTypeLarge(); }
+
+double AppController::GetUTCTimeIntervalSince1970() { return ScreenHelpers::GetUTCTimeIntervalSince1970(); }
+double AppController::GetUTCTimeIntervalSinceCurrent(double t) {
+  return ScreenHelpers::GetUTCTimeIntervalSinceCurrent(t);
+}
+double AppController::getNextBonuxTimeoutTime() { return ScreenHelpers::getNextBonuxTimeoutTime(m_nextBonusTime); }
+
+std::string AppController::getTrimmedStringWithRange(const std::string& text, float count) {
+  return ScreenHelpers::getTrimmedStringWithRange(text, count);
+}
+std::string AppController::getTrimmedStringDiff(const std::string& text, int n) {
+  return ScreenHelpers::getTrimmedStringDiff(text, n);
+}
+std::string AppController::getTrimmedStringToFitIn(const std::string& text, float width,
+                                                   const std::string& font, float size) {
+  return ScreenHelpers::getTrimmedStringToFitIn(text, width, font, size);
+}
+
+plat::Node* AppController::tableLayerOf(plat::Node* mainLayer) {
+  auto* table = dynamic_cast<GameScene*>(mainLayer);
+  return table ? table->getGamePlayLayer() : nullptr;
+}
+
+bool AppController::isLobbyLayer(plat::Node* mainLayer) { return dynamic_cast<MainScene*>(mainLayer) != nullptr; }
+
+// The table screen's special-feature popups come with the table screen.
+bool AppController::removeSpecialFunctionalityPopUp(plat::Node*) { return false; }
+
+std::string AppController::getAndroidId() { return zorva::DeviceHelper::getInstance()->getAndroidId(); }
+
+void AppController::ShowActionBarNotification(const std::string& text, bool ownTurn, const std::string& tableId,
+                                              const std::string& picture) {
+  GameHelper::getInstance()->ShowActionBarNotification(text, ownTurn, tableId, picture);
+}
+
+namespace hub {
+
+void runScene(plat::Scene* scene) {
+  if (!scene) return;
+  plat::Director* director = plat::Director::getInstance();
+  if (director->getRunningScene() || director->getNextScene())
+    director->replaceScene(scene);
+  else
+    director->runWithScene(scene);
+}
+
+void removeLater(plat::Node* node) {
+  if (!node) return;
+  node->retain();
+  node->removeFromParentAndCleanup(true);
+  node->autorelease();
+}
+
+}  // namespace hub
