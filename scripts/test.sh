@@ -13,6 +13,8 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+# Screen tests write their pictures here, to be looked at.
+export TIVOKA_SNAPSHOT_DIR="$build/snapshots"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The build users get, without the test-only switches: only the targets that

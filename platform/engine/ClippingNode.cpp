@@ -47,9 +47,9 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
     return;
   }
   const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-  renderer.beginStencil();
+  renderer.beginStencil(alphaThreshold_);
   stencil_->visit(renderer, world, DrawState());
-  renderer.endStencil(alphaThreshold_, inverted_);
+  renderer.endStencil(inverted_);
   Node::visit(renderer, parentTransform, parentState);
   renderer.popStencil();
 }

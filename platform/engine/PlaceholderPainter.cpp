@@ -1,13 +1,128 @@
-// Placeholder pictures for the manifest's entries.
+// Placeholder pictures for the manifest's entries: panels with a border as
+// thick as their nine-slice edges suggest, circles, plain fills, a short
+// mark in the middle, and playing cards a person can read (rank and suit in
+// two corners and a large suit in the middle, red or black).
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/AssetManifest.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Rasteriser.h"
 
 namespace plat {
 
+namespace {
+
+std::vector<Vec2> roundedRect(float x, float y, float w, float h, float r) {
+  r = std::max(0.0f, std::min(r, std::min(w, h) / 2));
+  std::vector<Vec2> pts;
+  const int steps = 6;
+  const Vec2 corners[4] = {Vec2(x + w - r, y + r), Vec2(x + w - r, y + h - r), Vec2(x + r, y + h - r),
+                           Vec2(x + r, y + r)};
+  const float starts[4] = {-1.5707963f, 0.0f, 1.5707963f, 3.1415926f};
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= steps; ++i) {
+      float a = starts[c] + 1.5707963f * i / steps;
+      pts.push_back(Vec2(corners[c].x + r * std::cos(a), corners[c].y + r * std::sin(a)));
+    }
+  return pts;
+}
+
+std::vector<Vec2> ellipse(float cx, float cy, float rx, float ry) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 64; ++i) {
+    float a = 6.2831853f * i / 64;
+    pts.push_back(Vec2(cx + rx * std::cos(a), cy + ry * std::sin(a)));
+  }
+  return pts;
+}
+
+// One line of text centred on (cx, cy), at most `maxWidth` wide.
+void text(Rasteriser& r, const std::string& s, float cx, float cy, float size, float maxWidth, bool bold,
+          const Color4F& colour) {
+  if (s.empty()) return;
+  std::u32string cps = decodeUtf8(s);
+  float width = 0;
+  for (char32_t c : cps) width += Label::advanceOf(c, size);
+  if (width > maxWidth && width > 0) {
+    size *= maxWidth / width;
+    width = maxWidth;
+  }
+  TextBlock block;
+  block.fontSize = size;
+  block.lineHeight = size * Label::kLineHeight;
+  block.bold = bold;
+  TextLine line;
+  line.text = cps;
+  line.width = width;
+  line.origin = Vec2(cx - width / 2, cy - block.lineHeight / 2);
+  block.lines.push_back(line);
+  r.drawText(AffineTransform::IDENTITY, block, colour, 0, Color4F());
+}
+
+void paintCard(Rasteriser& r, const PictureSpec& s) {
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  const Color4F paper(s.colour), ink(s.border);
+  r.drawPolygon(AffineTransform::IDENTITY, roundedRect(0.5f, 0.5f, w - 1, h - 1, w / 12), paper, 2, ink);
+  if (s.cardValue == 14) {  // the back
+    r.drawPolygon(AffineTransform::IDENTITY, roundedRect(w * 0.08f, h * 0.06f, w * 0.84f, h * 0.88f, w / 16),
+                  Color4F(0.13f, 0.25f, 0.63f, 1), 2, Color4F(1, 1, 1, 1));
+    for (float x = -h; x < w; x += w / 6)
+      r.drawSegment(AffineTransform::IDENTITY, Vec2(x, h * 0.06f), Vec2(x + h * 0.88f, h * 0.94f), 1.5f,
+                    Color4F(0.4f, 0.55f, 0.95f, 1));
+    r.drawPolygon(AffineTransform::IDENTITY, roundedRect(w * 0.08f, h * 0.06f, w * 0.84f, h * 0.88f, w / 16),
+                  Color4F(0, 0, 0, 0), 3, Color4F(1, 1, 1, 1));
+    return;
+  }
+  if (s.cardValue == 0) {
+    text(r, "JOKER", w / 2, h / 2, w * 0.22f, w * 0.85f, true, Color4F(0.55f, 0.1f, 0.6f, 1));
+    text(r, "\u2605", w / 2, h * 0.72f, w * 0.4f, w, false, Color4F(0.55f, 0.1f, 0.6f, 1));
+    return;
+  }
+  static const char* ranks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+  static const char* suits[] = {"", "\u2663", "\u2666", "\u2665", "\u2660"};
+  const bool red = s.cardSuit == 2 || s.cardSuit == 3;
+  const Color4F colour = red ? Color4F(0.82f, 0.08f, 0.1f, 1) : Color4F(0.05f, 0.05f, 0.05f, 1);
+  const std::string rank = ranks[std::max(1, std::min(13, s.cardValue))];
+  const std::string suit = suits[std::max(1, std::min(4, s.cardSuit))];
+  const float rankSize = w * 0.3f, corner = w * 0.2f;
+  // Top left and bottom right, both upright so a shrunk card still reads.
+  text(r, rank, corner, h - rankSize * 0.62f, rankSize, w * 0.36f, true, colour);
+  text(r, suit, corner, h - rankSize * 1.45f, rankSize * 0.8f, w * 0.36f, false, colour);
+  text(r, rank, w - corner, rankSize * 1.45f, rankSize, w * 0.36f, true, colour);
+  text(r, suit, w - corner, rankSize * 0.62f, rankSize * 0.8f, w * 0.36f, false, colour);
+  text(r, suit, w / 2, h / 2, w * 0.55f, w * 0.6f, false, colour);
+}
+
+}  // namespace
+
 Image* paintPlaceholder(const PictureSpec& spec) {
-  auto* image = new Image();
-  image->initWithSize(spec.width, spec.height, spec.colour);
-  return image;
+  Rasteriser r(spec.width, spec.height, Color4F(0, 0, 0, 0));
+  const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
+  const Color4F fill(spec.colour), border(spec.border);
+  const float edge = std::min({spec.insets.left, spec.insets.right, spec.insets.top, spec.insets.bottom});
+  const float borderWidth = std::max(1.0f, std::min(6.0f, edge * 0.25f));
+  switch (spec.shape) {
+    case PictureSpec::Shape::CARD:
+      paintCard(r, spec);
+      break;
+    case PictureSpec::Shape::PLAIN:
+      r.fillRect(AffineTransform::IDENTITY, Rect(0, 0, w, h), fill);
+      break;
+    case PictureSpec::Shape::CIRCLE:
+      r.drawPolygon(AffineTransform::IDENTITY, ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1), fill, 2, border);
+      break;
+    case PictureSpec::Shape::PANEL:
+      r.drawPolygon(AffineTransform::IDENTITY,
+                    roundedRect(borderWidth / 2, borderWidth / 2, w - borderWidth, h - borderWidth,
+                                std::max(2.0f, edge * 0.6f)),
+                    fill, borderWidth, border);
+      break;
+  }
+  if (!spec.text.empty())
+    text(r, spec.text, w / 2, h / 2, std::min(w, h) * 0.5f, w * 0.8f, true, border);
+  return r.toImage();
 }
 
 }  // namespace plat

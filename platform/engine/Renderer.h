@@ -60,10 +60,11 @@ class Renderer {
   virtual void pushClip(const AffineTransform& t, const std::vector<Vec2>& polygon) = 0;
   virtual void popClip() = 0;
   // Stencil clipping: what is drawn between beginStencil and endStencil
-  // forms a mask (pixels whose alpha exceeds the threshold); what follows,
-  // until popStencil, shows only inside the mask (outside when inverted).
-  virtual void beginStencil() = 0;
-  virtual void endStencil(float alphaThreshold, bool inverted) = 0;
+  // forms a mask (with a threshold of 1 every covered pixel, else pixels
+  // more opaque than the threshold); what follows, until popStencil, shows
+  // only inside the mask (outside when inverted).
+  virtual void beginStencil(float alphaThreshold) = 0;
+  virtual void endStencil(bool inverted) = 0;
   virtual void popStencil() = 0;
 };
 

@@ -197,6 +197,8 @@ void printUsage(std::FILE* out) {
     std::fprintf(out, "  %-22s %s\n", both.c_str(), option.help);
   }
   std::fprintf(out, "  %-22s %s\n", "--session-seconds N", "how long the session may take (default 20)");
+  std::fprintf(out, "  %-22s %s\n", "--snapshot FILE", "write the running scene as a PNG");
+  std::fprintf(out, "  %-22s %s\n", "--snapshot-after-ms N", "when to write it, after launch (default 1000)");
   std::fprintf(out, "  %-22s %s\n", "--help", "this text");
 }
 
@@ -209,7 +211,8 @@ CommandLine readCommandLine(int argc, char** argv) {
       return line;
     }
     const Option* option = findOption(name);
-    if (!option && name != "--session-seconds") {
+    const bool ownOption = name == "--session-seconds" || name == "--snapshot" || name == "--snapshot-after-ms";
+    if (!option && !ownOption) {
       std::fprintf(stderr, "tivoka: unknown option: %s\n", name.c_str());
       line.outcome = CommandLine::kBad;
       return line;
@@ -220,6 +223,20 @@ CommandLine readCommandLine(int argc, char** argv) {
       return line;
     }
     const std::string value = argv[++i];
+    if (name == "--snapshot") {
+      line.snapshotPath = value;
+      continue;
+    }
+    if (name == "--snapshot-after-ms") {
+      const int ms = std::atoi(value.c_str());
+      if (value.empty() || ms < 0 || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
+        std::fprintf(stderr, "tivoka: bad value for %s: %s\n", name.c_str(), value.c_str());
+        line.outcome = CommandLine::kBad;
+        return line;
+      }
+      line.snapshotAfterMs = ms;
+      continue;
+    }
     if (!option) {
       const int seconds = std::atoi(value.c_str());
       if (seconds < 1 || value.find_first_not_of("0123456789") != std::string::npos) {

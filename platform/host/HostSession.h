@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace host {
 
@@ -14,6 +15,10 @@ struct CommandLine {
   Outcome outcome = kRun;
   bool serverNamed = false;
   int sessionLimitMs = 20000;
+  // --snapshot FILE: the running scene as a PNG, --snapshot-after-ms after
+  // launch (default 1000).
+  std::string snapshotPath;
+  int snapshotAfterMs = 1000;
 };
 
 CommandLine readCommandLine(int argc, char** argv);

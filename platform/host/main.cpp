@@ -12,6 +12,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Rasteriser.h"
 #include "platform/host/HostJava.h"
 #include "platform/host/HostSession.h"
 
@@ -62,9 +63,16 @@ int main(int argc, char** argv) {
 
   int frames = 0;
   plat::Scheduler::getInstance()->performFunctionInMainThread([&] { ++frames; });
-  plat::Director::getInstance()->advance(1000);
-  std::printf("  main loop       : ran 1 s of frames, main-thread queue ran %d closure(s)\n",
-              frames);
+  const int64_t loopMs = commandLine.snapshotPath.empty() ? 1000 : commandLine.snapshotAfterMs;
+  plat::Director::getInstance()->advance(loopMs);
+  std::printf("  main loop       : ran %lld ms of frames, main-thread queue ran %d closure(s)\n",
+              static_cast<long long>(loopMs), frames);
+  if (!commandLine.snapshotPath.empty()) {
+    // Whatever runs then (black when no scene does yet), at the visible size.
+    const bool written = plat::writeRunningScenePng(commandLine.snapshotPath);
+    std::printf("  snapshot        : %s %s\n", commandLine.snapshotPath.c_str(), written ? "written" : "NOT written");
+    if (!written) return 1;
+  }
   const int session = host::runSession(commandLine);
   std::printf(session == 0 ? "ok\n" : "FAILED\n");
   return session;

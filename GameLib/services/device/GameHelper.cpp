@@ -15,6 +15,9 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/SpriteFrameCache.h"
 
 namespace {
 
@@ -178,6 +181,26 @@ bool GameHelper::fileExists(const std::string& name) {
   if (path.empty()) return false;
   std::ifstream in(path);
   return in.is_open();
+}
+
+plat::Scale9Sprite* GameHelper::getSpriteWithText(const std::string& text, const std::string& backgroundImage,
+                                                  const std::string& fontName, int fontSize,
+                                                  const plat::Color3B& colour) {
+  plat::Label* label = plat::Label::createWithSystemFont(text, fontName, static_cast<float>(fontSize));
+  label->setAnchorPoint(plat::Vec2(0.5f, 0.5f));
+  label->setTextColor(plat::Color4B(colour));
+  plat::Scale9Sprite* sprite = nullptr;
+  if (plat::SpriteFrameCache::getInstance()->getSpriteFrameByName(backgroundImage))
+    sprite = plat::Scale9Sprite::createWithSpriteFrameName(backgroundImage);
+  if (!sprite) sprite = plat::Scale9Sprite::create(backgroundImage);
+  // The label was autoreleased: nothing is left behind when there is no picture.
+  if (!sprite) return nullptr;
+  sprite->setAnchorPoint(plat::Vec2(0.5f, 0.5f));
+  const plat::Size textSize = label->getContentSize();
+  sprite->setContentSize(plat::Size(textSize.width + 15, textSize.height + 30));
+  sprite->addChild(label);
+  label->setPosition(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2);
+  return sprite;
 }
 
 void GameHelper::pushNotificationCallBack(const std::string& token) {

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Types.h"
 #include "platform/jni/Java.h"
+
+namespace plat {
+class Scale9Sprite;
+}
 
 class GameHelper {
  public:
@@ -52,6 +57,12 @@ class GameHelper {
   float getSystemVersion() const { return 10.0f; }
   std::string getCurrencyCode() const { return std::string(); }
   bool fileExists(const std::string& name);
+  // A nine-slice picture (a sprite frame when the cache holds one of that
+  // name, else the file) sized to the text plus 15 x 30, with the text in
+  // the middle; null when the picture cannot be had at all.
+  plat::Scale9Sprite* getSpriteWithText(const std::string& text, const std::string& backgroundImage,
+                                        const std::string& fontName, int fontSize,
+                                        const plat::Color3B& colour);
   void printStringInLog(const std::string&) {}
   void printUrlMapInLog(const std::map<std::string, std::string>&) {}
 

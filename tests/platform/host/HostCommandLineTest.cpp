@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Image.h"
 #include "tests/support/TestHome.h"
 
 extern char** environ;
@@ -63,7 +64,7 @@ bool exists(const std::string& path) {
 const char* const kEveryOption[] = {"--server-host", "--tls-host",     "--tls-port",
                                     "--plain-host",  "--plain-port",   "--guest-domain",
                                     "--users-domain", "--service-host", "--trusted-root",
-                                    "--session-seconds", "--help"};
+                                    "--session-seconds", "--snapshot", "--snapshot-after-ms", "--help"};
 
 TEST(HostCommandLineTest, HelpAndBadOptionsPrintTheOptionsAndLeaveTheWritableFolderAlone) {
   testsupport::TestHome scratch;
@@ -80,6 +81,8 @@ TEST(HostCommandLineTest, HelpAndBadOptionsPrintTheOptionsAndLeaveTheWritableFol
       {"unknown option", {"--no-such-option"}, 2, false, "unknown option: --no-such-option"},
       {"option without its value", {"--tls-port"}, 2, false, "--tls-port needs a value"},
       {"port that is not one", {"--tls-port", "http"}, 2, false, "bad value for --tls-port: http"},
+      {"snapshot time that is not one", {"--snapshot", "x.png", "--snapshot-after-ms", "soon"}, 2, false,
+       "bad value for --snapshot-after-ms: soon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,6 +98,23 @@ TEST(HostCommandLineTest, HelpAndBadOptionsPrintTheOptionsAndLeaveTheWritableFol
   const HostRun run = runHost({}, home, scratch.path());
   EXPECT_EQ(0, run.exitCode) << run.out << run.err;
   EXPECT_TRUE(exists(home + "/UserDefault.json"));
+}
+
+TEST(HostCommandLineTest, SnapshotWritesTheRunningSceneAfterTheGivenTime) {
+  testsupport::TestHome scratch;
+  const std::string picture = scratch.file("scene.png");
+  const HostRun run = runHost({"--snapshot", picture, "--snapshot-after-ms", "250"}, scratch.file("home"),
+                              scratch.path());
+  EXPECT_EQ(0, run.exitCode) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("ran 250 ms of frames")) << run.out;
+  plat::RefPtr<plat::Image> image(new plat::Image());
+  image->release();
+  ASSERT_TRUE(image->initWithImageFile(picture)) << run.out;
+  EXPECT_EQ(image->getWidth(), 960);
+  EXPECT_EQ(image->getHeight(), 640);
+  const HostRun bad = runHost({"--snapshot", scratch.file("no/such/folder/scene.png")}, scratch.file("home"),
+                              scratch.path());
+  EXPECT_EQ(1, bad.exitCode) << bad.out;
 }
 
 }  // namespace

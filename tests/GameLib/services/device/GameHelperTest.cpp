@@ -13,6 +13,9 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/SpriteFrameCache.h"
 #include "tests/GameLib/services/device/DeviceFakes.h"
 #include "tests/support/TestHome.h"
 
@@ -404,3 +407,26 @@ TEST_F(GameHelperTest, PushTokenFromTheActivityIsKeptUntilASessionExists) {
 }
 
 }  // namespace
+
+TEST(GameHelperSpriteTest, SpriteWithTextFitsTheTextAndFallsBackFromFrameToFile) {
+  testsupport::TestHome home;
+  auto* helper = GameHelper::getInstance();
+  // "Send" at 20: 4 x 12 wide, 25 high by the label rule.
+  plat::Scale9Sprite* file = helper->getSpriteWithText("Send", "newbluebtnbg.png", "helvetica.ttf", 20,
+                                                       plat::Color3B(52, 25, 0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->getContentSize(), plat::Size(48 + 15, 25 + 30));
+  EXPECT_EQ(file->getAnchorPoint(), plat::Vec2(0.5f, 0.5f));
+  ASSERT_EQ(file->getChildrenCount(), 1u);
+  auto* label = dynamic_cast<plat::Label*>(file->getChildren()[0]);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getString(), "Send");
+  EXPECT_EQ(label->getTextColor(), plat::Color4B(52, 25, 0, 255));
+  EXPECT_EQ(label->getPosition(), plat::Vec2(31.5f, 27.5f));
+  plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Plist_Tuvek_1.plist");
+  EXPECT_NE(helper->getSpriteWithText("OK", "9loading.png", "helvetica.ttf", 16, plat::Color3B::WHITE), nullptr);
+  EXPECT_EQ(helper->getSpriteWithText("OK", "no_such_picture.png", "helvetica.ttf", 16, plat::Color3B::WHITE),
+            nullptr);
+  GameHelper::destroyInstance();
+}
+

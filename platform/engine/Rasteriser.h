@@ -1,0 +1,79 @@
+// The software rasteriser: draws node trees into an RGBA canvas, one pixel
+// per design point, and writes PNGs. Affine transforms, drawing order,
+// opacity and colour, nine-slice pictures, rectangle and polygon clips
+// (scroll views, radial wedges), stencils (clipping nodes), draw-node
+// shapes and text are all drawn; edges are anti-aliased by 4 x 4 samples.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/engine/Renderer.h"
+
+namespace plat {
+
+class Image;
+class Node;
+class Scene;
+
+class Rasteriser : public Renderer {
+ public:
+  // The canvas shows design points (0, 0) to (width, height), y up.
+  Rasteriser(int width, int height, const Color4F& clear = Color4F(0, 0, 0, 1));
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Draws the node and its subtree where it sits on screen (its parents'
+  // transforms, colour and opacity included).
+  void drawNode(Node* node);
+  // The canvas as an image (one reference, the caller's).
+  Image* toImage() const;
+
+  void fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) override;
+  void fillGradient(const AffineTransform& t, const Rect& rect, const Color4F& from, const Color4F& to,
+                    const Vec2& direction) override;
+  void drawImage(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
+                 const Color4F& tint, bool flipX, bool flipY) override;
+  void drawNineSlice(const AffineTransform& t, const Image& image, const Rect& source, const Insets& insets,
+                     const Rect& dest, const Color4F& tint) override;
+  void drawPolygon(const AffineTransform& t, const std::vector<Vec2>& points, const Color4F& fill,
+                   float borderWidth, const Color4F& border) override;
+  void drawSegment(const AffineTransform& t, const Vec2& from, const Vec2& to, float radius,
+                   const Color4F& color) override;
+  void drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color, float outlineWidth,
+                const Color4F& outline) override;
+  void pushClip(const AffineTransform& t, const std::vector<Vec2>& polygon) override;
+  void popClip() override;
+  void beginStencil(float alphaThreshold) override;
+  void endStencil(bool inverted) override;
+  void popStencil() override;
+
+ private:
+  // Colour (premultiplied) at a canvas point.
+  template <class Shade>
+  void fill(const std::vector<Vec2>& canvasPolygon, Shade shade);
+  std::vector<float> coverageOf(const std::vector<Vec2>& canvasPolygon) const;
+  std::vector<Vec2> toCanvas(const AffineTransform& t, const std::vector<Vec2>& points) const;
+  AffineTransform canvasOf(const AffineTransform& t) const { return flip_.concat(t); }
+
+  int width_, height_;
+  AffineTransform flip_;
+  std::vector<float> rgba_;                 // premultiplied
+  std::vector<std::vector<float>> masks_;   // clips in force, each already combined
+  struct StencilBuild {
+    std::vector<float> coverage;
+    float threshold;
+  };
+  std::vector<StencilBuild> stencils_;      // being drawn
+  std::vector<char> maskKinds_;             // 'c' clip or 's' stencil, for pops
+};
+
+// The running scene (black where nothing is drawn) at the visible size.
+Image* renderRunningScene();
+// A node drawn where it sits, on a canvas of the visible size.
+Image* renderNode(Node* node);
+bool writeRunningScenePng(const std::string& path);
+bool writeNodePng(Node* node, const std::string& path);
+
+}  // namespace plat

@@ -1,0 +1,39 @@
+// Pictures of test scenes.
+//
+// writeSnapshot draws the running scene (or one node where it sits) at the
+// visible size and writes <folder>/<name>.png, the folder being
+// $TIVOKA_SNAPSHOT_DIR (created when missing), else
+// $TMPDIR/tivoka-snapshots. Open the files and look at them.
+//
+// matchesSnapshot does the same and compares the picture with the stored
+// reference tests/snapshots/<name>.png: it matches when at most
+// `tolerance.fraction` of the pixels differ by more than `tolerance.channel`
+// in any channel (font rendering differs a little between machines). On a
+// mismatch, or with no reference yet, <name>.diff.png marks the differing
+// pixels in red beside the written picture. With TIVOKA_SNAPSHOT_UPDATE=1 the
+// picture replaces the reference instead: a person looks at it before it is
+// committed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace plat {
+class Node;
+}
+
+namespace testsupport {
+
+struct SnapshotTolerance {
+  int channel = 24;
+  double fraction = 0.002;
+};
+
+std::string snapshotFolder();
+// The written path; empty when the picture could not be written.
+std::string writeSnapshot(const std::string& name, plat::Node* node = nullptr);
+::testing::AssertionResult matchesSnapshot(const std::string& name, plat::Node* node = nullptr,
+                                           SnapshotTolerance tolerance = SnapshotTolerance());
+
+}  // namespace testsupport
