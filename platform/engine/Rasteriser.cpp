@@ -184,18 +184,20 @@ std::vector<Vec2> Rasteriser::toCanvas(const AffineTransform& t, const std::vect
   return out;
 }
 
+Rasteriser::PixelBox Rasteriser::pixelBox(const std::vector<Vec2>& poly) const {
+  Rect bounds(poly[0], Size::ZERO);
+  for (const Vec2& p : poly) bounds = bounds.unionWithRect(Rect(p, Size::ZERO));
+  return PixelBox{std::max(0, static_cast<int>(std::floor(bounds.getMinX()))),
+                  std::min(width_ - 1, static_cast<int>(std::ceil(bounds.getMaxX()))),
+                  std::max(0, static_cast<int>(std::floor(bounds.getMinY()))),
+                  std::min(height_ - 1, static_cast<int>(std::ceil(bounds.getMaxY())))};
+}
+
 std::vector<float> Rasteriser::coverageOf(const std::vector<Vec2>& poly) const {
   std::vector<float> cov(static_cast<size_t>(width_) * height_, 0.0f);
   if (poly.size() < 3) return cov;
-  float minX = poly[0].x, maxX = poly[0].x, minY = poly[0].y, maxY = poly[0].y;
-  for (const Vec2& p : poly) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
-  int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+  const PixelBox b = pixelBox(poly);
+  const int x0 = b.x0, x1 = b.x1, y0 = b.y0, y1 = b.y1;
   std::vector<float> row;
   for (int y = y0; y <= y1 && x0 <= x1; ++y) {
     rowCoverage(poly, y, x0, x1, row);
@@ -207,15 +209,8 @@ std::vector<float> Rasteriser::coverageOf(const std::vector<Vec2>& poly) const {
 template <class Shade>
 void Rasteriser::fill(const std::vector<Vec2>& poly, Shade shade) {
   if (poly.size() < 3) return;
-  float minX = poly[0].x, maxX = poly[0].x, minY = poly[0].y, maxY = poly[0].y;
-  for (const Vec2& p : poly) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
-  int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+  const PixelBox b = pixelBox(poly);
+  const int x0 = b.x0, x1 = b.x1, y0 = b.y0, y1 = b.y1;
   const std::vector<float>* mask = masks_.empty() ? nullptr : &masks_.back();
   StencilBuild* stencil = stencils_.empty() ? nullptr : &stencils_.back();
   std::vector<float> row;
@@ -374,19 +369,25 @@ void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, cons
   paintWith(0, color);
 }
 
-void Rasteriser::pushClip(const AffineTransform& t, const std::vector<Vec2>& polygon) {
-  std::vector<float> cov = coverageOf(toCanvas(t, polygon));
+void Rasteriser::pushMask(std::vector<float> coverage, char kind) {
+  // Each mask in force already holds the ones under it.
   if (!masks_.empty())
-    for (size_t i = 0; i < cov.size(); ++i) cov[i] *= masks_.back()[i];
-  masks_.push_back(std::move(cov));
-  maskKinds_.push_back('c');
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] *= masks_.back()[i];
+  masks_.push_back(std::move(coverage));
+  maskKinds_.push_back(kind);
 }
 
-void Rasteriser::popClip() {
-  if (masks_.empty() || maskKinds_.back() != 'c') return;
+void Rasteriser::popMask(char kind) {
+  if (masks_.empty() || maskKinds_.back() != kind) return;
   masks_.pop_back();
   maskKinds_.pop_back();
 }
+
+void Rasteriser::pushClip(const AffineTransform& t, const std::vector<Vec2>& polygon) {
+  pushMask(coverageOf(toCanvas(t, polygon)), 'c');
+}
+
+void Rasteriser::popClip() { popMask('c'); }
 
 void Rasteriser::beginStencil(float alphaThreshold) {
   stencils_.push_back(StencilBuild{std::vector<float>(static_cast<size_t>(width_) * height_, 0.0f), alphaThreshold});
@@ -396,18 +397,12 @@ void Rasteriser::endStencil(bool inverted) {
   if (stencils_.empty()) return;
   std::vector<float> cov = std::move(stencils_.back().coverage);
   stencils_.pop_back();
-  for (float& v : cov) v = inverted ? 1.0f - v : v;
-  if (!masks_.empty())
-    for (size_t i = 0; i < cov.size(); ++i) cov[i] *= masks_.back()[i];
-  masks_.push_back(std::move(cov));
-  maskKinds_.push_back('s');
+  if (inverted)
+    for (float& v : cov) v = 1.0f - v;
+  pushMask(std::move(cov), 's');
 }
 
-void Rasteriser::popStencil() {
-  if (masks_.empty() || maskKinds_.back() != 's') return;
-  masks_.pop_back();
-  maskKinds_.pop_back();
-}
+void Rasteriser::popStencil() { popMask('s'); }
 
 // --- whole scenes
 

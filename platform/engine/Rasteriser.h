@@ -54,6 +54,13 @@ class Rasteriser : public Renderer {
   template <class Shade>
   void fill(const std::vector<Vec2>& canvasPolygon, Shade shade);
   std::vector<float> coverageOf(const std::vector<Vec2>& canvasPolygon) const;
+  struct PixelBox {
+    int x0, x1, y0, y1;
+  };
+  // The canvas pixels a polygon can touch.
+  PixelBox pixelBox(const std::vector<Vec2>& canvasPolygon) const;
+  void pushMask(std::vector<float> coverage, char kind);
+  void popMask(char kind);
   std::vector<Vec2> toCanvas(const AffineTransform& t, const std::vector<Vec2>& points) const;
   AffineTransform canvasOf(const AffineTransform& t) const { return flip_.concat(t); }
 
