@@ -22,12 +22,7 @@ struct Stage {
   TestHome home;
   EngineDriver engine;
   Layer* layer = nullptr;
-  Stage() {
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    engine.run(scene);
-  }
+  Stage() : layer(engine.runEmptyScene()) {}
   Node* node() {
     Node* n = Node::create();
     layer->addChild(n);

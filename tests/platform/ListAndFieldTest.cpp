@@ -47,12 +47,7 @@ struct Stage {
   TestHome home;
   EngineDriver engine;
   Layer* layer = nullptr;
-  Stage() {
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    engine.run(scene);
-  }
+  Stage() : layer(engine.runEmptyScene()) {}
 };
 
 }  // namespace
@@ -107,10 +102,7 @@ TEST(EditBoxTest, TapTypeAndReturnReachTheDelegateInOrder) {
   Field field;
   TestHome home;
   EngineDriver engine;
-  Scene* scene = Scene::create();
-  Layer* layer = Layer::create();
-  scene->addChild(layer);
-  engine.run(scene);
+  Layer* layer = engine.runEmptyScene();
   EditBox* box = EditBox::create(Size(300, 50), Scale9Sprite::create("tvka_guest_namebox.png"));
   ASSERT_NE(box, nullptr);
   box->setPosition(480, 320);

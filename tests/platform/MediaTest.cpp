@@ -206,10 +206,7 @@ TEST(WebViewTest, TheShouldStartHandlerDecidesWhichLinksLoad) {
 TEST(ProgressAndClipTest, RadialTimerFollowsItsActionAndStencilsEnterWithTheirNode) {
   TestHome home;
   EngineDriver engine;
-  Scene* scene = Scene::create();
-  Layer* layer = Layer::create();
-  scene->addChild(layer);
-  engine.run(scene);
+  Layer* layer = engine.runEmptyScene();
   ProgressTimer* timer = ProgressTimer::create(Sprite::create("timer.png"));
   timer->setType(ProgressTimer::Type::RADIAL);
   EXPECT_EQ(timer->getContentSize(), Size(140, 140));

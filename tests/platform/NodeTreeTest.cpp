@@ -110,10 +110,7 @@ TEST(NodeTreeTest, SceneSwitchExitsAndCleansTheOldSceneBeforeTheNewEnters) {
 TEST(NodeTreeTest, RemovalWithCleanupStopsActionsAndSchedulesWithoutItTheyGoOnWhenReadded) {
   TestHome home;
   EngineDriver engine;
-  Scene* scene = Scene::create();
-  Layer* layer = Layer::create();
-  scene->addChild(layer);
-  engine.run(scene);
+  Layer* layer = engine.runEmptyScene();
 
   struct Case {
     bool cleanup;

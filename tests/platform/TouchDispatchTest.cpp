@@ -22,12 +22,7 @@ struct Stage {
   TestHome home;
   EngineDriver engine;
   Layer* layer = nullptr;
-  Stage() {
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    engine.run(scene);
-  }
+  Stage() : layer(engine.runEmptyScene()) {}
   // A 100 x 100 box at (x, y) with a touch listener that claims touches
   // inside it and logs every phase it receives.
   LayerColor* box(const std::string& name, float x, float y, int z, bool swallow) {

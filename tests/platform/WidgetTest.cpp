@@ -24,12 +24,7 @@ struct Stage {
   TestHome home;
   EngineDriver engine;
   Layer* layer = nullptr;
-  Stage() {
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    engine.run(scene);
-  }
+  Stage() : layer(engine.runEmptyScene()) {}
   // A 200 x 60 button whose phases and clicks go to the log.
   Button* button(Node* parent, const Vec2& at) {
     Button* b = Button::create("newbluebtnbg.png");

@@ -5,6 +5,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Layer.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 
@@ -30,6 +31,14 @@ void EngineDriver::advanceMs(int64_t ms) { Director::getInstance()->advance(ms, 
 void EngineDriver::run(plat::Scene* scene) {
   Director::getInstance()->replaceScene(scene);
   frame();
+}
+
+plat::Layer* EngineDriver::runEmptyScene() {
+  plat::Scene* s = plat::Scene::create();
+  plat::Layer* layer = plat::Layer::create();
+  s->addChild(layer);
+  run(s);
+  return layer;
 }
 
 plat::Scene* EngineDriver::scene() const { return Director::getInstance()->getRunningScene(); }

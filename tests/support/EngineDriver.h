@@ -22,6 +22,7 @@
 
 namespace plat {
 class Label;
+class Layer;
 class Node;
 class Scene;
 }  // namespace plat
@@ -42,6 +43,8 @@ class EngineDriver {
   void advanceMs(int64_t ms);
   // Replaces the running scene and steps the frame that switches to it.
   void run(plat::Scene* scene);
+  // Runs a new scene holding one plain layer and returns that layer.
+  plat::Layer* runEmptyScene();
   plat::Scene* scene() const;
   // The running scene's main layer (its child at index 1), or null.
   plat::Node* mainLayer() const;
