@@ -221,6 +221,8 @@ void TaskManager::DoLoginMainApp() {
   jabber->LoginGuest(token);
 }
 
+int TaskManager::GetJabberState() const { return jabber ? jabber->GetJabberState() : 0; }
+
 void TaskManager::DoLogoutMainApp(bool showLogin) {
   const bool running = jabber && CJabber::isJabberInitialised() && !jabber->IsLoggedOut();
   if (running) {

@@ -106,6 +106,9 @@ class TaskManager : public sigslot::has_slots<> {
   // Which login DoLoginMainApp would start now.
   static StoredLogin storedLogin();
   CFriendStore* GetFriendStore() const { return friendStore.get(); }
+  // The session controller's last state (3: signed in); 0 before
+  // InitializeJabber.
+  int GetJabberState() const;
 
   // Slots.
   void OnInitListener();  // XMPP thread

@@ -1,9 +1,18 @@
 #include "tests/Classes/ui/UiTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/ScreenHelpers.h"
+#include "Classes/ui/SessionState.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/jni/Java.h"
 
@@ -39,6 +48,32 @@ int vibrations() {
   return count;
 }
 
+std::string pictureOf(const plat::Node* node) {
+  const plat::Texture2D* texture = nullptr;
+  if (auto* sprite = dynamic_cast<const plat::Sprite*>(node)) texture = sprite->getTexture();
+  if (auto* panel = dynamic_cast<const plat::Scale9Sprite*>(node)) texture = panel->getTexture();
+  return texture && texture->getSpec() ? texture->getSpec()->name : std::string();
+}
+
+void expectRectNear(const plat::Rect& expected, const plat::Rect& actual) {
+  EXPECT_NEAR(expected.origin.x, actual.origin.x, 1e-3);
+  EXPECT_NEAR(expected.origin.y, actual.origin.y, 1e-3);
+  EXPECT_NEAR(expected.size.width, actual.size.width, 1e-3);
+  EXPECT_NEAR(expected.size.height, actual.size.height, 1e-3);
+}
+
+BelowRecorder::BelowRecorder(plat::Node* screen) {
+  auto* touch = plat::EventListenerTouchOneByOne::create();
+  touch->onTouchBegan = [this](plat::Touch*, plat::Event*) {
+    ++touches;
+    return true;
+  };
+  auto* key = plat::EventListenerKeyboard::create();
+  key->onKeyReleased = [this](plat::EventKeyboard::KeyCode, plat::Event*) { ++keys; };
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touch, screen);
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(key, screen);
+}
+
 plat::Scene* plainScreen() {
   plat::Scene* scene = plat::Scene::create();
   plat::LayerColor* screen = plat::LayerColor::create(plat::Color4B(24, 60, 44, 255));
@@ -56,12 +91,15 @@ plat::Scene* plainScreen() {
 }
 
 UiFixtureBase::UiFixtureBase() {
+  GameSoundManager::destroyInstance();
   answerDeviceJava();
   plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Plist_Tuvek_1.plist");
   plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Plist_Tuvek_2.plist");
 }
 
 UiFixtureBase::~UiFixtureBase() {
+  setSessionStateSourceForTesting(nullptr);
+  GameSoundManager::destroyInstance();
   zorva::DeviceHelper::destroyInstance();
   GameHelper::destroyInstance();
   ScreenHelpers::resetFontSizes();

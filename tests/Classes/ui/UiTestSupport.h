@@ -57,6 +57,22 @@ void answerDeviceJava(float fontScale = 1.0f, int layoutType = 0, bool networkUp
 // How many times the kit asked the Java side to vibrate.
 int vibrations();
 
+// The picture a sprite or nine-slice sprite shows (its manifest name); empty
+// for anything else.
+std::string pictureOf(const plat::Node* node);
+
+// Rectangles equal to a thousandth of a point.
+void expectRectNear(const plat::Rect& expected, const plat::Rect& actual);
+
+// Records the touches and key releases that reach a node of the screen
+// below the overlays.
+class BelowRecorder {
+ public:
+  explicit BelowRecorder(plat::Node* screen);
+  int touches = 0;
+  int keys = 0;
+};
+
 // A scene whose main layer is a plain dark screen with a few marks on it,
 // so that snapshots show what an overlay covers.
 plat::Scene* plainScreen();

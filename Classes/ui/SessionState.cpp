@@ -1,0 +1,21 @@
+#include "Classes/ui/SessionState.h"
+
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/XmppEngine.h"
+
+namespace {
+std::function<int()>& testSource() {
+  static std::function<int()> source;
+  return source;
+}
+}  // namespace
+
+bool isServerSessionOpen() {
+  const int state =
+      testSource() ? testSource()() : TaskManager::getInstance()->GetJabberState();
+  return state == buzz::XmppEngine::STATE_OPEN;
+}
+
+void setSessionStateSourceForTesting(std::function<int()> source) {
+  testSource() = std::move(source);
+}
