@@ -32,8 +32,7 @@ SpriteBase* SpriteBase::spriteWithKey(const std::string& key) {
     delete sprite;
     return nullptr;
   }
-  sprite->active_ = true;
-  sprite->touchDragged_ = false;
+  sprite->markMadeByKey();
   sprite->autorelease();
   return sprite;
 }

@@ -13,19 +13,30 @@ class Texture2D;
 class SpriteFrame;
 }  // namespace plat
 
-class SpriteBase : public plat::Sprite {
+// The two flags a picture made by key carries: both false at creation; a
+// creation by key makes it active and not dragged.
+class KeyedPictureFlags {
  public:
-  // Null when no cache knows the key.
-  static SpriteBase* spriteWithKey(const std::string& key);
-
   bool getActive() const { return active_; }
   void setActive(bool active) { active_ = active; }
   bool isTouchDragged() const { return touchDragged_; }
   void setTouchDragged(bool dragged) { touchDragged_ = dragged; }
 
+ protected:
+  void markMadeByKey() {
+    active_ = true;
+    touchDragged_ = false;
+  }
+
  private:
   bool active_ = false;
   bool touchDragged_ = false;
+};
+
+class SpriteBase : public plat::Sprite, public KeyedPictureFlags {
+ public:
+  // Null when no cache knows the key.
+  static SpriteBase* spriteWithKey(const std::string& key);
 };
 
 // A sprite made from a picture file.

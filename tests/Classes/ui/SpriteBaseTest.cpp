@@ -1,9 +1,15 @@
-// Pictures by key, the button picture paths and pictures from files.
+// Pictures and nine-slice pictures by key, the button picture paths,
+// pictures from files and the circular mask.
 #include "Classes/ui/SpriteBase.h"
 
 #include <gtest/gtest.h>
 
+#include "Classes/ui/Mask.h"
+#include "Classes/ui/Scale9SpriteBase.h"
+#include "platform/engine/ClippingNode.h"
+#include "platform/engine/DrawNode.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/TextureCache.h"
@@ -106,6 +112,92 @@ TEST_F(SpriteBaseTest, SpritesFromFiles) {
   ASSERT_NE(nullptr, sprite);
   EXPECT_EQ(plat::Size(128, 128), sprite->getContentSize());
   EXPECT_EQ(nullptr, SpriteData::create("missing.png"));
+}
+
+// ---------------------------------------------------------------- nine-slice by key, mask
+
+TEST_F(SpriteBaseTest, NineSliceFromATextureRegistersAFrame) {
+  plat::SpriteFrameCache* frames = plat::SpriteFrameCache::getInstance();
+  plat::TextureCache* textures = plat::TextureCache::getInstance();
+  ASSERT_NE(nullptr, textures->addImage("player_male.png"));
+  frames->removeSpriteFrameByName("player_male.png");
+  ASSERT_EQ(nullptr, frames->getSpriteFrameByName("player_male.png"));
+
+  Scale9SpriteBase* panel = Scale9SpriteBase::scale9SpriteWithKey("player_male.png");
+  ASSERT_NE(nullptr, panel);
+  EXPECT_TRUE(panel->getActive());
+  EXPECT_FALSE(panel->isTouchDragged());
+  EXPECT_EQ(textures->getTextureForKey("player_male.png"), panel->getTexture());
+  plat::SpriteFrame* frame = frames->getSpriteFrameByName("player_male.png");
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(textures->getTextureForKey("player_male.png"), frame->getTexture());
+  EXPECT_EQ(plat::Rect(0, 0, 128, 128), frame->getRect());
+
+  // From a sheet's frame; nothing for an unknown key.
+  Scale9SpriteBase* fromFrame = Scale9SpriteBase::scale9SpriteWithKey("newbluebtnbg.png");
+  ASSERT_NE(nullptr, fromFrame);
+  EXPECT_EQ(frames->getSpriteFrameByName("newbluebtnbg.png")->getTexture(), fromFrame->getTexture());
+  EXPECT_EQ(nullptr, Scale9SpriteBase::scale9SpriteWithKey("no_such_picture.png"));
+  EXPECT_EQ(nullptr, Scale9SpriteBase::scale9SpriteWithKey(""));
+}
+
+// Records the polygons a node draws.
+class PolygonRecorder : public plat::Renderer {
+ public:
+  struct Polygon {
+    std::vector<plat::Vec2> points;
+    plat::Color4F fill, border;
+    float borderWidth;
+  };
+  std::vector<Polygon> polygons;
+  void drawPolygon(const plat::AffineTransform&, const std::vector<plat::Vec2>& points, const plat::Color4F& fill,
+                   float borderWidth, const plat::Color4F& border) override {
+    polygons.push_back({points, fill, border, borderWidth});
+  }
+  void fillRect(const plat::AffineTransform&, const plat::Rect&, const plat::Color4F&) override {}
+  void fillGradient(const plat::AffineTransform&, const plat::Rect&, const plat::Color4F&, const plat::Color4F&,
+                    const plat::Vec2&) override {}
+  void drawImage(const plat::AffineTransform&, const plat::Image&, const plat::Rect&, const plat::Rect&,
+                 const plat::Color4F&, bool, bool) override {}
+  void drawNineSlice(const plat::AffineTransform&, const plat::Image&, const plat::Rect&, const plat::Insets&,
+                     const plat::Rect&, const plat::Color4F&) override {}
+  void drawSegment(const plat::AffineTransform&, const plat::Vec2&, const plat::Vec2&, float,
+                   const plat::Color4F&) override {}
+  void drawText(const plat::AffineTransform&, const plat::TextBlock&, const plat::Color4F&, float,
+                const plat::Color4F&) override {}
+  void pushClip(const plat::AffineTransform&, const std::vector<plat::Vec2>&) override {}
+  void popClip() override {}
+  void beginStencil(float) override {}
+  void endStencil(bool) override {}
+  void popStencil() override {}
+};
+
+TEST_F(SpriteBaseTest, CircularMaskOutline) {
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    plat::ClippingNode* clip = inverted ? Mask::getInstance()->getCircularMask(40, true)
+                                        : Mask::getInstance()->getCircularMask(40);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(inverted, clip->isInverted());
+    EXPECT_EQ(plat::Vec2(0.5f, 0.5f), clip->getAnchorPoint());
+    EXPECT_EQ(plat::Vec2(480, 320), clip->getPosition());
+    auto* stencil = dynamic_cast<plat::DrawNode*>(clip->getStencil());
+    ASSERT_NE(nullptr, stencil);
+    EXPECT_EQ(2.0f, stencil->getLineWidth());
+
+    PolygonRecorder recorder;
+    stencil->draw(recorder, plat::AffineTransform::IDENTITY, plat::DrawState());
+    ASSERT_EQ(1u, recorder.polygons.size());
+    const PolygonRecorder::Polygon& outline = recorder.polygons[0];
+    // 0.05 rad steps while below 10 rad: 200 points, more than once round.
+    ASSERT_EQ(200u, outline.points.size());
+    EXPECT_EQ(plat::Vec2(40, 0), outline.points[0]);
+    for (const plat::Vec2& p : outline.points) EXPECT_NEAR(40.0f, p.length(), 1e-3);
+    EXPECT_EQ(0.0f, outline.fill.a);
+    EXPECT_EQ(2.0f, outline.borderWidth);
+    EXPECT_EQ(plat::Color4F(1, 1, 1, 1), outline.border);
+  }
+  EXPECT_EQ(Mask::getInstance(), Mask::getInstance());
 }
 
 }  // namespace
