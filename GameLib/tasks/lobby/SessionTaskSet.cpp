@@ -5,6 +5,7 @@
 #include "GameLib/tasks/XmppTaskTemplates.h"
 #include "GameLib/tasks/lobby/AdminMessages.h"
 #include "GameLib/tasks/lobby/PromotionFriendsMessages.h"
+#include "GameLib/tasks/lobby/SocialMessages.h"
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/xmpp/XmppClient.h"
 #include "GameLib/xmpp/session/CJabber.h"
@@ -33,6 +34,33 @@ void SessionTaskSet::startSessionListeners(CJabber&) {
     if (CJabber* jabber = liveJabber()) jabber->SignalAdminMessage(message.get());
   };
   admin->Start();
+
+  // Nothing listens to the post; the signal is all it does.
+  auto* post = new buzz::GameFBPostListenerTask(client);
+  post->callback = [](std::unique_ptr<std::string> text) {
+    if (CJabber* jabber = liveJabber()) jabber->SignalFBPostReceived(*text);
+  };
+  post->Start();
+}
+
+void SessionTaskSet::sendFacebookInvitation(CJabber& jabber, const GenericStrt& invitation,
+                                            bool asList) {
+  buzz::XmppClient* client = CJabber::getXmppClient();
+  if (!client) return;
+  auto* task = new buzz::FacebookInvitationTask(client);
+  task->callback = [](bool ok, std::unique_ptr<std::string> requestId) {
+    CJabber* live = liveJabber();
+    if (!live || !requestId) return;
+    if (ok)
+      live->OnFacebookInvitationSuccess(*requestId);
+    else
+      live->OnFacebookInvitationError(*requestId);
+  };
+  if (asList)
+    task->SendFacebookInvitation(invitation.list, invitation.text1, jabber.getGameServer());
+  else
+    task->SendFacebookInvitation(invitation.text1, invitation.text2, jabber.getGameServer());
+  task->Start();
 }
 
 void SessionTaskSet::sendPushToken(CJabber& jabber, const std::string& token) {

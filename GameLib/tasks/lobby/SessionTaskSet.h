@@ -1,6 +1,7 @@
 // The session controller's own server tasks, as the task layer provides
-// them: the contacts and admin-message listeners of every login, the push
-// token, the player cards and the promotions request. Installed at start-up
+// them: the contacts, admin-message and social-post listeners of every
+// login, the push token, the player cards, the promotions request and the
+// reports of social game requests. Installed at start-up
 // with buzz::SessionServices::installTasks.
 #pragma once
 
@@ -22,8 +23,11 @@ class SessionTaskSet : public buzz::SessionTasks, public sigslot::has_slots<> {
   void getPromotionalGames(CJabber& jabber) override;
   void getVcard(CJabber& jabber, VCardInfoStrt* card) override;
   void setVcard(CJabber& jabber, VCardInfoStrt* card) override;
-  // The social network's invitations are the social front's tasks.
-  void sendFacebookInvitation(CJabber&, const GenericStrt&, bool) override {}
+  // The list form carries the ids in `list` and the request id in `text1`;
+  // the one-player form the player id in `text1` and the request id in
+  // `text2`.
+  void sendFacebookInvitation(CJabber& jabber, const GenericStrt& invitation,
+                              bool asList) override;
 
  private:
   // An unanswered push token means a dead connection.

@@ -1,7 +1,7 @@
 // The lobby's session tasks under the real session controller and XMPP
 // thread, against the loopback game server: the five requests after a guest
-// login answered and read, and an unanswered push token closing the session
-// on the driven clock.
+// login answered and read, an unanswered push token closing the session on
+// the driven clock, the session's listeners and the social reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +219,54 @@ TEST_F(LobbySessionTest, SessionListenersAndCardsReachTheControllersSignals) {
   EXPECT_EQ(card.nickname, "Ann");
   EXPECT_EQ(card.picturePath, home_.path() + "1001.jpg");
   EXPECT_EQ(testsupport::readWholeFile(card.picturePath), "png-bytes");
+}
+
+// The social post and the invitation reports, as raised on the main thread.
+class SocialEvents : public sigslot::has_slots<> {
+ public:
+  void onPost(std::string text) { posts.push_back(text); }
+  void onReported(std::string requestId) { reports.push_back("sent " + requestId); }
+  void onRefused(std::string requestId) { reports.push_back("refused " + requestId); }
+  std::vector<std::string> posts;
+  std::vector<std::string> reports;
+};
+
+TEST_F(LobbySessionTest, SocialPostsAndInvitationReportsGoThroughTheController) {
+  SocialEvents events;
+  start(R"({"pushes": [{"ns": "game:iq:fbpost", "payload": "<post>Ann won 500</post>", "id": "post1"},
+                       {"ns": "game:iq:fbpost", "payload": "", "id": "post2"}],
+            "answers": {"game:iq:facebook:invitation": [{"result": ""}, {"error": "not now"}]}})",
+        [&] {
+          jabber_->SignalFBPostReceived.connect(&events, &SocialEvents::onPost);
+          jabber_->SignalFacebookInvitationSuccess.connect(&events, &SocialEvents::onReported);
+          jabber_->SignalFacebookInvitationError.connect(&events, &SocialEvents::onRefused);
+        });
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return events.posts.size() == 2; }));
+  EXPECT_EQ(events.posts, (std::vector<std::string>{"Ann won 500", ""}));
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return server_->events("ack").size() >= 2; }));
+  std::vector<std::string> acked;
+  for (const auto& e : server_->events("ack")) acked.push_back(e.str("id"));
+  EXPECT_EQ(acked, (std::vector<std::string>{"post1", "post2"}));
+
+  jabber_->SendFacebookInvitation(std::vector<std::string>{"1001", "1002"}, "req-1");
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return events.reports.size() == 1; }));
+  jabber_->SendFacebookInvitation(std::string("1003"), std::string("req-2"));
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return events.reports.size() == 2; }));
+  EXPECT_EQ(events.reports, (std::vector<std::string>{"sent req-1", "refused req-2"}));
+
+  std::vector<std::string> sent;
+  for (const auto& e : server_->events("stanza")) {
+    if (e.str("query_ns") != "game:iq:facebook:invitation") continue;
+    const std::string xml = e.str("xml");
+    EXPECT_NE(xml.find("type=\"get\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("to=\"game.tivoka.test\""), std::string::npos) << xml;
+    sent.push_back(xml.substr(xml.find("<query")));
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "<query xmlns=\"game:iq:facebook:invitation\"><player>1001</player><player>1002</player>"
+                      "<requestid>req-1</requestid></query></iq>",
+                      "<query xmlns=\"game:iq:facebook:invitation\"><player>1003</player>"
+                      "<requestid>req-2</requestid></query></iq>"}));
 }
 
 }  // namespace
