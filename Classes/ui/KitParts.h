@@ -1,4 +1,4 @@
-// Small pieces the kit's overlays share.
+// Small helpers the kit's overlays share.
 #pragma once
 
 #include <string>
