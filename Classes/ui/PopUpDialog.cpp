@@ -51,6 +51,10 @@ PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& message, i
   return build(Form::kMessageOnly, std::move(content), tag);
 }
 
+PopUpDialog* PopUpDialog::createPopUp(const std::string& message, int tag) {
+  return createAndShowPopUpDialog(message, tag);
+}
+
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, const std::string& message,
                                                    int tag) {
   Content content;

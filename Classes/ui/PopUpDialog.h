@@ -35,6 +35,8 @@ class PopUpDialog : public ModalBox {
 
   // A message in a wide, low box at the large size.
   static PopUpDialog* createAndShowPopUpDialog(const std::string& message, int tag);
+  // The same dialog as the previous one.
+  static PopUpDialog* createPopUp(const std::string& message, int tag);
   static PopUpDialog* createAndShowPopUpDialog(const std::string& title, const std::string& message, int tag);
   // The same dialog as the previous one.
   static PopUpDialog* createAndShowPopUpDialogWithCrossButton(const std::string& title,

@@ -58,6 +58,8 @@ TEST_F(PopUpDialogTest, BoxSizesByForm) {
        {624, 192}, "tvka_popup.png", true, false, 17},
       {"message only, empty", [](auto) { return PopUpDialog::createAndShowPopUpDialog("", 3211); },
        {600, 400}, "tvka_popup.png", false, false, 17},
+      {"the other message-only creator", [](auto) { return PopUpDialog::createPopUp("Saved.", 3211); },
+       {624, 192}, "tvka_popup.png", true, false, 17},
       {"title and message",
        [](auto) { return PopUpDialog::createAndShowPopUpDialog("Notice", "Saved.", 3211); },
        {528, 352}, "tvka_popup.png", true, true, 16},
