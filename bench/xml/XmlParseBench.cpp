@@ -1,17 +1,20 @@
 // Parsing and tree building of a game session's traffic, against raw Expat
-// with empty handlers over the same bytes in the same socket-sized chunks.
-// Prints both rates and the ratio of their times (the aim is below 2).
+// in namespace mode with empty handlers over the same bytes in the same
+// socket-sized chunks. Prints both rates and the ratio of their times (the
+// aim is at most 1.3); Expat without namespace processing, which is what the
+// stanza parser runs on, is timed too for reference.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "GameLib/xmpp/QName.h"
 #include "GameLib/xmpp/XmlElement.h"
+#include "GameLib/xmpp/XmppConstants.h"
 #include "GameLib/xmpp/XmppStanzaParser.h"
+#include "bench/support/BenchRatio.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ struct GameNames {
       for (const char* local : kGameLocalNames) names.emplace_back(true, ns, local);
     }
     for (const char* attr : {"no", "id", "count", "type"}) names.emplace_back(true, "", attr);
+    // The engine's own names (stanzas, to, from...) come with its library;
+    // naming one here links them in.
+    names.emplace_back(true, buzz::Constants::ns_client(), "iq");
   }
   std::vector<buzz::QName> names;
 };
@@ -66,6 +72,8 @@ const std::string& Stream() {
   static const std::string stream = GameStream(200);
   return stream;
 }
+// Built before any benchmark runs, so none of them pays for it.
+const std::string& gStreamBuilt = Stream();
 
 class CountingHandler : public buzz::XmppStanzaParseHandler {
  public:
@@ -94,16 +102,15 @@ void BM_StanzaParser(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
-BENCHMARK(BM_StanzaParser);
 
 void EmptyStart(void*, const char*, const char**) {}
 void EmptyEnd(void*, const char*) {}
 void EmptyText(void*, const char*, int) {}
 
-void BM_RawExpat(benchmark::State& state) {
+void RawExpat(benchmark::State& state, bool namespaces) {
   const std::string& stream = Stream();
   for (auto _ : state) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parser parser = namespaces ? XML_ParserCreateNS(nullptr, '|') : XML_ParserCreate(nullptr);
     XML_SetElementHandler(parser, EmptyStart, EmptyEnd);
     XML_SetCharacterDataHandler(parser, EmptyText);
     for (size_t at = 0; at < stream.size(); at += kChunkBytes) {
@@ -116,37 +123,26 @@ void BM_RawExpat(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
-BENCHMARK(BM_RawExpat);
 
-// Keeps each benchmark's CPU time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-        times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+void BM_RawExpat(benchmark::State& state) { RawExpat(state, true); }
+
+void BM_RawExpatNoNamespaces(benchmark::State& state) { RawExpat(state, false); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("BM_StanzaParser");
-  auto raw = reporter.times.find("BM_RawExpat");
-  if (ours != reporter.times.end() && raw != reporter.times.end() && raw->second > 0) {
-    double mb = static_cast<double>(Stream().size()) / (1024.0 * 1024.0);
-    std::printf("stream of %zu bytes\n", Stream().size());
-    std::printf("stanza parser: %.1f MiB/s, raw expat: %.1f MiB/s, time ratio %.2f (aim: below 2)\n",
-                mb / (ours->second * 1e-9), mb / (raw->second * 1e-9), ours->second / raw->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunWithRatio(
+      argc, argv, benchsupport::Clock::kCpu,
+      {{"BM_StanzaParser", BM_StanzaParser},
+       {"BM_RawExpat", BM_RawExpat},
+       {"BM_RawExpatNoNamespaces", BM_RawExpatNoNamespaces}},
+      "BM_StanzaParser", "BM_RawExpat",
+      [](double ours, double raw) {
+        double mb = static_cast<double>(Stream().size()) / (1024.0 * 1024.0);
+        std::printf("stream of %zu bytes\n", Stream().size());
+        std::printf(
+            "stanza parser: %.1f MiB/s, raw expat in namespace mode: %.1f MiB/s, time ratio %.2f "
+            "(aim: at most 1.3)\n",
+            mb / (ours * 1e-9), mb / (raw * 1e-9), ours / raw);
+      });
 }
