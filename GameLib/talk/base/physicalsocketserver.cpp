@@ -49,12 +49,15 @@ const OptionMapping kOptions[] = {
 
 PhysicalSocket::PhysicalSocket(PhysicalSocketServer* ss, int s)
     : ss_(ss), s_(s), enabled_events_(0), udp_(false), error_(0), state_(CONN_CLOSED),
-      resolver_(nullptr) {
+      resolver_(nullptr), stream_(false) {
   if (s_ != -1) {
     enabled_events_ = EVENT_READ | EVENT_WRITE;
-    int type = SOCK_STREAM;
+    int type = -1;
     socklen_t len = sizeof(type);
-    if (::getsockopt(s_, SOL_SOCKET, SO_TYPE, &type, &len) == 0) udp_ = (type == SOCK_DGRAM);
+    if (::getsockopt(s_, SOL_SOCKET, SO_TYPE, &type, &len) == 0) {
+      udp_ = (type == SOCK_DGRAM);
+      stream_ = (type == SOCK_STREAM);
+    }
     state_ = CONN_CONNECTED;
   }
 }
@@ -65,6 +68,7 @@ bool PhysicalSocket::Create(int family, int type) {
   Close();
   s_ = ::socket(family, type, 0);
   udp_ = (type == SOCK_DGRAM);
+  stream_ = (type == SOCK_STREAM);
   error_ = errno;
   if (udp_) enabled_events_ = EVENT_READ | EVENT_WRITE;
   return s_ != -1;
@@ -315,6 +319,13 @@ bool SocketDispatcher::IsDescriptorClosed() {
   return errno == EBADF || errno == ECONNRESET;
 }
 
+bool SocketDispatcher::IsReadableDescriptorClosed(bool hangup) {
+  // Without a hang-up or a peer shutdown a readable stream has unread bytes:
+  // the probe would peek one and say open.
+  if (stream_ && !hangup) return false;
+  return IsDescriptorClosed();
+}
+
 int SocketDispatcher::Close() {
   if (s_ == -1) return PhysicalSocket::ClosePhysical();  // a lookup may be pending
   ss_->Remove(this);
@@ -324,7 +335,8 @@ int SocketDispatcher::Close() {
 // ---------------------------------------------------------------------------
 // EventDispatcher
 
-EventDispatcher::EventDispatcher(PhysicalSocketServer* ss) : ss_(ss), fSignaled_(false) {
+EventDispatcher::EventDispatcher(PhysicalSocketServer* ss)
+    : ss_(ss), fSignaled_(false), in_pipe_(false), pollers_(0) {
   if (::pipe2(afd_, O_CLOEXEC) == 0) {
     SetNonBlocking(afd_[0]);
     SetNonBlocking(afd_[1]);
@@ -342,20 +354,43 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::Signal() {
   CritScope cs(&crit_);
-  if (!fSignaled_ && afd_[1] != -1) {
-    const uint8_t b[1] = {0};
-    if (::write(afd_[1], b, sizeof(b)) == 1) fSignaled_ = true;
+  if (fSignaled_ || afd_[1] == -1) return;
+  if (pollers_ == 0) {
+    // Nobody is blocked: the next poll finds the mark, the byte would only
+    // cost a write and a read.
+    fSignaled_ = true;
+    return;
+  }
+  const uint8_t b[1] = {0};
+  if (::write(afd_[1], b, sizeof(b)) == 1) {
+    fSignaled_ = true;
+    in_pipe_ = true;
   }
 }
 
 void EventDispatcher::OnPreEvent(uint32_t ff) {
   CritScope cs(&crit_);
   if (fSignaled_) {
-    uint8_t b[4];
-    ssize_t n = ::read(afd_[0], b, sizeof(b));
-    (void)n;
+    if (in_pipe_) {
+      uint8_t b[4];
+      ssize_t n = ::read(afd_[0], b, sizeof(b));
+      (void)n;
+    }
     fSignaled_ = false;
+    in_pipe_ = false;
   }
+}
+
+bool EventDispatcher::BeginPoll() {
+  CritScope cs(&crit_);
+  if (fSignaled_ && !in_pipe_) return true;
+  ++pollers_;
+  return false;
+}
+
+void EventDispatcher::EndPoll() {
+  CritScope cs(&crit_);
+  --pollers_;
 }
 
 // ---------------------------------------------------------------------------
@@ -455,7 +490,8 @@ void PosixSignalDispatcher::OnEvent(uint32_t ff, int err) {
 // ---------------------------------------------------------------------------
 // PhysicalSocketServer
 
-PhysicalSocketServer::PhysicalSocketServer() : fWait_(false) {
+PhysicalSocketServer::PhysicalSocketServer()
+    : fWait_(false), list_version_(0), polled_version_(~0ull), wait_depth_(0) {
   signal_wakeup_ = new Signaler(this, &fWait_);
 }
 
@@ -495,14 +531,19 @@ AsyncFile* PhysicalSocketServer::CreateFile(int fd) { return new FileDispatcher(
 
 void PhysicalSocketServer::Add(Dispatcher* pdispatcher) {
   CritScope cs(&crit_);
-  if (std::find(dispatchers_.begin(), dispatchers_.end(), pdispatcher) == dispatchers_.end())
+  if (std::find(dispatchers_.begin(), dispatchers_.end(), pdispatcher) == dispatchers_.end()) {
     dispatchers_.push_back(pdispatcher);
+    ++list_version_;
+  }
 }
 
 void PhysicalSocketServer::Remove(Dispatcher* pdispatcher) {
   CritScope cs(&crit_);
   auto it = std::find(dispatchers_.begin(), dispatchers_.end(), pdispatcher);
-  if (it != dispatchers_.end()) dispatchers_.erase(it);
+  if (it != dispatchers_.end()) {
+    dispatchers_.erase(it);
+    ++list_version_;
+  }
 }
 
 size_t PhysicalSocketServer::DispatcherCount() {
@@ -512,35 +553,72 @@ size_t PhysicalSocketServer::DispatcherCount() {
 
 void PhysicalSocketServer::WakeUp() { signal_wakeup_->Signal(); }
 
+uint64_t PhysicalSocketServer::LayOut(bool process_io, std::vector<Dispatcher*>* polled,
+                                      std::vector<pollfd>* fds, uint64_t laid_out,
+                                      size_t* wakeup_at) {
+  CritScope cr(&crit_);
+  if (laid_out != list_version_) {
+    polled->assign(dispatchers_.begin(), dispatchers_.end());
+    fds->resize(dispatchers_.size());
+  }
+  *wakeup_at = fds->size();
+  for (size_t i = 0; i < polled->size(); ++i) {
+    Dispatcher* pdispatcher = (*polled)[i];
+    pollfd& p = (*fds)[i];
+    p = pollfd{-1, 0, 0};  // poll skips a negative descriptor
+    if (pdispatcher == signal_wakeup_) {
+      *wakeup_at = i;
+    } else if (!process_io) {
+      continue;
+    }
+    int fd = pdispatcher->GetDescriptor();
+    if (fd < 0) continue;
+    uint32_t ff = pdispatcher->GetRequestedEvents();
+    short events = 0;
+    // POLLRDHUP tells a peer's shutdown apart from data (see the close probe).
+    if (ff & (EVENT_READ | EVENT_ACCEPT)) events |= POLLIN | POLLRDHUP;
+    if (ff & (EVENT_WRITE | EVENT_CONNECT)) events |= POLLOUT;
+    if (events == 0) continue;
+    p.fd = fd;
+    p.events = events;
+  }
+  return list_version_;
+}
+
 bool PhysicalSocketServer::Wait(int cmsWait, bool process_io) {
   const bool forever = cmsWait == kForever;
   const int64_t stop_ms = forever ? 0 : MonotonicMs() + std::max(cmsWait, 0);
   int remaining = forever ? -1 : std::max(cmsWait, 0);
 
-  std::vector<pollfd> fds;
-  std::vector<Dispatcher*> polled;
+  // A Wait nested in a handler must not disturb its caller's list.
+  struct Depth {
+    explicit Depth(int* depth) : depth_(depth) { ++*depth_; }
+    ~Depth() { --*depth_; }
+    int* depth_;
+  } depth(&wait_depth_);
+  std::vector<Dispatcher*> nested_polled;
+  std::vector<pollfd> nested_fds;
+  const bool outermost = wait_depth_ == 1;
+  std::vector<Dispatcher*>& polled = outermost ? polled_ : nested_polled;
+  std::vector<pollfd>& fds = outermost ? pollfds_ : nested_fds;
+  uint64_t laid_out = outermost ? polled_version_ : ~0ull;
+
   fWait_ = true;
   while (fWait_) {
-    fds.clear();
-    polled.clear();
-    {
-      CritScope cr(&crit_);
-      for (size_t i = 0; i < dispatchers_.size(); ++i) {
-        Dispatcher* pdispatcher = dispatchers_[i];
-        if (!process_io && pdispatcher != signal_wakeup_) continue;
-        int fd = pdispatcher->GetDescriptor();
-        if (fd < 0) continue;
-        uint32_t ff = pdispatcher->GetRequestedEvents();
-        short events = 0;
-        if (ff & (EVENT_READ | EVENT_ACCEPT)) events |= POLLIN;
-        if (ff & (EVENT_WRITE | EVENT_CONNECT)) events |= POLLOUT;
-        if (events == 0) continue;
-        fds.push_back(pollfd{fd, events, 0});
-        polled.push_back(pdispatcher);
-      }
-    }
+    size_t wakeup_at;
+    laid_out = LayOut(process_io, &polled, &fds, laid_out, &wakeup_at);
+    if (outermost) polled_version_ = laid_out;
 
-    int n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), remaining);
+    // A wake-up marked while nobody polled counts as a readable pipe.
+    const bool marked = wakeup_at < fds.size() && fds[wakeup_at].fd >= 0 &&
+                        signal_wakeup_->BeginPoll();
+    const bool counted = wakeup_at < fds.size() && fds[wakeup_at].fd >= 0 && !marked;
+    int n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), marked ? 0 : remaining);
+    if (counted) signal_wakeup_->EndPoll();
+    if (marked && n >= 0) {
+      fds[wakeup_at].revents |= POLLIN;
+      ++n;
+    }
     if (n < 0) {
       if (errno != EINTR) return false;
     } else if (n == 0) {
@@ -552,26 +630,32 @@ bool PhysicalSocketServer::Wait(int cmsWait, bool process_io) {
       // the next pass.
       for (size_t i = 0; i < dispatchers_.size(); ++i) {
         Dispatcher* pdispatcher = dispatchers_[i];
-        auto at = std::find(polled.begin(), polled.end(), pdispatcher);
-        if (at == polled.end()) continue;
-        pollfd& p = fds[static_cast<size_t>(at - polled.begin())];
+        size_t at = i;
+        if (laid_out != list_version_) {
+          auto found = std::find(polled.begin(), polled.end(), pdispatcher);
+          if (found == polled.end()) continue;
+          at = static_cast<size_t>(found - polled.begin());
+        }
+        pollfd& p = fds[at];
         short revents = p.revents;
         p.revents = 0;
         if (revents == 0 || p.fd != pdispatcher->GetDescriptor()) continue;
 
         const bool readable = (p.events & POLLIN) && (revents & (POLLIN | POLLERR | POLLHUP));
         const bool writable = (p.events & POLLOUT) && (revents & (POLLOUT | POLLERR | POLLHUP));
+        // Every pending socket error raises POLLERR; without it SO_ERROR is 0.
         int errcode = 0;
-        if (readable || writable) {
+        if ((readable || writable) && (revents & POLLERR)) {
           socklen_t len = sizeof(errcode);
           if (::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &errcode, &len) != 0) errcode = 0;
         }
         uint32_t ff = 0;
         const uint32_t requested = pdispatcher->GetRequestedEvents();
         if (readable) {
+          const bool hangup = (revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
           if (requested & EVENT_ACCEPT)
             ff |= EVENT_ACCEPT;
-          else if (errcode || pdispatcher->IsDescriptorClosed())
+          else if (errcode || pdispatcher->IsReadableDescriptorClosed(hangup))
             ff |= EVENT_CLOSE;
           else
             ff |= EVENT_READ;

@@ -4,7 +4,17 @@
 // Wait polls with poll() rather than select(), so descriptors of any number
 // are safe; readiness is mapped to the same one-shot event bits. Every
 // dispatcher and socket signal runs on the thread that calls Wait.
+//
+// What poll already tells spares system calls on the hot path, with the same
+// outcome: SO_ERROR is read only when poll reports an error (the kernel flags
+// every pending socket error that way), the close probe of a stream socket
+// runs only when poll reports a hang-up or a peer shutdown (otherwise unread
+// data is pending and the probe would say open), and a wake-up while no thread
+// is blocked in poll marks the pipe ready instead of writing to it (the next
+// poll then neither blocks nor reads a byte).
 #pragma once
+
+#include <poll.h>
 
 #include <cstdint>
 #include <map>
@@ -30,6 +40,10 @@ class Dispatcher {
   virtual void OnEvent(uint32_t ff, int err) = 0;
   virtual int GetDescriptor() = 0;
   virtual bool IsDescriptorClosed() = 0;
+  // Asked of a readable descriptor whose SO_ERROR is 0. hangup: poll also
+  // reported a hang-up or a peer shutdown; without one a stream socket has
+  // unread data, so only then does it need the probe.
+  virtual bool IsReadableDescriptorClosed(bool hangup) { return IsDescriptorClosed(); }
 };
 
 // A socket over one BSD descriptor. Blocking as made by CreateSocket; the
@@ -73,6 +87,7 @@ class PhysicalSocket : public AsyncSocket, public sigslot::has_slots<> {
   int error_;
   ConnectionState state_;
   AsyncResolver* resolver_;
+  bool stream_;  // SOCK_STREAM: a read of 0 bytes can only mean the end
 };
 
 // The non-blocking, registered socket that the server hands out.
@@ -91,6 +106,7 @@ class SocketDispatcher : public Dispatcher, public PhysicalSocket {
   void OnEvent(uint32_t ff, int err) override;
   int GetDescriptor() override { return s_; }
   bool IsDescriptorClosed() override;
+  bool IsReadableDescriptorClosed(bool hangup) override;
 
   int Close() override;
 };
@@ -110,10 +126,19 @@ class EventDispatcher : public Dispatcher {
   int GetDescriptor() override { return afd_[0]; }
   bool IsDescriptorClosed() override { return false; }
 
+  // Around the server's poll. BeginPoll is true when a signal is pending
+  // without a byte in the pipe: the caller must not block and must take the
+  // pipe as readable. Otherwise the caller counts as blocked until EndPoll,
+  // and signals meanwhile write their byte.
+  bool BeginPoll();
+  void EndPoll();
+
  private:
   PhysicalSocketServer* ss_;
   int afd_[2];
   bool fSignaled_;
+  bool in_pipe_;  // the pending signal's byte was written
+  int pollers_;   // threads between BeginPoll and EndPoll
   CriticalSection crit_;
 };
 
@@ -233,11 +258,25 @@ class PhysicalSocketServer : public SocketServer {
   size_t DispatcherCount();
 
  private:
+  // Fills one pass's poll list, entry i for polled[i] (descriptor -1 when not
+  // polled this pass); polled is copied from the registered list only when
+  // that changed since laid_out. Returns the list's version; wakeup_at gets
+  // the wake-up signaller's entry.
+  uint64_t LayOut(bool process_io, std::vector<Dispatcher*>* polled, std::vector<pollfd>* fds,
+                  uint64_t laid_out, size_t* wakeup_at);
+
   std::unique_ptr<PosixSignalDispatcher> signal_dispatcher_;
   std::vector<Dispatcher*> dispatchers_;
   Signaler* signal_wakeup_;
   CriticalSection crit_;
   bool fWait_;
+  // The outermost Wait keeps its poll list across passes and calls; a Wait
+  // nested in a handler uses its own.
+  uint64_t list_version_;  // counts Add and Remove
+  std::vector<Dispatcher*> polled_;
+  std::vector<pollfd> pollfds_;
+  uint64_t polled_version_;  // list_version_ when polled_ was copied
+  int wait_depth_;
 };
 
 }  // namespace talk_base

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -252,6 +253,122 @@ TEST_F(LoopbackTest, OptionsOutOfRangeAndMtuWithoutPeer) {
   uint16_t mtu = 0;
   EXPECT_EQ(s->EstimateMTU(&mtu), -1);
   EXPECT_EQ(s->GetError(), ENOTCONN);
+}
+
+// A connected stream pair: the server's socket over one end, the raw other
+// end for the test to write to.
+struct WrappedPair {
+  explicit WrappedPair(PhysicalSocketServer* ss) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
+      socket.reset(ss->WrapSocket(fds[0]));
+      peer = fds[1];
+    }
+  }
+  ~WrappedPair() {
+    if (peer != -1) ::close(peer);
+  }
+  std::unique_ptr<AsyncSocket> socket;
+  int peer = -1;
+};
+
+TEST(PhysicalSocketServer, WakeUpInAHandlerEndsWaitAfterAPassServingWhatBecameReady) {
+  PhysicalSocketServer ss;
+  WrappedPair a(&ss), b(&ss);
+  ASSERT_TRUE(a.socket && b.socket);
+  SocketRecorder ea(a.socket.get()), eb(b.socket.get());
+  ea.on_read = [&](AsyncSocket*) {
+    RawSendAll(b.peer, "b", 1);
+    ss.WakeUp();
+  };
+  RawSendAll(a.peer, "a", 1);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ss.Wait(5000, true));
+  EXPECT_LT(ElapsedMs(start), 2500);
+  // (A wrapped socket also reports that it is writable.)
+  EXPECT_EQ(1, std::count(ea.events.begin(), ea.events.end(), "read"));
+  EXPECT_EQ(1, std::count(eb.events.begin(), eb.events.end(), "read"));  // in the wake-up's pass
+}
+
+TEST(PhysicalSocketServer, WakeUpFromAnotherThreadBeforeWaitEndsItAtOnce) {
+  PhysicalSocketServer ss;
+  std::thread waker([&] { ss.WakeUp(); });
+  waker.join();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ss.Wait(5000, false));
+  EXPECT_LT(ElapsedMs(start), 2500);
+  start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ss.Wait(30, false));  // consumed
+  EXPECT_GE(ElapsedMs(start), 25);
+}
+
+TEST(PhysicalSocketServer, SocketsAddedOrWaitedOnInAHandlerLeaveThePassWhole) {
+  // Both are ready in one pass; the first one's handler registers a new
+  // socket and waits on the server itself. The second is still served, and
+  // later passes still see everything.
+  PhysicalSocketServer ss;
+  WrappedPair a(&ss), b(&ss);
+  ASSERT_TRUE(a.socket && b.socket);
+  SocketRecorder ea(a.socket.get()), eb(b.socket.get());
+  std::unique_ptr<AsyncSocket> added;
+  ea.on_read = [&](AsyncSocket*) {
+    if (!added) added.reset(ss.CreateAsyncSocket(AF_INET, SOCK_STREAM));
+    ss.Wait(0, true);
+  };
+  RawSendAll(a.peer, "a", 1);
+  RawSendAll(b.peer, "b", 1);
+  ASSERT_TRUE(PumpUntil(&ss, [&] { return ea.Saw("read") && eb.Saw("read"); }));
+  ASSERT_TRUE(added);
+  char c;
+  EXPECT_EQ(1, a.socket->Recv(&c, 1));
+  EXPECT_EQ(1, b.socket->Recv(&c, 1));
+  ea.events.clear();
+  eb.events.clear();
+  ea.on_read = nullptr;
+  RawSendAll(b.peer, "c", 1);
+  ASSERT_TRUE(PumpUntil(&ss, [&] { return eb.Saw("read"); }));
+  EXPECT_FALSE(ea.Saw("read"));
+}
+
+TEST_F(LoopbackTest, DataThenResetGivesCloseWithConnReset) {
+  int port = 0;
+  int listener = RawListen(AF_INET, &port);
+  ASSERT_GE(listener, 0);
+  std::unique_ptr<AsyncSocket> client(ss_.CreateAsyncSocket(AF_INET, SOCK_STREAM));
+  SocketRecorder events(client.get());
+  ASSERT_EQ(client->Connect(SocketAddress(IPAddress(INADDR_LOOPBACK), port)), 0);
+  int peer = RawAccept(listener);
+  ASSERT_TRUE(PumpUntil(&ss_, [&] { return events.Saw("connect"); }));
+  events.events.clear();
+  RawSendAll(peer, "unread", 6);
+  linger lg{1, 0};
+  ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof(lg));
+  ::close(peer);
+  ::close(listener);
+  ASSERT_TRUE(PumpUntil(&ss_, [&] { return !events.events.empty(); }));
+  EXPECT_EQ(Strings{"close:" + std::to_string(ECONNRESET)}, events.events);
+}
+
+TEST(PhysicalSocketServer, AnEmptyDatagramIsTakenAsAClose) {
+  // Datagram sockets keep the close probe on every readable event.
+  PhysicalSocketServer ss;
+  std::unique_ptr<AsyncSocket> udp(ss.CreateAsyncSocket(AF_INET, SOCK_DGRAM));
+  ASSERT_TRUE(udp);
+  ASSERT_EQ(0, udp->Bind(SocketAddress(IPAddress(INADDR_LOOPBACK), 0)));
+  SocketAddress at = udp->GetLocalAddress();
+  SocketRecorder events(udp.get());
+  int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<uint16_t>(at.port()));
+  ASSERT_EQ(3, ::sendto(raw, "dgm", 3, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+  ASSERT_TRUE(PumpUntil(&ss, [&] { return events.Saw("read"); }));
+  char buf[8];
+  EXPECT_EQ(3, udp->Recv(buf, sizeof(buf)));
+  ASSERT_EQ(0, ::sendto(raw, "", 0, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+  ASSERT_TRUE(PumpUntil(&ss, [&] { return events.Saw("close:0"); }));
+  ::close(raw);
 }
 
 int g_relayed = 0;
