@@ -20,7 +20,7 @@ constexpr uint32_t kStepShift = 10;
 struct NameTable {
   QName::Data slots[kTableSize];
   std::mutex internLock;  // serialises writers; readers rely on acquire loads
-  uint32_t occupied = 0;
+  std::atomic<uint32_t> occupied{0};
 };
 
 // Built on first use; its destructor is registered before that of any static
@@ -54,10 +54,6 @@ int CompareBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void QName::Data::Release() {
-  if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-}
-
 QName::Data* QName::Find(bool add, std::string_view ns, std::string_view local) {
   NameTable& table = Table();
   uint32_t hash = Hash(ns, local);
@@ -74,7 +70,7 @@ QName::Data* QName::Find(bool add, std::string_view ns, std::string_view local) 
       if (!add) break;
       slot.namespace_.assign(ns.data(), ns.size());
       slot.localPart_.assign(local.data(), local.size());
-      ++table.occupied;
+      table.occupied.fetch_add(1, std::memory_order_release);
       // One reference for the caller, one kept by the table for ever.
       slot.refcount_.store(2, std::memory_order_release);
       return &slot;
@@ -132,11 +128,29 @@ QName& QName::operator=(const QName& other) {
   return *this;
 }
 
-QName::~QName() { data_->Release(); }
-
 QName QName::Lookup(std::string_view ns, std::string_view local) {
   return QName(Find(false, ns, local));
 }
+
+QName::Data* QName::FindInterned(std::string_view ns, std::string_view local) {
+  NameTable& table = Table();
+  uint32_t hash = Hash(ns, local);
+  uint32_t index = hash & kTableMask;
+  uint32_t step = (hash >> kStepShift) | 1u;
+  for (uint32_t probes = 0; probes < kTableSize; ++probes) {
+    Data& slot = table.slots[index];
+    if (slot.refcount_.load(std::memory_order_acquire) == 0) return nullptr;
+    if (SameText(slot.localPart_, local) && SameText(slot.namespace_, ns)) return &slot;
+    index = (index + step) & kTableMask;
+  }
+  return nullptr;
+}
+
+QName QName::NotInterned(std::string_view ns, std::string_view local) {
+  return QName(new Data(ns, local));
+}
+
+uint32_t QName::InternedCount() { return Table().occupied.load(std::memory_order_acquire); }
 
 std::string QName::Merged() const {
   if (data_->namespace_.empty()) return data_->localPart_;
@@ -146,8 +160,7 @@ std::string QName::Merged() const {
   return merged;
 }
 
-bool QName::operator==(const QName& other) const {
-  if (data_ == other.data_) return true;
+bool QName::SameTextAs(const QName& other) const {
   return data_->localPart_ == other.data_->localPart_ &&
          data_->namespace_ == other.data_->namespace_;
 }

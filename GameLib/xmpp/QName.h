@@ -26,7 +26,9 @@ class QName {
     Data& operator=(const Data&) = delete;
 
     void AddRef() { refcount_.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
+    void Release() {
+      if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
 
     std::string namespace_;
     std::string localPart_;
@@ -40,16 +42,28 @@ class QName {
   explicit QName(const std::string& merged);
   QName(const QName& other);
   QName& operator=(const QName& other);
-  ~QName();
+  ~QName() { data_->Release(); }
 
   // Look-up-only form over borrowed text, for the parser's hot path.
   static QName Lookup(std::string_view ns, std::string_view local);
+
+  // For a cache of look-ups (the parser's): the interned data of a name, or
+  // null when the table lacks it; a name sharing interned data; the heap name
+  // a look-up makes for a name the table lacks; and how many names the table
+  // holds (a cached "not interned" is stale once that changes).
+  static Data* FindInterned(std::string_view ns, std::string_view local);
+  static QName ShareInterned(Data* interned) {
+    interned->AddRef();
+    return QName(interned);
+  }
+  static QName NotInterned(std::string_view ns, std::string_view local);
+  static uint32_t InternedCount();
 
   const std::string& Namespace() const { return data_->namespace_; }
   const std::string& LocalPart() const { return data_->localPart_; }
   std::string Merged() const;
 
-  bool operator==(const QName& other) const;
+  bool operator==(const QName& other) const { return data_ == other.data_ || SameTextAs(other); }
   bool operator!=(const QName& other) const { return !(*this == other); }
   int Compare(const QName& other) const;
 
@@ -59,6 +73,7 @@ class QName {
 
  private:
   explicit QName(Data* adopted) : data_(adopted) {}
+  bool SameTextAs(const QName& other) const;
   static Data* Find(bool add, std::string_view ns, std::string_view local);
   static Data* EmptyData();
 

@@ -10,13 +10,15 @@ XmlBuilder::~XmlBuilder() { delete built_element_; }
 
 XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
                                      const char** atts) {
+  // A name that cannot be resolved comes back as QN_EMPTY; a resolved one
+  // always has a local part.
   QName elementName(context->ResolveQName(name, false));
-  if (elementName == QN_EMPTY) return nullptr;
+  if (elementName.LocalPart().empty()) return nullptr;
 
   XmlElement* element = new XmlElement(elementName);
   for (const char** att = atts; *att; att += 2) {
     QName attrName(context->ResolveQName(att[0], true));
-    if (attrName == QN_EMPTY) {
+    if (attrName.LocalPart().empty()) {
       delete element;
       return nullptr;
     }

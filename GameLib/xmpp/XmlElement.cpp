@@ -272,26 +272,6 @@ XmlElement* XmlElement::ForStr(const std::string& text) {
   return builder.CreateElement();
 }
 
-void XmlElement::AppendChild(XmlChild* child) {
-  child->next_child_ = nullptr;
-  if (last_child_) {
-    last_child_->next_child_ = child;
-  } else {
-    first_child_ = child;
-  }
-  last_child_ = child;
-}
-
-void XmlElement::AppendAttr(XmlAttr* attr) {
-  attr->next_attr_ = nullptr;
-  if (last_attr_) {
-    last_attr_->next_attr_ = attr;
-  } else {
-    first_attr_ = attr;
-  }
-  last_attr_ = attr;
-}
-
 XmlElement* XmlElement::LastElementAtDepth(int depth) {
   XmlElement* element = this;
   for (int i = 0; i < depth; ++i) element = element->last_child_->AsElement();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameLib/xmpp/QName.h"
+#include "GameLib/xmpp/XmlNodeMemory.h"
 
 namespace buzz {
 
@@ -14,6 +15,9 @@ class XmlText;
 // A node of an element's child list: an element or a run of text.
 class XmlChild {
  public:
+  static void* operator new(size_t size) { return XmlNodeMemory::Allocate(size); }
+  static void operator delete(void* block, size_t size) { XmlNodeMemory::Free(block, size); }
+
   XmlChild* NextChild() { return next_child_; }
   const XmlChild* NextChild() const { return next_child_; }
 
@@ -63,6 +67,9 @@ class XmlText : public XmlChild {
 
 class XmlAttr {
  public:
+  static void* operator new(size_t size) { return XmlNodeMemory::Allocate(size); }
+  static void operator delete(void* block, size_t size) { XmlNodeMemory::Free(block, size); }
+
   XmlAttr(const QName& name, const std::string& value)
       : next_attr_(nullptr), name_(name), value_(value) {}
   XmlAttr(const QName& name, const char* value, size_t len)
@@ -167,8 +174,22 @@ class XmlElement : public XmlChild {
  private:
   // Appends without the empty checks; used by the parser's builder.
   friend class XmlBuilder;
-  void AppendChild(XmlChild* child);
-  void AppendAttr(XmlAttr* attr);
+  void AppendChild(XmlChild* child) {
+    child->next_child_ = nullptr;
+    if (last_child_)
+      last_child_->next_child_ = child;
+    else
+      first_child_ = child;
+    last_child_ = child;
+  }
+  void AppendAttr(XmlAttr* attr) {
+    attr->next_attr_ = nullptr;
+    if (last_attr_)
+      last_attr_->next_attr_ = attr;
+    else
+      first_attr_ = attr;
+    last_attr_ = attr;
+  }
   XmlElement* LastElementAtDepth(int depth);
 
   QName name_;

@@ -21,10 +21,16 @@ bool BeginsWithUtf8(const char* encoding) {
 
 // Expat checked the whole raw name; what follows a colon must also be able
 // to start a name of its own ("p:1a" and "p:a:b" are no namespaced names).
+bool CanStartLocalName(char c) {
+  return !(c == '\0' || c == '-' || c == '.' || (c >= '0' && c <= '9'));
+}
+
 bool StartsLocalName(const char* text) {
-  char c = text[0];
-  if (c == '\0' || c == '-' || c == '.' || (c >= '0' && c <= '9')) return false;
-  return std::strchr(text, ':') == nullptr;
+  return CanStartLocalName(text[0]) && std::strchr(text, ':') == nullptr;
+}
+
+bool BeginsWithXmlns(const char* name) {
+  return name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's';
 }
 
 // Expat takes an int length; larger inputs go in slices.
@@ -34,6 +40,7 @@ constexpr size_t kMaxExpatSlice = 1u << 30;
 
 XmlParser::ParseContext::ParseContext(XmlParser* parser)
     : parser_(parser),
+      no_namespace_(XmlnsStack::NoNamespace()),
       raised_(XML_ERROR_NONE),
       line_(0),
       column_(0),
@@ -42,19 +49,56 @@ XmlParser::ParseContext::ParseContext(XmlParser* parser)
 
 XmlParser::ParseContext::~ParseContext() = default;
 
+inline QName XmlParser::ParseContext::LookUp(uint64_t binding, const std::string& ns,
+                                             const char* local, size_t len) {
+  const std::string_view localPart(local, len);
+  if (len == 0 || len > sizeof(CachedName::local)) {
+    QName::Data* interned = QName::FindInterned(ns, localPart);
+    return interned ? QName::ShareInterned(interned) : QName::NotInterned(ns, localPart);
+  }
+  // Length, first, middle and last byte tell the few names of a stream apart.
+  const uint32_t hash = static_cast<uint32_t>(len) * 0x9E3779B1u ^
+                        static_cast<unsigned char>(local[0]) * 0x85EBCA77u ^
+                        static_cast<unsigned char>(local[len / 2]) * 0xC2B2AE3Du ^
+                        static_cast<unsigned char>(local[len - 1]) * 0x27D4EB2Fu ^
+                        static_cast<uint32_t>(binding) * 0x165667B1u;
+  CachedName& entry = names_[(hash >> 24) % kCachedNames];
+  if (entry.binding == binding && entry.len == len) {
+    if (std::memcmp(entry.local, local, len) == 0) {
+      if (entry.interned) return QName::ShareInterned(entry.interned);
+      if (entry.interned_count == QName::InternedCount()) return QName::NotInterned(ns, localPart);
+    }
+  }
+  entry.binding = binding;
+  entry.len = static_cast<uint32_t>(len);
+  std::memcpy(entry.local, local, len);
+  entry.interned_count = QName::InternedCount();  // before the probe, to stay on the safe side
+  entry.interned = QName::FindInterned(ns, localPart);
+  return entry.interned ? QName::ShareInterned(entry.interned) : QName::NotInterned(ns, localPart);
+}
+
 QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
-  const char* colon = std::strchr(qname, ':');
+  // The library's string routines rather than a loop of our own: names come
+  // in all lengths, and a loop's exit is a branch the processor misses.
+  const size_t length = std::strlen(qname);
+  const char* colon = static_cast<const char*>(std::memchr(qname, ':', length));
+  uint64_t binding;
   if (colon) {
     // ":a", "p:" and "p:a:b" name nothing in a namespace-aware document; we
     // could not print them back with the same meaning either.
-    if (colon == qname || !StartsLocalName(colon + 1)) return QN_EMPTY;
-    const std::string* ns = xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname));
+    const char* local = colon + 1;
+    const size_t localLength = length - static_cast<size_t>(local - qname);
+    if (colon == qname || !CanStartLocalName(*local) || std::memchr(local, ':', localLength)) {
+      return QN_EMPTY;
+    }
+    const std::string* ns =
+        xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname), &binding);
     if (!ns) return QN_EMPTY;
-    return QName::Lookup(*ns, std::string_view(colon + 1));
+    return LookUp(binding, *ns, local, localLength);
   }
-  if (isAttr) return QName::Lookup(std::string_view(), std::string_view(qname));
-  const std::string* defaultNs = xmlnsstack_.NsForPrefix(std::string_view());
-  return QName::Lookup(*defaultNs, std::string_view(qname));
+  if (isAttr) return LookUp(XmlnsStack::kBindingNone, no_namespace_, qname, length);
+  const std::string& defaultNs = xmlnsstack_.DefaultNs(&binding);
+  return LookUp(binding, defaultNs, qname, length);
 }
 
 void XmlParser::ParseContext::RaiseError(XML_Error code) {
@@ -206,7 +250,7 @@ void XmlParser::OnStartElement(const char* name, const char** atts) {
   // Declarations first, so the element may use a prefix it declares itself.
   for (const char** att = atts; *att; att += 2) {
     const char* attName = att[0];
-    if (std::strncmp(attName, "xmlns", 5) != 0) continue;
+    if (!BeginsWithXmlns(attName)) continue;
     if (attName[5] == '\0') {
       xmlns.AddXmlns(std::string_view(), std::string_view(att[1]));
     } else if (attName[5] == ':') {

@@ -4,6 +4,7 @@
 #include <expat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "GameLib/xmpp/QName.h"
@@ -76,8 +77,24 @@ class XmlParser {
     void SetInEvent(bool inEvent) { in_event_ = inEvent; }
 
    private:
+    // Recent look-ups by namespace binding and local part, so a name seen
+    // before costs one comparison instead of a probe of the name table.
+    // Entries keep only interned data (which lives for ever) or the fact that
+    // the table lacked the name when it held that many names.
+    struct CachedName {
+      uint64_t binding = 0;  // 0: unused
+      uint32_t interned_count = 0;
+      QName::Data* interned = nullptr;
+      uint32_t len = 0;
+      char local[28];  // longer local parts are not cached
+    };
+    static constexpr size_t kCachedNames = 128;
+    inline QName LookUp(uint64_t binding, const std::string& ns, const char* local, size_t len);
+
     XmlParser* parser_;
     XmlnsStack xmlnsstack_;
+    const std::string& no_namespace_;
+    CachedName names_[kCachedNames];
     XML_Error raised_;
     unsigned long line_;
     unsigned long column_;

@@ -6,6 +6,9 @@ namespace buzz {
 
 namespace {
 
+constexpr size_t kNumberedNamespaces = 64;
+constexpr uint64_t kFirstUnnumbered = uint64_t{1} << 32;
+
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -33,42 +36,83 @@ std::string PrefixBase(const std::string& ns) {
 
 }  // namespace
 
-XmlnsStack::XmlnsStack() = default;
+XmlnsStack::XmlnsStack() : count_(0), next_unnumbered_(kFirstUnnumbered) {}
 XmlnsStack::~XmlnsStack() = default;
 
-void XmlnsStack::PushFrame() { frames_.push_back(declarations_.size()); }
-
-void XmlnsStack::PopFrame() {
-  if (frames_.empty()) return;
-  declarations_.resize(frames_.back());
-  frames_.pop_back();
-}
+const std::string& XmlnsStack::NoNamespace() { return XmlConstants::str_empty(); }
 
 void XmlnsStack::Reset() {
-  declarations_.clear();
+  count_ = 0;
   frames_.clear();
 }
 
 void XmlnsStack::AddXmlns(std::string_view prefix, std::string_view ns) {
-  declarations_.emplace_back(prefix);
-  declarations_.emplace_back(ns);
+  // Strings beyond the live ones keep their storage for the next declaration.
+  if (count_ + 2 > declarations_.size()) declarations_.resize(count_ + 2);
+  // A stream declares the same namespace in the same place stanza after
+  // stanza: then the text, and its number, stay.
+  std::string& nsText = declarations_[count_ + 1];
+  if (nsText != ns) {
+    nsText.assign(ns.data(), ns.size());
+    if (count_ / 2 < bindings_.size()) bindings_[count_ / 2] = 0;
+  }
+  if (declarations_[count_] != prefix) declarations_[count_].assign(prefix.data(), prefix.size());
+  count_ += 2;
 }
 
 void XmlnsStack::RemoveXmlns() {
-  if (declarations_.size() >= 2) declarations_.resize(declarations_.size() - 2);
+  if (count_ >= 2) count_ -= 2;
+}
+
+uint64_t XmlnsStack::NumberBinding(size_t pair) const {
+  // Sized on first asking: the printer's stacks never ask.
+  if (bindings_.size() <= pair) bindings_.resize(declarations_.size() / 2);
+  uint64_t& binding = bindings_[pair];
+  // A stream declares the same few namespaces over and over; the texts seen
+  // keep their numbers. Past the table's size, every declaration gets one of
+  // its own (a cache then only misses more).
+  const std::string& ns = declarations_[pair * 2 + 1];
+  size_t i = 0;
+  while (i < numbered_.size() && numbered_[i] != ns) ++i;
+  if (i < numbered_.size()) {
+    binding = kBindingNone + 1 + i;
+  } else if (numbered_.size() < kNumberedNamespaces) {
+    numbered_.push_back(ns);
+    binding = kBindingNone + 1 + i;
+  } else {
+    binding = next_unnumbered_++;
+  }
+  return binding;
 }
 
 const std::string* XmlnsStack::NsForPrefix(std::string_view prefix) const {
+  uint64_t binding;
+  return NsForPrefix(prefix, &binding);
+}
+
+const std::string* XmlnsStack::NsForPrefix(std::string_view prefix, uint64_t* binding) const {
   if (prefix.size() > 2 && AsciiLower(prefix[0]) == 'x' && AsciiLower(prefix[1]) == 'm' &&
       AsciiLower(prefix[2]) == 'l') {
-    if (prefix == "xml") return &XmlConstants::ns_xml();
-    if (prefix == "xmlns") return &XmlConstants::ns_xmlns();
+    if (prefix == "xml") {
+      *binding = kBindingXml;
+      return &XmlConstants::ns_xml();
+    }
+    if (prefix == "xmlns") {
+      *binding = kBindingXmlns;
+      return &XmlConstants::ns_xmlns();
+    }
     return nullptr;  // reserved
   }
-  for (size_t i = declarations_.size(); i >= 2; i -= 2) {
-    if (declarations_[i - 2] == prefix) return &declarations_[i - 1];
+  for (size_t i = count_; i >= 2; i -= 2) {
+    if (declarations_[i - 2] == prefix) {
+      *binding = BindingOf(i / 2 - 1);
+      return &declarations_[i - 1];
+    }
   }
-  if (prefix.empty()) return &XmlConstants::str_empty();
+  if (prefix.empty()) {
+    *binding = kBindingNone;
+    return &XmlConstants::str_empty();
+  }
   return nullptr;
 }
 
@@ -83,7 +127,7 @@ const std::string* XmlnsStack::FindPrefix(const std::string& ns, bool isAttr) co
   if (isAttr ? ns.empty() : PrefixMatchesNs(XmlConstants::str_empty(), ns)) {
     return &XmlConstants::str_empty();
   }
-  for (size_t i = declarations_.size(); i >= 2; i -= 2) {
+  for (size_t i = count_; i >= 2; i -= 2) {
     const std::string& prefix = declarations_[i - 2];
     if (declarations_[i - 1] != ns) continue;
     if (isAttr && prefix.empty()) continue;  // default namespaces never apply to attributes

@@ -2,6 +2,7 @@
 #define GAMELIB_XMPP_XMLNSSTACK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,8 +19,12 @@ class XmlnsStack {
   XmlnsStack();
   ~XmlnsStack();
 
-  void PushFrame();
-  void PopFrame();
+  void PushFrame() { frames_.push_back(count_); }
+  void PopFrame() {
+    if (frames_.empty()) return;
+    count_ = frames_.back();
+    frames_.pop_back();
+  }
   void Reset();
 
   void AddXmlns(std::string_view prefix, std::string_view ns);
@@ -27,6 +32,25 @@ class XmlnsStack {
 
   // The namespace bound to the prefix, or null when none is.
   const std::string* NsForPrefix(std::string_view prefix) const;
+  // The same, with a number for the namespace found: one number always
+  // stands for one namespace text, so a cache may key on it instead of the
+  // text. (Numbers are given on first asking; the printer never asks.)
+  const std::string* NsForPrefix(std::string_view prefix, uint64_t* binding) const;
+  // NsForPrefix of the empty prefix: the default namespace in force.
+  const std::string& DefaultNs(uint64_t* binding) const {
+    for (size_t i = count_; i >= 2; i -= 2) {
+      if (declarations_[i - 2].empty()) {
+        *binding = BindingOf(i / 2 - 1);
+        return declarations_[i - 1];
+      }
+    }
+    *binding = kBindingNone;
+    return NoNamespace();
+  }
+  static const std::string& NoNamespace();
+  static constexpr uint64_t kBindingXml = 1;
+  static constexpr uint64_t kBindingXmlns = 2;
+  static constexpr uint64_t kBindingNone = 3;  // the empty namespace
   bool PrefixMatchesNs(const std::string& prefix, const std::string& ns) const;
   std::pair<std::string, bool> PrefixForNs(const std::string& ns, bool isAttr) const;
   std::pair<std::string, bool> AddNewPrefix(const std::string& ns, bool isAttr);
@@ -37,6 +61,15 @@ class XmlnsStack {
   const std::string* FindPrefix(const std::string& ns, bool isAttr) const;
 
   std::vector<std::string> declarations_;  // prefix, namespace, prefix, ...
+  size_t count_;                           // of declarations_ in force
+  uint64_t BindingOf(size_t pair) const {
+    return pair < bindings_.size() && bindings_[pair] != 0 ? bindings_[pair] : NumberBinding(pair);
+  }
+  uint64_t NumberBinding(size_t pair) const;
+
+  mutable std::vector<uint64_t> bindings_;  // by pair of declarations_; 0 (or none) until asked
+  mutable std::vector<std::string> numbered_;  // namespace texts by number
+  mutable uint64_t next_unnumbered_;           // once numbered_ is full
   std::vector<size_t> frames_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +209,96 @@ TEST(XmppStanzaParserTest, DepthAndSizeLimits) {
   }
   EXPECT_FALSE(ok);
   EXPECT_EQ("error", endless.events.back());
+}
+
+// Each stanza is built from the memory of the nodes of the stanzas before it
+// and with the names they looked up: whatever came first, a stanza comes out
+// as it does from a parser of its own.
+TEST(XmppStanzaParserTest, EachStanzaIsBuiltAfreshWhateverCameBefore) {
+  const std::vector<std::string> stanzas = {
+      "<iq type='set' id='1'><query xmlns='mcg:iq:cardthrown'><card id='7'>12</card>"
+      "<pile>2</pile></query></iq>",
+      "<message to='a@b.c' type='chat'><body>" + std::string(3000, 'x') +
+          "</body><thread>t</thread></message>",
+      "<presence/>",
+      "<iq type='result' id='2'><p:q xmlns:p='urn:p' p:k='v'><p:c k='w'>a<d/>b</p:c></p:q></iq>",
+      "<iq id='3'><query xmlns='mcg:iq:pileinfo'><pile id='1' x='0' y='1' count='2'/></query></iq>",
+      "<message><body/><x xmlns='urn:x' a='1' b='2' c='3'>&lt;</x></message>",
+  };
+  std::string stream = kStreamOpen;
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < stanzas.size(); ++i) {
+      // Forwards, then backwards, then forwards again: every shape follows
+      // every other.
+      const std::string& stanza = stanzas[round == 1 ? stanzas.size() - 1 - i : i];
+      stream += stanza;
+      std::vector<std::string> alone = ParseStream(kStreamOpen + stanza, {});
+      ASSERT_EQ(2u, alone.size());
+      expected.push_back(alone[1]);
+    }
+  }
+  std::vector<std::string> together = ParseStream(stream, {});
+  ASSERT_EQ(expected.size() + 1, together.size());
+  EXPECT_EQ(expected, std::vector<std::string>(together.begin() + 1, together.end()));
+}
+
+// The limit counts from the stanza's first byte (keep-alive whitespace before
+// it does not count): here 22 bytes of tags around the text.
+TEST(XmppStanzaParserTest, SizeLimitIsExactWhateverTheChunking) {
+  const size_t limit = XmppStanzaParser::kMaxStanzaBytes;
+  for (const char* lead : {"", "  \n "}) {
+    for (size_t text : {limit - 22, limit - 21}) {
+      const std::string stream = kStreamOpen + lead + "<message><body>" + std::string(text, 'x') +
+                                 "</body></message><presence/>";
+      for (size_t chunk : {stream.size(), size_t{4096}, size_t{65537}}) {
+        SCOPED_TRACE(std::to_string(text) + " in chunks of " + std::to_string(chunk));
+        RecordingStreamHandler handler;
+        XmppStanzaParser parser(&handler);
+        bool ok = true;
+        for (size_t at = 0; at < stream.size() && ok; at += chunk) {
+          ok = parser.Parse(stream.data() + at, std::min(chunk, stream.size() - at), false);
+        }
+        EXPECT_EQ(text == limit - 22, ok);
+        EXPECT_EQ(ok ? 3u : 2u, handler.events.size());
+      }
+    }
+  }
+}
+
+TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
+  RecordingParseHandler handler;
+  XmlParser parser(&handler);
+  auto feed = [&](const std::string& text) {
+    ASSERT_TRUE(parser.Parse(text.data(), text.size(), false));
+  };
+  // A name the table lacks is a heap name of its own each time.
+  feed("<r xmlns='urn:tivoka:test:late'><late/><late/>");
+  ASSERT_EQ(3u, handler.resolved.size());
+  EXPECT_FALSE(handler.resolved[1].IsInternedForTesting());
+  EXPECT_EQ(1, handler.resolved[1].RefCountForTesting());
+  EXPECT_EQ(1, handler.resolved[2].RefCountForTesting());
+  EXPECT_EQ(handler.resolved[1], handler.resolved[2]);
+
+  // Once the table has it, the parser finds it there.
+  static const QName kLate(true, "urn:tivoka:test:late", "late");
+  feed("<late/>");
+  ASSERT_EQ(4u, handler.resolved.size());
+  EXPECT_TRUE(handler.resolved[3].IsInternedForTesting());
+  EXPECT_EQ(kLate, handler.resolved[3]);
+
+  // The same local part in another namespace, a prefix bound again, and a
+  // declaration in the same place with another text: each its own namespace.
+  feed("<x:late xmlns:x='urn:other'/><p:n xmlns:p='urn:a'><p:n xmlns:p='urn:b'/></p:n>"
+       "<e xmlns='urn:1'><late/></e><e xmlns='urn:2'><late/></e><e xmlns='urn:1'><late/></e>");
+  std::vector<std::string> names;
+  for (size_t i = 4; i < handler.resolved.size(); ++i) {
+    names.push_back("{" + handler.resolved[i].Namespace() + "}" + handler.resolved[i].LocalPart());
+  }
+  EXPECT_EQ((std::vector<std::string>{"{urn:other}late", "{urn:a}n", "{urn:b}n", "{urn:1}e",
+                                      "{urn:1}late", "{urn:2}e", "{urn:2}late", "{urn:1}e",
+                                      "{urn:1}late"}),
+            names);
 }
 
 TEST(XmlParserTest, NamespaceResolution) {
