@@ -194,6 +194,8 @@ bool AppController::applicationDidFinishLaunching() {
 
   plat::UserDefault* store = plat::UserDefault::getInstance();
   m_luaUrl = store->getStringForKey("lua_url");
+  // A stored address passes the check a configured one does.
+  if (!isAllowedScriptUrl(m_luaUrl)) m_luaUrl.clear();
   if (m_luaUrl.empty()) hub::logDebug("APPCONTROLLER", "LUA URL LENGTH 0");
   initLua();
 

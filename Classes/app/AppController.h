@@ -27,6 +27,7 @@
 //   when they run, never through pointers taken when the request was made.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -464,6 +465,9 @@ class AppController : public plat::Application,
   void logEventToFlurry(const std::string&, const std::map<std::string, std::string>&) {}
 
   // --- script start-up, scene creation, offline play ---
+  // The scripts the hub starts: https on one of the maker's hosts, or the
+  // built-in one.
+  static bool isAllowedScriptUrl(const std::string& url);
   void initializeLuaWithUrlAndHash(const std::string& url, const std::string& hash);
   void initializeLuaMethod(bool ok);
   void luaInitializationSuccess();
@@ -479,6 +483,9 @@ class AppController : public plat::Application,
   bool isFirstLaunch();
   void setFirstLaunchComplete();
   std::vector<int> getShuffledNumbers(int n) override;
+  // Fixes the shuffle's seed (tests, the host's command line); none: the
+  // engine clock seeds each shuffle.
+  static void setShuffleSeed(std::optional<uint32_t> seed);
   static int getSuit(int cardId);
   static int getValue(int cardId);
   void onPTableInfo(std::unique_ptr<Debug_Struct> record) override;
@@ -504,6 +511,8 @@ class AppController : public plat::Application,
   bool isCurrentTable(const std::string& tableId) const;
   void appendToGame(std::unique_ptr<IncomingNetworkEvent> event);
   void insertInGame(std::unique_ptr<IncomingNetworkEvent> event);
+  // Drops the table model and its view controller, detached from its scene.
+  void dropTable();
   // Sets the screen-independent launch fields again (launch step 3).
   void resetLaunchFields();
   void onReferralCode(const std::string& code);

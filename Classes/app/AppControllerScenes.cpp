@@ -1,0 +1,186 @@
+// The bots' script context the hub keeps, the switches between the top-level
+// screens, the start of offline play, and the helpers the table model and the
+// offline engine ask the hub for.
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/app/StartScreens.h"
+#include "Classes/game/Game.h"
+#include "Classes/game/JsonReadAndWrite.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/services/scripting/LuaHelper.h"
+#include "GameLib/services/web/ORequest.h"
+#include "GameLib/services/web/WebManager.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefault.h"
+
+namespace {
+
+constexpr const char* kTag = "APPCONTROLLER";
+constexpr const char* kFirstLaunchKey = "firstLaunch";
+
+// A seed that tests and the host's command line may fix; otherwise each
+// shuffle seeds from the engine clock.
+std::optional<uint32_t> g_fixedShuffleSeed;
+
+// The minimal-standard generator: multiplier 48271, modulus 2^31 - 1.
+class MinimalStandardRandom {
+ public:
+  static constexpr uint32_t kModulus = 2147483647u;
+  explicit MinimalStandardRandom(uint32_t seed) : state_(seed % kModulus) {
+    if (state_ == 0) state_ = 1;
+  }
+  uint32_t next() {
+    state_ = static_cast<uint32_t>((static_cast<uint64_t>(state_) * 48271u) % kModulus);
+    return state_;
+  }
+  // Uniform in [0, bound) by rejection, so no index is favoured.
+  uint32_t below(uint32_t bound) {
+    const uint32_t range = kModulus - 1;  // next() yields 1 .. kModulus - 1
+    const uint32_t limit = range - range % bound;
+    uint32_t draw;
+    do {
+      draw = next() - 1;
+    } while (draw >= limit);
+    return draw % bound;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the script
+
+void AppController::initializeLuaWithUrlAndHash(const std::string& url, const std::string& hash) {
+  m_luaHelper.reset();
+  if (url.empty()) return;
+  const std::string address = hash.empty() ? url : url + "?" + hash;
+  m_luaHelper = std::make_unique<zorva::LuaHelper>();
+  zorva::Info info;
+  info.url = address;
+  m_luaHelper->initializeLua(info, [](bool ok) {
+    if (AppController* hub = AppController::getInstance()) hub->initializeLuaMethod(ok);
+  });
+}
+
+void AppController::initializeLuaMethod(bool ok) {
+  if (ok) {
+    hub::logDebug(kTag, "lua initialized");
+    removeMessageDialog();
+    return;
+  }
+  hub::logDebug(kTag, "lua initialization failed");
+  // Not at once: the context may be the one reporting. The closure owns it,
+  // so it goes whether the closure runs or is dropped.
+  if (m_luaHelper) {
+    std::shared_ptr<zorva::LuaHelper> failed(m_luaHelper.release());
+    plat::Scheduler::getInstance()->performFunctionInMainThread([failed] {});
+  }
+}
+
+void AppController::luaInitializationSuccess() {
+  hub::logDebug(kTag, "lua initialization success");
+  removeMessageDialog();
+}
+
+void AppController::luaInitializationFailed() {
+  hub::logDebug(kTag, "lua initialization failed");
+  removeMessageDialog();
+}
+
+void AppController::checkForLuaInitialization() {
+  if (m_gameStuff && m_luaHelper) (void)m_luaHelper->isLuaInitialized();
+}
+
+void AppController::checkAndDownloadLocationFile(const std::string& url, const std::string& hash) {
+  auto* request = new zorva::ORequest(url + "?" + hash, [](zorva::OResponse* response) {
+    AppController* hub = AppController::getInstance();
+    if (response && response->data && hub && !hub->IsApplicationRunningInBackground())
+      hub::logDebug(kTag, "location file download success");
+    else
+      hub::logDebug(kTag, "location file download error or app in bg");
+  });
+  zorva::WebManager::getInstance()->getWebPage(request);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void AppController::createMainScene() { hub::runScene(MainScene::createScene()); }
+
+void AppController::createLoginScene() { hub::runScene(LoginScene::createScene()); }
+
+void AppController::createModeScene() {
+  dropTable();
+  hub::runScene(ModeScene::createScene());
+}
+
+void AppController::createGuestLoginScene() { hub::runScene(GuestLoginScene::createScene(true)); }
+
+void AppController::offlineButtonPressed() {
+  dropTable();
+  JsonReadAndWrite::getInstance()->clearData();
+  startFreshGame();
+}
+
+void AppController::playOffline() { startFreshGame(); }
+
+void AppController::dropTable() {
+  retire(std::move(m_game));
+  if (m_gameViewController) {
+    // Detached first: its scene must not reach it once it is gone.
+    m_gameViewController->setGameScene(nullptr);
+    retire(std::move(m_gameViewController));
+  }
+}
+
+bool AppController::isFirstLaunch() { return plat::UserDefault::getInstance()->getBoolForKey(kFirstLaunchKey, true); }
+
+void AppController::setFirstLaunchComplete() { plat::UserDefault::getInstance()->setBoolForKey(kFirstLaunchKey, false); }
+
+// ---------------------------------------------------------------- for the table model
+
+void AppController::setShuffleSeed(std::optional<uint32_t> seed) { g_fixedShuffleSeed = seed; }
+
+std::vector<int> AppController::getShuffledNumbers(int n) {
+  std::vector<int> numbers(n > 0 ? static_cast<size_t>(n) : 0);
+  std::iota(numbers.begin(), numbers.end(), 1);
+  // The low 32 bits of the clock in microseconds.
+  const uint32_t seed = g_fixedShuffleSeed.value_or(
+      static_cast<uint32_t>(static_cast<uint64_t>(plat::EngineClock::nowMs()) * 1000u));
+  MinimalStandardRandom random(seed);
+  for (size_t i = numbers.size(); i > 1; --i) std::swap(numbers[i - 1], numbers[random.below(static_cast<uint32_t>(i))]);
+  return numbers;
+}
+
+int AppController::getSuit(int cardId) {
+  if (cardId < 1 || cardId > 52) return 0;
+  return cardId / 13 + (cardId % 13 != 0 ? 1 : 0);
+}
+
+int AppController::getValue(int cardId) {
+  if (cardId < 1 || cardId > 52) return 0;
+  const int value = cardId % 13;
+  return value == 0 ? 13 : value;
+}
+
+std::string AppController::getPlayerAvatar(const std::string& userId) {
+  const std::string url = getUrlForFbAvatar(userId);
+  if (!url.empty()) {
+    const std::string file = zorva::WebManager::getInstance()->getCompleteFileName(url, "");
+    if (!file.empty()) return file;
+  }
+  return kDefaultAvatar;
+}
+
+void AppController::onPTableInfo(std::unique_ptr<Debug_Struct> record) {
+  if (!m_game || !record || !m_gameViewController) return;
+  hub::logDebug(kTag, "%s", record->probabilityTable.c_str());
+}
