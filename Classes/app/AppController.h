@@ -511,6 +511,9 @@ class AppController : public plat::Application,
   bool isCurrentTable(const std::string& tableId) const;
   void appendToGame(std::unique_ptr<IncomingNetworkEvent> event);
   void insertInGame(std::unique_ptr<IncomingNetworkEvent> event);
+  // A chat action's answer into the current table model, when it is the
+  // answering table.
+  void queueChatAction(int code, std::unique_ptr<GameChatActionStruct> record);
   // Drops the table model and its view controller, detached from its scene.
   void dropTable();
   // Sets the screen-independent launch fields again (launch step 3).

@@ -1,7 +1,5 @@
-// STAND-IN BODIES of the hub's operations that are built later: the shop
-// relay and the table's chat actions and cheat claims. Records handed in are
-// dropped (freed). Each body goes from here to its own source file when its
-// operation is built; the file goes with the last one.
+// STAND-IN BODIES of the shop relay until the chips purchases are on this
+// branch. This file goes when it is built.
 #include "Classes/app/AppController.h"
 
 void AppController::OnGetProductListSuccess(const ProductAndOfferInfoStruct&) {}
@@ -10,7 +8,3 @@ void AppController::PurchaseProduct(const std::string&) {}
 void AppController::OnPurchaseSuccess(const ProductInfoStruct&) {}
 void AppController::OnPurchaseError(const std::string&) {}
 void AppController::showShopScreen() {}
-void AppController::performChatActionFor(const std::string&, const std::string&, const std::string&) {}
-void AppController::cheatClaim(const std::string&, const std::string&) {}
-void AppController::onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct>) {}
-void AppController::onGameChatActionSetError(std::unique_ptr<GameChatActionStruct>) {}

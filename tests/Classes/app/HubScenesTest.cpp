@@ -16,6 +16,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "tests/Classes/app/AppTestSupport.h"
+#include "tests/Classes/app/HubTestSupport.h"
 
 namespace {
 
@@ -23,21 +24,8 @@ class HubScenesTest : public apptest::HubFixture {
  protected:
   ~HubScenesTest() override { AppController::setShuffleSeed(std::nullopt); }
 
-  // An online table as the server's table information builds it.
   void openOnlineTable() {
-    TableInfo table;
-    table.tableId = "table-9@game.tivoka.test";
-    table.maxPlayers = 4;
-    table.gameMode = 4;
-    table.gameType = "classic";
-    table.tableState = "starting_game";
-    PlayerInfoStruct me;
-    me.playerId = "me@tivoka.test";
-    PlayerInfoStruct other;
-    other.playerId = "ann@tivoka.test";
-    other.seatIndex = "1";
-    table.players = {me, other};
-    hub->setGame(std::make_unique<Game>(*hub, table));
+    hub->setGame(std::make_unique<Game>(*hub, apptest::onlineTableRecord()));
     hub->showGameTable(hub->getGame());
     engine->frame();
     ASSERT_NE(screen<GameScene>(), nullptr);
