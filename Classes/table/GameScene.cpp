@@ -1,35 +1,121 @@
 #include "Classes/table/GameScene.h"
 
-#include "platform/engine/EventDispatcher.h"
+#include "Classes/app/AppController.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/foundation/Log.h"
+#include "GameLib/xmpp/session/CJabber.h"
 #include "platform/engine/Scene.h"
 
 namespace {
-constexpr int kTableLayerTag = 1;
+
+constexpr const char* kLoggedOutText = "Logged Out";
+constexpr const char* kWaitingForNetworkText = "Waiting for network...";
+constexpr const char* kConnectingText = "Connecting...";
+constexpr const char* kLoggingInText = "Logging In...";
+constexpr const char* kWaitingForPlayersText = "Waiting for players";
+
+int jabberState() {
+  // Before the session controller exists (offline play) nothing is signed in.
+  if (!CJabber::isJabberInitialised()) return 0;
+  return CJabber::getInstance()->GetJabberState();
+}
+
+bool networkAvailable() {
+  zorva::DeviceHelper* device = zorva::DeviceHelper::getInstance();
+  return device != nullptr && device->IsNetworkAvailable();
+}
+
 }  // namespace
 
-void GamePlayLayer::onEnter() {
-  plat::Layer::onEnter();
-  plat::EventDispatcher::getInstance()->dispatchCustomEvent(kEnteredEvent);
-}
-
-void GamePlayLayer::showRequestButton(int count, bool flag) {
-  calls_.push_back("showRequestButton " + std::to_string(count) + (flag ? " true" : " false"));
-}
-
-plat::Scene* GameScene::createScene() {
+plat::Scene* GameScene::createScene(MainView* view) {
   plat::Scene* scene = plat::Scene::create();
-  if (GameScene* layer = GameScene::create()) scene->addChild(layer);
+  if (GameScene* layer = GameScene::create()) {
+    layer->view_ = view;
+    scene->addChild(layer, 0, kSceneLayerTag);
+  }
   return scene;
 }
 
-bool GameScene::init() {
-  if (!plat::Layer::init()) return false;
-  if (GamePlayLayer* table = GamePlayLayer::create()) addChild(table, 0, kTableLayerTag);
-  return true;
+GameScene::~GameScene() { layer_ = nullptr; }
+
+void GameScene::setGameViewController(MainView* view) {
+  view_ = view;
+  if (layer_) layer_->setGameViewController(view);
 }
 
-GamePlayLayer* GameScene::getGamePlayLayer() const {
-  for (plat::Node* child : getChildren())
-    if (auto* table = dynamic_cast<GamePlayLayer*>(child)) return table;
-  return nullptr;
+std::string GameScene::connectionText(int state, bool network) {
+  switch (state) {
+    case 0:  // none
+    case 4:  // closed
+      return network ? kLoggedOutText : kWaitingForNetworkText;
+    case 1:
+      return kConnectingText;
+    case 2:
+      return kLoggingInText;
+    default:
+      return std::string();
+  }
+}
+
+void GameScene::onEnter() {
+  plat::Layer::onEnter();
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "ON GAME SCENE");
+  addGameLayer();
+
+  const std::string text = connectionText(jabberState(), networkAvailable());
+  const int state = view_ ? static_cast<int>(view_->getTableState()) : 0;
+  zorva::Log* log = zorva::Log::getInstance();
+  log->writeLog(zorva::Log::LOG_DEBUG, kTag, "on enter 2...%s...%i",
+                MainView::tableStateName(state).c_str(), state);
+  log->writeLog(zorva::Log::LOG_DEBUG, kTag, "STATE IS...%s", text.c_str());
+  AppController* hub = AppController::getInstance();
+  const bool offline = view_ && view_->isUserPlayingOffline();
+  if (!text.empty() && !offline) {
+    if (hub) hub->showMessageDialog(text, false, false, false, nullptr, {});
+    return;
+  }
+  log->writeLog(zorva::Log::LOG_DEBUG, kTag, "CHECKING FOR WAITING FOR PLAYERS....TableState.....%d",
+                state);
+  if (hub && hub->getGameViewController() && view_ && state < TS_GAME_STARTED &&
+      view_->getTableType() == "public")
+    hub->showMessageDialog(kWaitingForPlayersText, false, true, false, nullptr, {});
+}
+
+void GameScene::addGameLayer() {
+  if (layer_) return;
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "addGameLayer func call");
+  GamePlayLayer* layer = GamePlayLayer::createLayer(view_);
+  if (!layer) return;
+  layer_ = layer;
+  addChild(layer, 0, GamePlayLayer::kTableLayerTag);
+
+  // The admin of a private table who sits alone is asked a second later
+  // whether to invite friends or leave.
+  if (!view_) return;
+  const Player* mine = view_->getMyPlayer();
+  if (view_->getTableType() == "private" && mine &&
+      mine->getPlayerId() == view_->getPrivateTableAdmin() &&
+      view_->getTableState() < TS_GAME_STARTED && view_->getSpritesInfo().size() <= 1) {
+    schedule([this](float dt) { showPopUpWithDelayOnGamePlayLayer(dt); }, kInvitePromptDelaySec,
+             kInvitePromptKey);
+  }
+}
+
+void GameScene::showPopUpWithDelayOnGamePlayLayer(float) {
+  if (isScheduled(kInvitePromptKey)) unschedule(kInvitePromptKey);
+  if (layer_) layer_->showPopUpWithDelay(0.0f);
+}
+
+void GameScene::onExit() {
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "ON GAME SCENE ON EXIT");
+  // A prompt due after the table has left the screen would open over
+  // whatever screen came next.
+  unschedule(kInvitePromptKey);
+  if (layer_) layer_->unscheduleUpdate();
+  plat::Layer::onExit();
+}
+
+void GameScene::refreshLeaderboard() {
+  if (layer_) layer_->refreshLeaderboard();
 }

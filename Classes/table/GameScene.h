@@ -1,48 +1,51 @@
-// The table screen's frame, as far as the hub needs it so far: GameScene is
-// the running scene's main layer while a table is shown and hosts the table
-// layer; the table layer announces itself with "ShowErrorPopUp" each time it
-// enters the screen and takes the hub's calls (recorded). Seats, piles, the
-// hand and the pacing of view events come with the table screen.
+// The table scene: the running scene's main layer while a table is shown.
+// It shows the connection state or a waiting notice when it enters the
+// screen, and creates the table layer (GamePlayLayer) on its first entry.
+//
+// Main thread only.
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
-
+#include "Classes/table/GamePlayLayer.h"
 #include "platform/engine/Layer.h"
 
 namespace plat {
 class Scene;
 }
 
-class SpriteProperty;
-
-class GamePlayLayer : public plat::Layer {
- public:
-  static constexpr const char* kEnteredEvent = "ShowErrorPopUp";
-  PLAT_CREATE_FUNC(GamePlayLayer)
-
-  void onEnter() override;
-
-  // Seat index to the seat's avatar; no seats are drawn yet.
-  std::map<int, SpriteProperty*> getPlayerSprites() const { return {}; }
-  void showRequestButton(int count, bool flag);
-  void updateIncomingMessageButton() { calls_.push_back("updateIncomingMessageButton"); }
-
-  const std::vector<std::string>& calls() const { return calls_; }
-
- private:
-  std::vector<std::string> calls_;
-};
+class MainView;
 
 class GameScene : public plat::Layer {
  public:
-  // A new table scene: the scene with a GameScene (holding its table layer)
-  // as its main layer.
-  static plat::Scene* createScene();
-  PLAT_CREATE_FUNC(GameScene)
-  bool init() override;
+  static constexpr int kSceneLayerTag = 1;
+  static constexpr const char* kInvitePromptKey = "showPopUpWithDelayOnGamePlayLayer";
+  static constexpr float kInvitePromptDelaySec = 1.0f;
+  static constexpr const char* kTag = "GAMESCENE";
 
-  // The table layer, or null; a plain read.
-  GamePlayLayer* getGamePlayLayer() const;
+  // A new engine scene holding a table scene layer (tag 1) for the view.
+  static plat::Scene* createScene(MainView* view);
+  PLAT_CREATE_FUNC(GameScene)
+  ~GameScene() override;
+
+  void onEnter() override;
+  void onExit() override;
+  // Creates the table layer when there is none yet.
+  void addGameLayer();
+  void showPopUpWithDelayOnGamePlayLayer(float dt);
+  void refreshLeaderboard();
+  // The table layer, or null before the first entry; a plain read.
+  GamePlayLayer* getGamePlayLayer() const { return layer_; }
+  MainView* getGameViewController() const { return view_; }
+  // Null detaches the scene (and its table layer) from the view controller.
+  void setGameViewController(MainView* view);
+
+  // The connection text the scene shows for a session state: empty when
+  // signed in (or in any state it does not know).
+  static std::string connectionText(int jabberState, bool networkAvailable);
+
+ protected:
+  GameScene() = default;
+
+ private:
+  MainView* view_ = nullptr;        // not owned; cleared when the view goes
+  GamePlayLayer* layer_ = nullptr;  // a child
 };

@@ -1,60 +1,256 @@
-// The table's view controller, as far as the hub needs it so far: one per
-// shown table, owned by the hub. It copies what it shows of the table model,
-// makes the table scene the running scene, and queues the animation events
-// the model emits (first in, first out; the table layer that applies them
-// comes with the table screen, so here they only wait).
+// The view controller of the one table the user sits at, owned by the hub.
+// It stands between the table model (Game) and the table screen: it keeps
+// its own copies of what the screen shows, derives the table state from the
+// model's game state, holds the first-in first-out queue of view events that
+// the table layer applies one at a time, and builds the table scene each
+// time the hub shows the table.
+//
+// Why-notes:
+// - Everything is a value copy (seats, my player, piles, winners, the turn,
+//   the trick cards, the result): no pointer into the model outlives a model
+//   change, and the model may go while the view lives on.
+// - The table scene and its layer reach this object only through the pointer
+//   they hold, which the destructor clears; seats and piles go through the
+//   layer. So a view deleted under a running table leaves nodes that skip,
+//   never nodes that follow a dangling pointer.
+// - The queue owns its events. The applier takes the head out before it
+//   applies it, so an event that queues more events while it is applied
+//   cannot be applied twice or remove the wrong entry.
+//
+// Main thread only.
 #pragma once
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "Classes/game/Card.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
+#include "GameLib/talk/base/sigslot.h"
+#include "GameLib/tasks/records/TableRecords.h"
 
+class CardSprite;
 class Game;
 class GameScene;
 
-class MainView {
+namespace plat {
+class Node;
+}
+
+// The table screen's own state. 0 to 3 are the time before a game, 4 and
+// above a game in progress.
+enum TableState : int {
+  TS_TABLE_CREATED = 0,
+  TS_SEAT_SELECTED = 1,
+  TS_WAITING_GAME_START = 2,
+  TS_DEALING_CARDS = 3,
+  TS_GAME_STARTED = 4,
+  TS_GAME_AIMATION = 5,
+  TS_MY_TURN = 6,
+  TS_TABLE_CARD_PICKED = 7,
+  TS_DECK_CARD_CLICKED = 8,
+  TS_DECK_CARD_RECEIVED = 9,
+  TS_THROW_CARD = 10,
+  TS_CARD_THROWING = 11,
+  TS_CARD_THROWN = 12,
+  TS_OTHER_PLAYER_TURN = 13,
+  TS_DECLARING = 14,
+  TS_DECLARED = 15,
+  TS_RESULTS = 16,
+  TS_RESET = 17,
+};
+
+// The record-less hand event a re-entry queues: the hand is drawn again from
+// the view's copy. Applied like ANIMATE_HAND_CARDS.
+constexpr GameAnimationEvent ANIMATE_HAND_CARDS_REDRAW = static_cast<GameAnimationEvent>(6);
+
+class MainView : public sigslot::has_slots<> {
  public:
+  using AnimationQueue = std::deque<std::unique_ptr<GameAnimation>>;
+
+  static constexpr const char* kTag = "MAINVIEW";
+  // The pacing slack: an event applies once now is this far past its time.
+  static constexpr double kPacingSlackSec = 1e-06;
+  static constexpr const char* kWaitingForTurnText = "Waiting for next Player Turn";
+
   MainView() = default;
   virtual ~MainView();
   MainView(const MainView&) = delete;
   MainView& operator=(const MainView&) = delete;
 
-  // Copies the model, replaces the running scene with the table scene and,
-  // for a game in progress, notes the rebuild of its view.
+  // --- creation and model copy ---
+  // Enters or re-enters the table: copies the model, makes a new table scene
+  // the running scene and queues the events that redraw a game in progress.
   void createGame(Game* game);
+  void setGame(Game* game);
+  void setTableState(Game* game);
+  // The name of the current table state ("default state" outside 0-17).
+  std::string getTableeState() const;
+  static std::string tableStateName(int state);
+  TableState getTableState() const { return tableState_; }
+  void setCardThrown() { tableState_ = TS_CARD_THROWN; }
+  void setStateCanThrowCard() { tableState_ = TS_THROW_CARD; }
+  void setGameStarted() { tableState_ = TS_GAME_STARTED; }
+
+  // --- view events ---
+  // Appends the event; outside the background the table layer's pacing
+  // step runs at once.
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event);
-  void setCardThrown() { cardThrown_ = true; }
-  // Kept (retained) while set; null clears it.
-  void setGameScene(GameScene* scene);
-  GameScene* getGameScene() const { return scene_; }
+  const AnimationQueue& getAnimationArray() const { return animations_; }
+  // Takes the head out of the queue (null when empty); the caller owns it.
+  std::unique_ptr<GameAnimation> removeAnimationArrayFirstElem();
+  // The next event may apply `delaySec` from now.
+  void setnextItemProcessTime(double delaySec);
+  double getnextItemProcessTime() const { return nextItemTime_; }
+  // Whether the head event may apply now: the next-item time is more than
+  // the slack in the past.
+  bool isNextItemDue(double now) const { return now - nextItemTime_ > kPacingSlackSec; }
 
-  // The seated player with the id, or null.
-  Player* getPlayerInfo(const std::string& playerId);
-  // The seat of the id; -1 when it is not seated.
+  // --- seats ---
+  // Stores a new seat record for each entry under its seat index; a record
+  // whose seat is not a decimal in 0..max players - 1 is logged and skipped.
+  void createPlayerMap(const std::vector<PlayerInfoStruct>& records);
+  // Seat index to the view's record (owned by the view).
+  std::map<int, Player*> getSpritesInfo() const;
+  // -1 when the id is not seated.
   int getPlayerIndexById(const std::string& playerId) const;
-  std::string getTableId() const { return tableId_; }
-  std::string getTableType() const { return tableType_; }
-  bool isUserPlayingOffline() const { return offline_; }
-  void refreshLeaderboard() { ++leaderboardRefreshes_; }
+  Player* getPlayerInfo(const std::string& playerId) const;
+  Player* getMyPlayer() const { return myPlayer_.get(); }
+  // The seated player's money drops by `amount` (checked 64-bit arithmetic:
+  // money text that is not a number counts as 0, an overflow changes
+  // nothing).
+  void updatePlayerMoney(const std::string& playerId, int32_t amount);
+  // One card less (not below 0).
+  void updateDeckCountOfPlayer(const std::string& playerId);
+  // `count` cards more.
+  void updateDeckCountOfPlayer(const std::string& playerId, int32_t count);
 
-  // What the stand-in records.
-  const std::deque<std::unique_ptr<GameAnimation>>& queuedEvents() const { return events_; }
-  bool isCardThrown() const { return cardThrown_; }
-  int rebuilds() const { return rebuilds_; }
-  int leaderboardRefreshes() const { return leaderboardRefreshes_; }
+  // --- piles ---
+  // Null while the table has no piles.
+  std::vector<PileModel>* getPiles() { return piles_ ? &*piles_ : nullptr; }
+  const std::vector<PileModel>* getPiles() const { return piles_ ? &*piles_ : nullptr; }
+  // Adds the piles in order; a pile whose tag the view already has replaces
+  // the first pile with that tag (each game describes its piles again).
+  void setvectorOfPile(std::vector<PileModel> piles);
+
+  // --- the current trick, winners, messages ---
+  void setPlayersCadsInfo(const std::string& playerId, const Card& card);
+  std::map<std::string, Card> getPlayersCardInfo() const { return playersCards_; }
+  void clearPlayersCardInfo() { playersCards_.clear(); }
+  bool hasPlayerThrownCard(const std::string& playerId) const;
+  const std::vector<Winners>* getWinners() const { return winners_ ? &*winners_ : nullptr; }
+  void setWinners(std::vector<Winners> winners);
+  // The quick-chat texts for a finished player, with the rank word of the
+  // local player's finish.
+  std::vector<std::string> getWinnigMsgs();
+
+  // --- turn and result ---
+  TurnReceivedInfo* getTurnInfo() const { return turnInfo_.get(); }
+  // Stores a copy; null clears it; the view's own record stays as it is.
+  void setTurnInfo(const TurnReceivedInfo* turn);
+  void setTurnInfo(std::unique_ptr<TurnReceivedInfo> turn);
+  ResultScreenInfo* getResultStruct() { return result_ ? &*result_ : nullptr; }
+  const ResultScreenInfo* getResultStruct() const { return result_ ? &*result_ : nullptr; }
+  void setResultStruct(const ResultScreenInfo* result);
+  // Opens the result screen over the running table layer.
+  void resultScene(const ResultScreenInfo& info);
+  // Whether a dragged card was dropped on a pile that takes it.
+  bool checkTouchEnd(CardSprite* card) const;
+  // Lays the local hand out again from `fromIndex`.
+  void setPositionOfHandCard(int fromIndex);
+
+  // --- table information ---
+  void setTableBasicInfo(const std::vector<std::string>& lines);
+  std::vector<std::string> getTableBasicInfo() const { return tableBasicInfo_; }
+  std::unordered_map<std::string, std::string> getKeyValueMap() const { return keyValue_; }
+  std::string getBootValue() const { return valueOf("Boot Value"); }
+  std::string getDeckCount() const { return valueOf("Deck Count"); }
+  std::string getCheatAmount() const { return valueOf("Cheat Amount"); }
+  // An absent key is added with an empty value.
+  std::string getPotBalance();
+
+  // --- plain fields ---
+  std::string getTableId() const { return tableId_; }
+  void setTableId(const std::string& v) { tableId_ = v; }
+  std::string getTableType() const { return tableType_; }
+  void setTableType(const std::string& v) { tableType_ = v; }
+  std::string getGameType() const { return gameType_; }
+  void setGameType(const std::string& v) { gameType_ = v; }
+  int getGameMode() const { return gameMode_; }
+  void setGameMode(int v) { gameMode_ = v; }
+  std::string getPrivateChat() const { return privateChat_; }
+  void setPrivateChat(const std::string& v) { privateChat_ = v; }
+  std::string getPublicChat() const { return publicChat_; }
+  void setPublicChat(const std::string& v) { publicChat_ = v; }
+  std::string getPrivateTableAdmin() const { return tableAdmin_; }
+  int getMaxPlayers() const { return maxPlayers_; }
+  void setMaxPlayers(int v) { maxPlayers_ = v; }
+  bool getDealer() const { return dealer_; }
+  void setDealer(bool v) { dealer_ = v; }
+  int getRows() const { return rows_; }
+  void setRows(int v) { rows_ = v; }
+  int getColumns() const { return columns_; }
+  void setColumns(int v) { columns_ = v; }
+  int getTimerRows() const { return timerRows_; }
+  void setTimerRows(int v) { timerRows_ = v; }
+  int getTimerColumns() const { return timerColumns_; }
+  void setTimerColumns(int v) { timerColumns_ = v; }
+  CardShape getHandCardsShape() const { return handCardShape_; }
+  void setHandCardShape(CardShape shape) { handCardShape_ = shape; }
+  bool isUserPlayingOffline() const { return playingOffline_; }
+  bool isStandUpPressed() const { return standUpPressed_; }
+  void setStandUpPressed(bool v) { standUpPressed_ = v; }
+  GameScene* getGameScene() const { return scene_; }
+  // Kept (retained) while set; null detaches the view from the old scene.
+  void setGameScene(GameScene* scene);
+  // Reloads the in-table leaderboard of the table scene, when one is set.
+  void refreshLeaderboard();
 
  private:
+  std::string valueOf(const std::string& key) const;
+  // Hands an event to the hub's current view controller (normally this one).
+  static void queueThroughHub(GameAnimationEvent event);
+  void queueHere(GameAnimationEvent event, OwnedRecord record);
+  // The seat index a record names, when it is a decimal in 0..max - 1.
+  std::optional<int> seatIndexOf(const std::string& position, int maxPlayers) const;
+  // Lets go of the scene: it and its layer forget this view.
+  void detachScene();
+  // The result screen's layer for the record; null until it is built.
+  plat::Node* createResultLayer(const ResultScreenInfo& info);
+
+  std::string gameType_;
   std::string tableId_;
+  std::string privateChat_;
+  std::string publicChat_;
   std::string tableType_;
-  bool offline_ = false;
-  bool cardThrown_ = false;
-  int rebuilds_ = 0;
-  int leaderboardRefreshes_ = 0;
+  std::string tableAdmin_;
+  int maxPlayers_ = 0;
+  int rows_ = 0;
+  int columns_ = 0;
+  int timerRows_ = 0;
+  int timerColumns_ = 0;
+  int gameMode_ = 0;
+  bool dealer_ = false;
+  bool standUpPressed_ = false;
+  bool playingOffline_ = false;
+  CardShape handCardShape_ = CARD_SHAPE_LINEAR;
+  std::optional<std::vector<PileModel>> piles_;
+  std::optional<std::vector<Winners>> winners_;
   std::map<int, std::unique_ptr<Player>> seats_;
-  std::deque<std::unique_ptr<GameAnimation>> events_;
+  std::unique_ptr<Player> myPlayer_;
+  std::unique_ptr<TurnReceivedInfo> turnInfo_;
+  std::optional<ResultScreenInfo> result_;
+  std::map<std::string, Card> playersCards_;
+  std::vector<std::string> tableBasicInfo_;
+  std::unordered_map<std::string, std::string> keyValue_;
+  std::vector<std::string> winningMessages_;
+  AnimationQueue animations_;
+  double nextItemTime_ = 0.0;
+  TableState tableState_ = TS_TABLE_CREATED;
   GameScene* scene_ = nullptr;  // retained
 };
