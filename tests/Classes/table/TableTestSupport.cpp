@@ -63,11 +63,16 @@ TableFixture::TableFixture() {
   hub.reset();
   hub = std::make_unique<TableHub>();
   tableHub().mine = kMe;
+  // The offline table's bot names and pictures are shuffled the same way
+  // every run.
+  AppController::setShuffleSeed(1);
   plat::SpriteFrameCache* frames = plat::SpriteFrameCache::getInstance();
   frames->addSpriteFramesWithFile("cards.plist");
   frames->addSpriteFramesWithFile("Plist_Tuvek_1.plist");
   frames->addSpriteFramesWithFile("Plist_Tuvek_2.plist");
 }
+
+TableFixture::~TableFixture() { AppController::setShuffleSeed(std::nullopt); }
 
 void TableFixture::showTable(const TableInfo& record) {
   // As after a resync: a new view controller for the new model.

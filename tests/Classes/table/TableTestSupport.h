@@ -56,6 +56,7 @@ std::unique_ptr<GameAnimation> event(GameAnimationEvent code, OwnedRecord record
 class TableFixture : public apptest::HubFixture {
  protected:
   TableFixture();
+  ~TableFixture() override;
 
   TableHub& tableHub() { return static_cast<TableHub&>(*hub); }
   // The hub's model becomes one built from `record`; the hub shows it and a
