@@ -54,34 +54,46 @@ int CompareBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-QName::Data* QName::Find(bool add, std::string_view ns, std::string_view local) {
-  NameTable& table = Table();
+namespace {
+
+// The slot holding the name, with *found set; else the free slot where the
+// probe stopped, or null when the table is full. The step is odd, so
+// kTableSize probes visit every slot once.
+QName::Data* Probe(NameTable& table, std::string_view ns, std::string_view local, bool* found) {
   uint32_t hash = Hash(ns, local);
   uint32_t index = hash & kTableMask;
   uint32_t step = (hash >> kStepShift) | 1u;
-
-  std::unique_lock<std::mutex> lock(table.internLock, std::defer_lock);
-  if (add) lock.lock();
-
-  // The step is odd, so kTableSize probes visit every slot once.
   for (uint32_t probes = 0; probes < kTableSize; ++probes) {
-    Data& slot = table.slots[index];
+    QName::Data& slot = table.slots[index];
     if (slot.refcount_.load(std::memory_order_acquire) == 0) {
-      if (!add) break;
-      slot.namespace_.assign(ns.data(), ns.size());
-      slot.localPart_.assign(local.data(), local.size());
-      table.occupied.fetch_add(1, std::memory_order_release);
-      // One reference for the caller, one kept by the table for ever.
-      slot.refcount_.store(2, std::memory_order_release);
+      *found = false;
       return &slot;
     }
     if (SameText(slot.localPart_, local) && SameText(slot.namespace_, ns)) {
-      slot.AddRef();
+      *found = true;
       return &slot;
     }
     index = (index + step) & kTableMask;
   }
-  if (add) {
+  *found = false;
+  return nullptr;
+}
+
+}  // namespace
+
+QName::Data* QName::Find(bool add, std::string_view ns, std::string_view local) {
+  NameTable& table = Table();
+  std::unique_lock<std::mutex> lock(table.internLock, std::defer_lock);
+  if (add) lock.lock();
+
+  bool found = false;
+  Data* slot = Probe(table, ns, local, &found);
+  if (found) {
+    slot->AddRef();
+    return slot;
+  }
+  if (!add) return new Data(ns, local);
+  if (!slot) {
     // Only start-up names are interned; running out means the build declares
     // more names than the table was sized for. Say so rather than misbehave.
     std::fprintf(stderr, "buzz::QName: name table full (%u slots) interning {%.*s}%.*s\n",
@@ -89,7 +101,12 @@ QName::Data* QName::Find(bool add, std::string_view ns, std::string_view local) 
                  static_cast<int>(local.size()), local.data());
     std::abort();
   }
-  return new Data(ns, local);
+  slot->namespace_.assign(ns.data(), ns.size());
+  slot->localPart_.assign(local.data(), local.size());
+  table.occupied.fetch_add(1, std::memory_order_release);
+  // One reference for the caller, one kept by the table for ever.
+  slot->refcount_.store(2, std::memory_order_release);
+  return slot;
 }
 
 QName::Data* QName::EmptyData() {
@@ -133,17 +150,9 @@ QName QName::Lookup(std::string_view ns, std::string_view local) {
 }
 
 QName::Data* QName::FindInterned(std::string_view ns, std::string_view local) {
-  NameTable& table = Table();
-  uint32_t hash = Hash(ns, local);
-  uint32_t index = hash & kTableMask;
-  uint32_t step = (hash >> kStepShift) | 1u;
-  for (uint32_t probes = 0; probes < kTableSize; ++probes) {
-    Data& slot = table.slots[index];
-    if (slot.refcount_.load(std::memory_order_acquire) == 0) return nullptr;
-    if (SameText(slot.localPart_, local) && SameText(slot.namespace_, ns)) return &slot;
-    index = (index + step) & kTableMask;
-  }
-  return nullptr;
+  bool found = false;
+  Data* slot = Probe(Table(), ns, local, &found);
+  return found ? slot : nullptr;
 }
 
 QName QName::NotInterned(std::string_view ns, std::string_view local) {

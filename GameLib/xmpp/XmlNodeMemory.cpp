@@ -16,27 +16,30 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+// Plain data, so that reaching it costs no check of whether it has been
+// built yet; the cleaner below frees what is left when the thread ends.
 struct FreeLists {
-  FreeBlock* head[kClasses] = {};
-  unsigned count[kClasses] = {};
-  ~FreeLists();
+  FreeBlock* head[kClasses];
+  unsigned count[kClasses];
+  bool armed;  // the cleaner exists
+  bool gone;   // the cleaner ran: nodes freed later go straight to the heap
 };
+thread_local FreeLists t_lists = {};
 
-// Set once this thread's lists are gone (at its exit): nodes freed later go
-// straight back to the heap.
-thread_local bool t_lists_gone = false;
-thread_local FreeLists t_lists;
-
-FreeLists::~FreeLists() {
-  for (size_t c = 0; c < kClasses; ++c) {
-    while (FreeBlock* block = head[c]) {
-      XmlNodeMemory::Unpoison(block, (c + 1) * kGrain);
-      head[c] = block->next;
-      ::operator delete(block);
+struct ListsCleaner {
+  ~ListsCleaner() {
+    for (size_t c = 0; c < kClasses; ++c) {
+      while (FreeBlock* block = t_lists.head[c]) {
+        XmlNodeMemory::Unpoison(block, (c + 1) * kGrain);
+        t_lists.head[c] = block->next;
+        ::operator delete(block);
+      }
+      t_lists.count[c] = 0;
     }
+    t_lists.gone = true;
   }
-  t_lists_gone = true;
-}
+};
+thread_local ListsCleaner t_cleaner;
 
 // Wraps for size 0, which then takes the plain path.
 size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
@@ -48,14 +51,12 @@ void* XmlNodeMemory::Allocate(size_t size) {
   if (c >= kClasses) return ::operator new(size);
   const size_t blockSize = (c + 1) * kGrain;
   void* block = nullptr;
-  if (!t_lists_gone) {
-    FreeLists& lists = t_lists;
-    if (FreeBlock* free = lists.head[c]) {
-      Unpoison(free, blockSize);
-      lists.head[c] = free->next;
-      --lists.count[c];
-      block = free;
-    }
+  FreeLists& lists = t_lists;
+  if (FreeBlock* free = lists.head[c]) {
+    Unpoison(free, blockSize);
+    lists.head[c] = free->next;
+    --lists.count[c];
+    block = free;
   }
   // Always a whole class, so that any node of the class fits the block later.
   if (!block) block = ::operator new(blockSize);
@@ -66,8 +67,12 @@ void* XmlNodeMemory::Allocate(size_t size) {
 void XmlNodeMemory::Free(void* block, size_t size) noexcept {
   if (!block) return;
   const size_t c = ClassOf(size);
-  if (c < kClasses && !t_lists_gone) {
-    FreeLists& lists = t_lists;
+  FreeLists& lists = t_lists;
+  if (c < kClasses && !lists.gone) {
+    if (!lists.armed) {
+      lists.armed = true;
+      (void)&t_cleaner;  // built now, so it runs when this thread ends
+    }
     if (lists.count[c] < kMaxFreeBlocks) {
       // The write also catches a second delete of the same node, whose block
       // is poisoned by then.

@@ -1,6 +1,7 @@
 #include "GameLib/xmpp/XmlParser.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "GameLib/xmpp/XmlConstants.h"
@@ -27,6 +28,29 @@ bool CanStartLocalName(char c) {
 
 bool StartsLocalName(const char* text) {
   return CanStartLocalName(text[0]) && std::strchr(text, ':') == nullptr;
+}
+
+// Equal bytes, for the short lengths of names: a few overlapping loads
+// within both ranges instead of a call.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    uint64_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 bool BeginsWithXmlns(const char* name) {
@@ -64,7 +88,7 @@ inline QName XmlParser::ParseContext::LookUp(uint64_t binding, const std::string
                         static_cast<uint32_t>(binding) * 0x165667B1u;
   CachedName& entry = names_[(hash >> 24) % kCachedNames];
   if (entry.binding == binding && entry.len == len) {
-    if (std::memcmp(entry.local, local, len) == 0) {
+    if (SameBytes(entry.local, local, len)) {
       if (entry.interned) return QName::ShareInterned(entry.interned);
       if (entry.interned_count == QName::InternedCount()) return QName::NotInterned(ns, localPart);
     }
@@ -78,24 +102,25 @@ inline QName XmlParser::ParseContext::LookUp(uint64_t binding, const std::string
 }
 
 QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
-  // The library's string routines rather than a loop of our own: names come
-  // in all lengths, and a loop's exit is a branch the processor misses.
-  const size_t length = std::strlen(qname);
-  const char* colon = static_cast<const char*>(std::memchr(qname, ':', length));
+  // The library's scan rather than a loop of our own: names come in all
+  // lengths, and a loop's exit is a branch the processor misses. One call
+  // finds the colon or, for the usual name without one, the end.
+  const char* colon = strchrnul(qname, ':');
   uint64_t binding;
-  if (colon) {
+  if (*colon == ':') {
     // ":a", "p:" and "p:a:b" name nothing in a namespace-aware document; we
     // could not print them back with the same meaning either.
     const char* local = colon + 1;
-    const size_t localLength = length - static_cast<size_t>(local - qname);
-    if (colon == qname || !CanStartLocalName(*local) || std::memchr(local, ':', localLength)) {
-      return QN_EMPTY;
-    }
+    if (colon == qname || !CanStartLocalName(*local)) return QN_EMPTY;
+    const char* end = strchrnul(local, ':');
+    if (*end == ':') return QN_EMPTY;
+    const size_t localLength = static_cast<size_t>(end - local);
     const std::string* ns =
         xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname), &binding);
     if (!ns) return QN_EMPTY;
     return LookUp(binding, *ns, local, localLength);
   }
+  const size_t length = static_cast<size_t>(colon - qname);
   if (isAttr) return LookUp(XmlnsStack::kBindingNone, no_namespace_, qname, length);
   const std::string& defaultNs = xmlnsstack_.DefaultNs(&binding);
   return LookUp(binding, defaultNs, qname, length);

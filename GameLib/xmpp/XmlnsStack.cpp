@@ -85,35 +85,58 @@ uint64_t XmlnsStack::NumberBinding(size_t pair) const {
   return binding;
 }
 
-const std::string* XmlnsStack::NsForPrefix(std::string_view prefix) const {
-  uint64_t binding;
-  return NsForPrefix(prefix, &binding);
-}
-
-const std::string* XmlnsStack::NsForPrefix(std::string_view prefix, uint64_t* binding) const {
+// The pair index of the declaration in force for prefix: kReserved for a
+// reserved prefix, kBuiltIn (with ns set) for xml and xmlns, kUndeclared when
+// none is.
+size_t XmlnsStack::FindDeclared(std::string_view prefix, const std::string** ns) const {
   if (prefix.size() > 2 && AsciiLower(prefix[0]) == 'x' && AsciiLower(prefix[1]) == 'm' &&
       AsciiLower(prefix[2]) == 'l') {
     if (prefix == "xml") {
-      *binding = kBindingXml;
-      return &XmlConstants::ns_xml();
+      *ns = &XmlConstants::ns_xml();
+      return kBuiltInXml;
     }
     if (prefix == "xmlns") {
-      *binding = kBindingXmlns;
-      return &XmlConstants::ns_xmlns();
+      *ns = &XmlConstants::ns_xmlns();
+      return kBuiltInXmlns;
     }
-    return nullptr;  // reserved
+    return kReserved;
   }
   for (size_t i = count_; i >= 2; i -= 2) {
     if (declarations_[i - 2] == prefix) {
-      *binding = BindingOf(i / 2 - 1);
-      return &declarations_[i - 1];
+      *ns = &declarations_[i - 1];
+      return i / 2 - 1;
     }
   }
-  if (prefix.empty()) {
-    *binding = kBindingNone;
-    return &XmlConstants::str_empty();
+  return kUndeclared;
+}
+
+const std::string* XmlnsStack::NsForPrefix(std::string_view prefix) const {
+  const std::string* ns = nullptr;
+  const size_t found = FindDeclared(prefix, &ns);
+  if (found == kUndeclared) return prefix.empty() ? &XmlConstants::str_empty() : nullptr;
+  return found == kReserved ? nullptr : ns;
+}
+
+const std::string* XmlnsStack::NsForPrefix(std::string_view prefix, uint64_t* binding) const {
+  const std::string* ns = nullptr;
+  const size_t found = FindDeclared(prefix, &ns);
+  switch (found) {
+    case kReserved:
+      return nullptr;
+    case kBuiltInXml:
+      *binding = kBindingXml;
+      return ns;
+    case kBuiltInXmlns:
+      *binding = kBindingXmlns;
+      return ns;
+    case kUndeclared:
+      if (!prefix.empty()) return nullptr;
+      *binding = kBindingNone;
+      return &XmlConstants::str_empty();
+    default:
+      *binding = BindingOf(found);
+      return ns;
   }
-  return nullptr;
 }
 
 bool XmlnsStack::PrefixMatchesNs(const std::string& prefix, const std::string& ns) const {

@@ -62,6 +62,11 @@ class XmlnsStack {
 
   std::vector<std::string> declarations_;  // prefix, namespace, prefix, ...
   size_t count_;                           // of declarations_ in force
+  static constexpr size_t kUndeclared = ~size_t{0};
+  static constexpr size_t kReserved = kUndeclared - 1;
+  static constexpr size_t kBuiltInXml = kUndeclared - 2;
+  static constexpr size_t kBuiltInXmlns = kUndeclared - 3;
+  size_t FindDeclared(std::string_view prefix, const std::string** ns) const;
   uint64_t BindingOf(size_t pair) const {
     return pair < bindings_.size() && bindings_[pair] != 0 ? bindings_[pair] : NumberBinding(pair);
   }

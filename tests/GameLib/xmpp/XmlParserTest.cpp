@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,35 @@ TEST(XmlnsStackTest, PrefixesNamespacesAndFrames) {
   stack.AddXmlns("q", "urn:q");
   stack.Reset();
   EXPECT_EQ(nullptr, stack.NsForPrefix("q"));
+}
+
+// One number per namespace text, whenever and wherever it is declared.
+TEST(XmlnsStackTest, NamespaceNumbersFollowTheText) {
+  XmlnsStack stack;
+  uint64_t none = 0, xml = 0, a1 = 0, b = 0, a2 = 0, c = 0;
+  EXPECT_EQ(XmlConstants::str_empty(), *stack.NsForPrefix("", &none));
+  EXPECT_EQ(XmlConstants::ns_xml(), *stack.NsForPrefix("xml", &xml));
+  EXPECT_EQ(nullptr, stack.NsForPrefix("p", &a1));
+  EXPECT_EQ(nullptr, stack.NsForPrefix("xmlfoo", &a1));
+  stack.PushFrame();
+  stack.AddXmlns("p", "urn:a");
+  ASSERT_NE(nullptr, stack.NsForPrefix("p", &a1));
+  stack.PushFrame();
+  stack.AddXmlns("p", "urn:b");
+  EXPECT_EQ("urn:b", *stack.NsForPrefix("p", &b));
+  stack.PopFrame();
+  stack.PopFrame();
+  // The slot that held urn:a now holds another text, then urn:a again.
+  stack.PushFrame();
+  stack.AddXmlns("q", "urn:c");
+  EXPECT_EQ("urn:c", *stack.NsForPrefix("q", &c));
+  stack.PopFrame();
+  stack.PushFrame();
+  stack.AddXmlns("", "urn:a");
+  EXPECT_EQ("urn:a", stack.DefaultNs(&a2));
+  const std::set<uint64_t> distinct = {none, xml, a1, b, c};
+  EXPECT_EQ(5u, distinct.size());
+  EXPECT_EQ(a1, a2);
 }
 
 }  // namespace
