@@ -102,6 +102,8 @@ class MainView : public sigslot::has_slots<> {
   // step runs at once.
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event);
   const AnimationQueue& getAnimationArray() const { return animations_; }
+  // The same queue, under the name the hub's tests read it by.
+  const AnimationQueue& queuedEvents() const { return animations_; }
   // Takes the head out of the queue (null when empty); the caller owns it.
   std::unique_ptr<GameAnimation> removeAnimationArrayFirstElem();
   // The next event may apply `delaySec` from now.
