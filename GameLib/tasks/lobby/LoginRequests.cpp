@@ -2,23 +2,6 @@
 
 namespace protocol {
 
-namespace {
-
-// Creates, arms, builds and starts one request on the XMPP thread.
-template <typename Task, typename Build>
-std::function<void()> requestClosure(TaskParentSource parent, typename Task::Callback callback, Build build) {
-  return [parent, callback, build] {
-    talk_base::TaskParent* owner = parent();
-    if (!owner) return;
-    auto* task = new Task(owner);
-    task->callback = callback;
-    build(*task);
-    task->Start();
-  };
-}
-
-}  // namespace
-
 void queueLoginRequests(const TaskQueue& queue, const buzz::Jid& gameService,
                         const LoginRequestCallbacks& callbacks, TaskParentSource parent) {
   queue(requestClosure<talk_common::GetPdmsTask>(parent, callbacks.pdms,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "GameLib/tasks/RequestClosure.h"
 #include "GameLib/tasks/lobby/ActiveTableMessages.h"
 #include "GameLib/tasks/lobby/ChatMessages.h"
 #include "GameLib/tasks/lobby/JoinMessages.h"
@@ -15,11 +16,6 @@
 #include "GameLib/xmpp/Jid.h"
 
 namespace protocol {
-
-// Hands a closure to the XMPP thread (CJabber::StartNotifierTask).
-using TaskQueue = std::function<void(std::function<void()>)>;
-// The parent of the tasks a closure makes, asked for on the XMPP thread.
-using TaskParentSource = std::function<talk_base::TaskParent*()>;
 
 struct LoginRequestCallbacks {
   talk_common::GetPdmsTask::Callback pdms;

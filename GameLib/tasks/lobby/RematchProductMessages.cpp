@@ -1,5 +1,7 @@
 #include "GameLib/tasks/lobby/RematchProductMessages.h"
 
+#include "GameLib/tasks/lobby/PurchaseMessages.h"
+
 using buzz::QName;
 using buzz::XmlElement;
 using protocol::child;
@@ -14,8 +16,6 @@ const QName QN_REMATCH_ERROR = name(kNsRematch, "error");
 const std::string kNsProducts = "game:iq:productlist";
 const QName QN_PRODUCTS_QUERY = name(kNsProducts, "query");
 const QName QN_PRODUCTS_PLATFORM = name(kNsProducts, "platform");
-const QName QN_PRODUCTS_OFFERWALL = name(kNsProducts, "offerwall");
-const QName QN_PRODUCTS_OFFERVIDEO = name(kNsProducts, "offervideo");
 const QName QN_PRODUCTS_PRODUCTID = name(kNsProducts, "productid");
 const QName QN_PRODUCTS_ERROR = name(kNsProducts, "error");
 const QName QN_PRODUCTS_NAME_ATTR(true, "", "name");
@@ -33,19 +33,12 @@ std::unique_ptr<ProductAndOfferInfoStruct> readProductList(bool ok, const XmlEle
   auto record = std::make_unique<ProductAndOfferInfoStruct>();
   if (!ok) {
     const XmlElement* error = child(iq, QN_PRODUCTS_ERROR);
-    record->error = error ? error->BodyText() : "Error occured while retreiving product list";
+    record->errorText = error ? error->BodyText() : "Error occured while retreiving product list";
     return record;
   }
   const XmlElement* query = child(iq, QN_PRODUCTS_QUERY);
   if (!query) return record;
-  for (const QName* kind : {&QN_PRODUCTS_OFFERWALL, &QN_PRODUCTS_OFFERVIDEO}) {
-    for (const XmlElement* e = query->FirstNamed(*kind); e; e = e->NextNamed(*kind)) {
-      auto offer = std::make_unique<OfferStruct>();
-      offer->kind = kind->LocalPart();
-      offer->text = e->BodyText();
-      record->offers.push_back(std::move(offer));
-    }
-  }
+  readOffers(query, *record);
   for (const XmlElement* e = query->FirstNamed(QN_PRODUCTS_PRODUCTID); e;
        e = e->NextNamed(QN_PRODUCTS_PRODUCTID)) {
     auto product = std::make_unique<ProductInfoStruct>();

@@ -545,18 +545,20 @@ TEST(RematchAndProductListTest, Read) {
                 .get());
   ASSERT_TRUE(list);
   ASSERT_EQ(list->offers.size(), 2u);
-  EXPECT_EQ(list->offers[0]->kind + list->offers[0]->text, "offerwallw");
-  EXPECT_EQ(list->offers[1]->kind + list->offers[1]->text, "offervideov");
+  EXPECT_EQ(list->offers[0]->offerKind, OfferStruct::kOfferWall);
+  EXPECT_EQ(list->offers[0]->offerId + list->offers[0]->offerName, "ww");
+  EXPECT_EQ(list->offers[1]->offerKind, OfferStruct::kOfferVideo);
+  EXPECT_EQ(list->offers[1]->offerId + list->offers[1]->offerName, "vv");
   ASSERT_EQ(list->getProducts().size(), 2u);
   EXPECT_EQ(list->products[0]->productId + "/" + list->products[0]->name, "chips_1/Pile");
   EXPECT_EQ(list->products[1]->productId + "/" + list->products[1]->name, "chips_2/");
 
-  EXPECT_EQ(protocol::readProductList(false, parseStanza("<iq type='error' id='1'/>").get())->error,
+  EXPECT_EQ(protocol::readProductList(false, parseStanza("<iq type='error' id='1'/>").get())->errorText,
             "Error occured while retreiving product list");
   EXPECT_EQ(protocol::readProductList(
                 false, parseStanza("<iq type='error' id='1'><error xmlns='game:iq:productlist'>down</error></iq>")
                            .get())
-                ->error,
+                ->errorText,
             "down");
 }
 

@@ -1,6 +1,6 @@
 // Feeds whatever stanzas the bytes hold, in the client stream, to every reader
-// of the game protocol: none may crash, leak or trip the sanitizers,
-// whatever the server pushes.
+// of the game protocol and to the chips catalogue and receipt readers: none
+// may crash, leak or trip the sanitizers, whatever the server sends.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@
 #include "GameLib/tasks/TableKillMessages.h"
 #include "GameLib/tasks/TableUpdateMessages.h"
 #include "GameLib/tasks/TurnMessages.h"
+#include "GameLib/tasks/lobby/PurchaseMessages.h"
 #include "GameLib/xmpp/XmppStanzaParser.h"
 #include "platform/SystemLog.h"
 
@@ -45,6 +46,10 @@ void readEverything(const buzz::XmlElement* iq) {
   protocol::readTableKill(iq);
   protocol::readBotDebug(iq);
   protocol::readTableInfo(iq, context);
+  protocol::readCatalogue(true, iq);
+  protocol::readCatalogue(false, iq);
+  protocol::readPaymentReceipt(true, iq, "{}", "sig");
+  protocol::readPaymentReceipt(false, iq, "{}", "sig");
 }
 
 class Handler : public buzz::XmppStanzaParseHandler {
