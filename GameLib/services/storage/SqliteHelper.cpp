@@ -142,6 +142,110 @@ bool SqliteHelper::createTrigger(std::string name, std::string database, std::st
                                  " WHERE rowid=NEW.rowid; END;");
 }
 
+int SqliteHelper::run(const std::string& database, const std::string& sql,
+                      const std::vector<SqlValue>& binds,
+                      const std::function<void(sqlite3_stmt*)>& row) {
+  if (openDatabase(database) != SQLITE_OK) {
+    closeDatabase();
+    return -1;
+  }
+  int changes = -1;
+  {
+    Statement statement;
+    const char* rest = nullptr;
+    // One statement only: a second one in the text is refused, not run.
+    const bool prepared =
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement.handle, &rest) == SQLITE_OK &&
+        statement.handle;
+    while (prepared && rest && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
+    if (prepared && (!rest || *rest == '\0')) {
+      bool bound = true;
+      for (size_t i = 0; i < binds.size() && bound; ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const auto* text = std::get_if<std::string>(&binds[i]))
+          bound = sqlite3_bind_text(statement.handle, index, text->data(),
+                                    static_cast<int>(text->size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        else if (const auto* number = std::get_if<long long>(&binds[i]))
+          bound = sqlite3_bind_int64(statement.handle, index, *number) == SQLITE_OK;
+        else
+          bound = sqlite3_bind_null(statement.handle, index) == SQLITE_OK;
+      }
+      int rc = SQLITE_DONE;
+      while (bound && (rc = sqlite3_step(statement.handle)) == SQLITE_ROW)
+        if (row) row(statement.handle);
+      if (bound && rc == SQLITE_DONE) changes = sqlite3_changes(db_);
+    }
+  }
+  closeDatabase();
+  return changes;
+}
+
+bool SqliteHelper::insert(std::string database, std::string table,
+                          const std::vector<std::pair<std::string, SqlValue>>& values,
+                          long long* rowId) {
+  if (!isValidIdentifier(table) || values.empty()) return false;
+  std::string names;
+  std::string marks;
+  std::vector<SqlValue> binds;
+  for (const auto& [column, value] : values) {
+    if (!isValidIdentifier(column)) return false;
+    names += (names.empty() ? "" : ",") + quoteIdentifier(column);
+    marks += marks.empty() ? "?" : ",?";
+    binds.push_back(value);
+  }
+  // The rowid is read before the database closes again.
+  long long id = -1;
+  const std::string sql =
+      "INSERT INTO " + quoteIdentifier(table) + " (" + names + ") VALUES (" + marks + ") RETURNING rowid";
+  if (run(database, sql, binds, [&id](sqlite3_stmt* s) { id = sqlite3_column_int64(s, 0); }) < 0)
+    return false;
+  if (rowId) *rowId = id;
+  return true;
+}
+
+std::vector<SqlRow> SqliteHelper::select(std::string database, std::string query,
+                                         const std::vector<SqlValue>& binds) {
+  std::vector<SqlRow> rows;
+  run(database, query, binds, [&rows](sqlite3_stmt* s) {
+    SqlRow row;
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      const char* name = sqlite3_column_name(s, c);
+      SqlValue value;
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_NULL:
+          break;
+        case SQLITE_INTEGER:
+          value = static_cast<long long>(sqlite3_column_int64(s, c));
+          break;
+        default:
+          value = std::string(columnText(s, c), static_cast<size_t>(sqlite3_column_bytes(s, c)));
+          break;
+      }
+      row[name ? name : ""] = std::move(value);
+    }
+    rows.push_back(std::move(row));
+  });
+  return rows;
+}
+
+int SqliteHelper::deleteRows(std::string database, std::string table, std::string condition,
+                             const std::vector<SqlValue>& binds) {
+  if (!isValidIdentifier(table) || condition.empty()) return -1;
+  return run(database, "DELETE FROM " + quoteIdentifier(table) + " WHERE " + condition, binds);
+}
+
+int SqliteHelper::update(std::string database, std::string sql, const std::vector<SqlValue>& binds) {
+  return run(database, sql, binds);
+}
+
+bool SqliteHelper::addColumn(std::string database, std::string table, std::string column,
+                             std::string type) {
+  if (!isValidIdentifier(table) || !isValidIdentifier(column) || !isValidColumnType(type))
+    return false;
+  return execQuery(database, "ALTER TABLE " + quoteIdentifier(table) + " ADD COLUMN " +
+                                 quoteIdentifier(column) + " " + type);
+}
+
 std::map<std::string, LuaParam> SqliteHelper::select(std::string database, std::string query) {
   std::map<std::string, LuaParam> rows;
   if (openDatabase(database) != SQLITE_OK) {

@@ -5,13 +5,17 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "GameLib/services/scripting/LuaParam.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zorva {
 
@@ -19,6 +23,10 @@ struct MetaInfo {
   std::string dbName;
   std::string tableName;
 };
+
+// A value bound to a statement or read from a row: NULL, an integer or a text.
+using SqlValue = std::variant<std::monostate, long long, std::string>;
+using SqlRow = std::map<std::string, SqlValue>;
 
 class SqliteHelper {
  public:
@@ -53,6 +61,24 @@ class SqliteHelper {
   bool createTrigger(std::string name, std::string database, std::string table,
                      std::string column, std::string value);
 
+  // Statements whose values are bound, never spliced into the text. Table
+  // and column names are checked and quoted as above; `condition` and `sql`
+  // are the caller's own text with "?" for every value.
+  // One row; its rowid in `rowId` when given.
+  bool insert(std::string database, std::string table,
+              const std::vector<std::pair<std::string, SqlValue>>& values,
+              long long* rowId = nullptr);
+  // Every row of one statement, each column by its name.
+  std::vector<SqlRow> select(std::string database, std::string query,
+                             const std::vector<SqlValue>& binds);
+  // The number of rows deleted, or -1 when the statement failed.
+  int deleteRows(std::string database, std::string table, std::string condition,
+                 const std::vector<SqlValue>& binds);
+  // The number of rows changed, or -1.
+  int update(std::string database, std::string sql, const std::vector<SqlValue>& binds);
+  // Adds a column to an existing table; false when it is there already.
+  bool addColumn(std::string database, std::string table, std::string column, std::string type);
+
   std::map<std::string, LuaParam> select(std::string database, std::string query);
   // The rows as {"metaInfo":{...},"row1":{...},...}; `binds` fill the query's
   // parameters in order.
@@ -65,6 +91,10 @@ class SqliteHelper {
 
  private:
   SqliteHelper() = default;
+  // Prepares `sql`, binds `binds` and steps it to the end, handing each row
+  // to `row`; the number of rows changed, or -1.
+  int run(const std::string& database, const std::string& sql, const std::vector<SqlValue>& binds,
+          const std::function<void(struct sqlite3_stmt*)>& row = nullptr);
   sqlite3* db_ = nullptr;
 };
 

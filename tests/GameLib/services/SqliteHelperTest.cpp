@@ -181,4 +181,58 @@ TEST_F(SqliteHelperTest, WholeStatementsCannotReachOtherFiles) {
   EXPECT_EQ(filesInHome().count("other.db"), 0u);
 }
 
+TEST_F(SqliteHelperTest, BoundValuesAreStoredAndReadUnchanged) {
+  using zorva::SqlValue;
+  ASSERT_TRUE(store()->createTable("b", "rows", {{"name", "TEXT"}, {"n", "INTEGER"}}));
+  // Texts that would break a statement written around them.
+  const std::string hostile[] = {"it's", "a\",\"b", "x'); DROP TABLE rows; --", std::string("nul\0byte", 8),
+                                 "\xc3\xa9\xf0\x9f\x83\x8f"};
+  long long previous = 0;
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text);
+    long long id = -1;
+    ASSERT_TRUE(store()->insert("b", "rows", {{"name", text}, {"n", 7LL}}, &id));
+    EXPECT_GT(id, previous) << "each row its own id";
+    previous = id;
+    auto rows = store()->select("b", "SELECT rowid, name, n FROM rows WHERE rowid = ?", {id});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(rows[0]["name"]), text);
+    EXPECT_EQ(std::get<long long>(rows[0]["n"]), 7);
+  }
+  EXPECT_EQ(scalar("b", "select count(*) from rows"), "5");
+
+  ASSERT_TRUE(store()->insert("b", "rows", {{"name", SqlValue()}}));
+  auto nulls = store()->select("b", "SELECT name, n FROM rows WHERE name IS NULL", {});
+  ASSERT_EQ(nulls.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(nulls[0]["name"]));
+
+  EXPECT_EQ(store()->update("b", "UPDATE rows SET n = n + ? WHERE name = ?", {SqlValue(3LL), SqlValue("it's")}), 1);
+  EXPECT_EQ(scalar("b", "select n from rows where name = 'it''s'"), "10");
+  EXPECT_EQ(store()->deleteRows("b", "rows", "name = ?", {SqlValue("x'); DROP TABLE rows; --")}), 1);
+  EXPECT_EQ(store()->deleteRows("b", "rows", "rowid = ?", {SqlValue(999999LL)}), 0);
+  EXPECT_EQ(scalar("b", "select count(*) from rows"), "5");
+}
+
+TEST_F(SqliteHelperTest, BoundStatementsRefuseWhatTheyCannotRun) {
+  using zorva::SqlValue;
+  makePeople("b");
+  EXPECT_FALSE(store()->insert("b", "people\"; --", {{"name", SqlValue("x")}}));
+  EXPECT_FALSE(store()->insert("b", "people", {{"na\"me", SqlValue("x")}}));
+  EXPECT_FALSE(store()->insert("b", "people", {}));
+  EXPECT_FALSE(store()->insert("b", "missing", {{"name", SqlValue("x")}}));
+  EXPECT_FALSE(store()->insert("../b", "people", {{"name", SqlValue("x")}}));
+  // One statement per call: a second one is refused, and the first does not run.
+  EXPECT_EQ(store()->update("b", "UPDATE people SET age = 1; DELETE FROM people", {}), -1);
+  EXPECT_EQ(store()->deleteRows("b", "people", "1; DROP TABLE people", {}), -1);
+  EXPECT_EQ(store()->deleteRows("b", "people", "", {}), -1) << "no condition, no delete";
+  EXPECT_TRUE(store()->select("b", "SELECT * FROM nowhere", {}).empty());
+  EXPECT_EQ(scalar("b", "select count(*) from people where age = 1"), "0");
+  EXPECT_EQ(scalar("b", "select count(*) from people"), "2");
+
+  EXPECT_TRUE(store()->addColumn("b", "people", "email", "TEXT"));
+  EXPECT_FALSE(store()->addColumn("b", "people", "email", "TEXT")) << "already there";
+  EXPECT_FALSE(store()->addColumn("b", "people", "x", "TEXT; DROP TABLE people"));
+  EXPECT_EQ(scalar("b", "select count(*) from people where email is null"), "2");
+}
+
 }  // namespace
