@@ -17,6 +17,11 @@ JsonObject* Env::newJsonObject(StringMap values) {
   return static_cast<JsonObject*>(locals_.back().get());
 }
 
+JsonArray* Env::newJsonArray(std::vector<StringMap> objects) {
+  locals_.push_back(std::make_unique<JsonArray>(std::move(objects)));
+  return static_cast<JsonArray*>(locals_.back().get());
+}
+
 StringArray* Env::newStringArray(std::vector<std::string> texts) {
   locals_.push_back(std::make_unique<StringArray>(std::move(texts)));
   return static_cast<StringArray*>(locals_.back().get());

@@ -29,6 +29,11 @@ struct JsonObject : Object {
   explicit JsonObject(StringMap map) : values(std::move(map)) {}
   StringMap values;
 };
+// An org/json/JSONArray of objects, each with every value as text.
+struct JsonArray : Object {
+  explicit JsonArray(std::vector<StringMap> objects) : items(std::move(objects)) {}
+  std::vector<StringMap> items;
+};
 // A String[] handed to native code.
 struct StringArray : Object {
   explicit StringArray(std::vector<std::string> texts) : items(std::move(texts)) {}
@@ -45,6 +50,7 @@ class Env {
  public:
   String* newStringUTF(const std::string& text);
   JsonObject* newJsonObject(StringMap values);
+  JsonArray* newJsonArray(std::vector<StringMap> objects);
   StringArray* newStringArray(std::vector<std::string> texts);
   ClassRef* newClassRef(const std::string& classPath);
   static std::string toStdString(const String* s) { return s ? s->utf : std::string(); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/SystemLog.h"
+#include "platform/plugin/ProtocolIAP.h"
 
 namespace plat {
 namespace plugin {
@@ -37,9 +38,12 @@ PluginProtocol* PluginManager::loadPlugin(const std::string& name) {
     SystemLog::print(LOG_PRIO_ERROR, "PluginManager", "plugin %s not found", name.c_str());
     return nullptr;
   }
+  std::unique_ptr<PluginProtocol> protocol;
   auto factory = factories_.find(java->second.typeCode);
-  if (factory == factories_.end() || !factory->second) return nullptr;
-  std::unique_ptr<PluginProtocol> protocol = factory->second();
+  if (factory != factories_.end() && factory->second)
+    protocol = factory->second();
+  else if (java->second.typeCode == kPluginIAP)
+    protocol = std::make_unique<ProtocolIAP>();
   if (!protocol) return nullptr;
   protocol->setPluginName(name);
   PluginProtocol* raw = protocol.get();
@@ -48,7 +52,7 @@ PluginProtocol* PluginManager::loadPlugin(const std::string& name) {
 }
 
 void PluginManager::unloadPlugin(const std::string& name) {
-  std::unique_ptr<PluginProtocol> gone;
+  std::shared_ptr<PluginProtocol> gone;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = loaded_.find(name);
@@ -64,10 +68,16 @@ PluginProtocol* PluginManager::getPluginPtr(const std::string& className) {
   return it == loaded_.end() ? nullptr : it->second.get();
 }
 
+std::shared_ptr<PluginProtocol> PluginManager::sharePlugin(const std::string& className) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = loaded_.find(className);
+  return it == loaded_.end() ? nullptr : it->second;
+}
+
 bool PluginManager::isLoaded(const std::string& name) { return getPluginPtr(name) != nullptr; }
 
 void PluginManager::reset() {
-  std::map<std::string, std::unique_ptr<PluginProtocol>> gone;
+  std::map<std::string, std::shared_ptr<PluginProtocol>> gone;
   std::lock_guard<std::mutex> lock(mutex_);
   gone.swap(loaded_);
   javaPlugins_.clear();

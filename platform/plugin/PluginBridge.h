@@ -2,8 +2,9 @@
 // the app ships; here its Java half is a double registered by name (its kind
 // code and its operations). Loading a plug-in pairs that double with a native
 // protocol object of its kind, made by the factory the core installs for the
-// kind; Java reports results later through entry points that find the native
-// object again by the plug-in's name.
+// kind (the billing kind is the bridge's own); Java reports results later
+// through entry points that find the native object again by the plug-in's
+// name.
 #pragma once
 
 #include <functional>
@@ -18,8 +19,10 @@ namespace plat {
 namespace plugin {
 
 using StringMap = std::map<std::string, std::string>;
-// A parameter of a plug-in operation; a map travels as a Java hash table.
-using Param = std::variant<std::string, bool, int, StringMap>;
+using StringList = std::vector<std::string>;
+// A parameter of a plug-in operation; a map travels as a Java hash table, a
+// list as a Java array list.
+using Param = std::variant<std::string, bool, int, StringMap, StringList>;
 using Operation = std::function<void(const std::vector<Param>& params)>;
 
 // The plug-in kind codes the Java side reports.
@@ -71,6 +74,9 @@ class PluginManager {
   void unloadPlugin(const std::string& name);
   // The native object for a plug-in's Java class name, or null.
   PluginProtocol* getPluginPtr(const std::string& className);
+  // The same, kept alive while the caller holds it: a Java thread delivering
+  // a result cannot lose the object to an unload on another thread.
+  std::shared_ptr<PluginProtocol> sharePlugin(const std::string& className);
   bool isLoaded(const std::string& name);
 
   // Forgets plug-ins, doubles and factories (tests).
@@ -85,7 +91,7 @@ class PluginManager {
   std::mutex mutex_;
   std::map<std::string, JavaPlugin> javaPlugins_;
   std::map<int, ProtocolFactory> factories_;
-  std::map<std::string, std::unique_ptr<PluginProtocol>> loaded_;
+  std::map<std::string, std::shared_ptr<PluginProtocol>> loaded_;
 };
 
 // The bridge's own debug log.
