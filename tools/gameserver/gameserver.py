@@ -24,6 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import certs  # noqa: E402
+import purchases  # noqa: E402
 import table  # noqa: E402
 from xmlstream import NS_CLIENT, NS_SASL, NS_STREAM, NS_XML, StreamParser  # noqa: E402
 from xml.sax.saxutils import escape, quoteattr  # noqa: E402
@@ -428,6 +429,9 @@ class Connection:
             n = self.answer_counts.get(ns, 0)
             self.answer_counts[ns] = n + 1
             script = script[min(n, len(script) - 1)] if script else None
+        if script is None and "purchases" in self.scenario and ns in purchases.REQUESTS:
+            self.later(self.scenario.get("delay_ms", 0), lambda: purchases.request(self, el, query, ns))
+            return
         if script is None and self.table is not None and ns in table.REQUESTS:
             self.later(self.scenario.get("delay_ms", 0), lambda: self.table.request(el, query, ns))
             return

@@ -217,6 +217,26 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   void HandleLoggedIn();
   void HandleLoggedOut();
 
+  // Chips purchases (main thread), carried out by the installed purchases
+  // service; without one they do nothing. The shop's buy button reaches
+  // PurchaseProduct with the store's product id.
+  void PurchaseProduct(const std::string& productId);
+  void GetProductsDetails(std::unique_ptr<ProductAndOfferInfoStruct> list);
+  void initDataStore();
+  void insertPurchaseDataInDataStore(const std::string& productId, const std::string& purchaseData,
+                                     const std::string& signature);
+  // The store front's listener operations; the front calls them on the main
+  // thread.
+  void OnGetProductsSuccess(const std::vector<ProductInfoStruct>& details);
+  void OnGetProductsError(const std::string& error);
+  void OnPurchaseSuccess(const std::string& purchaseData, const std::string& signature);
+  void OnPurchaseError(const std::string& error);
+  void OnConsumeSuccess(const std::string&) {}
+  void OnConsumeError(const std::string&) {}
+  // Each queues a closure that does nothing.
+  void OnPaymentError(std::string& text, void* data, bool flag);
+  void OnPaymentSuccess(std::string& text, void* data, bool flag);
+
  private:
   friend class CJabberTestPeer;
 

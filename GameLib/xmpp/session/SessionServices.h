@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,19 +32,35 @@ class SessionAnalytics {
   virtual void onPushTokenReceived(const std::string& token) = 0;
 };
 
-// The chips purchases of the session (the store front and its server tasks).
+// The chips purchases of the session (the store front, the purchases table
+// and the two server tasks). Everything runs on the main thread.
 class SessionPurchases {
  public:
   virtual ~SessionPurchases() = default;
-  // Main thread, when a login starts: the store key of the settings.
+  // When a login starts: the store key of the settings.
   virtual void load(CJabber& jabber, const std::string& storeKey) = 0;
-  // Main thread, inside the logged-in steps, after the login notification and
-  // the session start time.
+  // Inside the logged-in steps, after the login notification and the session
+  // start time.
   virtual void onLoggedIn(CJabber& jabber) = 0;
-  // Main thread, inside the logged-out steps.
+  // Inside the logged-out steps.
   virtual void onLoggedOut(CJabber& jabber) = 0;
   // When the controller is destroyed.
   virtual void destruct(CJabber& jabber) = 0;
+
+  // The controller's purchase operations, carried out here.
+  virtual void purchaseProduct(CJabber& jabber, const std::string& productId) {}
+  // Moving the list out takes it; a list left in place stays the caller's.
+  virtual void takeProductList(CJabber& jabber, std::unique_ptr<ProductAndOfferInfoStruct>&& list) {}
+  virtual void initDataStore(CJabber& jabber) {}
+  virtual void insertPurchase(CJabber& jabber, const std::string& productId,
+                              const std::string& purchaseData, const std::string& signature) {}
+  // The store front's results, as the controller's listener operations get
+  // them (already on the main thread).
+  virtual void productsDetails(CJabber& jabber, const std::vector<ProductInfoStruct>& details) {}
+  virtual void productsDetailsFailed(CJabber& jabber, const std::string& error) {}
+  virtual void purchased(CJabber& jabber, const std::string& purchaseData,
+                         const std::string& signature) {}
+  virtual void purchaseFailed(CJabber& jabber, const std::string& error) {}
 };
 
 // Server tasks of the task layer that the controller starts on the XMPP

@@ -26,8 +26,6 @@
 
 namespace {
 
-const char kGuestDomain[] = "guest.tivoka.test";
-const char kServiceHost[] = "game.tivoka.test";
 const char kServerHost[] = "localhost";
 
 class LobbySessionTest : public ::testing::Test {
@@ -51,16 +49,7 @@ class LobbySessionTest : public ::testing::Test {
     ASSERT_TRUE(server_->started()) << server_->error();
     talk_base::SocketAddress::AddCachedHost(kServerHost, talk_base::SocketAddress::StringToIP("127.0.0.1"));
 
-    auto* settings = new buzz::XmppClientSettings();
-    settings->set_host(kGuestDomain);
-    settings->set_resource("Tivoka");
-    settings->set_use_tls(false);
-    settings->set_allow_plain(true);
-    settings->set_server(talk_base::SocketAddress(kServerHost, server_->plainPort(), false));
-    settings->set_server_host(kServiceHost);
-    settings->set_platform("android");
-    settings->set_app_version("1.0.3");
-    jabber_ = CJabber::init(settings);
+    jabber_ = CJabber::init(sessiontest::loopbackSettings(kServerHost, server_->plainPort(), false));
     hub_.reset(new sessiontest::Hub(jabber_, &journal_));
     plat::Scheduler::getInstance()->runFunctionsToBePerformed();
     if (beforeLogin) beforeLogin();

@@ -84,6 +84,20 @@ void Hub::onMessage(const buzz::Jid& from, const std::string& text, MessageRecei
   journal_->add("message " + from.Str() + " " + text + " " + std::to_string(kind));
 }
 
+buzz::XmppClientSettings* loopbackSettings(const char* serverHost, int port, bool useTls,
+                                           const char* domain) {
+  auto* settings = new buzz::XmppClientSettings();
+  settings->set_host(domain);
+  settings->set_resource("Tivoka");
+  settings->set_use_tls(useTls);
+  settings->set_allow_plain(true);
+  settings->set_server(talk_base::SocketAddress(serverHost, port, false));
+  settings->set_server_host("game.tivoka.test");
+  settings->set_platform("android");
+  settings->set_app_version("1.0.3");
+  return settings;
+}
+
 bool pumpUntil(const std::function<bool()>& condition, int limitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();

@@ -123,6 +123,11 @@ class Hub : public sigslot::has_slots<> {
   Journal* journal_;
 };
 
+// A guest's settings for the loopback game server listening at
+// `serverHost`:`port`, with its default service host.
+buzz::XmppClientSettings* loopbackSettings(const char* serverHost, int port, bool useTls,
+                                           const char* domain = "guest.tivoka.test");
+
 // Pumps the main thread until the condition holds (or a generous limit of
 // real time passes, for the real sockets and the real XMPP thread).
 bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);

@@ -1,0 +1,86 @@
+// The chips purchases of the session, installed as the session controller's
+// purchases service (buzz::SessionServices::installPurchases). At every login
+// it asks the server for the catalogue and the store for its products'
+// details and publishes the completed catalogue; it starts purchases; it
+// keeps every paid purchase in the purchases table until the server has
+// verified it and the store has consumed it, resending what is left at the
+// next login.
+//
+// Main thread only. The store front hands its results to the main thread
+// before they reach the controller's listener operations and this service.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameLib/services/purchases/IAPurchaser.h"
+#include "GameLib/services/purchases/PurchaseStore.h"
+#include "GameLib/tasks/lobby/PurchaseMessages.h"
+#include "GameLib/xmpp/session/SessionServices.h"
+
+namespace zorva {
+
+class ChipsPurchases : public buzz::SessionPurchases {
+ public:
+  // The catalogue's error text when the store's details request fails
+  // without a text of its own.
+  static constexpr const char* kDetailsError = "Product details are not available from the store";
+
+  ChipsPurchases();
+  ~ChipsPurchases() override;
+  ChipsPurchases(const ChipsPurchases&) = delete;
+  ChipsPurchases& operator=(const ChipsPurchases&) = delete;
+
+  void load(CJabber& jabber, const std::string& storeKey) override;
+  void onLoggedIn(CJabber& jabber) override;
+  void onLoggedOut(CJabber& jabber) override;
+  void destruct(CJabber& jabber) override;
+
+  void purchaseProduct(CJabber& jabber, const std::string& productId) override;
+  void takeProductList(CJabber& jabber, std::unique_ptr<ProductAndOfferInfoStruct>&& list) override;
+  void initDataStore(CJabber& jabber) override;
+  void insertPurchase(CJabber& jabber, const std::string& productId, const std::string& purchaseData,
+                      const std::string& signature) override;
+  void productsDetails(CJabber& jabber, const std::vector<ProductInfoStruct>& details) override;
+  void productsDetailsFailed(CJabber& jabber, const std::string& error) override;
+  void purchased(CJabber& jabber, const std::string& purchaseData,
+                 const std::string& signature) override;
+  void purchaseFailed(CJabber& jabber, const std::string& error) override;
+
+  // The catalogue of this login, or null.
+  const ProductAndOfferInfoStruct* productList() const { return m_productInfo.get(); }
+
+  // The "productId" string of a purchase record; empty when the record is
+  // not a JSON object or has none.
+  static std::string productIdOf(const std::string& purchaseData);
+
+ private:
+  class StoreListener;
+  struct Receipt {
+    long long rowId = -1;
+    std::string purchaseData;
+    std::string signature;
+  };
+
+  void requestCatalogue(CJabber& jabber);
+  void onCatalogue(bool ok, std::unique_ptr<ProductAndOfferInfoStruct> list);
+  void sendReceipt(CJabber& jabber, const Receipt& receipt);
+  void onVerdict(const Receipt& receipt, bool ok, std::unique_ptr<PaymentReceiptResult> result);
+  // Runs a server answer only while this service lives and the login that
+  // asked is still the current one.
+  template <typename T>
+  std::function<void(bool, std::unique_ptr<T>)> answerOfThisLogin(
+      std::function<void(ChipsPurchases&, bool, std::unique_ptr<T>)> handle);
+
+  std::shared_ptr<ChipsPurchases*> m_self;
+  std::unique_ptr<StoreListener> m_listener;
+  // The controller between its logged-in and logged-out steps.
+  CJabber* m_jabber = nullptr;
+  uint64_t m_login = 0;
+  std::unique_ptr<ProductAndOfferInfoStruct> m_productInfo;
+  PurchaseStore m_store;
+};
+
+}  // namespace zorva
