@@ -471,12 +471,17 @@ class LifetimeTest(unittest.TestCase):
             subprocess.run(["sh", "-c",
                             '"$0" "$1" --cert-dir "$2" --no-stdin --parent-pid $$ > "$3" &',
                             sys.executable, SERVER, os.path.join(folder, "c"), out], check=True)
-            end = time.monotonic() + WAIT
+            # Start-up (certificates) may be slow on a loaded machine: the
+            # time to stop counts from the moment the server is up.
+            end = time.monotonic() + 12 * WAIT
             pid = None
             while time.monotonic() < end:
                 try:
                     with open(out) as f:
-                        pid = json.loads(f.readline())["pid"]
+                        found = json.loads(f.readline())["pid"]
+                    if pid is None:
+                        end = time.monotonic() + WAIT
+                    pid = found
                     os.kill(pid, 0)
                 except (ValueError, OSError):
                     if pid is not None:
