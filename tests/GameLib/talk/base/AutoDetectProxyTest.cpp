@@ -295,15 +295,19 @@ TEST_F(ProxyDetectionTest, DetectingAdapterConnectsOnceTheProxyIsKnown) {
   EXPECT_EQ(0, early->Close());
   EXPECT_EQ(Socket::CONN_CLOSED, early->GetState());
   // The stopped detector goes away once its worker has reported to this thread.
+  // Every message is looked at here: Pump's own dispatching could take the
+  // report unseen.
   bool reported = false;
-  EXPECT_TRUE(Pump([&] {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!reported && std::chrono::steady_clock::now() < deadline) {
     Message msg;
     while (!reported && thread_->Get(&msg, 0)) {
       reported = msg.message_id == SignalThread::ST_MSG_WORKER_DONE;
       thread_->Dispatch(&msg);
     }
-    return reported;
-  }));
+    if (!reported) ss_.Wait(5, true);
+  }
+  EXPECT_TRUE(reported);
   std::unique_ptr<AsyncSocket> nowhere(factory.CreateAsyncSocket(SOCK_STREAM));
   EXPECT_EQ(-1, nowhere->Connect(SocketAddress()));
   EXPECT_EQ(Socket::CONN_CLOSED, nowhere->GetState());
