@@ -3,7 +3,6 @@
 // offline engine ask the hub for.
 #include <cstdint>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/JsonReadAndWrite.h"
+#include "Classes/game/OfflineRules.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/MainView.h"
 #include "GameLib/services/scripting/LuaHelper.h"
@@ -28,32 +28,6 @@ constexpr const char* kFirstLaunchKey = "firstLaunch";
 // A seed that tests and the host's command line may fix; otherwise each
 // shuffle seeds from the engine clock.
 std::optional<uint32_t> g_fixedShuffleSeed;
-
-// The minimal-standard generator: multiplier 48271, modulus 2^31 - 1.
-class MinimalStandardRandom {
- public:
-  static constexpr uint32_t kModulus = 2147483647u;
-  explicit MinimalStandardRandom(uint32_t seed) : state_(seed % kModulus) {
-    if (state_ == 0) state_ = 1;
-  }
-  uint32_t next() {
-    state_ = static_cast<uint32_t>((static_cast<uint64_t>(state_) * 48271u) % kModulus);
-    return state_;
-  }
-  // Uniform in [0, bound) by rejection, so no index is favoured.
-  uint32_t below(uint32_t bound) {
-    const uint32_t range = kModulus - 1;  // next() yields 1 .. kModulus - 1
-    const uint32_t limit = range - range % bound;
-    uint32_t draw;
-    do {
-      draw = next() - 1;
-    } while (draw >= limit);
-    return draw % bound;
-  }
-
- private:
-  uint32_t state_;
-};
 
 }  // namespace
 
@@ -150,26 +124,16 @@ void AppController::setFirstLaunchComplete() { plat::UserDefault::getInstance()-
 void AppController::setShuffleSeed(std::optional<uint32_t> seed) { g_fixedShuffleSeed = seed; }
 
 std::vector<int> AppController::getShuffledNumbers(int n) {
-  std::vector<int> numbers(n > 0 ? static_cast<size_t>(n) : 0);
-  std::iota(numbers.begin(), numbers.end(), 1);
   // The low 32 bits of the clock in microseconds.
   const uint32_t seed = g_fixedShuffleSeed.value_or(
       static_cast<uint32_t>(static_cast<uint64_t>(plat::EngineClock::nowMs()) * 1000u));
-  MinimalStandardRandom random(seed);
-  for (size_t i = numbers.size(); i > 1; --i) std::swap(numbers[i - 1], numbers[random.below(static_cast<uint32_t>(i))]);
-  return numbers;
+  return offline::shuffledNumbers(n, seed);
 }
 
-int AppController::getSuit(int cardId) {
-  if (cardId < 1 || cardId > 52) return 0;
-  return cardId / 13 + (cardId % 13 != 0 ? 1 : 0);
-}
+// Only the deck's ids have a suit and a value.
+int AppController::getSuit(int cardId) { return cardId > offline::kDeckSize ? 0 : offline::suitOf(cardId); }
 
-int AppController::getValue(int cardId) {
-  if (cardId < 1 || cardId > 52) return 0;
-  const int value = cardId % 13;
-  return value == 0 ? 13 : value;
-}
+int AppController::getValue(int cardId) { return cardId > offline::kDeckSize ? 0 : offline::valueOf(cardId); }
 
 std::string AppController::getPlayerAvatar(const std::string& userId) {
   const std::string url = getUrlForFbAvatar(userId);

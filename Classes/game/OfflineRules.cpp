@@ -58,14 +58,16 @@ class MinStd {
 };
 }  // namespace
 
-std::vector<int> localShuffle(uint32_t seed) {
-  std::vector<int> deck(kDeckSize);
-  for (int i = 0; i < kDeckSize; ++i) deck[i] = i + 1;
+std::vector<int> shuffledNumbers(int n, uint32_t seed) {
+  std::vector<int> numbers(n > 0 ? static_cast<size_t>(n) : 0);
+  for (int i = 0; i < n; ++i) numbers[static_cast<size_t>(i)] = i + 1;
   MinStd random(seed);
-  for (int i = kDeckSize - 1; i > 0; --i)
-    std::swap(deck[i], deck[random.below(static_cast<uint32_t>(i + 1))]);
-  return deck;
+  for (int i = n - 1; i > 0; --i)
+    std::swap(numbers[static_cast<size_t>(i)], numbers[random.below(static_cast<uint32_t>(i + 1))]);
+  return numbers;
 }
+
+std::vector<int> localShuffle(uint32_t seed) { return shuffledNumbers(kDeckSize, seed); }
 
 bool isFullDeck(const std::vector<int>& deck) {
   if (deck.size() != static_cast<size_t>(kDeckSize)) return false;

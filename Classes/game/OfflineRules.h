@@ -34,8 +34,10 @@ bool outranks(int a, int b);
 // A readable name for tests and logs: "AS", "10H", "QC".
 std::string cardName(int baseValue);
 
-// 1 to 52 in order, shuffled by Fisher-Yates over the minimal-standard
-// generator (48271, modulus 2^31 - 1) from `seed`.
+// 1 to n in order (none below 1), shuffled by Fisher-Yates over the
+// minimal-standard generator (48271, modulus 2^31 - 1) from `seed`.
+std::vector<int> shuffledNumbers(int n, uint32_t seed);
+// The deck: shuffledNumbers(52, seed).
 std::vector<int> localShuffle(uint32_t seed);
 // Exactly the 52 cards, each once.
 bool isFullDeck(const std::vector<int>& deck);
