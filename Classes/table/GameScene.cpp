@@ -37,11 +37,15 @@ plat::Scene* GameScene::createScene(MainView* view) {
   return scene;
 }
 
-GameScene::~GameScene() { layer_ = nullptr; }
+// Found among the children each time: the hub may take the layer off the
+// scene (and free it) while the scene lives on.
+GamePlayLayer* GameScene::getGamePlayLayer() const {
+  return getChildByTag<GamePlayLayer*>(GamePlayLayer::kTableLayerTag);
+}
 
 void GameScene::setGameViewController(MainView* view) {
   view_ = view;
-  if (layer_) layer_->setGameViewController(view);
+  if (GamePlayLayer* layer = getGamePlayLayer()) layer->setGameViewController(view);
 }
 
 std::string GameScene::connectionText(int state, bool network) {
@@ -83,11 +87,10 @@ void GameScene::onEnter() {
 }
 
 void GameScene::addGameLayer() {
-  if (layer_) return;
+  if (getGamePlayLayer()) return;
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "addGameLayer func call");
   GamePlayLayer* layer = GamePlayLayer::createLayer(view_);
   if (!layer) return;
-  layer_ = layer;
   addChild(layer, 0, GamePlayLayer::kTableLayerTag);
 
   // The admin of a private table who sits alone is asked a second later
@@ -104,7 +107,7 @@ void GameScene::addGameLayer() {
 
 void GameScene::showPopUpWithDelayOnGamePlayLayer(float) {
   if (isScheduled(kInvitePromptKey)) unschedule(kInvitePromptKey);
-  if (layer_) layer_->showPopUpWithDelay(0.0f);
+  if (GamePlayLayer* layer = getGamePlayLayer()) layer->showPopUpWithDelay(0.0f);
 }
 
 void GameScene::onExit() {
@@ -112,10 +115,10 @@ void GameScene::onExit() {
   // A prompt due after the table has left the screen would open over
   // whatever screen came next.
   unschedule(kInvitePromptKey);
-  if (layer_) layer_->unscheduleUpdate();
+  if (GamePlayLayer* layer = getGamePlayLayer()) layer->unscheduleUpdate();
   plat::Layer::onExit();
 }
 
 void GameScene::refreshLeaderboard() {
-  if (layer_) layer_->refreshLeaderboard();
+  if (GamePlayLayer* layer = getGamePlayLayer()) layer->refreshLeaderboard();
 }

@@ -24,7 +24,6 @@ class GameScene : public plat::Layer {
   // A new engine scene holding a table scene layer (tag 1) for the view.
   static plat::Scene* createScene(MainView* view);
   PLAT_CREATE_FUNC(GameScene)
-  ~GameScene() override;
 
   void onEnter() override;
   void onExit() override;
@@ -32,8 +31,9 @@ class GameScene : public plat::Layer {
   void addGameLayer();
   void showPopUpWithDelayOnGamePlayLayer(float dt);
   void refreshLeaderboard();
-  // The table layer, or null before the first entry; a plain read.
-  GamePlayLayer* getGamePlayLayer() const { return layer_; }
+  // The table layer, or null before the first entry (or once the hub has
+  // taken it off); a plain read.
+  GamePlayLayer* getGamePlayLayer() const;
   MainView* getGameViewController() const { return view_; }
   // Null detaches the scene (and its table layer) from the view controller.
   void setGameViewController(MainView* view);
@@ -46,6 +46,5 @@ class GameScene : public plat::Layer {
   GameScene() = default;
 
  private:
-  MainView* view_ = nullptr;        // not owned; cleared when the view goes
-  GamePlayLayer* layer_ = nullptr;  // a child
+  MainView* view_ = nullptr;  // not owned; cleared when the view goes
 };

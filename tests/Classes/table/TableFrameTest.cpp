@@ -221,3 +221,24 @@ TEST_F(TableFrameTest, ATableWhoseViewWentSkipsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tabletest;
+
+class TableTeardownTest : public TableFixture {};
+
+TEST_F(TableTeardownTest, TheHubTakingTheLayerOffLeavesASceneWithoutOne) {
+  showTable(tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea")}));
+  GameScene* tableScene = scene();
+  ASSERT_NE(tableScene->getGamePlayLayer(), nullptr);
+  hub->clearAllMembers();
+  engine->frame(3);
+  ASSERT_EQ(scene(), tableScene) << "the scene stays until the next screen";
+  EXPECT_EQ(tableScene->getGamePlayLayer(), nullptr);
+  EXPECT_EQ(hub->tableLayerOf(tableScene), nullptr);
+  tableScene->refreshLeaderboard();
+  tableScene->showPopUpWithDelayOnGamePlayLayer(0);
+}
+
+}  // namespace
