@@ -42,7 +42,10 @@ class QName {
   explicit QName(const std::string& merged);
   QName(const QName& other);
   QName& operator=(const QName& other);
-  ~QName() { data_->Release(); }
+  // (Null only in a name whose reference was handed over; see HandOver.)
+  ~QName() {
+    if (data_) data_->Release();
+  }
 
   // Look-up-only form over borrowed text, for the parser's hot path.
   static QName Lookup(std::string_view ns, std::string_view local);
@@ -72,6 +75,16 @@ class QName {
   bool IsInternedForTesting() const;
 
  private:
+  // The element tree takes a freshly resolved name's reference as it is,
+  // instead of adding one and dropping the other (two atomic operations per
+  // parsed name); the name handed over may then only be destroyed.
+  friend class XmlElement;
+  friend class XmlAttr;
+  Data* HandOver() {
+    Data* data = data_;
+    data_ = nullptr;
+    return data;
+  }
   explicit QName(Data* adopted) : data_(adopted) {}
   bool SameTextAs(const QName& other) const;
   static Data* Find(bool add, std::string_view ns, std::string_view local);

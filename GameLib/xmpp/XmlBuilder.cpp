@@ -15,7 +15,7 @@ XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
   QName elementName(context->ResolveQName(name, false));
   if (elementName.LocalPart().empty()) return nullptr;
 
-  XmlElement* element = new XmlElement(elementName);
+  XmlElement* element = new XmlElement(XmlAttr::AdoptName(), elementName);
   for (const char** att = atts; *att; att += 2) {
     QName attrName(context->ResolveQName(att[0], true));
     if (attrName.LocalPart().empty()) {
@@ -28,7 +28,7 @@ XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
       delete element;
       return nullptr;
     }
-    element->AppendAttr(new XmlAttr(attrName, att[1], std::strlen(att[1])));
+    element->AppendAttr(new XmlAttr(XmlAttr::AdoptName(), attrName, att[1], std::strlen(att[1])));
   }
   return element;
 }

@@ -20,6 +20,14 @@ XmlElement::XmlElement(const QName& name)
       last_child_(nullptr),
       cdata_(false) {}
 
+XmlElement::XmlElement(XmlAttr::AdoptName, QName& name)
+    : name_(name.HandOver()),
+      first_attr_(nullptr),
+      last_attr_(nullptr),
+      first_child_(nullptr),
+      last_child_(nullptr),
+      cdata_(false) {}
+
 XmlElement::XmlElement(const QName& name, bool useDefaultNs) : XmlElement(name) {
   if (useDefaultNs) AddAttr(QN_XMLNS, name.Namespace());
 }

@@ -79,6 +79,12 @@ class XmlAttr {
   XmlAttr& operator=(const XmlAttr&) = delete;
 
   XmlAttr* NextAttr() const { return next_attr_; }
+
+  // Takes the name's reference over; the parser's builder uses this for the
+  // names it has just resolved.
+  struct AdoptName {};
+  XmlAttr(AdoptName, QName& name, const char* value, size_t len)
+      : next_attr_(nullptr), name_(name.HandOver()), value_(value, len) {}
   const QName& Name() const { return name_; }
   const std::string& Value() const { return value_; }
 
@@ -94,6 +100,8 @@ class XmlAttr {
 class XmlElement : public XmlChild {
  public:
   explicit XmlElement(const QName& name);
+  // Takes the name's reference over (see XmlAttr::AdoptName).
+  XmlElement(XmlAttr::AdoptName, QName& name);
   // With useDefaultNs true the element carries xmlns="<its namespace>", so it
   // prints unprefixed with a default-namespace declaration.
   XmlElement(const QName& name, bool useDefaultNs);

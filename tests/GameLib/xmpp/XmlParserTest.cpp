@@ -267,6 +267,30 @@ TEST(XmppStanzaParserTest, SizeLimitIsExactWhateverTheChunking) {
   }
 }
 
+// Every element and attribute of a stanza holds one reference to its name,
+// and the stanza's end gives them all back.
+TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
+  struct Counting : XmppStanzaParseHandler {
+    void StartStream(const XmlElement*) override {}
+    void Stanza(const XmlElement*) override {
+      iq_during.push_back(QN_IQ.RefCountForTesting());
+      id_during.push_back(QN_ID.RefCountForTesting());
+    }
+    void EndStream() override {}
+    void XmlError() override {}
+    std::vector<int32_t> iq_during, id_during;
+  } handler;
+  const int32_t iqBefore = QN_IQ.RefCountForTesting();
+  const int32_t idBefore = QN_ID.RefCountForTesting();
+  XmppStanzaParser parser(&handler);
+  const std::string stream = kStreamOpen + "<iq id='1'><iq id='2'/><iq id='3'/></iq><iq/>";
+  ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
+  EXPECT_EQ((std::vector<int32_t>{iqBefore + 3, iqBefore + 1}), handler.iq_during);
+  EXPECT_EQ((std::vector<int32_t>{idBefore + 3, idBefore}), handler.id_during);
+  EXPECT_EQ(iqBefore, QN_IQ.RefCountForTesting());
+  EXPECT_EQ(idBefore, QN_ID.RefCountForTesting());
+}
+
 TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
   RecordingParseHandler handler;
   XmlParser parser(&handler);
