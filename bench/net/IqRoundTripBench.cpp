@@ -17,11 +17,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
-#include "GameLib/talk/base/cryptstring.h"
 #include "GameLib/talk/base/socketaddress.h"
 #include "GameLib/talk/base/thread.h"
 #include "GameLib/xmpp/XmlElement.h"
@@ -32,6 +32,7 @@
 #include "GameLib/xmpp/XmppSocket.h"
 #include "GameLib/xmpp/XmppTask.h"
 #include "bench/support/BenchRatio.h"
+#include "tests/support/FakeXmppConnection.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ std::string RequestBytes(const std::string& id) {
 }
 
 std::string AnswerBytes(const std::string& id) {
-  return "<iq type=\"result\" id=\"" + id + "\" from=\"" + kDomain +
-         "\" to=\"u@guest.tivoka.test/Tivoka\"><query xmlns=\"mcg:iq:cardthrown\">"
+  return "<iq type=\"result\" id=\"" + id + "\" from=\"" + kDomain + "\" to=\"" +
+         testsupport::FakeXmppConnection::kBoundJid + "\"><query xmlns=\"mcg:iq:cardthrown\">"
          "<status>1</status><card>38</card></query></iq>";
 }
 
@@ -118,7 +119,10 @@ class Peer {
   int port() const { return port_; }
   bool ok() const { return listener_ != -1; }
   // The first request it answered, to check that both sides sent the same bytes.
-  const std::string& first_request() const { return first_request_; }
+  std::string first_request() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return first_request_;
+  }
 
  private:
   void Serve() {
@@ -137,12 +141,8 @@ class Peer {
         size_t end = in.find("</zorvaauth>");
         if (end == std::string::npos) continue;
         in.erase(0, end + 12);
-        std::string login =
-            std::string("<?xml version='1.0'?><stream:stream xmlns=\"jabber:client\" "
-                        "xmlns:stream=\"http://etherx.jabber.org/streams\" id=\"s1\" from=\"") +
-            kDomain + "\" version=\"1.0\">" +
-            "<success xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\">"
-            "<jid>u@guest.tivoka.test/Tivoka</jid></success>";
+        const std::string login = std::string(testsupport::ServerStreamHeader()) +
+                                  testsupport::SaslSuccess(testsupport::FakeXmppConnection::kBoundJid);
         if (!SendAll(fd, login.data(), login.size())) break;
       }
       logged_in = true;
@@ -154,7 +154,10 @@ class Peer {
         size_t idAt = in.find(" id=\"", start);
         size_t idEnd = idAt == std::string::npos ? idAt : in.find('"', idAt + 5);
         if (idEnd == std::string::npos || idEnd > end) break;
-        if (first_request_.empty()) first_request_ = in.substr(start, end - start);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          if (first_request_.empty()) first_request_ = in.substr(start, end - start);
+        }
         std::string answer = AnswerBytes(in.substr(idAt + 5, idEnd - idAt - 5));
         if (!SendAll(fd, answer.data(), answer.size())) break;
         start = end;
@@ -167,6 +170,7 @@ class Peer {
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;
+  std::mutex mutex_;
   std::string first_request_;
 };
 
@@ -261,13 +265,7 @@ void BM_OursRoundTrip(benchmark::State& state) {
     return;
   }
   buzz::XmppClientSettings settings;
-  settings.set_user("u");
-  settings.set_host("guest.tivoka.test");
-  talk_base::InsecureCryptStringImpl pass;
-  pass.password() = "p";
-  settings.set_pass(talk_base::CryptString(pass));
-  settings.set_resource("Tivoka");
-  settings.set_allow_plain(true);
+  testsupport::FillGuestSettings(&settings);
   settings.set_use_tls(false);
   settings.set_server(talk_base::SocketAddress(INADDR_LOOPBACK, peer.port()));
 
@@ -298,18 +296,16 @@ void BM_OursRoundTrip(benchmark::State& state) {
   }
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchsupport::RunWithRatio(argc, argv, benchsupport::Clock::kReal,
-                                    {{"BM_RawRoundTrip", BM_RawRoundTrip},
-                                     {"BM_OursRoundTrip", BM_OursRoundTrip}},
-                                    "BM_OursRoundTrip", "BM_RawRoundTrip",
-                                 [](double ours, double raw) {
-                                   std::printf(
-                                       "IQ round trip: ours %.0f/s, raw blocking exchange %.0f/s, "
-                                       "time ratio %.2f (aim: at most 1.2)\n",
-                                       1e9 / ours, 1e9 / raw, ours / raw);
-                                 });
+  return benchsupport::RunWithRatio(
+      argc, argv, benchsupport::Clock::kReal,
+      {{"BM_RawRoundTrip", BM_RawRoundTrip}, {"BM_OursRoundTrip", BM_OursRoundTrip}},
+      "BM_OursRoundTrip", "BM_RawRoundTrip", [](double ours, double raw) {
+        std::printf(
+            "IQ round trip: ours %.0f/s, raw blocking exchange %.0f/s, time ratio %.2f "
+            "(aim: at most 1.2)\n",
+            1e9 / ours, 1e9 / raw, ours / raw);
+      });
 }

@@ -142,20 +142,26 @@ TEST_F(LoopbackTest, RefusedConnectGivesCloseWithErrorNeverConnect) {
 }
 
 TEST_F(LoopbackTest, PeerResetGivesCloseWithConnReset) {
-  int port = 0;
-  int listener = RawListen(AF_INET, &port);
-  ASSERT_GE(listener, 0);
-  std::unique_ptr<AsyncSocket> client(ss_.CreateAsyncSocket(AF_INET, SOCK_STREAM));
-  SocketRecorder events(client.get());
-  ASSERT_EQ(client->Connect(SocketAddress(IPAddress(INADDR_LOOPBACK), port)), 0);
-  int peer = RawAccept(listener);
-  ASSERT_TRUE(PumpUntil(&ss_, [&] { return events.Saw("connect"); }));
-  linger lg{1, 0};  // close with RST
-  ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof(lg));
-  ::close(peer);
-  ::close(listener);
-  ASSERT_TRUE(PumpUntil(&ss_, [&] { return events.Saw("close:" + std::to_string(ECONNRESET)); }));
-  EXPECT_FALSE(events.Saw("close:0"));
+  // Bytes still unread when the reset comes are dropped with the connection.
+  for (bool unread : {false, true}) {
+    SCOPED_TRACE(unread ? "with unread bytes" : "without data");
+    int port = 0;
+    int listener = RawListen(AF_INET, &port);
+    ASSERT_GE(listener, 0);
+    std::unique_ptr<AsyncSocket> client(ss_.CreateAsyncSocket(AF_INET, SOCK_STREAM));
+    SocketRecorder events(client.get());
+    ASSERT_EQ(client->Connect(SocketAddress(IPAddress(INADDR_LOOPBACK), port)), 0);
+    int peer = RawAccept(listener);
+    ASSERT_TRUE(PumpUntil(&ss_, [&] { return events.Saw("connect"); }));
+    if (unread) RawSendAll(peer, "unread", 6);
+    linger lg{1, 0};  // close with RST
+    ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof(lg));
+    ::close(peer);
+    ::close(listener);
+    ASSERT_TRUE(PumpUntil(&ss_, [&] { return events.Saw("close:" + std::to_string(ECONNRESET)); }));
+    EXPECT_FALSE(events.Saw("close:0"));
+    EXPECT_FALSE(events.Saw("read"));
+  }
 }
 
 TEST_F(LoopbackTest, PeerFinWithoutDataGivesCloseZero) {
@@ -328,25 +334,6 @@ TEST(PhysicalSocketServer, SocketsAddedOrWaitedOnInAHandlerLeaveThePassWhole) {
   RawSendAll(b.peer, "c", 1);
   ASSERT_TRUE(PumpUntil(&ss, [&] { return eb.Saw("read"); }));
   EXPECT_FALSE(ea.Saw("read"));
-}
-
-TEST_F(LoopbackTest, DataThenResetGivesCloseWithConnReset) {
-  int port = 0;
-  int listener = RawListen(AF_INET, &port);
-  ASSERT_GE(listener, 0);
-  std::unique_ptr<AsyncSocket> client(ss_.CreateAsyncSocket(AF_INET, SOCK_STREAM));
-  SocketRecorder events(client.get());
-  ASSERT_EQ(client->Connect(SocketAddress(IPAddress(INADDR_LOOPBACK), port)), 0);
-  int peer = RawAccept(listener);
-  ASSERT_TRUE(PumpUntil(&ss_, [&] { return events.Saw("connect"); }));
-  events.events.clear();
-  RawSendAll(peer, "unread", 6);
-  linger lg{1, 0};
-  ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof(lg));
-  ::close(peer);
-  ::close(listener);
-  ASSERT_TRUE(PumpUntil(&ss_, [&] { return !events.events.empty(); }));
-  EXPECT_EQ(Strings{"close:" + std::to_string(ECONNRESET)}, events.events);
 }
 
 TEST(PhysicalSocketServer, AnEmptyDatagramIsTakenAsAClose) {
