@@ -25,15 +25,16 @@ cmake -S "$root" -B "$prod" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$prod" -j "$jobs" --target tls_tests xmpp_login_tests tasks_login_tests
 ctest --test-dir "$prod" --output-on-failure -j "$jobs" -L production --no-tests=error
 
-# The threaded base-library tests once more under ThreadSanitizer, and the
+# The threaded base-library tests once more under ThreadSanitizer, the
 # analytics front, whose tracker is reached from the attribution thread too,
-# and the purchases, whose store answers from a thread of its own.
+# the purchases, whose store answers from a thread of its own, and the social
+# fronts, whose Graph answers cross from the HTTP thread.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTIVOKA_TSAN=ON -DTIVOKA_TESTING_BUILD=ON >/dev/null
-cmake --build "$tsan" -j "$jobs" --target talkbase_tests analytics_tests purchases_tests
+cmake --build "$tsan" -j "$jobs" --target talkbase_tests analytics_tests purchases_tests social_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L 'talkbase|analytics|purchases'
+  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L 'talkbase|analytics|purchases|social'
 
 # libFuzzer over the stanza parser and the print/parse round trip, in its own
 # clang build; a fixed seed keeps the run repeatable. Any crash fails.

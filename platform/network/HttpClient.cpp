@@ -117,9 +117,13 @@ void HttpClient::perform(HttpResponse* response) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.getRequestData().size()));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.getRequestData().c_str());
   }
+  curl_slist* headers = nullptr;
+  for (const std::string& line : request.getHeaders()) headers = curl_slist_append(headers, line.c_str());
+  if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   const CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response->responseCode_);
   curl_easy_cleanup(h);
+  curl_slist_free_all(headers);
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     response->error_ = "response body larger than " + std::to_string(sink.cap) + " bytes";
     response->data_.clear();

@@ -36,6 +36,9 @@ class HttpRequest {
   Type getRequestType() const { return type_; }
   void setRequestData(const std::string& data) { data_ = data; }
   const std::string& getRequestData() const { return data_; }
+  // Whole header lines ("Name: value").
+  void setHeaders(std::vector<std::string> headers) { headers_ = std::move(headers); }
+  const std::vector<std::string>& getHeaders() const { return headers_; }
   void setTag(const std::string& tag) { tag_ = tag; }
   const std::string& getTag() const { return tag_; }
   void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
@@ -48,6 +51,7 @@ class HttpRequest {
   std::string url_;
   Type type_ = Type::GET;
   std::string data_;
+  std::vector<std::string> headers_;
   std::string tag_;
   Callback callback_;
   size_t maxBodyBytes_ = kDefaultMaxBodyBytes;

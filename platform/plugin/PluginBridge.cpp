@@ -5,6 +5,8 @@
 
 #include "platform/SystemLog.h"
 #include "platform/plugin/ProtocolIAP.h"
+#include "platform/plugin/ProtocolShare.h"
+#include "platform/plugin/ProtocolUser.h"
 
 namespace plat {
 namespace plugin {
@@ -13,6 +15,29 @@ bool PluginProtocol::callFuncWithParam(const std::string& operation,
                                        const std::vector<Param>& params) {
   return PluginManager::getInstance()->callJava(name_, operation, params);
 }
+
+std::string PluginProtocol::callStringFuncWithParam(const std::string& operation,
+                                                    const std::vector<Param>& params) {
+  return PluginManager::getInstance()->callJavaForText(name_, operation, params);
+}
+
+namespace {
+
+// The kinds the bridge brings itself, when the core installs no factory.
+std::unique_ptr<PluginProtocol> builtInProtocol(int typeCode) {
+  switch (typeCode) {
+    case kPluginIAP:
+      return std::make_unique<ProtocolIAP>();
+    case kPluginUser:
+      return std::make_unique<ProtocolUser>();
+    case kPluginShare:
+      return std::make_unique<ProtocolShare>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
 
 PluginManager* PluginManager::getInstance() {
   static PluginManager instance;
@@ -38,12 +63,10 @@ PluginProtocol* PluginManager::loadPlugin(const std::string& name) {
     SystemLog::print(LOG_PRIO_ERROR, "PluginManager", "plugin %s not found", name.c_str());
     return nullptr;
   }
-  std::unique_ptr<PluginProtocol> protocol;
   auto factory = factories_.find(java->second.typeCode);
-  if (factory != factories_.end() && factory->second)
-    protocol = factory->second();
-  else if (java->second.typeCode == kPluginIAP)
-    protocol = std::make_unique<ProtocolIAP>();
+  std::unique_ptr<PluginProtocol> protocol = factory != factories_.end() && factory->second
+                                                 ? factory->second()
+                                                 : builtInProtocol(java->second.typeCode);
   if (!protocol) return nullptr;
   protocol->setPluginName(name);
   PluginProtocol* raw = protocol.get();
@@ -98,6 +121,20 @@ bool PluginManager::callJava(const std::string& name, const std::string& operati
   // Outside the lock: the Java plug-in may answer through an entry point.
   op(params);
   return true;
+}
+
+std::string PluginManager::callJavaForText(const std::string& name, const std::string& operation,
+                                           const std::vector<Param>& params) {
+  TextOperation op;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto java = javaPlugins_.find(name);
+    if (java == javaPlugins_.end()) return std::string();
+    auto it = java->second.textOperations.find(operation);
+    if (it == java->second.textOperations.end()) return std::string();
+    op = it->second;
+  }
+  return op(params);
 }
 
 void outputLog(const char* tag, const char* format, ...) {

@@ -2,9 +2,9 @@
 // the app ships; here its Java half is a double registered by name (its kind
 // code and its operations). Loading a plug-in pairs that double with a native
 // protocol object of its kind, made by the factory the core installs for the
-// kind (the billing kind is the bridge's own); Java reports results later
-// through entry points that find the native object again by the plug-in's
-// name.
+// kind (the billing, user and share kinds are the bridge's own); Java reports
+// results later through entry points that find the native object again by
+// the plug-in's name.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,8 @@ using StringList = std::vector<std::string>;
 // list as a Java array list.
 using Param = std::variant<std::string, bool, int, StringMap, StringList>;
 using Operation = std::function<void(const std::vector<Param>& params)>;
+// An operation that answers at once with a text.
+using TextOperation = std::function<std::string(const std::vector<Param>& params)>;
 
 // The plug-in kind codes the Java side reports.
 enum PluginType {
@@ -43,6 +45,7 @@ enum PluginType {
 struct JavaPlugin {
   int typeCode = kPluginGeneric;
   std::map<std::string, Operation> operations;
+  std::map<std::string, TextOperation> textOperations;
 };
 
 class PluginProtocol {
@@ -52,6 +55,9 @@ class PluginProtocol {
   void setPluginName(const std::string& name) { name_ = name; }
   // Calls the Java plug-in's operation by name; false when it has none.
   bool callFuncWithParam(const std::string& operation, const std::vector<Param>& params = {});
+  // Calls an operation that answers with a text; empty when it has none.
+  std::string callStringFuncWithParam(const std::string& operation,
+                                      const std::vector<Param>& params = {});
 
  private:
   std::string name_;
@@ -87,6 +93,8 @@ class PluginManager {
   PluginManager() = default;
   bool callJava(const std::string& name, const std::string& operation,
                 const std::vector<Param>& params);
+  std::string callJavaForText(const std::string& name, const std::string& operation,
+                              const std::vector<Param>& params);
 
   std::mutex mutex_;
   std::map<std::string, JavaPlugin> javaPlugins_;

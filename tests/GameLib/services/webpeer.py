@@ -18,6 +18,13 @@ payload decoded. Both answer 200 unless "status <name> <code>" on standard
 input (name "it.php" or "analytics.php") says otherwise; the peer confirms
 it with "STATUS <name> <code>". "/served/<name>"
 serves the file <folder>/served/<name> (plain names only).
+
+The social network's Graph lists "/me/<list>" ("invitable_friends",
+"friends") are served page by page from <folder>/served/me_<list> (the
+first page) and me_<list>@<after> (the page after that cursor), as JSON; a
+file whose first line is "HTTP <code>" is answered with that status and the
+rest. Each such request is also reported as "GRAPHAUTH bearer" or
+"GRAPHAUTH none" by its Authorization header.
 """
 import hashlib
 import http.server
@@ -166,6 +173,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
                        if k == "payload"]
             say("ANALYTICS " + (payload[0] if payload else ""))
             self.reply(statuses.get(kind, 200), b"noted")
+        elif kind == "me" and arg and len(parts) == 2:
+            auth = self.headers.get("Authorization", "")
+            say("GRAPHAUTH " + ("bearer" if auth.startswith("Bearer ") and len(auth) > 7 else "none"))
+            after = query.get("after", [""])[0]
+            name = "me_" + arg + ("@" + after if after else "")
+            if "/" in name or "\\" in name or name in (".", ".."):
+                self.reply(404, b"no such page")
+                return
+            try:
+                with open(os.path.join(served_folder, name), "rb") as f:
+                    body = f.read()
+            except OSError:
+                self.reply(404, b'{"error": {"message": "no such page"}}', "application/json")
+                return
+            status = 200
+            if body.startswith(b"HTTP "):
+                first, _, body = body.partition(b"\n")
+                status = int(first.split()[1])
+            self.reply(status, body, "application/json")
         elif kind == "served" and arg and "/" not in arg and arg not in (".", "..") and len(parts) == 2:
             try:
                 with open(os.path.join(served_folder, arg), "rb") as f:

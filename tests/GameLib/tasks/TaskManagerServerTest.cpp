@@ -82,12 +82,7 @@ class TaskManagerServerTest : public ::testing::Test {
     options.scenarioJson = scenario();
     server.reset(new GameServerHarness(options));
     ASSERT_TRUE(server->started()) << server->error();
-    // As the host does for a run against the loopback server.
-    ServerSettings::OverrideForRun(kTlsServerHostKey, server->host());
-    ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server->tlsPort()));
-    ServerSettings::OverrideForRun(kPlainServerHostKey, server->host());
-    ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server->plainPort()));
-    ServerSettings::OverrideForRun(kExtraTrustedRootKey, server->caFile());
+    taskstest::pointSettingsAt(*server);
   }
 
   void TearDown() override {

@@ -16,6 +16,7 @@
 #include "GameLib/xmpp/session/SessionRecords.h"
 #include "platform/Scheduler.h"
 #include "platform/jni/Java.h"
+#include "tests/support/GameServerHarness.h"
 
 namespace taskstest {
 
@@ -90,6 +91,14 @@ void endSession() {
   plat::jni::JavaRegistry::getInstance()->unregisterAll();
   talk_base::SocketAddress::clearCache();
   talk_base::SSLAdapter::SetExtraTrustedRootFile("");
+}
+
+void pointSettingsAt(const testsupport::GameServerHarness& server) {
+  ServerSettings::OverrideForRun(kTlsServerHostKey, server.host());
+  ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server.tlsPort()));
+  ServerSettings::OverrideForRun(kPlainServerHostKey, server.host());
+  ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server.plainPort()));
+  ServerSettings::OverrideForRun(kExtraTrustedRootKey, server.caFile());
 }
 
 int closedLoopbackPort() {

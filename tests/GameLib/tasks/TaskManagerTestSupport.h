@@ -12,6 +12,10 @@
 #include "GameLib/tasks/SessionHub.h"
 #include "GameLib/tasks/TaskManager.h"
 
+namespace testsupport {
+class GameServerHarness;
+}
+
 namespace taskstest {
 
 constexpr const char* kDeviceId = "a1b2c3d4e5f60789";
@@ -100,6 +104,10 @@ bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
 // Ends the manager and the controller and forgets the run's settings, the
 // device and the host cache, as a test leaves them.
 void endSession();
+
+// Points this run's server settings (hosts, ports, trusted root) at the
+// loopback game server, as the host does for a run against it.
+void pointSettingsAt(const testsupport::GameServerHarness& server);
 
 // A loopback port on which nothing listens.
 int closedLoopbackPort();

@@ -56,11 +56,7 @@ TEST(AnalyticsEndToEndTest, ALoginNotifiesJavaAndThePushedFilesAreFetchedForTheN
       "keys_ini_url": ")" + keysUrl + R"(", "events_ini_url": ")" + eventsUrl + R"("}})";
   testsupport::GameServerHarness server(options);
   ASSERT_TRUE(server.started()) << server.error();
-  ServerSettings::OverrideForRun(kTlsServerHostKey, server.host());
-  ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server.tlsPort()));
-  ServerSettings::OverrideForRun(kPlainServerHostKey, server.host());
-  ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server.plainPort()));
-  ServerSettings::OverrideForRun(kExtraTrustedRootKey, server.caFile());
+  taskstest::pointSettingsAt(server);
 
   zorva::InstallTracker tracker;
   auto handler = std::make_unique<AnalyticsHandler>(&tracker);
