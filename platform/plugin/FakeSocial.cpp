@@ -243,10 +243,11 @@ FakeSocialNetwork::FakeSocialNetwork(std::string graphBaseUrl, const std::string
     return state->granted;
   };
   PluginManager::getInstance()->registerJavaPlugin(name, std::move(java));
-  SocialAgent::getInstance()->setBackend(std::make_shared<FakeSocialLibrary>(state_));
+  library_ = std::make_shared<FakeSocialLibrary>(state_);
+  SocialAgent::getInstance()->setBackend(library_);
 }
 
-FakeSocialNetwork::~FakeSocialNetwork() { SocialAgent::getInstance()->setBackend(nullptr); }
+FakeSocialNetwork::~FakeSocialNetwork() { SocialAgent::getInstance()->removeBackend(library_.get()); }
 
 void FakeSocialNetwork::setAccount(const Account& account) {
   std::lock_guard<std::mutex> lock(state_->mutex);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/plugin/PluginBridge.h"
+#include "platform/plugin/SocialAgent.h"
 
 namespace plat {
 namespace plugin {
@@ -54,8 +55,8 @@ class FakeSocialNetwork {
   // Registers the Java half under `name` and becomes the agent's library.
   explicit FakeSocialNetwork(std::string graphBaseUrl = std::string(),
                              const std::string& name = kPluginName);
-  // Leaves the agent without a library (the bridge forgets the Java half
-  // when it is reset).
+  // Leaves the agent without a library unless a newer fake replaced it (the
+  // bridge forgets the Java half when it is reset).
   ~FakeSocialNetwork();
   FakeSocialNetwork(const FakeSocialNetwork&) = delete;
   FakeSocialNetwork& operator=(const FakeSocialNetwork&) = delete;
@@ -80,6 +81,7 @@ class FakeSocialNetwork {
 
  private:
   std::shared_ptr<State> state_;
+  std::shared_ptr<SocialAgent::Backend> library_;
 };
 
 class FakeSharePlugin {

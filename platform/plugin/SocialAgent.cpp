@@ -15,6 +15,11 @@ void SocialAgent::setBackend(std::shared_ptr<Backend> backend) {
   backend_ = std::move(backend);
 }
 
+void SocialAgent::removeBackend(const Backend* backend) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (backend_.get() == backend) backend_.reset();
+}
+
 std::shared_ptr<SocialAgent::Backend> SocialAgent::backend() {
   std::lock_guard<std::mutex> lock(mutex_);
   return backend_;

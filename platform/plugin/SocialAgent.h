@@ -42,6 +42,8 @@ class SocialAgent {
   static SocialAgent* getInstance();
   // Null removes it.
   void setBackend(std::shared_ptr<Backend> backend);
+  // Removes `backend` only while it is the installed one.
+  void removeBackend(const Backend* backend);
 
   void login(const std::string& permissions, Callback callback);
   bool isLoggedIn();
