@@ -102,6 +102,12 @@ class PluginManager {
   std::map<std::string, std::shared_ptr<PluginProtocol>> loaded_;
 };
 
+// The loaded plug-in of that Java class name when it is of kind T, else null.
+template <class T>
+T* pluginOfKind(const std::string& className) {
+  return dynamic_cast<T*>(PluginManager::getInstance()->getPluginPtr(className));
+}
+
 // The bridge's own debug log.
 void outputLog(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

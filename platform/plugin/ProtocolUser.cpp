@@ -16,9 +16,8 @@ extern "C" void Java_org_appshell_plugin_UserWrapper_nativeOnActionResult(JNIEnv
                                                                           jstring className,
                                                                           jint code,
                                                                           jstring message) {
-  auto* user = dynamic_cast<plat::plugin::ProtocolUser*>(
-      plat::plugin::PluginManager::getInstance()->getPluginPtr(
-          plat::jni::Env::toStdString(className)));
+  auto* user =
+      plat::plugin::pluginOfKind<plat::plugin::ProtocolUser>(plat::jni::Env::toStdString(className));
   if (!user) return;
   std::optional<std::string> text;
   if (message) text = message->utf;
