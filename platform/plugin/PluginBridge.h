@@ -102,10 +102,11 @@ class PluginManager {
   std::map<std::string, std::shared_ptr<PluginProtocol>> loaded_;
 };
 
-// The loaded plug-in of that Java class name when it is of kind T, else null.
+// The loaded plug-in of that Java class name when it is of kind T, else
+// null; kept alive while the caller holds it.
 template <class T>
-T* pluginOfKind(const std::string& className) {
-  return dynamic_cast<T*>(PluginManager::getInstance()->getPluginPtr(className));
+std::shared_ptr<T> pluginOfKind(const std::string& className) {
+  return std::dynamic_pointer_cast<T>(PluginManager::getInstance()->sharePlugin(className));
 }
 
 // The bridge's own debug log.

@@ -27,9 +27,7 @@ void ProtocolIAP::onRequestProductsResult(int code, const ProductList& products)
 namespace {
 
 std::shared_ptr<ProtocolIAP> billingPlugin(jstring className) {
-  std::shared_ptr<PluginProtocol> found =
-      PluginManager::getInstance()->sharePlugin(jni::Env::toStdString(className));
-  return std::dynamic_pointer_cast<ProtocolIAP>(found);
+  return pluginOfKind<ProtocolIAP>(jni::Env::toStdString(className));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ extern "C" void Java_org_appshell_plugin_ShareWrapper_nativeOnShareResult(JNIEnv
                                                                           jstring className,
                                                                           jint code,
                                                                           jstring message) {
-  auto* share =
+  auto share =
       plat::plugin::pluginOfKind<plat::plugin::ProtocolShare>(plat::jni::Env::toStdString(className));
   if (share) share->onShareResult(code, plat::jni::Env::toStdString(message));
 }

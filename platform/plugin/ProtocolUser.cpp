@@ -16,7 +16,7 @@ extern "C" void Java_org_appshell_plugin_UserWrapper_nativeOnActionResult(JNIEnv
                                                                           jstring className,
                                                                           jint code,
                                                                           jstring message) {
-  auto* user =
+  auto user =
       plat::plugin::pluginOfKind<plat::plugin::ProtocolUser>(plat::jni::Env::toStdString(className));
   if (!user) return;
   std::optional<std::string> text;
