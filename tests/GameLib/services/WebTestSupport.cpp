@@ -33,7 +33,9 @@ int msSince(Clock::time_point start) {
 
 WebPeer::WebPeer(const std::string& folder) : folder_(folder) {
   int in[2], out[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  // Close-on-exec: another child started later (the game server) must not
+  // hold the peer's input open.
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::string script = std::string(TIVOKA_SOURCE_DIR) + "/tests/GameLib/services/webpeer.py";
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");

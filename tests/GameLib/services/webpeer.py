@@ -17,7 +17,10 @@ Android id of "dev_id_2"); "/analytics.php" as "ANALYTICS <payload>" with the
 payload decoded. Both answer 200 unless "status <name> <code>" on standard
 input (name "it.php" or "analytics.php") says otherwise; the peer confirms
 it with "STATUS <name> <code>". "/served/<name>"
-serves the file <folder>/served/<name> (plain names only).
+serves the file <folder>/served/<name> (plain names only), typed by its
+extension (png, jpg, jpeg, zip; anything else as bytes). The social
+network's picture address "/graph/<id>/picture" (any query) serves the file
+<folder>/served/graph-<id> the same way, or answers 404.
 
 The social network's Graph lists "/me/<list>" ("invitable_friends",
 "friends") are served page by page from <folder>/served/me_<list> (the
@@ -43,6 +46,8 @@ gates_lock = threading.Lock()
 counters = {}
 statuses = {}
 served_folder = None
+CONTENT_TYPES = {".png": "image/png", ".jpg": "image/jpeg", ".jpeg": "image/jpeg",
+                 ".zip": "application/zip"}
 
 
 def say(line):
@@ -178,7 +183,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             say("GRAPHAUTH " + ("bearer" if auth.startswith("Bearer ") and len(auth) > 7 else "none"))
             after = query.get("after", [""])[0]
             name = "me_" + arg + ("@" + after if after else "")
-            if "/" in name or "\\" in name or name in (".", ".."):
+            if not plain(name):
                 self.reply(404, b"no such page")
                 return
             try:
@@ -192,14 +197,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 first, _, body = body.partition(b"\n")
                 status = int(first.split()[1])
             self.reply(status, body, "application/json")
-        elif kind == "served" and arg and "/" not in arg and arg not in (".", "..") and len(parts) == 2:
-            try:
-                with open(os.path.join(served_folder, arg), "rb") as f:
-                    self.reply(200, f.read(), "application/octet-stream")
-            except OSError:
-                self.reply(404, b"no such file")
+        elif kind == "served" and plain(arg) and len(parts) == 2:
+            self.serve_file(arg)
+        elif kind == "graph" and plain(arg) and len(parts) == 3 and parts[2] == "picture":
+            self.serve_file("graph-" + arg)
         else:
             self.reply(404, b"unknown")
+
+    def serve_file(self, name):
+        try:
+            with open(os.path.join(served_folder, name), "rb") as f:
+                body = f.read()
+        except OSError:
+            self.reply(404, b"no such file")
+            return
+        kind = CONTENT_TYPES.get(os.path.splitext(name)[1].lower(), "application/octet-stream")
+        self.reply(200, body, kind)
+
+
+def plain(name):
+    return bool(name) and "/" not in name and "\\" not in name and name not in (".", "..")
 
 
 def signature_holds(raw_query):
