@@ -47,6 +47,7 @@
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "GameLib/tasks/lobby/ProductRecords.h"
+#include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/Application.h"
@@ -112,6 +113,16 @@ class AppController : public plat::Application,
   static constexpr const char* kProductTitle = "Zorva Tivoka";
   static constexpr const char* kDefaultAvatar = "player_male.png";
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
+
+  // Settings of the hub, with their built-in defaults: the social network's
+  // picture address (the user's id and "/picture?..." follow it) and the
+  // support mail's address when the game configuration names none.
+  static constexpr const char* kSocialPictureUrlKey = "social_picture_url";
+  static constexpr const char* kDefaultSocialPictureUrl = "https://graph.social.tivoka.example/";
+  static constexpr const char* kSupportAddressKey = "support_address";
+  static constexpr const char* kDefaultSupportAddress = "https://www.tivoka.example/support";
+  // The invoke source a deep link hands the URL-action dispatcher.
+  static constexpr int kDeepLinkInvokeSource = 0;
 
   // --- object (AppController.cpp) ---
   AppController();
@@ -329,6 +340,10 @@ class AppController : public plat::Application,
       int invokeSourceType, bool atTable);
   void softUpdate();
   void clearDeepLinkURL();
+  // Until the URL-action dispatcher is built: what its stand-in was handed,
+  // and its answer (true when no answer is set).
+  std::vector<UrlActionCall> m_urlActionCalls;
+  std::function<bool(const UrlActionCall&)> m_urlActionAnswer;
   std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
 
   // --- money, levels, hourly bonus ---
@@ -420,6 +435,10 @@ class AppController : public plat::Application,
   bool isUnZipCompleted() override;
   std::string getImagePathForKey(const std::string& type) override;
   void updateButtonsOfGameScene();
+  void onButtonPicturesFetched(const std::string& type, const std::string& address,
+                               const zorva::OResponse& response);
+  void onButtonPicturesUnpacked(const std::string& type, const std::string& address, bool ok,
+                                const std::string& folder);
 
   // --- avatars and player cards ---
   plat::Sprite* getSpriteForId(const std::string& playerId);
@@ -435,6 +454,8 @@ class AppController : public plat::Application,
   void resetAvtarSize() { m_avatarSize = -1; }
   int getAvtarSize() const { return m_avatarSize; }
   std::string getPlayerAvatar(const std::string& userId) override;
+  // Frees the card records a closed session still held, after its answers.
+  void dropPendingCards();
 
   // --- shop relay, game configuration, formatting ---
   void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
@@ -519,6 +540,13 @@ class AppController : public plat::Application,
   // Sets the screen-independent launch fields again (launch step 3).
   void resetLaunchFields();
   void onReferralCode(const std::string& code);
+  // The game service's address, read on the main thread for a closure.
+  std::string gameServiceAddress() const;
+  // Avatar files: the table prefix while a table is open, and the file name
+  // (without extension) of a player's picture; false when the id gives no
+  // plain file name.
+  std::string avatarTablePrefix() const;
+  bool avatarFileKey(const std::string& playerId, std::string* key) const;
 
   static AppController* m_instance;
 
@@ -573,6 +601,10 @@ class AppController : public plat::Application,
   std::vector<std::unique_ptr<ButtonOrderStruct>> m_buttonOrder;
   std::vector<std::unique_ptr<ButtonOrderStruct>> m_pendingButtonOrder;
   std::map<std::string, std::string> m_imagePathForKey;
+  // The archive address last unpacked for each button type.
+  std::map<std::string, std::string> m_unpackedButtonArchives;
+  // Card records the session is working on (they stay the hub's).
+  std::vector<std::unique_ptr<VCardInfoStrt>> m_pendingCards;
 
   // Automatic reconnects since the last session that stayed up; the engine
   // clock when the last session opened (-1: none open).

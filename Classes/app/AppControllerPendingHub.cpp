@@ -4,6 +4,7 @@
 #include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
 #include "Classes/table/MainView.h"
+#include "GameLib/services/device/GameHelper.h"
 #include "GameLib/xmpp/session/Friend.h"
 
 void AppController::applicationDidEnterBackground() {}
@@ -86,7 +87,9 @@ void AppController::showPopUpWithDelay(float) {}
 void AppController::redeemCouponCode(const std::string&) {}
 void AppController::OnRedeemCouponCodeSuccess(std::unique_ptr<std::string>) {}
 void AppController::OnRedeemCouponCodeError(std::unique_ptr<std::string>) {}
-void AppController::showTopAnimatedNotificationWithMessage(const std::string&) {}
+void AppController::showTopAnimatedNotificationWithMessage(const std::string& text) {
+  GameHelper::getInstance()->showTopAnimatedNotificationWithMessage(text);
+}
 void AppController::FacebookInvitationSent() {}
 bool AppController::openUrlOutside(const std::string&) { return false; }
 void AppController::showPopUpWithPopUpDetail() {}

@@ -1,13 +1,18 @@
 // STAND-IN BODIES of the hub's URL actions and chat-arrival entry points,
-// built later: links are consumed without effect, messages are dropped.
+// built later: links are recorded and consumed (or kept, as the recorded
+// answer says) without effect, messages are dropped.
 // Each body goes from here to its own source file when its operation is
 // built; the file goes with the last one.
 #include "Classes/app/AppController.h"
+#include "Classes/lobby/InviteFeatureLayer.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "platform/engine/Node.h"
 
 // --- URL actions
 bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
-    const std::map<std::string, std::string>&, const std::string&, int, bool) {
-  return true;
+    const std::map<std::string, std::string>& keyValues, const std::string&, int, bool atTable) {
+  m_urlActionCalls.push_back(UrlActionCall{keyValues, atTable});
+  return m_urlActionAnswer ? m_urlActionAnswer(m_urlActionCalls.back()) : true;
 }
 void AppController::softUpdate() {}
 void AppController::clearDeepLinkURL() { m_deepLinkKeyValue.clear(); }
@@ -22,7 +27,14 @@ void AppController::updateChatTable() {}
 std::optional<std::string> AppController::getFriendNameByNode(const std::string&) { return std::nullopt; }
 bool AppController::isGuestUser() { return false; }
 void AppController::showRedeemCouponCodeLayer(const std::string&) {}
-void AppController::showInviteFeatureLayer() {}
+void AppController::showInviteFeatureLayer() {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  if (!layer) return;
+  if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
+    popup->setTag(InviteFeatureLayer::kTag);
+    layer->addChild(popup, InviteFeatureLayer::kDepth);
+  }
+}
 void AppController::shareViaWhatsApp() {}
 void AppController::shareViaOtherSharingOptions() {}
 void AppController::shareViaFacebook() {}

@@ -109,6 +109,8 @@ class TaskManager : public sigslot::has_slots<> {
   // The session controller's last state (3: signed in); 0 before
   // InitializeJabber.
   int GetJabberState() const;
+  // The device's Android id, stored at the last login attempt.
+  const std::string& GetDeviceId() const { return deviceId; }
 
   // Slots.
   void OnInitListener();  // XMPP thread

@@ -1,0 +1,125 @@
+// Money, levels and the hourly bonus: the money push stored and its notices
+// shown a second later, the bonus claim, and the private-table levels.
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/lobby/ClaimHourlyBonusSuccessLayer.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/ui/MoneyUpdatePopUp.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/foundation/StringHelper.h"
+#include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Scheduler.h"
+
+namespace {
+
+constexpr const char* kMoneyNoticeKey = "dispatchEvent";
+constexpr const char* kBonusNoticeKey = "showHourlyBonusClaimSuccessDialog";
+constexpr float kNoticeDelaySec = 1.0f;
+constexpr const char* kBonusClaimedText = "You have successfully claimed the Bonus";
+
+}  // namespace
+
+void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) {
+  if (!record) return;
+  m_nextBonusTime = record->endTime;
+  m_maxLevels = record->maxLevel;
+  m_moneyMessage = record->message;
+
+  const long long before = m_mineInfo ? std::atoll(m_money.c_str()) : 0;
+  const long long after = std::atoll(record->money.c_str());
+  m_money = record->money;
+  m_level = record->level;
+
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  if (!m_moneyMessage.empty() && after != before && m_moneyMessage.find("Initial money") == std::string::npos &&
+      m_moneyMessage.find(" 0 ") == std::string::npos) {
+    scheduler->schedule(
+        this, kMoneyNoticeKey,
+        [](float dt) {
+          if (AppController* hub = AppController::getInstance()) hub->dispatchEvent(dt);
+        },
+        kNoticeDelaySec);
+  }
+
+  m_myInitialMoney = record->money;
+  updateChips();
+
+  if (record->message.find(kBonusClaimedText) != std::string::npos) {
+    std::string text = record->message;
+    StringHelper::replace(text, "!", "!\n", false);
+    m_bonusText = text;
+    scheduler->schedule(
+        this, kBonusNoticeKey,
+        [](float dt) {
+          if (AppController* hub = AppController::getInstance()) hub->showHourlyBonusClaimSuccessDialog(dt);
+        },
+        kNoticeDelaySec);
+  }
+
+  if (!record->webTutorial.empty()) m_urlMap["web_tutorial"] = record->webTutorial;
+
+  if (record->softUpdateInfo) {
+    m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(*record->softUpdateInfo);
+    m_deepLinkKeyValue = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(m_softUpdateInfo->deepLink);
+    processDeepLinkURL(false);
+  }
+}
+
+void AppController::dispatchEvent(float) {
+  plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
+  MoneyUpdatePopUp::createPopUp(m_moneyMessage, kMoneyNoticeTag);
+}
+
+void AppController::updateChips() {
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->updateChips();
+}
+
+void AppController::ClaimNotifier() {
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->disableClaimBonusButton();
+  const std::string service = gameServiceAddress();
+  startRequest([service] {
+    auto* task = new ClaimBonusNotifierTask();
+    // The result reaches the user as a money update.
+    task->callback = [](bool, std::unique_ptr<std::string>) {};
+    task->SetClaimed(buzz::Jid(service));
+    task->Start();
+  });
+}
+
+void AppController::showHourlyBonusClaimSuccessDialog(float) {
+  plat::Scheduler::getInstance()->unschedule(this, kBonusNoticeKey);
+  if (!m_isInBackground) createAndShowClaimHourlyBonusSuccessLayer(m_bonusText, m_bonusText2);
+  m_bonusText.clear();
+  m_bonusText2.clear();
+}
+
+void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  if (!layer) return;
+  if (ClaimHourlyBonusSuccessLayer* popup =
+          ClaimHourlyBonusSuccessLayer::createClaimHourlyBonusSuccessLayer(text, text2)) {
+    popup->setTag(kBonusClaimedTag);
+    layer->addChild(popup, kBonusClaimedTag);
+  }
+}
+
+void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) {
+  if (!record) return;
+  if (!m_levelArray) m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  m_levelArray->clear();
+  m_maxPointsForPt = record->maxPoints;
+  for (const auto& level : record->levels)
+    if (level) m_levelArray->push_back(std::make_unique<LevelChipsInfo>(*level));
+}
+
+std::string AppController::convertStringToUpperCase(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}

@@ -1,0 +1,138 @@
+// The lobby's play buttons: the built-in order, the server's buttons shown
+// once all their picture archives are unpacked (fetched from the loopback
+// web peer, unpacked by the device layer), broken archives, repeated
+// pushes and button types that are no plain names.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/lobby/MainScene.h"
+#include "GameLib/services/web/WebManager.h"
+#include "platform/FileUtils.h"
+#include "platform/SystemLog.h"
+#include "tests/Classes/app/HubPeersTestSupport.h"
+
+namespace {
+
+class PlayButtonsTest : public apptest::HubPeersFixture {
+ protected:
+  // A picture archive of the button type, served under the name.
+  std::string archive(const std::string& name, const std::string& folder) {
+    const std::string path = web->servedFolder() + name;
+    apptest::writeZip(path, {{folder + "/", ""},
+                             {folder + "/btn_bg.png", apptest::pngBytes(4, 4, plat::Color4B(1, 2, 3, 255))},
+                             {folder + "/btn_text.png", apptest::pngBytes(2, 2, plat::Color4B(4, 5, 6, 255))}});
+    return web->https("/served/" + name);
+  }
+  ButtonOrderStruct button(const std::string& type, const std::string& index, const std::string& url,
+                           const std::string& hash = "h1") {
+    ButtonOrderStruct b;
+    b.type = type;
+    b.index = index;
+    b.imageUrl = url;
+    b.buttonHash = hash;
+    return b;
+  }
+  void pushButtons(std::vector<ButtonOrderStruct> buttons) {
+    hub->onButtonOrderSuccess(std::make_unique<ButtonOrderList>(std::move(buttons)));
+  }
+  std::vector<std::string> shown() {
+    std::vector<std::string> order;
+    for (ButtonOrderStruct* b : hub->getButtonOrder()) order.push_back(b->type + ":" + b->index + ":" + b->imageUrl);
+    return order;
+  }
+  int rebuilds() {
+    const auto& calls = screen<MainScene>()->refreshCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "createButtonScrollView"));
+  }
+  // Lets the fetches and unpackings of the pending buttons finish.
+  void settle(int ms) { pumpUntil([] { return false; }, ms); }
+};
+
+TEST_F(PlayButtonsTest, WithoutAPushTheBuiltInButtonsInTheirOrder) {
+  launchToLobby();
+  EXPECT_FALSE(hub->isUnZipCompleted());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"private:3:No Url", "classic:1:No Url", "pro:2:No Url"}));
+  EXPECT_EQ(shown().size(), 3u) << "asked again, the same three";
+  EXPECT_FALSE(hub->isUnZipCompleted());
+  EXPECT_EQ(hub->getButtonOrder()[1]->brightness, "false");
+}
+
+// Promoted only once the last of the three archives is unpacked: a push
+// whose third archive is missing keeps the built-in buttons; a repeated push
+// with the same types replaces the pending ones and is promoted.
+TEST_F(PlayButtonsTest, PromotionAfterTheLastArchiveAndARepeatedPush) {
+  startWeb();
+  launchToLobby();
+  const std::string classic = archive("classic.zip", "classic");
+  const std::string pro = archive("pro.zip", "pro");
+  pushButtons({button("classic", "1", classic), button("pro", "2", pro), button("private", "3", web->https("/status/404"))});
+  ASSERT_TRUE(pumpUntil([&] { return webRequests("/status/404?h1") == 1 && hub->m_imagePathForKey.size() == 2; }));
+  settle(200);
+  EXPECT_EQ(hub->m_pendingButtonOrder.size(), 3u);
+  EXPECT_FALSE(hub->isUnZipCompleted());
+  EXPECT_EQ(rebuilds(), 0);
+  EXPECT_EQ(shown()[0], "private:3:No Url");
+  EXPECT_EQ(webRequests("/served/classic.zip?h1"), 1u);
+
+  const std::string priv = archive("private.zip", "private");
+  pushButtons({button("private", "5", priv, "h2"), button("classic", "4", classic), button("pro", "6", pro)});
+  ASSERT_TRUE(pumpUntil([&] { return hub->m_pendingButtonOrder.empty(); }));
+  EXPECT_EQ(rebuilds(), 1);
+  EXPECT_TRUE(hub->isUnZipCompleted());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"classic:4:" + classic, "pro:6:" + pro, "private:5:" + priv}));
+  const std::string folder = home->path() + "classic/";
+  EXPECT_EQ(hub->getImagePathForKey("classic"), folder);
+  EXPECT_TRUE(plat::FileUtils::getInstance()->isFileExist(folder + "btn_bg.png"));
+  EXPECT_EQ(hub->getImagePathForKey("private"), home->path() + "private/");
+  // The same archives came from the cache the second time.
+  EXPECT_EQ(webRequests("/served/classic.zip?h1"), 1u);
+  EXPECT_EQ(webRequests("/served/private.zip?h2"), 1u);
+}
+
+TEST_F(PlayButtonsTest, ABrokenArchiveIsRemovedFromTheCache) {
+  startWeb();
+  launchToLobby();
+  plat::RecordingSystemLog log;
+  auto refused = [&log] {
+    for (const plat::SystemLogLine& line : log.lines())
+      if (line.text.find("button pictures of pro do not unpack") != std::string::npos) return true;
+    return false;
+  };
+  const std::string broken = served("broken.zip", "PK\x03\x04 this is not an archive");
+  const std::string classic = archive("classic.zip", "classic");
+  pushButtons({button("classic", "1", classic), button("pro", "2", broken)});
+  ASSERT_TRUE(pumpUntil(refused));
+  ASSERT_TRUE(pumpUntil([&] { return !hub->getImagePathForKey("classic").empty(); }));
+  zorva::WebManager* webs = zorva::WebManager::getInstance();
+  EXPECT_TRUE(webs->isFileExist(classic + "?h1"));
+  EXPECT_FALSE(webs->isFileExist(broken + "?h1"));
+  EXPECT_EQ(hub->getImagePathForKey("pro"), "");
+  EXPECT_EQ(hub->m_pendingButtonOrder.size(), 2u);
+  EXPECT_FALSE(hub->isUnZipCompleted());
+
+  // Pushed again, the broken archive is fetched again (not served from the cache).
+  pushButtons({button("pro", "2", broken)});
+  ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/broken.zip?h1") == 2; }));
+}
+
+// A type that is no plain name is never fetched, never a map key, and does
+// not hold back the others; looking up an unknown type adds nothing.
+TEST_F(PlayButtonsTest, TypesThatAreNoPlainNamesAreNeverFetched) {
+  startWeb();
+  launchToLobby();
+  const std::string evil = archive("evil.zip", "evil");
+  const std::string classic = archive("classic.zip", "classic");
+  pushButtons({button("../evil", "1", evil), button("classic", "2", classic), button("", "3", evil)});
+  ASSERT_TRUE(pumpUntil([&] { return hub->m_pendingButtonOrder.empty(); }));
+  EXPECT_EQ(webRequests("/served/evil.zip?h1"), 0u);
+  EXPECT_EQ(hub->getImagePathForKey("../evil"), "");
+  EXPECT_EQ(hub->getImagePathForKey("nothing"), "");
+  EXPECT_EQ(hub->m_imagePathForKey.size(), 1u);
+  EXPECT_TRUE(hub->isUnZipCompleted());
+  EXPECT_EQ(shown().size(), 3u);
+}
+
+}  // namespace
