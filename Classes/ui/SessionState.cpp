@@ -10,11 +10,9 @@ std::function<int()>& testSource() {
 }
 }  // namespace
 
-bool isServerSessionOpen() {
-  const int state =
-      testSource() ? testSource()() : TaskManager::getInstance()->GetJabberState();
-  return state == buzz::XmppEngine::STATE_OPEN;
-}
+int serverSessionState() { return testSource() ? testSource()() : TaskManager::getInstance()->GetJabberState(); }
+
+bool isServerSessionOpen() { return serverSessionState() == buzz::XmppEngine::STATE_OPEN; }
 
 void setSessionStateSourceForTesting(std::function<int()> source) {
   testSource() = std::move(source);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+int serverSessionState();
 bool isServerSessionOpen();
 // Tests: where the state comes from; an empty source goes back to the task
 // manager.

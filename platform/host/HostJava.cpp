@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/SystemLog.h"
+#include "platform/engine/Director.h"
 #include "platform/jni/InstallReferrerNotifier.h"
 #include "platform/jni/Java.h"
 
@@ -115,7 +116,16 @@ void installJavaSide() {
   showInLog(activity, "generateNotification",
             "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
   showInLog(activity, "WriteEmailTo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
-  showInLog(activity, "closeApplication", "()V");
+  // Closing the app ends the engine, as on a phone.
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(activity, "closeApplication", "()V", [](const Args&) {
+    plat::SystemLog::write(plat::LOG_PRIO_INFO, "Java", "closeApplication");
+    plat::Director::getInstance()->end();
+    return Value();
+  });
+  // No camera or gallery here: the activity answers, and no picture comes.
+  answer(activity, "getJavaActivity", "()Lorg/appshell/cpp/AppActivity;", std::string("activity"));
+  showInLog(activity, "takePicture", "()V");
+  showInLog(activity, "openGallery", "()V");
   showInLog("org/appshell/cpp/SoundUtil", "vibrate", "()V");
   plat::jni::registerInstallReferrerNotifier();
 }

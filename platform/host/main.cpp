@@ -1,20 +1,49 @@
 // The headless host: stands where the device's engine would, runs the core's
-// start-up and reports what it did.
+// start-up and the game's first screens, and reports what it did.
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/StartScreens.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
 
 #include "GameLib/services/analytics/AnalyticsHandler.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/foundation/MD5.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/session/CJabber.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/AssetManifest.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Rasteriser.h"
+#include "platform/engine/Scene.h"
 #include "platform/host/HostJava.h"
 #include "platform/host/HostSession.h"
+
+namespace {
+
+// What the player would be looking at.
+std::string runningScreenName() {
+  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+  plat::Node* screen = scene && scene->getChildrenCount() > 1 ? scene->getChildren()[1] : nullptr;
+  if (dynamic_cast<ShowSplash*>(screen)) return "splash";
+  if (dynamic_cast<ModeScene*>(screen)) return "online/offline choice";
+  if (dynamic_cast<LoginScene*>(screen)) return "sign-in";
+  if (dynamic_cast<GuestLoginScene*>(screen)) return "guest profile";
+  if (dynamic_cast<MainScene*>(screen)) return "lobby";
+  if (dynamic_cast<GameScene*>(screen)) return "table";
+  return screen ? "other" : "none";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything touches the writable folder: a run that only asks for
@@ -61,18 +90,37 @@ int main(int argc, char** argv) {
   std::printf("  chips 1234567   : %s\n",
               GameHelper::getInstance()->getChipsInFormat(1234567, false).c_str());
 
+  // The game itself: the engine reports that launching has finished, and
+  // the frames run its first screens (the splash, then the online/offline
+  // choice, or the lobby for a stored sign-in).
+  plat::FileUtils::getInstance()->addSearchPath(plat::AssetManifest::resourcesFolder() + "scripts/");
+  auto game = std::make_unique<AppController>();
+  const bool launched = game->run();
   int frames = 0;
   plat::Scheduler::getInstance()->performFunctionInMainThread([&] { ++frames; });
   const int64_t loopMs = commandLine.snapshotPath.empty() ? 1000 : commandLine.snapshotAfterMs;
   plat::Director::getInstance()->advance(loopMs);
   std::printf("  main loop       : ran %lld ms of frames, main-thread queue ran %d closure(s)\n",
               static_cast<long long>(loopMs), frames);
+  std::printf("  game            : %s, screen %s\n", launched ? "launched" : "NOT launched",
+              runningScreenName().c_str());
+  bool snapshotWritten = true;
   if (!commandLine.snapshotPath.empty()) {
     // Whatever runs then (black when no scene does yet), at the visible size.
-    const bool written = plat::writeRunningScenePng(commandLine.snapshotPath);
-    std::printf("  snapshot        : %s %s\n", commandLine.snapshotPath.c_str(), written ? "written" : "NOT written");
-    if (!written) return 1;
+    snapshotWritten = plat::writeRunningScenePng(commandLine.snapshotPath);
+    std::printf("  snapshot        : %s %s\n", commandLine.snapshotPath.c_str(),
+                snapshotWritten ? "written" : "NOT written");
   }
+  // The session report below signs in on its own: the game's session and
+  // screens go first.
+  TaskManager::destroyInstance();
+  g_mainApp = nullptr;
+  CJabber::destruct();
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  // The screens and the engine's caches go before the hub they reach.
+  plat::resetEngine();
+  game.reset();
+  if (!snapshotWritten) return 1;
   const int session = host::runSession(commandLine);
   std::printf(session == 0 ? "ok\n" : "FAILED\n");
   return session;

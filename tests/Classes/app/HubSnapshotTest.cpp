@@ -48,6 +48,8 @@ TEST_F(HubSnapshotTest, OwnAvatarInItsCircleBeforeAndAfterTheDownload) {
   rows->push_back(std::move(mine));
   hub->m_leaderBoardList = std::move(rows);
 
+  // The avatar alone, without the lobby around it.
+  for (plat::Node* child : engine->mainLayer()->getChildren()) child->setVisible(false);
   plat::ClippingNode* mask = Mask::getInstance()->getCircularMask(60);
   plat::Sprite* avatar = hub->getSpriteForId("fb_1001@tivoka.test");
   avatar->setScale(1.2f);

@@ -1,0 +1,75 @@
+#include "Classes/app/ModeScene.h"
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/PopUpDialog.h"
+#include "GameLib/services/device/GameHelper.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "platform/UserDefault.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Director.h"
+
+namespace {
+
+constexpr LoginScene::ChoiceButtonLook kOnlineLook{"Play Online", "tvka_splash_guest_icon.png",
+                                                   "tvka_splash_guest_seprater.png", "tvka_splash_guest.png", 2,
+                                                   0.1f};
+constexpr LoginScene::ChoiceButtonLook kOfflineLook{"Play Offline", "tvka_splash_offline_icon.png",
+                                                    "tvka_splash_offline_seprater.png", "tvka_splash_offline.png",
+                                                    3, 0.05f};
+
+void onTermsAnswered(POPUP_CALLBACK_TYPE answer) {
+  if (answer != POPUP_CALLBACK_POSITIVE) {
+    // Nothing is stored, so the terms come again at the next launch.
+    GameHelper::getInstance()->closeApplication();
+    return;
+  }
+  if (CJabber::isJabberInitialised()) CJabber::getInstance()->InstallNotify();
+  if (AppController* hub = AppController::getInstance()) hub->setFirstLaunchComplete();
+  plat::UserDefault::getInstance()->flush();
+}
+
+}  // namespace
+
+plat::Scene* ModeScene::createScene() { return screens::sceneWith(ModeScene::create()); }
+
+bool ModeScene::init() { return LoginScene::init(); }
+
+void ModeScene::onEnter() {
+  plat::Layer::onEnter();
+  addBackground();
+  plat::Button* online =
+      addChoiceButton(kOnlineLook, false, [this](plat::Ref* sender) { onlineButtonSelector(sender); });
+  plat::Button* offline =
+      addChoiceButton(kOfflineLook, true, [this](plat::Ref* sender) { offlineButtonSelector(sender); });
+  runEntryAnimation(online, offline);
+  announceAndListen();
+  onAppLaunch();
+}
+
+void ModeScene::onExit() { LoginScene::onExit(); }
+
+void ModeScene::onlineButtonSelector(plat::Ref*) {
+  plat::Director::getInstance()->replaceScene(LoginScene::createScene());
+}
+
+void ModeScene::offlineButtonSelector(plat::Ref*) {
+  if (AppController* hub = AppController::getInstance()) hub->playOffline();
+}
+
+void ModeScene::onAppLaunch() {
+  AppController* hub = AppController::getInstance();
+  if (!hub || !hub->isFirstLaunch()) return;
+  PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialogWithLinks(
+      kNoticeTitle, kTermsMessage, kAcceptText, kDenyText, onTermsAnswered, hub->getPrivacyAndLegalUrl(),
+      hub->getTermsAndConditionsUrl(), kNoticeTag);
+  if (!dialog) return;
+  dialog->setCancelableOnTouchOutside(false);
+  dialog->setCancelableOnBackButton(false);
+  dialog->setShouldShowCrossButton(false);
+}
+
+void ModeScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {
+  if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
+  if (AppController* hub = AppController::getInstance()) hub->onBackbuttonForGameExit();
+}

@@ -1,0 +1,34 @@
+#include "Classes/app/ShowSplash.h"
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/ScreenParts.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Sprite.h"
+
+namespace {
+constexpr const char* kLogTag = "SPLASH";
+constexpr const char* kHandOverKey = "splashCallBack";
+}  // namespace
+
+plat::Scene* ShowSplash::showSplash() { return screens::sceneWith(ShowSplash::create()); }
+
+bool ShowSplash::init() {
+  const plat::Size visible = plat::Director::getInstance()->getVisibleSize();
+  if (!plat::LayerColor::initWithColor(plat::Color4B(0, 0, 0, kDimAlpha), visible.width, visible.height))
+    return false;
+  if (plat::Sprite* picture = plat::Sprite::create(kPicture)) {
+    screens::coverVisibleArea(picture, visible);
+    addChild(picture);
+  }
+  // A node's timers wait while it is off screen, so the 2 s count from the
+  // frame the splash is shown.
+  schedule([this](float dt) { CallBack(dt); }, kHandOverSec, kHandOverKey);
+  screens::logDebug(kLogTag, "SPLASH SCREEN CRAETED");
+  return true;
+}
+
+void ShowSplash::CallBack(float) {
+  screens::logDebug(kLogTag, "STARTING SCENE CALLED FROM SPLASH SCREEN");
+  if (AppController* hub = AppController::getInstance()) hub->showStartingScene();
+  unscheduleAllCallbacks();
+}
