@@ -87,6 +87,12 @@ double ScreenHelpers::getNextBonuxTimeoutTime(double nextBonusTime) {
 
 // ---------------------------------------------------------------- text
 
+std::string utf8Head(const std::string& text, size_t bytes) {
+  if (bytes >= text.size()) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
 std::optional<std::wstring> utf8_to_wstring(const std::string& text) {
   std::wstring out;
   out.reserve(text.size());

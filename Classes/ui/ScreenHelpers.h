@@ -67,6 +67,10 @@ class ScreenHelpers {
   static void removePopUpDialogifAny();
 };
 
+// The longest start of the text of at most `bytes` bytes that ends between
+// two UTF-8 characters.
+std::string utf8Head(const std::string& text, size_t bytes);
+
 // One wide character per code point, up to U+10FFFF; none for text that is
 // not valid UTF-8 (overlong forms, surrogates and cut sequences included).
 std::optional<std::wstring> utf8_to_wstring(const std::string& text);

@@ -129,7 +129,7 @@ TEST_F(ChatRelayTest, TheChatPopupOverTheCurrentScreen) {
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->getParent(), engine->mainLayer());
   EXPECT_EQ(chat->getLocalZOrder(), AppController::kChatLayerTag);
-  EXPECT_EQ(chat->conversationId(), "ann@guest.tivoka.test");
+  EXPECT_EQ(chat->getJId(), "ann@guest.tivoka.test");
   EXPECT_TRUE(chat->closesAfterSend());
   hub->removeChatLayer();
   EXPECT_EQ(hub->getChatLayer(), nullptr);
