@@ -322,6 +322,9 @@ class AppController : public plat::Application,
 
   // --- friends list ---
   void UpdateFriendsList(const CPPFriendsList& list) override;
+  // Opens the friends list over the current screen (tag 1415): for the
+  // current table's invitations, or for social requests without a table.
+  void inviteFriend();
   void refreshFriendsList();
   void refreshLeaderboard();
   FriendListLayer* getFriendListLayer();

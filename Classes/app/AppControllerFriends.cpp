@@ -5,6 +5,7 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/game/Game.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/MainScene.h"
@@ -97,6 +98,19 @@ FriendListLayer* AppController::getFriendListLayer() {
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!dynamic_cast<MainScene*>(layer) && !dynamic_cast<GameScene*>(layer)) return nullptr;
   return dynamic_cast<FriendListLayer*>(layer->getChildByTag(kFriendListTag));
+}
+
+void AppController::inviteFriend() {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  FriendListLayer* popup = FriendListLayer::createFriendListLayer();
+  if (!layer || !popup) return;
+  if (m_game) {
+    popup->setTableId(m_game->getTableId());
+    popup->setInvitableFacebookFriend(false);
+  } else {
+    popup->setInvitableFacebookFriend(true);
+  }
+  layer->addChild(popup, kFriendListTag, kFriendListTag);
 }
 
 void AppController::refreshFriendsList() {

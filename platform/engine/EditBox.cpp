@@ -121,9 +121,11 @@ void EditBox::openKeyboard() {
   if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
-void EditBox::typeText(const std::string& typed) {
+void EditBox::typeText(const std::string& typed) { typeOver(text_ + typed); }
+
+void EditBox::typeOver(const std::string& typed) {
   if (!editing_) openKeyboard();
-  std::u32string all = decodeUtf8(text_ + typed);
+  std::u32string all = decodeUtf8(typed);
   if (maxLength_ > 0 && all.size() > static_cast<size_t>(maxLength_)) all.resize(static_cast<size_t>(maxLength_));
   std::string next = encodeUtf8(all);
   if (next == text_) return;

@@ -71,6 +71,9 @@ class EditBox : public Widget {
   bool isEditing() const { return editing_; }
   // Appends what the user types (cut at the maximum length), one change.
   void typeText(const std::string& text);
+  // Replaces the whole text (select all, then type; empty: delete it all),
+  // one change.
+  void typeOver(const std::string& text);
   // Ends editing with the return key.
   void pressReturn();
   EditBoxDelegate::EditBoxEndAction getEndAction() const { return endAction_; }

@@ -170,8 +170,8 @@ class FacebookHandler : public plat::plugin::UserActionListener {
   LoginCallback m_loginCallback;
   BoolCallback m_permissionCallback;
   CodeCallback m_referralCodeCallback;
-  FriendFetch m_invitable{kInvitableFriendsPath, true};
-  FriendFetch m_game{kGameFriendsPath, false};
+  FriendFetch m_invitable{kInvitableFriendsPath, true, 0, 0, {}, {}, {}};
+  FriendFetch m_game{kGameFriendsPath, false, 0, 0, {}, {}, {}};
   // Answers queued for an instance that is gone find this expired.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -117,12 +117,18 @@ TEST_F(FriendsRelayTest, AnEmptyListOnlyRefreshesTheScreens) {
   launchToLobby();
   FriendListLayer* friends = FriendListLayer::create();
   engine->mainLayer()->addChild(friends, 0, AppController::kFriendListTag);
+  engine->frame();
   EXPECT_EQ(hub->getFriendListLayer(), friends);
+  EXPECT_TRUE(friends->shownFriends().empty());
+  // Added behind the hub's back: only the refresh shows it.
+  CFriend* ann = new CFriend("Ann", "ann", "ann@guest.tivoka.test", "online");
+  store()->AddFriend(ann);
   update({});
-  EXPECT_EQ(friends->refreshes(), 1);
+  ASSERT_EQ(friends->shownFriends().size(), 1u);
+  EXPECT_EQ(friends->shownFriends()[0].name, "Ann");
+  EXPECT_EQ(store()->size(), 1u);
   EXPECT_EQ(count(lobbyCalls(), "refreshLeaderboard"), 1);
   EXPECT_EQ(count(lobbyCalls(), "updateChips"), 0);
-  EXPECT_EQ(store()->size(), 0u);
   // Another child under the tag is no friends list.
   friends->removeFromParent();
   engine->mainLayer()->addChild(plat::Node::create(), 0, AppController::kFriendListTag);
