@@ -353,6 +353,7 @@ std::vector<PlayerInfoStruct> Generator::getPlayersInfo() {
     bot.imageUrl = "guest_avatar_" + std::to_string(entry(pictures, d, 10)) + ".png";
     seats.push_back(bot);
   }
+  for (const PlayerInfoStruct& seat : seats) m_playerPictures[seat.playerId] = seat.imageUrl;
   return seats;
 }
 
@@ -557,6 +558,7 @@ void Generator::roundResult() {
     GEN_LOG("ROUND RESULT : TO HAND PLAYER ID %s", m_playerIdWhoGotLaad.c_str());
   } else {
     m_laadSuits.clear();
+    for (const auto& entry : playersCardInfo_) ++m_discardSuitWeights[entry.second.getsuit()];
     result->toPile = 2;
     GEN_LOG("ROUND RESULT : TO PILE %d", result->toPile);
   }
@@ -803,6 +805,57 @@ void Generator::setBotsHandCards(int seat) {
   std::vector<BaseCard> cards;
   for (int b : offline::dealtHand(m_deck, seat)) cards.push_back(createCardFrombaseVal(b));
   it->second->addHandCardsToPlayer(cardsFromRecords(cards));
+}
+
+void Generator::addCardsToBotHand(int seat, const std::vector<int>& baseValues) {
+  auto it = seats_.find(seat);
+  if (it == seats_.end() || !it->second) return;
+  std::vector<BaseCard> cards;
+  for (int b : baseValues) cards.push_back(createCardFrombaseVal(b));
+  it->second->addHandCardsToPlayer(cardsFromRecords(cards));
+}
+
+bool Generator::isLaadSuit(int suit) const {
+  auto it = m_laadSuits.find(suit);
+  return it != m_laadSuits.end() && it->second;
+}
+
+std::string Generator::suitName(int suit) {
+  static const char* const kNames[] = {"ENone", "EClubs", "EDiamond", "EHeart", "ESpade"};
+  return suit >= 1 && suit <= 4 ? kNames[suit] : kNames[0];
+}
+
+std::string Generator::cardValueName(int value) {
+  static const char* const kNames[] = {"Joker", "Ace",  "Two",   "Three", "Four",
+                                       "Five",  "Six",  "Seven", "Eight", "Nine",
+                                       "Ten",   "Jack", "Queen", "King",  "Unknown"};
+  if (value < 1) return kNames[0];
+  return value <= 13 ? kNames[value] : kNames[14];
+}
+
+std::string Generator::getPlayerPicture(const std::string& playerId) const {
+  auto it = m_playerPictures.find(playerId);
+  return it == m_playerPictures.end() ? std::string() : it->second;
+}
+
+int Generator::highestCardOfAnySuit(int seat) const { return offline::highestCardOfAnySuit(handOf(seat)); }
+
+int Generator::suitWithFewestCards(int seat) const { return offline::suitWithFewestCards(handOf(seat)); }
+
+int Generator::numberOfCardsOfSuit(int seat, int suit) const {
+  return offline::countOfSuit(handOf(seat), suit);
+}
+
+int Generator::highestCardOfSuitBelow(int seat, int suit, int value) const {
+  return offline::highestCardOfSuitBelow(handOf(seat), suit, value);
+}
+
+int Generator::highestCardOfSuit(int seat, int suit) const {
+  return offline::highestCardOfSuit(handOf(seat), suit);
+}
+
+int Generator::lowestCardOfSuit(int seat, int suit) const {
+  return offline::lowestCardOfSuit(handOf(seat), suit);
 }
 
 int Generator::getCardSuitOnPile() const { return offline::suitOnTable(cardsOnTable()); }

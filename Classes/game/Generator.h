@@ -123,6 +123,35 @@ class Generator : public Game {
   std::string playerIdNotWinner() const;
   bool checkIfAlreadyWinner(const std::string& playerId) const;
 
+  // --- members the game itself never calls ---
+  void setNextItemProcessTime(double utcSec) { m_nextItemProcessTime = utcSec; }
+  // The next step runs at the next tick, whatever the deadline says.
+  void clearWaitForDeadline() { m_waitForDeadline = 0; }
+  bool isLaadSuit(int suit) const;
+  // removeCardFromBotHandCard for the local player's seat.
+  int removeCardFromMyHandCard() { return removeCardFromBotHandCard(0); }
+  void setCurrentTurnId(const std::string& playerId) { m_currentTurnId = playerId; }
+  const std::string& getTurnMessage() const { return m_turnMessage; }
+  void setTurnMessage(const std::string& text) { m_turnMessage = text; }
+  // Cards of each suit (1 to 4) that went to the discard pile this game.
+  const std::map<int, int>& getDiscardSuitWeights() const { return m_discardSuitWeights; }
+  // "EClubs" .. "ESpade" ("ENone" otherwise); "Ace" .. "King" ("Joker"
+  // below 1, "Unknown" above 13).
+  static std::string suitName(int suit);
+  static std::string cardValueName(int value);
+  // The picture a fresh game gave the player; empty for another id.
+  std::string getPlayerPicture(const std::string& playerId) const;
+  // Adds the cards (base values) to the seat's hand.
+  void addCardsToBotHand(int seat, const std::vector<int>& baseValues);
+  // Card-choosing helpers over the seat's hand (OfflineRules.h); a base
+  // value, or -1 when the hand has no such card.
+  int highestCardOfAnySuit(int seat) const;
+  int suitWithFewestCards(int seat) const;
+  int numberOfCardsOfSuit(int seat, int suit) const;
+  int highestCardOfSuitBelow(int seat, int suit, int value) const;
+  int highestCardOfSuit(int seat, int suit) const;
+  int lowestCardOfSuit(int seat, int suit) const;
+
   // --- the bots' script ---
   // The script's choice for the player, or none when it gave no usable card.
   std::optional<int> botBrainForThrowingCard(const std::string& playerId);
@@ -185,6 +214,9 @@ class Generator : public Game {
   GeneratorState m_generatorState = GENERATOR_START_GAME;
   int m_totalRounds = 0;
   int m_sessionRounds = 0;
+  std::string m_turnMessage;
+  std::map<int, int> m_discardSuitWeights;
+  std::map<std::string, std::string> m_playerPictures;
   // Script answers replaced by the engine's own choice in this game.
   int replacedAnswers_ = 0;
   // The player who laid the last card on the table; decides the loser when

@@ -192,6 +192,53 @@ std::optional<Laad> laadOf(const TableCards& onTable, const std::string& roundSt
   return laad;
 }
 
+namespace {
+// The card of `suit` (any suit for 0) that `better` prefers, in hand order.
+template <class Better>
+int pickOfSuit(const std::vector<int>& hand, int suit, Better better) {
+  int best = -1;
+  for (int card : hand) {
+    if (suitOf(card) == 0 || (suit != 0 && suitOf(card) != suit)) continue;
+    if (best == -1 || better(card, best)) best = card;
+  }
+  return best;
+}
+}  // namespace
+
+int highestCardOfAnySuit(const std::vector<int>& hand) { return pickOfSuit(hand, 0, outranks); }
+
+int highestCardOfSuit(const std::vector<int>& hand, int suit) {
+  return suit == 0 ? -1 : pickOfSuit(hand, suit, outranks);
+}
+
+int lowestCardOfSuit(const std::vector<int>& hand, int suit) {
+  return suit == 0 ? -1 : pickOfSuit(hand, suit, [](int a, int b) { return outranks(b, a); });
+}
+
+int highestCardOfSuitBelow(const std::vector<int>& hand, int suit, int value) {
+  if (suit == 0 || value < 1 || value > 13) return -1;
+  const int bound = value + 13 * (suit - 1);
+  std::vector<int> below;
+  for (int card : hand)
+    if (suitOf(card) == suit && outranks(bound, card)) below.push_back(card);
+  return highestCardOfSuit(below, suit);
+}
+
+int countOfSuit(const std::vector<int>& hand, int suit) {
+  int count = 0;
+  for (int card : hand) count += suit != 0 && suitOf(card) == suit;
+  return count;
+}
+
+int suitWithFewestCards(const std::vector<int>& hand) {
+  int fewest = 0;
+  for (int suit = 1; suit <= 4; ++suit) {
+    const int n = countOfSuit(hand, suit);
+    if (n > 0 && (fewest == 0 || n < countOfSuit(hand, fewest))) fewest = suit;
+  }
+  return fewest;
+}
+
 int nextSeatFrom(int fromSeat, const std::function<bool(int)>& skip) {
   const int start = ((fromSeat % kSeats) + kSeats) % kSeats;
   int seat = start;

@@ -89,6 +89,18 @@ struct Laad {
 // trick; with two cards of two suits that leader takes both.
 std::optional<Laad> laadOf(const TableCards& onTable, const std::string& roundStartPlayer);
 
+// Card-choosing helpers over one hand (base values). Aces rank high; each
+// returns a base value, or -1 when the hand has no such card.
+int highestCardOfAnySuit(const std::vector<int>& hand);
+int highestCardOfSuit(const std::vector<int>& hand, int suit);
+int lowestCardOfSuit(const std::vector<int>& hand, int suit);
+// The highest card of `suit` that `value` (1 ace .. 13 king) outranks.
+int highestCardOfSuitBelow(const std::vector<int>& hand, int suit, int value);
+int countOfSuit(const std::vector<int>& hand, int suit);
+// Of the suits the hand holds, the one with the fewest cards (the lower suit
+// on a tie); 0 for an empty hand.
+int suitWithFewestCards(const std::vector<int>& hand);
+
 // The first seat from `fromSeat` on (modulo 4) that `skip` does not pass
 // over; `fromSeat` itself (modulo 4) when every seat is skipped.
 int nextSeatFrom(int fromSeat, const std::function<bool(int seat)>& skip);

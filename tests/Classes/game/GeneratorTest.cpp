@@ -374,6 +374,91 @@ TEST_F(GeneratorTest, TheRulesOperationsByName) {
 
 }
 
+// The members nothing in the game calls, by direct calls.
+TEST_F(GeneratorTest, HelperMembersNothingElseCalls) {
+  EXPECT_EQ(Generator::suitName(1), "EClubs");
+  EXPECT_EQ(Generator::suitName(4), "ESpade");
+  EXPECT_EQ(Generator::suitName(0), "ENone");
+  EXPECT_EQ(Generator::suitName(5), "ENone");
+  EXPECT_EQ(Generator::cardValueName(1), "Ace");
+  EXPECT_EQ(Generator::cardValueName(10), "Ten");
+  EXPECT_EQ(Generator::cardValueName(13), "King");
+  EXPECT_EQ(Generator::cardValueName(0), "Joker");
+  EXPECT_EQ(Generator::cardValueName(14), "Unknown");
+
+  ScriptedTable spec;
+  spec.hands = {cards({"7H", "3C", "AS"}), cards({"4C", "4H", "KC"}), cards({"6C"}), cards({"9D"})};
+  spec.trick = {{"bot_3", card("5H")}};
+  spec.toMove = seatId(0);
+  spec.roundStart = "bot_3";
+  spec.wasLaad = true;
+  Generator& g = resume(spec);
+
+  g.setNextItemProcessTime(1234.5);
+  EXPECT_DOUBLE_EQ(g.getNextItemProcessTime(), 1234.5);
+  g.setCurrentTurnId("bot_2");
+  EXPECT_EQ(g.getCurrentTurnId(), "bot_2");
+  g.setTurnMessage("your turn");
+  EXPECT_EQ(g.getTurnMessage(), "your turn");
+  g.setPlayerWhoGotLaad("bot_1", offline::suitOf(card("2D")));
+  EXPECT_TRUE(g.isLaadSuit(offline::suitOf(card("2D"))));
+  EXPECT_FALSE(g.isLaadSuit(offline::suitOf(card("2H"))));
+
+  // The helpers over seat 1's hand.
+  EXPECT_EQ(g.highestCardOfAnySuit(1), card("KC"));
+  EXPECT_EQ(g.suitWithFewestCards(1), offline::suitOf(card("4H")));
+  EXPECT_EQ(g.numberOfCardsOfSuit(1, offline::suitOf(card("4C"))), 2);
+  EXPECT_EQ(g.highestCardOfSuit(1, offline::suitOf(card("4C"))), card("KC"));
+  EXPECT_EQ(g.lowestCardOfSuit(1, offline::suitOf(card("4C"))), card("4C"));
+  EXPECT_EQ(g.highestCardOfSuitBelow(1, offline::suitOf(card("4C")), 13), card("4C"));
+  EXPECT_EQ(g.highestCardOfAnySuit(7), -1);  // no such seat
+
+  g.addCardsToBotHand(3, cards({"2S", "JD"}));
+  EXPECT_EQ(handOf(g, 3), cards({"9D", "2S", "JD"}));
+  g.addCardsToBotHand(9, cards({"2H"}));  // no such seat: nothing happens
+
+  // The local player's seat: without a script the engine's own legal card
+  // (the seven of hearts follows the trick's hearts).
+  EXPECT_EQ(g.removeCardFromMyHandCard(), card("7H"));
+  EXPECT_EQ(handOf(g, 0), cards({"3C", "AS"}));
+
+  // A fresh game names every seat's picture; and with the waiting cleared
+  // the next step runs at the next tick, deadline or not.
+  Generator& f = fresh();
+  EXPECT_EQ(f.getPlayerPicture(OfflineRelay::kLocalId), "guest_avatar_1.png");
+  for (int seat = 1; seat <= 3; ++seat)
+    EXPECT_EQ(f.getPlayerPicture(seatId(seat)), f.getSpritesInfo().at(seat)->getPlayerImageURL());
+  EXPECT_EQ(f.getPlayerPicture("nobody"), "");
+  ASSERT_TRUE(runUntil([&] { return localTurnAnnounced() || f.isWaitingForDeadline(); }, 100000));
+  f.setNextItemProcessTime(plat::EngineClock::nowMs() / 1000.0 + 60.0);
+  f.clearWaitForDeadline();
+  EXPECT_FALSE(f.isWaitingForDeadline());
+}
+
+// The discard pile's suit weights follow every trick that goes there.
+TEST_F(GeneratorTest, DiscardSuitWeightsCountTheDiscardedCards) {
+  ASSERT_TRUE(loadOwnScript());
+  seedScript(3);
+  Generator& g = fresh();
+  auto weightsMatchPile = [&] {
+    std::map<int, int> fromPile;
+    for (const PileModel& pile : *g.getPiles()) {
+      if (pile.getTag() != 2) continue;
+      for (const Card& c : pile.cards()) ++fromPile[c.getsuit()];
+    }
+    return fromPile == g.getDiscardSuitWeights();
+  };
+  relay->afterEveryRecord = [&] {
+    if (relay->table() == &g && g.getPiles()) {
+      EXPECT_TRUE(weightsMatchPile());
+    }
+  };
+  ASSERT_TRUE(runUntil([&] { return !relay->callsNamed("onFinalResultReceived").empty(); }, 2000000));
+  int discarded = 0;
+  for (const auto& [suit, n] : g.getDiscardSuitWeights()) discarded += n;
+  EXPECT_GT(discarded, 0);
+}
+
 TEST_F(GeneratorTest, TricksLaadAndWinnersFromScriptedDeals) {
   ASSERT_TRUE(loadOwnScript());
   struct Case {

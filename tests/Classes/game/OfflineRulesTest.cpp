@@ -159,4 +159,39 @@ TEST(OfflineRules, WinnersInOrderAndTheLoser) {
   EXPECT_EQ(offline::playerNotWinner(seats, {{1, "me"}, {2, "b1"}, {3, "b2"}, {4, "b3"}}), "");
 }
 
+TEST(OfflineRules, CardChoosingHelpers) {
+  const std::vector<int> hand = cards({"3H", "AH", "KH", "5C", "2D", "QD", "9S"});
+  EXPECT_EQ(offline::highestCardOfAnySuit(hand), card("AH"));  // aces rank high
+  EXPECT_EQ(offline::highestCardOfAnySuit(cards({"3H", "KD", "QS"})), card("KD"));
+  struct Case {
+    const char* suit;
+    int count, highest, lowest;
+  };
+  const Case bySuit[] = {{"H", 3, card("AH"), card("3H")}, {"C", 1, card("5C"), card("5C")},
+                         {"D", 2, card("QD"), card("2D")}, {"S", 1, card("9S"), card("9S")}};
+  for (const Case& c : bySuit) {
+    SCOPED_TRACE(c.suit);
+    const int suit = offline::suitOf(card(std::string("2") + c.suit));
+    EXPECT_EQ(offline::countOfSuit(hand, suit), c.count);
+    EXPECT_EQ(offline::highestCardOfSuit(hand, suit), c.highest);
+    EXPECT_EQ(offline::lowestCardOfSuit(hand, suit), c.lowest);
+  }
+  // Below a value: the ace outranks every card, nothing outranks a two.
+  const int hearts = offline::suitOf(card("2H"));
+  EXPECT_EQ(offline::highestCardOfSuitBelow(hand, hearts, 1), card("KH"));
+  EXPECT_EQ(offline::highestCardOfSuitBelow(hand, hearts, 13), card("3H"));
+  EXPECT_EQ(offline::highestCardOfSuitBelow(hand, hearts, 3), -1);
+  EXPECT_EQ(offline::highestCardOfSuitBelow(hand, hearts, 0), -1);
+  EXPECT_EQ(offline::highestCardOfSuitBelow(hand, hearts, 14), -1);
+  // Fewest: only suits held count; a tie goes to the lower suit.
+  EXPECT_EQ(offline::suitWithFewestCards(hand), offline::suitOf(card("5C")));
+  EXPECT_EQ(offline::suitWithFewestCards(cards({"3H", "4H", "2S"})), offline::suitOf(card("2S")));
+  EXPECT_EQ(offline::suitWithFewestCards({}), 0);
+  // No such card.
+  EXPECT_EQ(offline::highestCardOfAnySuit({}), -1);
+  EXPECT_EQ(offline::highestCardOfSuit(cards({"3H"}), offline::suitOf(card("2S"))), -1);
+  EXPECT_EQ(offline::lowestCardOfSuit(hand, 0), -1);
+  EXPECT_EQ(offline::countOfSuit(hand, 0), 0);
+}
+
 }  // namespace
