@@ -61,12 +61,6 @@ void logDebug(const char* tag, const char* text) {
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, std::string(text));
 }
 
-// Without the blanks (spaces only) at both ends.
-std::string stripBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 plat::Label* bodyLabel(const std::string& text, float size, float wrapWidth = 0) {
   plat::Label* label = plat::Label::createWithSystemFont(text, ChatLayer::kFont, size);
@@ -493,7 +487,7 @@ void ChatLayer::addButtonPressed() {
   auto* entry = dynamic_cast<plat::EditBox*>(control(kEntryBoxTag));
   AppController* hub = AppController::getInstance();
   if (!entry || !hub) return;
-  const std::string text = stripBlanks(entry->getText());
+  const std::string text = stripSpaces(entry->getText());
   if (text.empty()) return;
   if (hub->isPdmExist(text)) {
     PopUpDialog::createAndShowPopUpDialog(kNoticeTitle, kAlreadyAddedText, kNoticeTag);
@@ -513,7 +507,7 @@ void ChatLayer::deletePdmButtonPressed(plat::Ref* sender) {
   auto* label = panel ? dynamic_cast<plat::Label*>(panel->getChildByTag(kPdmLabelTag)) : nullptr;
   AppController* hub = AppController::getInstance();
   if (!label || !hub) return;
-  hub->popDataIntoPdmArray(stripBlanks(label->getString()));
+  hub->popDataIntoPdmArray(stripSpaces(label->getString()));
   if (auto* table = dynamic_cast<plat::TableView*>(control(kPdmTableTag))) table->reloadData();
 }
 
@@ -523,7 +517,7 @@ void ChatLayer::sendChatButtonPressed() {
   if (!colourLayer_) return;
   auto* box = dynamic_cast<plat::EditBox*>(control(kChatBoxTag));
   if (!box) return;
-  const std::string text = stripBlanks(box->getText());
+  const std::string text = stripSpaces(box->getText());
   if (text.empty()) return;
   box->setText("");
   sendNextMessage(text);

@@ -87,6 +87,12 @@ double ScreenHelpers::getNextBonuxTimeoutTime(double nextBonusTime) {
 
 // ---------------------------------------------------------------- text
 
+std::string stripSpaces(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string utf8Head(const std::string& text, size_t bytes) {
   if (bytes >= text.size()) return text;
   while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;

@@ -71,6 +71,9 @@ class ScreenHelpers {
 // two UTF-8 characters.
 std::string utf8Head(const std::string& text, size_t bytes);
 
+// Without the space characters at both ends (other blanks stay).
+std::string stripSpaces(const std::string& text);
+
 // One wide character per code point, up to U+10FFFF; none for text that is
 // not valid UTF-8 (overlong forms, surrogates and cut sequences included).
 std::optional<std::wstring> utf8_to_wstring(const std::string& text);

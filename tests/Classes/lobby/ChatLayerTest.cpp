@@ -286,7 +286,7 @@ TEST_F(ChatLayerTest, CollapsingWidensTheMessagesAndOpeningRestoresTheEntry) {
                   ChatLayer::kDividerTag, ChatLayer::kAddNewPdmMenuTag})
     EXPECT_FALSE(shown(chat, tag)) << tag;
   EXPECT_TRUE(shown(chat, ChatLayer::kOpenMenuTag));
-  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_collapsed"));
+  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_collapsed", chat));
 
   tapMenu(chat, ChatLayer::kOpenMenuTag);
   EXPECT_FLOAT_EQ(chat->bubbleWidth(), 480);
@@ -314,7 +314,7 @@ TEST_F(ChatLayerTest, WithChatSwitchedOffOnlyTheBarsAndTheNoticeShowUntilEnabled
   for (int tag : {ChatLayer::kPdmTableTag, ChatLayer::kMessageTableTag, ChatLayer::kSendMenuTag,
                   ChatLayer::kChatBoxTag, ChatLayer::kCollapseMenuTag, ChatLayer::kTopLineTag})
     EXPECT_FALSE(shown(chat, tag)) << tag;
-  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_disabled"));
+  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_disabled", chat));
 
   engine->tapNode(engine->findLabel("Enable Chat"));
   EXPECT_FALSE(shown(chat, ChatLayer::kDisabledNoticeTag));
@@ -378,11 +378,11 @@ TEST_F(ChatLayerTest, PicturesOfTheOpenPopupWithMessagesAndWithTheEntryOpen) {
   type(chatBox(chat), "coming");
   tapMenu(chat, ChatLayer::kSendMenuTag);
   type(chatBox(chat), "typed, not sent");
-  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_open"));
+  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_open", chat));
 
   tapMenu(chat, ChatLayer::kAddNewPdmMenuTag);
   type(entryBox(chat), "See you");
-  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_entry"));
+  EXPECT_TRUE(testsupport::matchesSnapshot("chat_popup_entry", chat));
 }
 
 // The table's chat is the table model's list: shown, appended to, never stored.
