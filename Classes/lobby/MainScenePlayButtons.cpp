@@ -144,7 +144,8 @@ plat::Button* MainScene::drawButton(const std::string& type, const std::string& 
   const std::string picture = zorva::JoinSplittedFile::isPlainFileName(name)
                                   ? FileUtil::getImageForGroupandName(name, kButtonPicture)
                                   : std::string(kButtonPicture);
-  if (picture.empty()) return nullptr;
+  // A picture that cannot be found leaves the button out of the row.
+  if (picture.empty() || !plat::Sprite::create(picture)) return nullptr;
   plat::Button* button = plat::Button::create(picture, "", "");
   if (!button) return nullptr;
   button->setTouchEnabled(true);
