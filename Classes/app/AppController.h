@@ -230,8 +230,8 @@ class AppController : public plat::Application,
   std::string getTableId() const { return m_tableId; }
   void setTableId(const std::string& tableId) override { m_tableId = tableId; }
   bool hasGame() const override { return m_game != nullptr; }
-  void sendCardThrown(int cardId, int baseValue, int pileTag);
-  void sendCardPicked(int a, int b, int c);
+  virtual void sendCardThrown(int cardId, int baseValue, int pileTag);
+  virtual void sendCardPicked(int a, int b, int c);
   void sendGetPlayerInfo(const std::string& playerId);
   bool SendCardThrown(int baseValue, int pileTag, int cardId) override;
   bool SendCardPicked(int a, int b, int c) override;

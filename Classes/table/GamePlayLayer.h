@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/Card.h"
 #include "Classes/table/TableGeometry.h"
+#include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Widget.h"
@@ -132,12 +134,78 @@ class GamePlayLayer : public plat::Layer {
   // applied, 0 when there was none.
   int applyAnimatedMoves();
 
-  // ===== hand cards (GamePlayLayerPending.cpp until built) =====
+  // ===== hand cards (GamePlayLayerHand.cpp) =====
+  static constexpr int kSortButtonTag = 100;
+  static constexpr int kDropAreaTag = 700;
+  static constexpr int kFanAreaTag = 701;
+  static constexpr int kCardHolderTag = 2005;
+  static constexpr int kTapHintTag = 800;
+  static constexpr int kDealActionTag = 7001;
+  static constexpr int kThrowPileTag = 1;
+  static constexpr float kHandToPileSec = 0.8f;
   std::vector<CardSprite*> getVectorOfCardSprite() const { return handCards_; }
   void setVectorOfCardSprite(std::vector<CardSprite*> cards) { handCards_ = std::move(cards); }
   CardSprite* getSelectedCard() const { return selectedCard_; }
+  plat::Vec2 getSelectedCardPlace() const { return plat::Vec2(selectedCardX_, selectedCardY_); }
+  // The first layout of a dealt hand (a fresh hand in place of any other).
+  void setCardSpriteWithCard(const std::vector<Card>* cards);
+  // One dealt card slides into the hand at the deal offset.
+  void showCardSpriteAnimation(const Card& card, int index, int spread, int count);
+  // The hand laid out again; cards from `fromIndex` on take their index as
+  // tag and stacking order.
+  void layOutHand(int fromIndex);
+  // Copies of the cards join the hand (and my player's hand cards).
+  void drawCardSprite(const std::vector<Card>& cards);
+  // The card a pile's picture carries joins the hand.
+  void drawCardSprite(plat::Sprite* pileCard);
+  void showTapToThrowCardImage(CardSprite* card, const plat::Vec2& place);
+  // Puts the card on pile 1 and sends the throw (always); false when no
+  // addable pile 1 took it, so the card stays in the hand until the answer.
+  bool setCardsOnTable(CardSprite* card);
+  void animationOfHandCardToTabel(CardSprite* card);
+  // Takes the top card off the pile and sends the pick.
+  void cardPickedFromPile(plat::Sprite* card, PileSprite* pile);
+  // Takes the hand card with the same card id out of the hand.
+  void removeCardFromHandsOnMiss(const CardSprite* card);
+  void sortButtonPressed(plat::Ref* sender, plat::Widget::TouchEventType type);
+  // The Sort button on the layer, shaken in once.
+  plat::Node* addSortButton();
+  // The local player may throw now: a turn, the can-throw flag, and a "pro"
+  // game or the turn his.
+  bool mayThrowNow() const;
+  // The same without the flag.
+  bool isThrowTurnOpen() const;
   // A seat was tapped: the player's profile at an online table.
   void touchedOnSprite(Player* player);
+
+  // ===== card flights (GamePlayLayerFlights.cpp) =====
+  // The seconds a thrown card flies.
+  float animationOnThrowCard(PileSprite* pile, const std::string& playerId);
+  float animationOfCard(const std::string& playerId, PileSprite* pile);
+  void animationOnWinner(const std::string& playerId, int pileTag, std::vector<Card> cards);
+  void animationOfCardFromPile(PileSprite* to, PileSprite* from, std::vector<Card> cards);
+  void drawCard(const Card* card, PileSprite* pile, const std::string& playerId);
+
+  // ===== displays (GamePlayLayerDisplays.cpp) =====
+  static constexpr int kTemporaryItemTag = 1250;
+  static constexpr int kMessageZ = 1999;
+  Player* getPlayerInfo(const std::string& playerId) const;
+  PileSprite* getPileSprite(int tag) const;
+  // Appends each record pile's cards to the view's pile of that tag.
+  void updatePile(const std::vector<PileInfo>& piles);
+  static std::vector<Card> getVectorOfCardsFromBaseCard(const std::vector<BaseCard>& cards);
+  void updateDeckCountOfPlayer(const std::string& playerId);
+  void updatePlayerMoney(const std::string& playerId, int32_t amount);
+  void removeglowOnPlayerIfAny();
+  // One fan of card backs per seated player, as a game starts.
+  void drawBackgroundCards();
+  void createInGameWinnerMsgs();
+  void removeItemsWithTemporaryItemTag();
+  // A 2 s panel in the middle of the table; "(__)" in the text stands for
+  // the card of `cardBaseValue`.
+  void showMessageOnTable(const std::string& text, int cardBaseValue);
+  void showCountDownTimer();
+  void updateWithDownloadedAvatar(const std::string& playerId);
 
   // ===== table controls (GamePlayLayerPending.cpp until built) =====
   void showChatButton(bool show);
@@ -148,6 +216,10 @@ class GamePlayLayer : public plat::Layer {
   void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
   // The private table's admin, waiting alone, is asked to invite or leave.
   void showPopUpWithDelay(float dt);
+
+  // ===== quick messages (GamePlayLayerPending.cpp until built) =====
+  // A quick-message button in its panel; null until built.
+  plat::Node* createButtonWithMsg(const std::string& text);
 
   // ===== rank badges and small operations (GamePlayLayerPending.cpp until built) =====
   void showCrownOnWinner();
@@ -168,6 +240,12 @@ class GamePlayLayer : public plat::Layer {
   plat::Node* makeStartOrLeaveButton(const std::string& text);
   void addEmptySeat(int seat, const std::map<int, Position>& slots, int mySeat);
   bool tablePlaced() const { return table_ != nullptr; }
+  plat::Size screenSize() const;
+  CardSprite* newHandCard(const Card& card);
+  CardSprite* addJoiningCard(const Card& card);
+  void removeHand();
+  void addHandAreas(const plat::Size& card);
+  void removeTapHint();
   plat::Rect tableBox() const;
 
   MainView* view_ = nullptr;  // not owned; cleared when the view goes
@@ -185,6 +263,7 @@ class GamePlayLayer : public plat::Layer {
   float selectedCardX_ = 0.0f;
   float selectedCardY_ = 0.0f;
   float dealOffset_ = 0.0f;
+  float dealStep_ = 0.0f;
   float m_cheatPopupTime = 0.0f;
   bool cardThrow_ = false;
   bool slidingMenuOpen_ = false;

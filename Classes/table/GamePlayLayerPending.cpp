@@ -16,6 +16,9 @@ void GamePlayLayer::updateIncomingMessageButton() {}
 void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode, plat::Event*) {}
 void GamePlayLayer::showPopUpWithDelay(float) {}
 
+// Quick messages.
+plat::Node* GamePlayLayer::createButtonWithMsg(const std::string&) { return nullptr; }
+
 // Rank badges, invitations and the leaderboard panel.
 void GamePlayLayer::showCrownOnWinner() {}
 bool GamePlayLayer::addTouchOnSprite(plat::Touch*, plat::Event*) { return false; }

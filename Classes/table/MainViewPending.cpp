@@ -1,9 +1,7 @@
 // Stand-in bodies of the view controller's operations that other parts of
-// the table screen build: the hand's layout and the result screen. They do
+// the table screen build: the result screen. They do
 // nothing until their part is built, whose source file then takes the
 // definition over from here.
 #include "Classes/table/MainView.h"
-
-void MainView::setPositionOfHandCard(int) {}
 
 plat::Node* MainView::createResultLayer(const ResultScreenInfo&) { return nullptr; }

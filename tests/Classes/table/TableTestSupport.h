@@ -27,9 +27,26 @@ class TableHub : public AppController {
  public:
   bool isMyPlayer(const std::string& playerId) override { return !mine.empty() && playerId == mine; }
   void leaveTable(const std::string& tableId) override { leftTables.push_back(tableId); }
+  void sendCardThrown(int cardId, int baseValue, int pileTag) override {
+    thrown.push_back({cardId, baseValue, pileTag});
+  }
+  void sendCardPicked(int cardId, int baseValue, int pileTag) override {
+    picked.push_back({cardId, baseValue, pileTag});
+  }
 
+  // A throw or pick as the table sends it: card id, base value, pile.
+  struct CardMove {
+    int cardId;
+    int baseValue;
+    int pile;
+    bool operator==(const CardMove& o) const {
+      return cardId == o.cardId && baseValue == o.baseValue && pile == o.pile;
+    }
+  };
   std::string mine;
   std::vector<std::string> leftTables;
+  std::vector<CardMove> thrown;
+  std::vector<CardMove> picked;
 };
 
 // A table model whose game state a test sets.
