@@ -1,7 +1,7 @@
 #include "GameLib/xmpp/XmlPrinter.h"
 
+#include <optional>
 #include <ostream>
-#include <vector>
 
 #include "GameLib/xmpp/XmlChars.h"
 #include "GameLib/xmpp/XmlConstants.h"
@@ -12,16 +12,52 @@ namespace buzz {
 
 class XmlPrinterImpl {
  public:
-  XmlPrinterImpl(std::ostream* out, XmlnsStack* xmlns) : pout_(out), xmlns_(xmlns) {}
+  XmlPrinterImpl(std::string* out, XmlnsStack* xmlns) : out_(*out), xmlns_(xmlns) {}
   void PrintElement(const XmlElement* element);
 
  private:
   void PrintEscaped(const std::string& text, bool isAttr);
-  void PrintCDATAText(const std::string& text);
 
-  std::ostream* pout_;
+  std::string& out_;
   XmlnsStack* xmlns_;
 };
+
+namespace {
+
+// Each print starts from a fresh namespace stack; one kept per thread and
+// reset keeps its strings' storage from stanza to stanza.
+class ScratchStack {
+ public:
+  ScratchStack() {
+    if (InUse()) {
+      stack_ = &own_.emplace();
+      return;
+    }
+    InUse() = true;
+    stack_ = &Shared();
+    stack_->Reset();
+  }
+  ~ScratchStack() {
+    if (stack_ == &Shared()) InUse() = false;
+  }
+  ScratchStack(const ScratchStack&) = delete;
+  ScratchStack& operator=(const ScratchStack&) = delete;
+  XmlnsStack* get() { return stack_; }
+
+ private:
+  static XmlnsStack& Shared() {
+    thread_local XmlnsStack stack;
+    return stack;
+  }
+  static bool& InUse() {
+    thread_local bool inUse = false;
+    return inUse;
+  }
+  std::optional<XmlnsStack> own_;
+  XmlnsStack* stack_;
+};
+
+}  // namespace
 
 void XmlPrinter::PrintXml(std::ostream* out, const XmlElement* element) {
   PrintXml(out, element, nullptr, 0);
@@ -29,9 +65,17 @@ void XmlPrinter::PrintXml(std::ostream* out, const XmlElement* element) {
 
 void XmlPrinter::PrintXml(std::ostream* out, const XmlElement* element, const std::string* decls,
                           int count) {
-  XmlnsStack xmlns;
-  for (int i = 0; i + 1 < count; i += 2) xmlns.AddXmlns(decls[i], decls[i + 1]);
-  XmlPrinterImpl(out, &xmlns).PrintElement(element);
+  // One write to the stream: its sentry and locale cost more than the text.
+  std::string text;
+  PrintXml(&text, element, decls, count);
+  out->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void XmlPrinter::PrintXml(std::string* out, const XmlElement* element, const std::string* decls,
+                          int count) {
+  ScratchStack xmlns;
+  for (int i = 0; i + 1 < count; i += 2) xmlns.get()->AddXmlns(decls[i], decls[i + 1]);
+  XmlPrinterImpl(out, xmlns.get()).PrintElement(element);
 }
 
 void XmlPrinterImpl::PrintElement(const XmlElement* element) {
@@ -46,48 +90,54 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
     }
   }
 
-  std::vector<std::pair<std::string, std::string>> newDecls;
-  std::pair<std::string, bool> added = xmlns_->AddNewPrefix(element->Name().Namespace(), false);
-  if (added.second) newDecls.emplace_back(added.first, element->Name().Namespace());
-  for (const XmlAttr* attr = element->FirstAttr(); attr; attr = attr->NextAttr()) {
-    added = xmlns_->AddNewPrefix(attr->Name().Namespace(), true);
-    if (added.second) newDecls.emplace_back(added.first, attr->Name().Namespace());
-  }
+  // What the names need beyond that is declared here: the declarations the
+  // stack gains from now on.
+  const size_t firstNew = xmlns_->DeclarationCount();
+  xmlns_->AddNewPrefix(element->Name().Namespace(), false);
+  for (const XmlAttr* attr = element->FirstAttr(); attr; attr = attr->NextAttr())
+    xmlns_->AddNewPrefix(attr->Name().Namespace(), true);
+  const size_t endNew = xmlns_->DeclarationCount();
 
-  std::ostream& out = *pout_;
-  const std::string name = xmlns_->FormatQName(element->Name(), false);
-  out << '<' << name;
+  out_.push_back('<');
+  const size_t nameAt = out_.size();
+  xmlns_->AppendQName(&out_, element->Name(), false);
+  const size_t nameLength = out_.size() - nameAt;
   for (const XmlAttr* attr = element->FirstAttr(); attr; attr = attr->NextAttr()) {
-    out << ' ' << xmlns_->FormatQName(attr->Name(), true) << "=\"";
+    out_.push_back(' ');
+    xmlns_->AppendQName(&out_, attr->Name(), true);
+    out_.append("=\"", 2);
     PrintEscaped(attr->Value(), true);
-    out << '"';
+    out_.push_back('"');
   }
   // Namespaces are escaped like any value: one read from the stream may
   // hold a quote or an ampersand.
-  for (const auto& decl : newDecls) {
-    if (decl.first.empty()) {
-      out << " xmlns=\"";
+  for (size_t i = firstNew; i < endNew; ++i) {
+    const std::string& prefix = xmlns_->DeclaredPrefix(i);
+    if (prefix.empty()) {
+      out_.append(" xmlns=\"", 8);
     } else {
-      out << " xmlns:" << decl.first << "=\"";
+      out_.append(" xmlns:", 7).append(prefix).append("=\"", 2);
     }
-    PrintEscaped(decl.second, true);
-    out << '"';
+    PrintEscaped(xmlns_->DeclaredNamespace(i), true);
+    out_.push_back('"');
   }
 
   if (!element->FirstChild()) {
-    out << "/>";
+    out_.append("/>", 2);
   } else {
-    out << '>';
+    out_.push_back('>');
     for (const XmlChild* child = element->FirstChild(); child; child = child->NextChild()) {
       if (!child->IsText()) {
         PrintElement(child->AsElement());
       } else if (element->IsCDATA()) {
-        PrintCDATAText(child->AsText()->Text());
+        out_.append("<![CDATA[", 9).append(child->AsText()->Text()).append("]]>", 3);
       } else {
         PrintEscaped(child->AsText()->Text(), false);
       }
     }
-    out << "</" << name << '>';
+    out_.append("</", 2);
+    out_.append(out_, nameAt, nameLength);
+    out_.push_back('>');
   }
 
   xmlns_->PopFrame();
@@ -137,16 +187,11 @@ void XmlPrinterImpl::PrintEscaped(const std::string& text, bool isAttr) {
         }
         break;
     }
-    pout_->write(text.data() + safe, static_cast<std::streamsize>(i - safe));
-    *pout_ << entity;
+    out_.append(text, safe, i - safe).append(entity);
     safe = i + length;
     i += length - 1;
   }
-  pout_->write(text.data() + safe, static_cast<std::streamsize>(text.size() - safe));
-}
-
-void XmlPrinterImpl::PrintCDATAText(const std::string& text) {
-  *pout_ << "<![CDATA[" << text << "]]>";
+  out_.append(text, safe, std::string::npos);
 }
 
 }  // namespace buzz

@@ -18,6 +18,9 @@ class XmlPrinter {
   // in scope already, e.g. the stream header's declarations.
   static void PrintXml(std::ostream* out, const XmlElement* element, const std::string* decls,
                        int count);
+  // The same, appended to a text.
+  static void PrintXml(std::string* out, const XmlElement* element, const std::string* decls,
+                       int count);
 };
 
 }  // namespace buzz

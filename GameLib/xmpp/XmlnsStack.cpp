@@ -183,12 +183,15 @@ std::pair<std::string, bool> XmlnsStack::AddNewPrefix(const std::string& ns, boo
 }
 
 std::string XmlnsStack::FormatQName(const QName& name, bool isAttr) const {
-  const std::string* prefix = FindPrefix(name.Namespace(), isAttr);
-  if (!prefix || prefix->empty()) return name.LocalPart();
   std::string text;
-  text.reserve(prefix->size() + 1 + name.LocalPart().size());
-  text.append(*prefix).append(1, ':').append(name.LocalPart());
+  AppendQName(&text, name, isAttr);
   return text;
+}
+
+void XmlnsStack::AppendQName(std::string* out, const QName& name, bool isAttr) const {
+  const std::string* prefix = FindPrefix(name.Namespace(), isAttr);
+  if (prefix && !prefix->empty()) out->append(*prefix).append(1, ':');
+  out->append(name.LocalPart());
 }
 
 }  // namespace buzz

@@ -55,6 +55,12 @@ class XmlnsStack {
   std::pair<std::string, bool> PrefixForNs(const std::string& ns, bool isAttr) const;
   std::pair<std::string, bool> AddNewPrefix(const std::string& ns, bool isAttr);
   std::string FormatQName(const QName& name, bool isAttr) const;
+  // FormatQName's text appended to out.
+  void AppendQName(std::string* out, const QName& name, bool isAttr) const;
+  // The declarations in force, oldest first, as (prefix, namespace) pairs.
+  size_t DeclarationCount() const { return count_ / 2; }
+  const std::string& DeclaredPrefix(size_t pair) const { return declarations_[pair * 2]; }
+  const std::string& DeclaredNamespace(size_t pair) const { return declarations_[pair * 2 + 1]; }
 
  private:
   // Borrowed view of the prefix in force for ns, or null when none is.

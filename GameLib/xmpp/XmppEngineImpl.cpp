@@ -30,8 +30,7 @@ XmppEngineImpl::XmppEngineImpl()
 XmppEngineImpl::~XmppEngineImpl() {
   // Pending IQ entries go without their handlers being told.
   iq_entries_.clear();
-  std::string rest = output_.str();
-  talk_base::WipeString(&rest);
+  talk_base::WipeString(&output_);
 }
 
 XmppReturnStatus XmppEngineImpl::SetOutputHandler(XmppOutputHandler* handler) {
@@ -121,7 +120,7 @@ XmppEngine::Error XmppEngineImpl::GetError(int* subcode) {
 XmppReturnStatus XmppEngineImpl::Disconnect() {
   if (state_ != STATE_CLOSED) {
     EnterExit scope(this);
-    if (state_ == STATE_OPEN) output_ << "</stream:stream>";
+    if (state_ == STATE_OPEN) output_.append("</stream:stream>");
     state_ = STATE_CLOSED;
   }
   return XMPP_RETURN_OK;
@@ -164,7 +163,7 @@ XmppReturnStatus XmppEngineImpl::SendStanza(const XmlElement* stanza) {
 XmppReturnStatus XmppEngineImpl::SendRaw(const std::string& text) {
   if (state_ == STATE_CLOSED || login_task_) return XMPP_RETURN_BADSTATE;
   EnterExit scope(this);
-  output_ << text;
+  output_.append(text);
   return XMPP_RETURN_OK;
 }
 
@@ -347,9 +346,15 @@ void XmppEngineImpl::IncomingEnd(bool isError) {
 
 void XmppEngineImpl::InternalSendStart(const std::string& domain) {
   const std::string& target = tls_server_hostname_.empty() ? domain : tls_server_hostname_;
-  output_ << "<stream:stream to=\"" << target << "\" xml:lang=\"" << (lang_.empty() ? "*" : lang_)
-          << "\" version=\"1.0\" oversion=\"2.0\" xmlns:stream=\"" << Constants::ns_stream()
-          << "\" xmlns=\"" << Constants::ns_client() << "\">\r\n";
+  output_.append("<stream:stream to=\"")
+      .append(target)
+      .append("\" xml:lang=\"")
+      .append(lang_.empty() ? "*" : lang_)
+      .append("\" version=\"1.0\" oversion=\"2.0\" xmlns:stream=\"")
+      .append(Constants::ns_stream())
+      .append("\" xmlns=\"")
+      .append(Constants::ns_client())
+      .append("\">\r\n");
 }
 
 void XmppEngineImpl::InternalSendStanza(const XmlElement* stanza) {
@@ -398,12 +403,15 @@ void XmppEngineImpl::DeleteLoginTaskIfDone() {
 }
 
 void XmppEngineImpl::FlushOutput() {
-  std::string output = output_.str();
-  output_.str(std::string());
-  output_.clear();
-  if (!output.empty()) output_handler_->WriteOutput(output.data(), output.size());
+  if (output_.empty()) return;
+  // Taken out first: whatever the handler makes the engine write meanwhile
+  // goes to the next write.
+  std::string output;
+  output.swap(output_);
+  output_handler_->WriteOutput(output.data(), output.size());
   // The first write carries the credentials; leave no copy behind.
   talk_base::WipeString(&output);
+  if (output_.empty()) output_.swap(output);
 }
 
 XmppEngineImpl::EnterExit::EnterExit(XmppEngineImpl* engine)

@@ -2,7 +2,6 @@
 #define GAMELIB_XMPP_XMPPENGINEIMPL_H
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,7 +141,8 @@ class XmppEngineImpl : public XmppEngine {
   std::vector<XmppStanzaHandler*> stanza_handlers_[kHandlerLevelCount];
   std::vector<std::unique_ptr<XmppIqEntry>> iq_entries_;
   std::unique_ptr<SaslHandler> sasl_handler_;
-  std::ostringstream output_;
+  // What the current outer operation wrote; its storage stays for the next.
+  std::string output_;
 };
 
 }  // namespace buzz
