@@ -16,6 +16,7 @@
 //   AppControllerTable.cpp     the table relay and its requests
 //   AppControllerMessages.cpp  the message dialog and the server's messages
 //   AppControllerScreens.cpp   the helpers screens reach through the hub
+//   AppControllerSharing.cpp   the invite-friends and redeem-code popups, the shares
 //   AppControllerPending*.cpp  stand-in bodies of operations built later
 //
 // Why-notes:

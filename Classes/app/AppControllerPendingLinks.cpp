@@ -4,9 +4,6 @@
 // Each body goes from here to its own source file when its operation is
 // built; the file goes with the last one.
 #include "Classes/app/AppController.h"
-#include "Classes/lobby/InviteFeatureLayer.h"
-#include "Classes/ui/ScreenHelpers.h"
-#include "platform/engine/Node.h"
 
 // --- URL actions
 bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
@@ -17,7 +14,7 @@ bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
 void AppController::softUpdate() {}
 void AppController::clearDeepLinkURL() { m_deepLinkKeyValue.clear(); }
 
-// --- chat arrival, sharing, invitation entry points
+// --- chat arrival
 void AppController::OnMessageReceived(std::unique_ptr<CPPMessageReceived>) {}
 bool AppController::updateNewMessageInChatTable(GameMsgStruct*) { return false; }
 void AppController::refreshIncomingMessageListView() {}
@@ -25,16 +22,3 @@ std::vector<GameMsgStruct*> AppController::getIncomingMessageList() { return {};
 void AppController::showChatBubble(const GameMsgStruct&) {}
 void AppController::updateChatTable() {}
 std::optional<std::string> AppController::getFriendNameByNode(const std::string&) { return std::nullopt; }
-bool AppController::isGuestUser() { return false; }
-void AppController::showRedeemCouponCodeLayer(const std::string&) {}
-void AppController::showInviteFeatureLayer() {
-  plat::Node* layer = ScreenHelpers::getMainLayer();
-  if (!layer) return;
-  if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
-    popup->setTag(InviteFeatureLayer::kTag);
-    layer->addChild(popup, InviteFeatureLayer::kDepth);
-  }
-}
-void AppController::shareViaWhatsApp() {}
-void AppController::shareViaOtherSharingOptions() {}
-void AppController::shareViaFacebook() {}

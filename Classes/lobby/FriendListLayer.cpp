@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Classes/app/AppController.h"
+#include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -45,25 +46,6 @@ constexpr int kSearchMaxLength = 20;
 constexpr int kSearchFontSize = 26;
 const plat::Color3B kNameColour(52, 25, 0);
 
-// A picture by name: a sprite frame when the cache holds one, else the file.
-plat::Sprite* pictureNamed(const std::string& name) {
-  if (plat::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-    return plat::Sprite::createWithSpriteFrameName(name);
-  return plat::Sprite::create(name);
-}
-
-plat::Scale9Sprite* panelNamed(const std::string& name, const Size& size) {
-  plat::Scale9Sprite* panel = uikit::scale9FromFrameOrFile(name);
-  if (!panel) panel = plat::Scale9Sprite::create();
-  panel->setContentSize(size);
-  return panel;
-}
-
-plat::Label* label(const std::string& text, const char* font, float size) {
-  return plat::Label::createWithSystemFont(text, font, size, Size::ZERO, plat::TextHAlignment::CENTER,
-                                           plat::TextVAlignment::CENTER);
-}
-
 }  // namespace
 
 FriendListLayer* FriendListLayer::createFriendListLayer() {
@@ -98,11 +80,11 @@ void FriendListLayer::onEnter() {
   dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
 
   const float headerHeight = 0.13f * m_height;
-  plat::Scale9Sprite* header = panelNamed(kHeaderPicture, Size(m_width, headerHeight));
+  plat::Scale9Sprite* header = lobbyui::panel(kHeaderPicture, Size(m_width, headerHeight));
   header->setAnchorPoint(Vec2::ZERO);
   header->setPosition(0, m_height - headerHeight);
   addChild(header, 0, kHeaderTag);
-  plat::Label* title = label(kTitle, kTitleFont, ScreenHelpers::GET_FONT_SIZE_HEADING());
+  plat::Label* title = lobbyui::centredLabel(kTitle, kTitleFont, ScreenHelpers::GET_FONT_SIZE_HEADING());
   title->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   title->setPosition(m_width * 0.5f, headerHeight * 0.5f);
   header->addChild(title);
@@ -145,7 +127,7 @@ void FriendListLayer::onExit() {
 
 void FriendListLayer::createTextField() {
   const Size size(m_width, 0.09f * m_height);
-  m_searchField = plat::EditBox::create(size, panelNamed(kFieldPicture, size));
+  m_searchField = plat::EditBox::create(size, lobbyui::panel(kFieldPicture, size));
   if (!m_searchField) return;
   const float headerHeight = getChildByTag(kHeaderTag)->getContentSize().height;
   m_searchField->setAnchorPoint(Vec2::ZERO);
@@ -164,7 +146,7 @@ void FriendListLayer::createTextField() {
 
 void FriendListLayer::showCloseButton() {
   plat::Node* header = getChildByTag(kHeaderTag);
-  plat::Sprite* cross = pictureNamed(kClosePicture);
+  plat::Sprite* cross = lobbyui::sprite(kClosePicture);
   if (!header || !cross) return;
   auto* item = plat::MenuItemSprite::create(cross, nullptr, [this](plat::Ref* sender) { backButton(sender); });
   const Size strip = header->getContentSize();
@@ -201,10 +183,10 @@ void FriendListLayer::showCancelButton() {
 }
 
 plat::Node* FriendListLayer::getSpriteWithText(const std::string& text, const std::string& image) {
-  plat::Label* caption = label(text, kBodyFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
+  plat::Label* caption = lobbyui::centredLabel(text, kBodyFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
   caption->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   const Size size(0.22f * m_width, caption->getContentSize().height + 0.04f * m_height);
-  plat::Scale9Sprite* face = panelNamed(image, size);
+  plat::Scale9Sprite* face = lobbyui::panel(image, size);
   face->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   caption->setPosition(size.width * 0.5f, size.height * 0.5f);
   face->addChild(caption);
@@ -254,7 +236,7 @@ void FriendListLayer::showEmptyState(bool empty) {
   }
   const char* text = m_searchText.empty() ? kNoFriendsText : kNoMatchText;
   if (!m_emptyLabel) {
-    m_emptyLabel = label(text, kBodyFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
+    m_emptyLabel = lobbyui::centredLabel(text, kBodyFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
     m_emptyLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     m_emptyLabel->setPosition(m_width / 2, m_height / 2);
     addChild(m_emptyLabel, 1);
@@ -273,7 +255,7 @@ ssize_t FriendListLayer::numberOfCellsInTableView(plat::TableView*) {
 plat::Size FriendListLayer::tableCellSizeForIndex(plat::TableView*, ssize_t) { return m_cellSize; }
 
 plat::Sprite* FriendListLayer::checkSprite(bool ticked) const {
-  return pictureNamed(ticked ? kCheckedPicture : kUncheckedPicture);
+  return lobbyui::sprite(ticked ? kCheckedPicture : kUncheckedPicture);
 }
 
 void FriendListLayer::placeRightControl(plat::Node* control) const {
@@ -296,13 +278,12 @@ plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, s
   const float cw = m_cellSize.width;
   const float ch = m_cellSize.height;
 
-  plat::Scale9Sprite* background = panelNamed(kRowPicture, m_cellSize);
+  plat::Scale9Sprite* background = lobbyui::panel(kRowPicture, m_cellSize);
   background->setAnchorPoint(Vec2::ZERO);
   background->setPosition(0, 0);
   cell->addChild(background, 0, kRowBackgroundTag);
 
-  plat::Sprite* status = pictureNamed(kOfflinePicture);
-  if (!status) status = plat::Sprite::create();
+  plat::Sprite* status = lobbyui::sprite(kOfflinePicture);
   if (pal->online) {
     if (plat::SpriteFrameCache::getInstance()->getSpriteFrameByName(kOnlinePicture)) {
       status->setSpriteFrame(kOnlinePicture);
@@ -319,7 +300,7 @@ plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, s
   plat::Sprite* avatar = nullptr;
   AppController* hub = AppController::getInstance();
   if (!pal->imageLink.empty() && hub) avatar = hub->getSpriteForInvitableFriend(pal->imageLink);
-  if (!avatar) avatar = pictureNamed(kDefaultAvatar);
+  if (!avatar) avatar = lobbyui::sprite(kDefaultAvatar);
   const float avatarSide = ch - 2 * m;
   float avatarX = m + (status->getPositionX() + status->getContentSize().width) + avatarSide / 2;
   if (avatar) {
@@ -338,10 +319,10 @@ plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, s
       cell->addChild(control, 0, kCheckTag);
     }
   } else {
-    plat::Label* caption = label("Send Invitation", kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALL());
+    plat::Label* caption = lobbyui::centredLabel("Send Invitation", kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALL());
     caption->setColor(plat::Color3B::WHITE);
     const Size face(caption->getContentSize().width + m, caption->getContentSize().height + 6);
-    plat::Scale9Sprite* button = panelNamed(kInvitePicture, face);
+    plat::Scale9Sprite* button = lobbyui::panel(kInvitePicture, face);
     caption->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     caption->setPosition(face.width / 2, face.height / 2);
     button->addChild(caption);

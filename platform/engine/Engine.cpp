@@ -6,6 +6,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/EffectPlayer.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/MessageBox.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/TextureCache.h"
@@ -23,6 +24,7 @@ void resetEngine() {
   AutoreleasePool::getInstance()->clear();
   Application::getInstance()->reset();
   EffectPlayer::getInstance()->reset();
+  forgetMessageBoxes();
   EngineClock::setMs(0);
 }
 

@@ -6,7 +6,7 @@ namespace plat {
 
 // Takes the scenes down, drops the view, stops every action, schedule and
 // listener, empties the caches and the frame's pool, forgets recorded sounds,
-// web views and opened URLs, and sets the engine clock to 0.
+// web views, opened URLs and message boxes, and sets the engine clock to 0.
 void resetEngine();
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/scripting/LuaManager.h"
 #include "GameLib/services/social/FacebookHandler.h"
+#include "GameLib/services/social/ShareViaHandler.h"
 #include "GameLib/talk/base/socketaddress.h"
 #include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/tasks/ServerSettings.h"
@@ -45,6 +46,7 @@ HubFixture::~HubFixture() {
   endHub();
   zorva::LuaManager::destruct();
   FacebookHandler::destroyInstance();
+  ShareViaHandler::destruct();
   plat::plugin::PluginManager::getInstance()->reset();
   ServerSettings::ClearRunOverrides();
   zorva::DeviceHelper::destroyInstance();

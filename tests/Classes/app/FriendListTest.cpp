@@ -305,7 +305,8 @@ TEST_F(FriendListTest, TheSocialInvitationLayoutHasNoButtonsAndAReachingList) {
 
 TEST_F(FriendListTest, Snapshot) {
   startWeb();
-  launchToLobby();
+  launch();
+  apptest::runPlainScreen(*engine);
   addUsualFriends();
   addFriend("Dora Long-Name Fitzgerald-Papadopoulos of the Western Isles and Beyond", "dora", "dora@guest.tivoka.test",
             "offline");

@@ -18,6 +18,8 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Layer.h"
+#include "platform/engine/Scene.h"
 #include "platform/jni/Java.h"
 
 namespace apptest {
@@ -42,6 +44,20 @@ void writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
   }
   ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+plat::Node* runPlainScreen(testsupport::EngineDriver& engine) {
+  // The scene's camera is its first child, the screen its second.
+  plat::Scene* scene = plat::Scene::create();
+  plat::LayerColor* screen = plat::LayerColor::create(plat::Color4B(40, 44, 52, 255));
+  for (int i = 0; i < 4; ++i) {
+    plat::LayerColor* mark = plat::LayerColor::create(plat::Color4B(200, 200, 210, 255), 60, 60);
+    mark->setPosition(40 + 240 * i, 40 + 140 * i);
+    screen->addChild(mark);
+  }
+  scene->addChild(screen);
+  engine.run(scene);
+  return screen;
 }
 
 void installLinkAndMailJava() {

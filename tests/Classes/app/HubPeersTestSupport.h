@@ -29,6 +29,10 @@ void installLinkAndMailJava();
 // The arguments of every recorded call of the Java method, in order.
 std::vector<std::vector<std::string>> javaCalls(const std::string& method);
 
+// Runs a scene whose main layer is a plain dark screen with a few marks, so
+// a popup's snapshot does not change with the screen it usually covers.
+plat::Node* runPlainScreen(testsupport::EngineDriver& engine);
+
 class HubPeersFixture : public HubFixture {
  protected:
   HubPeersFixture();
