@@ -238,7 +238,7 @@ class AppController : public plat::Application,
   bool SendCardPicked(int a, int b, int c) override;
   bool SendGetPlayerInfo(const std::string& playerId) override;
   bool leavegame(const std::string& tableId) override;
-  void onStandUpButtonPressed(bool standUp);
+  virtual void onStandUpButtonPressed(bool standUp);
   void getGameSuccessTask(int gameMode, const std::string& gameType);
   void leaveTable(const std::string& tableId) override;
   void getGameSuccess(const std::string& gameType);

@@ -33,6 +33,7 @@ class TableHub : public AppController {
   void sendCardPicked(int cardId, int baseValue, int pileTag) override {
     picked.push_back({cardId, baseValue, pileTag});
   }
+  void onStandUpButtonPressed(bool standUp) override { standUps.push_back(standUp); }
 
   // A throw or pick as the table sends it: card id, base value, pile.
   struct CardMove {
@@ -47,6 +48,7 @@ class TableHub : public AppController {
   std::vector<std::string> leftTables;
   std::vector<CardMove> thrown;
   std::vector<CardMove> picked;
+  std::vector<bool> standUps;
 };
 
 // A table model whose game state a test sets.
