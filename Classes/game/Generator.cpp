@@ -799,13 +799,7 @@ CardInfo Generator::getMyHandCards() const {
   return hand;
 }
 
-void Generator::setBotsHandCards(int seat) {
-  auto it = seats_.find(seat);
-  if (it == seats_.end() || !it->second) return;
-  std::vector<BaseCard> cards;
-  for (int b : offline::dealtHand(m_deck, seat)) cards.push_back(createCardFrombaseVal(b));
-  it->second->addHandCardsToPlayer(cardsFromRecords(cards));
-}
+void Generator::setBotsHandCards(int seat) { addCardsToBotHand(seat, offline::dealtHand(m_deck, seat)); }
 
 void Generator::addCardsToBotHand(int seat, const std::vector<int>& baseValues) {
   auto it = seats_.find(seat);
