@@ -1,5 +1,7 @@
 #include "GameLib/xmpp/Jid.h"
 
+#include <string_view>
+
 #include "GameLib/xmpp/XmlConstants.h"
 
 namespace buzz {
@@ -11,6 +13,22 @@ constexpr size_t kMaxPartBytes = 1024;
 constexpr size_t kMaxLabelBytes = 63;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// One label of a domain, lower-cased onto the end of prepared.
+bool AppendDomainLabel(std::string_view label, std::string* prepared) {
+  if (label.empty() || label.size() > kMaxLabelBytes || label.front() == '-' || label.back() == '-')
+    return false;
+  for (char c : label) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (!(byte >= 0x80 || c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+          (c >= 'A' && c <= 'Z')))
+      return false;
+  }
+  const size_t at = prepared->size();
+  prepared->append(label);
+  for (size_t i = at; i < prepared->size(); ++i) (*prepared)[i] = AsciiLower((*prepared)[i]);
+  return true;
+}
 
 }  // namespace
 
@@ -160,31 +178,19 @@ bool Jid::prepNode(const std::string& node, std::string* prepared) {
 
 bool Jid::prepDomainLabel(const std::string& label, std::string* prepared) {
   prepared->clear();
-  prepared->reserve(label.size());
-  for (char c : label) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
-      prepared->push_back(c);
-    } else if (c >= 'A' && c <= 'Z') {
-      prepared->push_back(AsciiLower(c));
-    } else {
-      return false;
-    }
-  }
-  if (prepared->empty() || prepared->size() > kMaxLabelBytes) return false;
-  return prepared->front() != '-' && prepared->back() != '-';
+  return AppendDomainLabel(label, prepared);
 }
 
 bool Jid::prepDomain(const std::string& domain, std::string* prepared) {
   prepared->clear();
-  std::string label;
+  prepared->reserve(domain.size());
+  const std::string_view text(domain);
   size_t start = 0;
   while (true) {
-    size_t dot = domain.find('.', start);
-    size_t end = dot == std::string::npos ? domain.size() : dot;
-    if (!prepDomainLabel(domain.substr(start, end - start), &label)) return false;
-    prepared->append(label);
-    if (dot == std::string::npos) break;
+    const size_t dot = text.find('.', start);
+    const size_t end = dot == std::string_view::npos ? text.size() : dot;
+    if (!AppendDomainLabel(text.substr(start, end - start), prepared)) return false;
+    if (dot == std::string_view::npos) break;
     prepared->push_back('.');
     start = dot + 1;
   }

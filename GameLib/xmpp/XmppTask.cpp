@@ -21,6 +21,7 @@ XmppTask::~XmppTask() { StopImpl(); }
 
 void XmppTask::StopImpl() {
   stanza_queue_.clear();
+  stanza_queue_head_ = 0;
   if (client_) {
     client_->RemoveXmppTask(this);
     client_->SignalDisconnected.disconnect(this);
@@ -52,12 +53,17 @@ void XmppTask::QueueStanza(const XmlElement* stanza) {
 }
 
 const XmlElement* XmppTask::NextStanza() {
-  if (stanza_queue_.empty()) {
+  if (stanza_queue_head_ == stanza_queue_.size()) {
     next_stanza_.reset();
     return nullptr;
   }
-  next_stanza_ = std::move(stanza_queue_.front());
-  stanza_queue_.pop_front();
+  next_stanza_ = std::move(stanza_queue_[stanza_queue_head_++]);
+  // Taken ones leave once they are the larger part (the rest moves up).
+  if (stanza_queue_head_ == stanza_queue_.size() || stanza_queue_head_ * 2 > stanza_queue_.size()) {
+    stanza_queue_.erase(stanza_queue_.begin(),
+                        stanza_queue_.begin() + static_cast<std::ptrdiff_t>(stanza_queue_head_));
+    stanza_queue_head_ = 0;
+  }
   return next_stanza_.get();
 }
 

@@ -1,9 +1,9 @@
 #ifndef GAMELIB_XMPP_XMPPTASK_H
 #define GAMELIB_XMPP_XMPPTASK_H
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/talk/base/task.h"
@@ -60,7 +60,10 @@ class XmppTask : public talk_base::Task,
   void StopImpl();
 
   XmppClient* client_;
-  std::deque<std::unique_ptr<XmlElement>> stanza_queue_;
+  // First in, first out from stanza_queue_head_; a vector, as a deque costs
+  // two allocations for every task made, and most see one stanza.
+  std::vector<std::unique_ptr<XmlElement>> stanza_queue_;
+  size_t stanza_queue_head_ = 0;
   std::unique_ptr<XmlElement> next_stanza_;
   std::string id_;
 };

@@ -108,6 +108,38 @@ TEST(XmppTask, QueuedStanzasAreTakenInArrivalOrder) {
   EXPECT_TRUE(c.socket->TakeWritten().empty());  // taken, so not answered by the engine
 }
 
+// Takes one stanza each time it is woken, so a backlog builds up behind it.
+class OnePerWakeTask : public ProbeTask {
+ public:
+  using ProbeTask::ProbeTask;
+  int ProcessStart() override {
+    if (const XmlElement* stanza = NextStanza()) seen.push_back(stanza->Attr(QN_ID));
+    return STATE_BLOCKED;
+  }
+};
+
+TEST(XmppTask, ABacklogIsTakenInArrivalOrder) {
+  FakeXmppConnection c;
+  c.LogIn();
+  OnePerWakeTask* task = new OnePerWakeTask(c.client);
+  task->Start();
+  c.runner.RunTasks();
+  std::vector<std::string> sent;
+  for (int step = 0; step < 6; ++step) {  // two arrive, one is taken
+    for (int k = 0; k < 2; ++k) {
+      sent.push_back(std::to_string(sent.size()));
+      c.socket->ServerSends("<iq type=\"result\" id=\"" + sent.back() + "\"/>");
+    }
+    c.runner.RunTasks();
+  }
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 6), task->seen);
+  for (size_t left = 0; left < sent.size(); ++left) {
+    task->Wake();
+    c.runner.RunTasks();
+  }
+  EXPECT_EQ(sent, task->seen);
+}
+
 TEST(XmppTask, AStoppedTaskDropsItsQueueAndCannotSend) {
   FakeXmppConnection c;
   c.LogIn();
