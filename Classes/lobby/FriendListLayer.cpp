@@ -15,8 +15,6 @@
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
@@ -73,11 +71,7 @@ bool FriendListLayer::init() {
 
 void FriendListLayer::onEnter() {
   Layer::onEnter();
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+  lobbyui::swallowTouches(this);
 
   const float headerHeight = 0.13f * m_height;
   plat::Scale9Sprite* header = lobbyui::panel(kHeaderPicture, Size(m_width, headerHeight));
@@ -113,11 +107,7 @@ void FriendListLayer::onEnter() {
   showCancelButton();
   showEmptyState(m_shown.empty());
 
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) {
-    onKeyReleased(code, event);
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  lobbyui::listenForKeys(this, [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void FriendListLayer::onExit() {

@@ -7,8 +7,6 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/MessageBox.h"
@@ -92,21 +90,11 @@ void InviteFeatureLayer::onEnter() {
   line->setPosition(0.5f * panel.width, 0.16f * panel.height);
   m_panel->addChild(line);
 
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  touches->onTouchEnded = [this](plat::Touch* touch, plat::Event*) {
-    const Vec2 point = m_dimLayer->convertToNodeSpace(touch->getLocation());
-    if (m_panel->getBoundingBox().containsPoint(point)) return;
+  lobbyui::swallowTouches(m_dimLayer, m_panel, [this] {
     click();
     removeSelf();
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, m_dimLayer);
-
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  });
+  lobbyui::listenForKeys(this, [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 
   runAnimation();
 }

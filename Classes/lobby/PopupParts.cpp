@@ -3,6 +3,8 @@
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/SpriteBase.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
@@ -34,6 +36,26 @@ plat::Label* centredLabel(const std::string& text, const std::string& font, floa
   label->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
   label->setColor(colour);
   return label;
+}
+
+void swallowTouches(plat::Node* target, plat::Node* panel, std::function<void()> outside) {
+  auto* touches = plat::EventListenerTouchOneByOne::create();
+  touches->setSwallowTouches(true);
+  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
+  if (outside) {
+    touches->onTouchEnded = [target, panel, outside](plat::Touch* touch, plat::Event*) {
+      const plat::Vec2 point = target->convertToNodeSpace(touch->getLocation());
+      if (!panel || !panel->getBoundingBox().containsPoint(point)) outside();
+    };
+  }
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touches, target);
+}
+
+void listenForKeys(plat::Node* target,
+                   std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> released) {
+  auto* keys = plat::EventListenerKeyboard::create();
+  keys->onKeyReleased = std::move(released);
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keys, target);
 }
 
 }  // namespace lobbyui

@@ -7,8 +7,6 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
@@ -102,19 +100,8 @@ void RedeemCouponCodeLayer::onEnter() {
                                          [this](plat::Ref* sender) { inviteNewFriendsButtonPressed(sender); }),
             Vec2(0.5f * footerSize.width, 0.42f * footerSize.height));
 
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  touches->onTouchEnded = [this](plat::Touch* touch, plat::Event*) {
-    const Vec2 point = m_dimLayer->convertToNodeSpace(touch->getLocation());
-    if (!m_panel->getBoundingBox().containsPoint(point)) removeSelf();
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, m_dimLayer);
-
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  lobbyui::swallowTouches(m_dimLayer, m_panel, [this] { removeSelf(); });
+  lobbyui::listenForKeys(this, [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void RedeemCouponCodeLayer::onExit() {
