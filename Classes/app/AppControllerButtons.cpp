@@ -33,6 +33,13 @@ bool isPlainType(const std::string& type) { return zorva::JoinSplittedFile::isPl
 
 std::string archiveAddress(const ButtonOrderStruct& button) { return button.imageUrl + "?" + button.buttonHash; }
 
+// The unpacker names a folder, or a picture inside one: the pictures'
+// folder, always with its trailing "/".
+std::string pictureFolder(const std::string& path) {
+  if (path.find(".png") != std::string::npos) return path.substr(0, path.rfind('/') + 1);
+  return path.back() == '/' ? path : path + "/";
+}
+
 std::unique_ptr<ButtonOrderStruct> defaultButton(const char* type, const char* index) {
   auto button = std::make_unique<ButtonOrderStruct>();
   button->type = type;
@@ -98,7 +105,7 @@ void AppController::onButtonPicturesUnpacked(const std::string& type, const std:
     zorva::WebManager::getInstance()->deleteFileWithUrl(address, "");
     return;
   }
-  m_imagePathForKey[type] = folder.back() == '/' ? folder : folder + "/";
+  m_imagePathForKey[type] = pictureFolder(folder);
   m_unpackedButtonArchives[type] = address;
 
   // Promoted once every pending button's own archive is unpacked; buttons

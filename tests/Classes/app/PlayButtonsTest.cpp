@@ -92,6 +92,26 @@ TEST_F(PlayButtonsTest, PromotionAfterTheLastArchiveAndARepeatedPush) {
   EXPECT_EQ(webRequests("/served/private.zip?h2"), 1u);
 }
 
+// What the unpacker reports becomes the pictures' folder with one trailing
+// "/".
+TEST_F(PlayButtonsTest, TheUnpackedPathGivesThePicturesFolder) {
+  launchToLobby();
+  struct Case {
+    const char* path;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/data/buttons/classic/btn_bg.png", "/data/buttons/classic/"},
+      {"/data/buttons/classic", "/data/buttons/classic/"},
+      {"/data/buttons/classic/", "/data/buttons/classic/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    hub->onButtonPicturesUnpacked("classic", "https://pictures.test/classic.zip?h1", true, c.path);
+    EXPECT_EQ(hub->getImagePathForKey("classic"), c.folder);
+  }
+}
+
 TEST_F(PlayButtonsTest, ABrokenArchiveIsRemovedFromTheCache) {
   startWeb();
   launchToLobby();
