@@ -344,10 +344,6 @@ class AppController : public plat::Application,
       int invokeSourceType, bool atTable);
   void softUpdate();
   void clearDeepLinkURL();
-  // Until the URL-action dispatcher is built: what its stand-in was handed,
-  // and its answer (true when no answer is set).
-  std::vector<UrlActionCall> m_urlActionCalls;
-  std::function<bool(const UrlActionCall&)> m_urlActionAnswer;
   std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
 
   // --- money, levels, hourly bonus ---
@@ -419,7 +415,8 @@ class AppController : public plat::Application,
   std::vector<std::string> getLocalSavedPdms() const { return m_localSavedPdms; }
   bool updateNewMessageInChatTable(GameMsgStruct* message);
   void refreshIncomingMessageListView();
-  std::vector<GameMsgStruct*> getIncomingMessageList();
+  // The chat store's unread list; null without a store.
+  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList();
   void showChatBubble(const GameMsgStruct& entry) override;
   void updateChatTable() override;
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;

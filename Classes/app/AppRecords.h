@@ -1,7 +1,6 @@
 // Records the hub makes for itself.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "GameLib/xmpp/Jid.h"
@@ -19,9 +18,3 @@ struct CPPMessageReceived {
 // The table's game information; the hub only keeps the pointer it is given.
 struct GameInfo;
 
-// One call of the URL-action dispatcher's stand-in: the link's keys and
-// values and whether the user was at a table.
-struct UrlActionCall {
-  std::map<std::string, std::string> keyValues;
-  bool atTable = false;
-};

@@ -77,6 +77,12 @@ class MainScene : public plat::Layer {
   static constexpr const char* kConnectingText = "Connecting to table ...";
   static constexpr const char* kCreatingPrivateText = "Creating Private table ...";
   static constexpr const char* kJoinGaveUpText = "Could not join a table. Please try again.";
+  static constexpr const char* kGettingLeaderboardText = "Getting Leaderboard...";
+  static constexpr const char* kLeaderboardMissingText =
+      "The leaderboard is not available right now. Please try again later.";
+  static constexpr const char* kClaimText = "Claim";
+  // The leaderboard is asked again once a second, ten times at most.
+  static constexpr int kLeaderboardRetries = 10;
 
   // A new lobby scene with a MainScene as its main layer.
   static plat::Scene* createScene();
@@ -158,9 +164,13 @@ class MainScene : public plat::Layer {
 
   // The footer's name, level and chips as the hub has them.
   void showFigures();
+  // One look for the leaderboard list; waits and looks again while it is
+  // missing.
+  void tryShowLeaderboard();
   void noteRefresh(const char* call) { m_refreshCalls.push_back(call); }
 
   std::vector<std::string> m_refreshCalls;
+  int m_leaderboardRetries = 0;
   plat::Size m_visibleSize;
   int m_touchMoveCount = 0;
   plat::Button* m_buttonPressed = nullptr;  // retained

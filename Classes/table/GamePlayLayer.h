@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Classes/game/Card.h"
+#include "Classes/game/GameMsgStruct.h"
 #include "Classes/table/TableGeometry.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
@@ -220,6 +221,15 @@ class GamePlayLayer : public plat::Layer {
   // ===== quick messages (GamePlayLayerPending.cpp until built) =====
   // A quick-message button in its panel; null until built.
   plat::Node* createButtonWithMsg(const std::string& text);
+
+  // ===== table chat (GamePlayLayerChatPending.cpp until built) =====
+  // A chat message beside its sender's seat.
+  void showChatBubble(const GameMsgStruct& entry);
+  // The open in-table inbox reloads the unread list.
+  void refreshIncomingMessageListView();
+  // Until then: what the stand-ins were asked.
+  std::vector<GameMsgStruct> m_chatBubblesAsked;
+  int m_inboxRefreshesAsked = 0;
 
   // ===== rank badges and small operations (GamePlayLayerPending.cpp until built) =====
   void showCrownOnWinner();

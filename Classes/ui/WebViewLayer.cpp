@@ -54,6 +54,8 @@ WebViewLayer* WebViewLayer::createWebView() {
   return layer;
 }
 
+bool WebViewLayer::isHttpsAddress(const std::string& url) { return isHttps(url); }
+
 std::string WebViewLayer::closeAddress() {
   std::string address = plat::UserDefault::getInstance()->getStringForKey(kCloseAddressKey);
   return address.empty() ? kDefaultCloseAddress : address;

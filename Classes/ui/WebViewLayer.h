@@ -34,6 +34,8 @@ class WebViewLayer : public plat::Layer {
 
   // The address pages open to close the view.
   static std::string closeAddress();
+  // Whether the web view would load the address (https only).
+  static bool isHttpsAddress(const std::string& url);
   // Holds the close address anywhere, or is a deep link: never loaded.
   static bool isCloseOrDeepLinkUrl(const std::string& url);
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/lobby/ApplicationRatingManager.h"
+#include "GameLib/tasks/lobby/ProductRecords.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/UserDefault.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
@@ -17,13 +19,16 @@ using Link = std::map<std::string, std::string>;
 
 class DeepLinksSupportTest : public apptest::HubPeersFixture {};
 
+int ratings() { return ApplicationRatingManager::getInstance()->rateRequests(); }
+
 TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
   startServer();
   launchToLobby();
-  const Link link = {{"play_classic", "1"}, {"src", "mail"}};
+  const int before = ratings();
+  const Link link = {{"rate_now", "1"}, {"src", "mail"}};
   hub->setDeepLinkValue(link);
   hub->processDeepLinkURL(false);
-  EXPECT_TRUE(hub->m_urlActionCalls.empty());
+  EXPECT_EQ(ratings(), before);
   EXPECT_EQ(hub->m_deepLinkKeyValue, link);
 
   signInAsGuest();
@@ -31,43 +36,37 @@ TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
   hub->m_isInBackground = true;
   hub->processDeepLinkURL(false);
   hub->m_isInBackground = false;
-  const size_t before = hub->m_urlActionCalls.size();
+  EXPECT_EQ(ratings(), before);
   EXPECT_EQ(hub->m_deepLinkKeyValue, link);
 
+  // At a table only a coupon would run: the link is dropped unrun.
   hub->processDeepLinkURL(true);
-  ASSERT_EQ(hub->m_urlActionCalls.size(), before + 1);
-  EXPECT_EQ(hub->m_urlActionCalls.back().keyValues, link);
-  EXPECT_TRUE(hub->m_urlActionCalls.back().atTable);
+  EXPECT_EQ(ratings(), before);
   EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
-  // Nothing pending: the dispatcher is not asked.
+
+  hub->setDeepLinkValue(link);
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->m_urlActionCalls.size(), before + 1);
+  EXPECT_EQ(ratings(), before + 1);
+  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  // Nothing pending: nothing runs.
+  hub->processDeepLinkURL(false);
+  EXPECT_EQ(ratings(), before + 1);
 }
 
 TEST_F(DeepLinksSupportTest, ALinkNotHandledStaysForTheNextCall) {
   startServer();
   launchToLobby();
   signInAsGuest();
-  bool handled = false;
-  hub->m_urlActionAnswer = [&handled](const UrlActionCall&) { return handled; };
-  const size_t before = hub->m_urlActionCalls.size();
-  hub->setDeepLinkValue({{"redeem_coupon", "true"}});
+  hub->setDeepLinkValue({{"open_sku", "chips_1"}});
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->m_urlActionCalls.size(), before + 1);
-  EXPECT_EQ(hub->m_deepLinkKeyValue.size(), 1u);
-  handled = true;
+  EXPECT_EQ(hub->m_deepLinkKeyValue.size(), 1u) << "no product list yet";
+  auto list = std::make_unique<ProductAndOfferInfoStruct>();
+  auto product = std::make_unique<ProductInfoStruct>();
+  product->title = "Chips";
+  list->products.push_back(std::move(product));
+  hub->m_productList = std::move(list);
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->m_urlActionCalls.size(), before + 2);
   EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
-
-  // A link that arrives while one is being carried out is kept.
-  hub->setDeepLinkValue({{"rate_now", "1"}});
-  hub->m_urlActionAnswer = [this](const UrlActionCall&) {
-    hub->setDeepLinkValue({{"play_classic", "1"}});
-    return true;
-  };
-  hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->m_deepLinkKeyValue, (Link{{"play_classic", "1"}}));
 }
 
 TEST_F(DeepLinksSupportTest, TheReferralCodeIsTheStoredOne) {

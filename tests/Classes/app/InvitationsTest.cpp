@@ -10,6 +10,7 @@
 
 #include "Classes/game/Game.h"
 #include "Classes/lobby/InviteFeatureLayer.h"
+#include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
@@ -222,14 +223,14 @@ TEST_F(InvitationsTest, ASuccessfulRejoinResetsTheTriesAndRunsTheDeepLink) {
   startServer("{\"answers\":{\"game:iq:joinactivetable\":{\"result\":\"<choice>yes</choice>\"}}}");
   launchToLobby();
   signInAsGuest();
-  hub->setDeepLinkValue({{"play_classic", "1"}});
+  // Away from a table this link would wait for the product list; at the
+  // table it is dropped, which shows that it was tried as at a table.
+  hub->setDeepLinkValue({{"open_sku", "chips_1"}});
   hub->m_activeTableJoinAttempts = 1;
-  const size_t before = hub->m_urlActionCalls.size();
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(pumpUntil([&] { return hub->m_activeTableJoinAttempts == 0; }));
   EXPECT_TRUE(hub->getSuccessFlag());
-  ASSERT_EQ(hub->m_urlActionCalls.size(), before + 1);
-  EXPECT_TRUE(hub->m_urlActionCalls.back().atTable);
+  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
 }
 
 // A refused rejoin while the table screen shows: the lobby, the table and
@@ -242,18 +243,19 @@ TEST_F(InvitationsTest, ARefusedRejoinFromTheTableGoesToTheLobby) {
   hub->showGameTable(hub->getGame());
   ASSERT_NE(hub->getGameViewController(), nullptr);
   hub->setDeepLinkValue({{"rate_now", "1"}});
-  const size_t before = hub->m_urlActionCalls.size();
+  const int before = ApplicationRatingManager::getInstance()->rateRequests();
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(pumpUntil([&] { return hub->getGame() == nullptr; }));
   engine->frame();
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(hub->getGameViewController(), nullptr);
-  EXPECT_EQ(hub->m_urlActionCalls.size(), before + 1);
+  EXPECT_EQ(ApplicationRatingManager::getInstance()->rateRequests(), before + 1);
+  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
 
   // Nothing at all to rejoin: only the dialog goes and the link is tried.
   hub->setDeepLinkValue({{"rate_now", "1"}});
   hub->OnAskForActiveTableSuccess("");
-  EXPECT_EQ(hub->m_urlActionCalls.size(), before + 2);
+  EXPECT_EQ(ApplicationRatingManager::getInstance()->rateRequests(), before + 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "Classes/lobby/ClaimHourlyBonusSuccessLayer.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/lobby/SoftUpdateLayer.h"
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/Scheduler.h"
@@ -171,7 +172,7 @@ TEST_F(MoneyBonusTest, ASoftUpdateReplacesThePendingDeepLink) {
   const std::map<std::string, std::string> expected = {{"id", "77"}, {"src", "money"}};
   // Signed out: it waits.
   EXPECT_EQ(hub->m_deepLinkKeyValue, expected);
-  EXPECT_TRUE(hub->m_urlActionCalls.empty());
+  EXPECT_EQ(engine->findByTag(SoftUpdateLayer::kTag), nullptr) << "no update prompt yet";
 }
 
 TEST_F(MoneyBonusTest, PrivateTableLevels) {

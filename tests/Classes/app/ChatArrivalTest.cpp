@@ -1,0 +1,171 @@
+// Where a private message goes: the open table, the open chat popup, the
+// unread list and the message buttons, the chat store, or a notice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/app/AppController.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/ChatLayer.h"
+#include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/GameScene.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/UserDefault.h"
+#include "platform/jni/Java.h"
+#include "platform/engine/Label.h"
+#include "tests/Classes/app/HubPeersTestSupport.h"
+
+namespace {
+
+constexpr const char* kAnn = "ann@guest.tivoka.test";
+constexpr const char* kStranger = "who@guest.tivoka.test";
+constexpr const char* kTable = "private1@game.tivoka.test";
+constexpr const char* kMe = "me@guest.tivoka.test/Tivoka";
+
+class ChatArrivalTest : public apptest::HubPeersFixture {
+ protected:
+  void SetUp() override {
+    launchToLobby();
+    hub->m_mineInfo = std::make_unique<CFriend>("Me", "me", kMe, "online");
+    CFriend* ann = new CFriend("Ann", "ann", kAnn, "online");
+    g_mainApp->GetFriendStore()->AddFriend(ann);
+  }
+  void receive(const std::string& from, const std::string& text) {
+    hub->OnMessageReceived(buzz::Jid(from), text, MESSAGE_CHAT, false);
+  }
+  ChatSqliteHelper* chats() const { return hub->getChatSqliteHelper(); }
+  std::vector<std::string> unread() const {
+    std::vector<std::string> texts;
+    for (const auto& entry : *chats()->getIncomingMessageList()) texts.push_back(entry->content);
+    return texts;
+  }
+  // The stored conversation with the sender: text and read state.
+  std::vector<std::string> stored(const std::string& sender) const {
+    ChatSqliteHelper::MessageList rows;
+    chats()->GetMessageFromDataBaseForSender(&rows, sender);
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row->content + " #" + std::to_string(row->msgType));
+    return out;
+  }
+  static std::vector<std::string> banners() {
+    std::vector<std::string> texts;
+    for (const auto& call : apptest::javaCalls("showTopAnimatedNotificationWithMessage")) texts.push_back(call[0]);
+    return texts;
+  }
+  std::string inboxCount() const {
+    MainScene* lobby = screen<MainScene>();
+    plat::Node* badge = lobby ? engine->findByTag(MainScene::kInboxBadgeTag) : nullptr;
+    auto* label = badge ? badge->getChildByTag<plat::Label*>(MainScene::kCountLabelTag) : nullptr;
+    return label && badge->isVisible() ? label->getString() : "";
+  }
+  // The table scene with a table model whose seats hold the given players.
+  GamePlayLayer* showTable(const std::vector<std::string>& seated) {
+    TableInfo info;
+    info.tableId = kTable;
+    for (size_t i = 0; i < seated.size(); ++i) {
+      PlayerInfoStruct seat;
+      seat.playerId = seated[i];
+      seat.name = "Seat " + std::to_string(i);
+      seat.seatIndex = std::to_string(i);
+      seat.index = std::to_string(i + 1);
+      info.players.push_back(seat);
+    }
+    hub->m_game = std::make_unique<Game>(*hub, info);
+    engine->run(GameScene::createScene(nullptr));
+    return screen<GameScene>()->getGamePlayLayer();
+  }
+};
+
+TEST_F(ChatArrivalTest, WithChatSwitchedOffNothingHappens) {
+  plat::UserDefault::getInstance()->setBoolForKey("player_chat_activity", false);
+  receive(std::string(kAnn) + "/phone", "hello");
+  receive(kStranger, "hello");
+  EXPECT_TRUE(unread().empty());
+  EXPECT_TRUE(stored(kAnn).empty());
+  EXPECT_TRUE(banners().empty());
+  EXPECT_EQ(inboxCount(), "");
+}
+
+TEST_F(ChatArrivalTest, AFriendsMessageWithoutTheChatOpenIsUnreadAndCounted) {
+  receive(std::string(kAnn) + "/phone", "first");
+  receive(std::string(kAnn) + "/phone", "second");
+  EXPECT_EQ(unread(), (std::vector<std::string>{"Ann says: second", "Ann says: first"})) << "newest at the front";
+  EXPECT_EQ(stored(kAnn), (std::vector<std::string>{"Ann says: first #1", "Ann says: second #1"}));
+  EXPECT_EQ(inboxCount(), "2");
+  EXPECT_TRUE(banners().empty());
+}
+
+TEST_F(ChatArrivalTest, AFriendsMessageShownInHerOpenChatIsReadAndNotCounted) {
+  hub->showChatLayerFor(kAnn, false);
+  ASSERT_NE(hub->getChatLayer(), nullptr);
+  receive(std::string(kAnn) + "/phone", "hello");
+  EXPECT_TRUE(unread().empty());
+  EXPECT_EQ(stored(kAnn), (std::vector<std::string>{"Ann says: hello #2"}));
+  EXPECT_EQ(inboxCount(), "");
+  // Another friend's chat being open counts hers as unread.
+  hub->removeChatLayer();
+  engine->frame();
+  hub->showChatLayerFor("bob@guest.tivoka.test", false);
+  receive(std::string(kAnn) + "/phone", "again");
+  EXPECT_EQ(unread(), (std::vector<std::string>{"Ann says: again"}));
+}
+
+TEST_F(ChatArrivalTest, AStrangersMessageIsANoticeOnlyWhenNoticesAreOn) {
+  struct Case {
+    const char* name;
+    bool noticesOn;
+    std::vector<std::string> banners;
+  };
+  const Case cases[] = {
+      {"notices on", true, {"Someone says: hi there"}},
+      {"notices off", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::jni::JavaRegistry::getInstance()->clearCalls();
+    hub->m_isActivityNotificationOn = c.noticesOn;
+    receive(std::string(kStranger) + "/phone", "hi there");
+    EXPECT_EQ(banners(), c.banners);
+    EXPECT_TRUE(unread().empty());
+    EXPECT_TRUE(stored(kStranger).empty());
+  }
+}
+
+TEST_F(ChatArrivalTest, AMessageTheTableTakesIsABubbleAndNoNotice) {
+  GamePlayLayer* layer = showTable({"bob@guest.tivoka.test"});
+  ASSERT_NE(layer, nullptr);
+  receive(std::string(kTable) + "/carl", "good game");
+  ASSERT_EQ(layer->m_chatBubblesAsked.size(), 1u);
+  EXPECT_EQ(layer->m_chatBubblesAsked[0].content, "good game");
+  EXPECT_TRUE(banners().empty());
+  EXPECT_EQ(hub->getGame()->getTableChatVector().size(), 1u);
+}
+
+TEST_F(ChatArrivalTest, ASeatedFriendsMessageIsShownAtTheTableAndStoredToo) {
+  GamePlayLayer* layer = showTable({kAnn});
+  ASSERT_NE(layer, nullptr);
+  receive(std::string(kAnn) + "/phone", "nice hand");
+  EXPECT_EQ(layer->m_chatBubblesAsked.size(), 1u);
+  EXPECT_EQ(stored(kAnn), (std::vector<std::string>{"Ann says: nice hand #1"}));
+  EXPECT_EQ(unread(), (std::vector<std::string>{"Ann says: nice hand"}));
+  EXPECT_EQ(layer->m_inboxRefreshesAsked, 1);
+}
+
+TEST_F(ChatArrivalTest, TheInboxListIsTheUnreadList) {
+  receive(std::string(kAnn) + "/phone", "one");
+  EXPECT_EQ(hub->getIncomingMessageList(), chats()->getIncomingMessageList());
+  EXPECT_EQ(hub->getIncomingMessageList()->size(), 1u);
+}
+
+TEST_F(ChatArrivalTest, FriendNamesByNode) {
+  EXPECT_EQ(hub->getFriendNameByNode("ann"), std::optional<std::string>("Ann"));
+  EXPECT_EQ(hub->getFriendNameByNode("nobody"), std::nullopt);
+}
+
+}  // namespace
