@@ -139,17 +139,23 @@ const std::string* XmlnsStack::NsForPrefix(std::string_view prefix, uint64_t* bi
   }
 }
 
+const std::string& XmlnsStack::DefaultNamespace() const {
+  for (size_t i = count_; i >= 2; i -= 2)
+    if (declarations_[i - 2].empty()) return declarations_[i - 1];
+  return NoNamespace();
+}
+
 bool XmlnsStack::PrefixMatchesNs(const std::string& prefix, const std::string& ns) const {
   const std::string* bound = NsForPrefix(prefix);
   return bound && *bound == ns;
 }
 
 const std::string* XmlnsStack::FindPrefix(const std::string& ns, bool isAttr) const {
-  if (ns == XmlConstants::ns_xml()) return &XmlConstants::str_xml();
-  if (ns == XmlConstants::ns_xmlns()) return &XmlConstants::str_xmlns();
-  if (isAttr ? ns.empty() : PrefixMatchesNs(XmlConstants::str_empty(), ns)) {
-    return &XmlConstants::str_empty();
-  }
+  static const std::string& kNsXml = XmlConstants::ns_xml();
+  static const std::string& kNsXmlns = XmlConstants::ns_xmlns();
+  if (ns == kNsXml) return &XmlConstants::str_xml();
+  if (ns == kNsXmlns) return &XmlConstants::str_xmlns();
+  if (isAttr ? ns.empty() : DefaultNamespace() == ns) return &XmlConstants::str_empty();
   for (size_t i = count_; i >= 2; i -= 2) {
     const std::string& prefix = declarations_[i - 2];
     if (declarations_[i - 1] != ns) continue;

@@ -63,6 +63,8 @@ class XmlnsStack {
   const std::string& DeclaredNamespace(size_t pair) const { return declarations_[pair * 2 + 1]; }
 
  private:
+  // The default namespace in force, without numbering it.
+  const std::string& DefaultNamespace() const;
   // Borrowed view of the prefix in force for ns, or null when none is.
   const std::string* FindPrefix(const std::string& ns, bool isAttr) const;
 
