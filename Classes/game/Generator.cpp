@@ -1005,6 +1005,7 @@ void Generator::setDataRequiredForLuaBrain(zorva::LuaHelper& brain) {
     callVoid(brain, "clear_cards_of_throwable_pile");
   } else {
     std::vector<int> cards;
+    cards.reserve(table.size());
     for (const auto& entry : table) cards.push_back(entry.second);
     callVoid(brain, "set_cards_of_throwable_pile", CardTable{kCardsKey, cards});
   }
@@ -1014,6 +1015,7 @@ void Generator::setDataRequiredForLuaBrain(zorva::LuaHelper& brain) {
       if (pile.getTag() != 2) continue;
       if (!pile.cards().empty()) {
         std::vector<int> cards;
+        cards.reserve(pile.cards().size());
         for (const Card& card : pile.cards()) cards.push_back(card.getbaseVal());
         callVoid(brain, "set_cards_of_discarded_pile", CardTable{kCardsKey, cards});
       }

@@ -128,6 +128,7 @@ PlayCheck checkPlay(const std::vector<int>& hand, int card, const TableCards& on
 std::vector<int> legalPlays(const std::vector<int>& hand, const TableCards& onTable,
                             bool aceOfSpadesCompleted) {
   std::vector<int> legal;
+  legal.reserve(hand.size());
   for (int card : hand)
     if (checkPlay(hand, card, onTable, aceOfSpadesCompleted) == PlayCheck::Accepted)
       legal.push_back(card);
