@@ -2,6 +2,7 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/ui/GameSoundManager.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
@@ -74,14 +75,8 @@ void BuyChipsLayer::onEnter() {
 }
 
 void BuyChipsLayer::acceptTouchesOnPopUp() {
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  uikit::acceptPopupInput(this, nullptr,
+                          [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void BuyChipsLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Classes/app/AppController.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
@@ -112,18 +113,13 @@ void ClaimHourlyBonusSuccessLayer::onEnter() {
     panel->addChild(menu);
   }
 
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  touches->onTouchEnded = [this](plat::Touch* touch, plat::Event*) {
-    if (background_ && !background_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
-      close();
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  uikit::acceptPopupInput(
+      this,
+      [this](plat::Touch* touch) {
+        if (background_ && !background_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+          close();
+      },
+      [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void ClaimHourlyBonusSuccessLayer::onExit() {

@@ -6,6 +6,7 @@
 #include "Classes/game/GameMsgStruct.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
@@ -131,17 +132,12 @@ void CreatePrivateChatDialog::onEnter() {
     bubble_->addChild(field);
   }
 
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  touches->onTouchEnded = [this](plat::Touch* touch, plat::Event*) {
-    if (bubble_ && !bubble_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) close();
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  uikit::acceptPopupInput(
+      this,
+      [this](plat::Touch* touch) {
+        if (bubble_ && !bubble_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) close();
+      },
+      [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void CreatePrivateChatDialog::onExit() {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Classes/app/AppController.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -138,17 +139,12 @@ void MessagePopupLayer::onEnter() {
   bubble_->addChild(table_);
   table_->reloadData();
 
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  touches->onTouchEnded = [this](plat::Touch* touch, plat::Event*) {
-    if (bubble_ && !bubble_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) close();
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  uikit::acceptPopupInput(
+      this,
+      [this](plat::Touch* touch) {
+        if (bubble_ && !bubble_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) close();
+      },
+      [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void MessagePopupLayer::onExit() {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Action.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/SpriteFrameCache.h"
 
@@ -15,6 +16,19 @@ plat::Scale9Sprite* scale9FromFrameOrFile(const std::string& picture) {
 
 void removeListenersOf(plat::Node* node) {
   if (node) plat::EventDispatcher::getInstance()->removeEventListenersForTarget(node, true);
+}
+
+void acceptPopupInput(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded,
+                      std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased) {
+  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
+  auto* touches = plat::EventListenerTouchOneByOne::create();
+  touches->setSwallowTouches(true);
+  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
+  if (touchEnded) touches->onTouchEnded = [touchEnded](plat::Touch* touch, plat::Event*) { touchEnded(touch); };
+  dispatcher->addEventListenerWithSceneGraphPriority(touches, popup);
+  auto* keys = plat::EventListenerKeyboard::create();
+  keys->onKeyReleased = std::move(keyReleased);
+  dispatcher->addEventListenerWithSceneGraphPriority(keys, popup);
 }
 
 void spin(plat::Node* spinner) {
