@@ -130,10 +130,32 @@ class GamePlayLayer : public plat::Layer {
   std::map<int, SpriteProperty*> getPlayerSprites() const { return seats_; }
   std::vector<PileSprite*> getVectorofPileSprite() const { return piles_; }
 
-  // ===== view events (GamePlayLayerEvents.cpp) =====
+  // ===== view events (GamePlayLayerEvents.cpp, GamePlayLayerOutcome.cpp) =====
+  static constexpr int kCompositionZ = 90000;
   // Applies the head event of the view controller's queue: 1 when one was
   // applied, 0 when there was none.
   int applyAnimatedMoves();
+  // Stops the actions of every node below `node` (not of the node itself).
+  void stopAllAnimations(plat::Node* node);
+
+  // ===== rank badges and requests (GamePlayLayerBadges.cpp) =====
+  static constexpr int kRankBadgeZ = 2000;
+  static constexpr int kRequestMenuTag = 11;
+  static constexpr int kRequestPopUpTag = 1428;
+  static constexpr int kFriendListTag = 1524;
+  // The lasting rank badge on the player's seat.
+  void createPlayerRank(int rank, const std::string& playerId);
+  // A rank badge flies from the table's centre to the player's seat.
+  void animateRankOfPlayer(int rank, const std::string& playerId);
+  void showCrownOnWinner();
+  // Shows (count above 0), updates or hides the request button.
+  void showRequestButton(int count, bool flag);
+  void requestButtonPressed(plat::Ref* sender);
+  // An empty seat was touched; true when it opened the friend list.
+  bool addTouchOnSprite(plat::Touch* touch, plat::Event* event);
+  void addFriendListLayer(plat::Node* friends);
+  // `count` cards more for the player.
+  void updateDeckCountOfPlayer(const std::string& playerId, int count);
 
   // ===== hand cards (GamePlayLayerHand.cpp) =====
   static constexpr int kSortButtonTag = 100;
@@ -231,12 +253,12 @@ class GamePlayLayer : public plat::Layer {
   std::vector<GameMsgStruct> m_chatBubblesAsked;
   int m_inboxRefreshesAsked = 0;
 
-  // ===== rank badges and small operations (GamePlayLayerPending.cpp until built) =====
-  void showCrownOnWinner();
-  // An empty seat was touched; true when it opened the friend list.
-  bool addTouchOnSprite(plat::Touch* touch, plat::Event* event);
+  // ===== leaderboard, table information, profile (GamePlayLayerPending.cpp until built) =====
   void refreshLeaderboard();
-  void showRequestButton(int count, bool flag);
+  // Opens the table information popup on the next frame.
+  void showBasicInfo(const GameStartInfo& info);
+  // The open player profile learns a chat action's answer.
+  void onGameChatSetAction(const GameChatActionStruct& action);
 
  protected:
   GamePlayLayer() = default;
@@ -256,6 +278,26 @@ class GamePlayLayer : public plat::Layer {
   void removeHand();
   void addHandAreas(const plat::Size& card);
   void removeTapHint();
+  // The view events' branches.
+  void applyTurn(const TurnReceivedStruct* record);
+  void applyHand(const CardInfo* record);
+  void applyThrowAccepted(const PileVector* record);
+  void applyPileUpdate(const PileVector& record);
+  void applyTurnMissed(const PileVector& record);
+  void applyCheatVerdict(const CheaterClaimedInfo& verdict);
+  void applyGameStart(const GameStartInfo* record);
+  void applyTrickEnd(const RoundResult& record);
+  void applyFinalResult(const ResultScreenInfo* record);
+  void bindPile(PileSprite* pile, size_t index);
+  // One card less at the player's seat, its backs redrawn.
+  void countCardLeaving(const std::string& playerId);
+  void rankFinishedPlayers(const std::vector<Winners>& winners);
+  void clearTrickPile(int pileTag, size_t count);
+  void showTrickOnPile(int pileTag, const std::string& taker, const std::vector<Card>& cards);
+  void flyLaadIcon(const std::string& taker);
+  void showLoser(const ResultScreenInfo& result);
+  void showWinner(const ResultScreenInfo& result);
+  plat::Vec2 rankBadgePlace(SpriteProperty* seat, const plat::Size& seatSize) const;
   plat::Rect tableBox() const;
 
   MainView* view_ = nullptr;  // not owned; cleared when the view goes

@@ -1,15 +1,39 @@
 // The table layer's side of the view events: the pacing step hands over the
 // head of the view controller's queue, one event per call, and the event's
-// code says what changes on the table.
+// code says what changes on the table and how long the next event waits.
 //
-// Built so far: the seats update (1) and the piles (15); every other code is
-// taken off the queue and dropped with its record.
+// Why-notes:
+// - The event owns its record and goes (with it) once applied; a branch
+//   whose later steps need the record works on a copy that its closures
+//   share, so nothing outlives its owner and nothing is freed twice.
+// - Closures run as actions on the layer or its nodes and die with them: a
+//   table left mid-sequence runs nothing late.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "Classes/app/AppController.h"
+#include "Classes/table/CardSprite.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
+#include "Classes/table/PileSprite.h"
+#include "Classes/table/SpecialFunctionalityPopUp.h"
+#include "Classes/table/SpriteProperty.h"
+#include "Classes/ui/GameSoundManager.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "platform/engine/Action.h"
 
 namespace {
+
+constexpr int kTableInfoPopUpTag = 11100;
+constexpr int kProfileTag = 1320;
+constexpr int kCardsInADeck = 52;
+constexpr float kPileUpdateDelaySec = 0.3f;
+constexpr float kTurnMissedDelaySec = 0.5f;
+constexpr float kGameOverDelaySec = 2.0f;
 
 const char* loggedName(int code) {
   switch (code) {
@@ -26,6 +50,14 @@ const char* loggedName(int code) {
   }
 }
 
+// A decimal text as an int; anything else counts as 0.
+int numberOr0(const std::string& text) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || value > INT32_MAX || value < INT32_MIN) return 0;
+  return static_cast<int>(value);
+}
+
 }  // namespace
 
 int GamePlayLayer::applyAnimatedMoves() {
@@ -36,26 +68,314 @@ int GamePlayLayer::applyAnimatedMoves() {
   const int code = static_cast<int>(event->getEvent());
   if (const char* name = loggedName(code))
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "%s", name);
+  OwnedRecord& item = event->getItem();
 
   switch (code) {
+    case ANIMATE_AVATAR_DOWNLOADED:
+      if (const auto* playerId = item.get<std::string>()) updateWithDownloadedAvatar(*playerId);
+      break;
     case ANIMATE_TABLE_UPDATE_RECEIVED:
-      if (const auto* seats = event->getItem().get<std::vector<PlayerInfoStruct>>()) {
+      if (const auto* seats = item.get<std::vector<PlayerInfoStruct>>()) {
         view_->createPlayerMap(*seats);
         for (const auto& [seat, player] : view_->getSpritesInfo()) addSprite(seat);
         replaceLeaveButton();
         spritePosition();
       }
       break;
+    case 2:
+    case ANIMATE_PLAYER_TURN_RECEIVED:
+      applyTurn(item.get<TurnReceivedStruct>());
+      break;
+    case ANIMATE_HAND_CARDS:
+    case ANIMATE_HAND_CARDS_REDRAW:
+      applyHand(item.get<CardInfo>());
+      break;
+    case ANIMATE_CARD_THROWN_SUCCESS:
+      applyThrowAccepted(item.get<PileVector>());
+      break;
+    case ANIMATE_WINNER_TURN:
+      if (const auto* trick = item.get<RoundResult>()) applyTrickEnd(*trick);
+      break;
     case ANIMATE_PILE_INFORMATION_RECEIVED:
-      if (const auto* record = event->getItem().get<PileVector>()) {
+      if (const auto* record = item.get<PileVector>()) {
         std::vector<PileModel> piles;
         for (const PileInfo& pile : record->piles) piles.emplace_back(pile);
         view_->setvectorOfPile(std::move(piles));
       }
       if (view_->getPiles()) setPileSpritesWithPile(view_->getPiles());
       break;
+    case ANIMATE_PILE_UPDATE:
+      GameSoundManager::getInstance()->playCardMomentSound();
+      if (const auto* record = item.get<PileVector>()) applyPileUpdate(*record);
+      break;
+    case ANIMATE_TURN_MISSED:
+      if (const auto* record = item.get<PileVector>()) applyTurnMissed(*record);
+      break;
+    case ANIMATE_RESULT_SCENE:
+      applyFinalResult(item.get<ResultScreenInfo>());
+      break;
+    case AMIMATE_CHEAT_INFORMATION:
+      if (const auto* verdict = item.get<CheaterClaimedInfo>()) applyCheatVerdict(*verdict);
+      break;
+    case ANIMATE_GAME_START:
+      applyGameStart(item.get<GameStartInfo>());
+      break;
+    case ANIMATE_PLAYER_INFO_SUCCESS:
+      if (const auto* info = item.get<GamePlayerInfoStruct>()) getPlayerInfo(info->playerId);
+      break;
+    case ANIMATE_CHAT_ACTION:
+      if (const auto* action = item.get<GameChatActionStruct>()) onGameChatSetAction(*action);
+      break;
+    case ANIMATE_GAME_OVER:
+      runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([]() {
+                                         if (AppController* hub = AppController::getInstance()) hub->createMainScene();
+                                       })));
+      break;
     default:
       break;
   }
   return 1;
+}
+
+// ---------------------------------------------------------------- the turn
+
+void GamePlayLayer::applyTurn(const TurnReceivedStruct* record) {
+  removeItemsWithTemporaryItemTag();
+  removeChildByTag(kTableInfoPopUpTag, true);
+  if (table_) table_->removeChildByTag(kStartLeaveButtonTag, true);
+  if (!record) {
+    showCountDownTimer();
+    if (!view_ || !view_->getTurnInfo()) return;
+  } else {
+    if (!record->text.empty()) showMessageOnTable(record->text, record->cardValue);
+    view_->setTurnInfo(std::make_unique<TurnReceivedInfo>(*record));
+    const Player* mine = view_->getMyPlayer();
+    if (mine && record->playerTurn == mine->getPlayerId()) view_->setStateCanThrowCard();
+    showCountDownTimer();
+  }
+  TurnReceivedInfo* turn = view_ ? view_->getTurnInfo() : nullptr;
+  if (!turn) return;
+  AppController* hub = AppController::getInstance();
+  GameSoundManager* sounds = GameSoundManager::getInstance();
+  if (hub && hub->isMyPlayer(turn->getPlayerId())) {
+    AppController::removePopUpDialogifAny();
+    removeChildByTag(kProfileTag, true);
+    hub->removeChatLayer();
+    turn->setTurn(true);
+    const Player* mine = view_->getMyPlayer();
+    if (mine && mine->getPlayerId() == turn->getPlayerId()) {
+      view_->setStateCanThrowCard();
+      sounds->playTurnSound();
+      sounds->playVibration();
+    }
+  } else {
+    sounds->stopPlayerTurnSound();
+    sounds->stopAllEffects();
+    turn->setTurn(false);
+  }
+}
+
+// ---------------------------------------------------------------- the hand
+
+void GamePlayLayer::applyHand(const CardInfo* record) {
+  m_cheatPopupTime = 0;
+  Player* mine = view_->getMyPlayer();
+  if (!mine) return;
+  if (record) {
+    mine->addHandCardsToPlayer(cardsFromRecords(record->cards));
+    view_->setHandCardShape(record->cardShape == CARD_SHAPE_FLOWER ? CARD_SHAPE_FLOWER : CARD_SHAPE_LINEAR);
+  }
+  setCardSpriteWithCard(mine->getHandCards());
+  addSortButton();
+  AppController* hub = AppController::getInstance();
+  if (const std::vector<Winners>* winners = view_->getWinners()) {
+    for (const Winners& winner : *winners) {
+      if (hub && hub->isMyPlayer(winner.playerId)) {
+        if (!view_->isUserPlayingOffline()) createInGameWinnerMsgs();
+        break;
+      }
+    }
+  }
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "HAND CARDS %zu", handCards_.size());
+}
+
+void GamePlayLayer::bindPile(PileSprite* pile, size_t index) {
+  const std::vector<PileModel>* held = view_ ? view_->getPiles() : nullptr;
+  if (pile && held && index < held->size()) pile->bindToViewPile(static_cast<int>(index));
+}
+
+void GamePlayLayer::applyThrowAccepted(const PileVector* record) {
+  GameSoundManager* sounds = GameSoundManager::getInstance();
+  sounds->stopPlayerTurnSound();
+  sounds->stopAllEffects();
+  if (TurnReceivedInfo* turn = view_->getTurnInfo()) {
+    if (turn->getTurn()) turn->setTurn(false);
+  }
+  if (!record) return;
+  for (size_t i = 0; i < piles_.size(); ++i) {
+    const PileModel* model = piles_[i]->getPileModel();
+    if (!model) continue;
+    const bool named = std::any_of(record->piles.begin(), record->piles.end(),
+                                   [&](const PileInfo& pile) { return pile.pileId == model->getTag(); });
+    if (!named) continue;
+    const Player* mine = view_->getMyPlayer();
+    if (!model->cards().empty() && mine) view_->setPlayersCadsInfo(mine->getPlayerId(), model->cards().back());
+    bindPile(piles_[i], i);
+  }
+}
+
+// ---------------------------------------------------------------- other players' cards
+
+void GamePlayLayer::countCardLeaving(const std::string& playerId) {
+  SpriteProperty* seat = getSpriteInfoOfPlayer(playerId);
+  if (!seat) return;
+  const Player* player = seat->getPlayer();
+  const int before = player ? player->getCardCount() : 0;
+  updateDeckCountOfPlayer(playerId);
+  // Redrawn with the count read before the drop.
+  seat->redrawBackgroundCards(before, seat->getPosition());
+}
+
+void GamePlayLayer::applyPileUpdate(const PileVector& record) {
+  const std::string player = record.playerId;
+  countCardLeaving(player);
+  const TurnReceivedInfo* turn = view_->getTurnInfo();
+  if (turn && turn->getPlayerId() == player) removeglowOnPlayerIfAny();
+  if (!record.piles.empty()) updatePile(record.piles);
+  auto copy = std::make_shared<const PileVector>(record);
+  for (size_t i = 0; i < piles_.size(); ++i) {
+    PileSprite* pile = piles_[i];
+    const PileModel* model = pile->getPileModel();
+    if (!model) continue;
+    const bool named = std::any_of(record.piles.begin(), record.piles.end(),
+                                   [&](const PileInfo& info) { return info.pileId == model->getTag(); });
+    if (!named) continue;
+    bindPile(pile, i);
+    plat::RefPtr<PileSprite> target(pile);
+    runAction(plat::Sequence::create(
+        plat::CallFunc::create([this, target, player]() { animationOnThrowCard(target.get(), player); }),
+        plat::DelayTime::create(kPileUpdateDelaySec), plat::CallFunc::create([this, target, player, copy]() {
+          for (const PileInfo& info : copy->piles) {
+            if (!getPileSprite(info.pileId)) continue;
+            for (const BaseCard& card : info.cards) {
+              const Card shown(card);
+              drawCard(&shown, target.get(), player);
+            }
+          }
+        })));
+    if (const PileModel* now = pile->getPileModel(); now && !now->cards().empty())
+      view_->setPlayersCadsInfo(player, now->cards().back());
+    view_->setnextItemProcessTime(kPileUpdateDelaySec);
+  }
+}
+
+void GamePlayLayer::applyTurnMissed(const PileVector& record) {
+  if (table_) table_->removeChildByTag(kTapHintTag, true);
+  if (selectedCard_) {
+    selectedCard_->setScale(CardSprite::kHandScale);
+    selectedCard_->setPos(selectedCardX_, selectedCardY_);
+    selectedCard_ = nullptr;
+  }
+  const std::string player = record.playerId;
+  countCardLeaving(player);
+  Player* mine = view_->getMyPlayer();
+  const bool minePlayed = mine && mine->getPlayerId() == player;
+  GameSoundManager* sounds = GameSoundManager::getInstance();
+  if (minePlayed) {
+    cardThrow_ = false;
+    sounds->stopPlayerTurnSound();
+    sounds->stopAllEffects();
+  }
+  sounds->playCardMomentSound();
+  view_->setPositionOfHandCard(0);
+  const TurnReceivedInfo* turn = view_->getTurnInfo();
+  if (turn && turn->getPlayerId() == player) removeglowOnPlayerIfAny();
+
+  std::vector<PileModel>* held = view_->getPiles();
+  std::optional<int> matchedTag;
+  for (size_t k = 0; held && k < held->size(); ++k) {
+    PileModel& pile = (*held)[k];
+    auto info = std::find_if(record.piles.begin(), record.piles.end(),
+                             [&](const PileInfo& p) { return p.pileId == pile.getTag(); });
+    if (info == record.piles.end()) continue;
+    pile.appendCards(cardsFromRecords(info->cards));
+    matchedTag = pile.getTag();
+    if (minePlayed) {
+      view_->setCardThrown();
+      std::vector<int> ids;
+      for (const BaseCard& card : info->cards) ids.push_back(card.cardId);
+      mine->removeHandCardsWithIds(ids);
+    }
+  }
+  if (!matchedTag) return;
+  const PileModel* last = nullptr;
+  for (const PileModel& pile : *held)
+    if (pile.getTag() == *matchedTag) last = &pile;
+  if (minePlayed && last && !last->cards().empty()) {
+    const Card played = last->cards().back();
+    if (CardSprite* card = CardSprite::create(&played)) removeCardFromHandsOnMiss(card);
+  }
+  PileSprite* lastSprite = nullptr;
+  for (size_t i = 0; i < piles_.size(); ++i) {
+    PileSprite* pile = piles_[i];
+    const PileModel* model = pile->getPileModel();
+    if (!model || model->getTag() != *matchedTag) continue;
+    bindPile(pile, i);
+    lastSprite = pile;
+    plat::RefPtr<PileSprite> target(pile);
+    runAction(plat::Sequence::create(
+        plat::CallFunc::create([this, target, player]() { animationOnThrowCard(target.get(), player); }),
+        plat::DelayTime::create(kPileUpdateDelaySec), plat::CallFunc::create([this, target, player]() {
+          const PileModel* shown = target->getPileModel();
+          if (shown && !shown->cards().empty()) drawCard(&shown->cards().back(), target.get(), player);
+        })));
+    view_->setnextItemProcessTime(kTurnMissedDelaySec);
+  }
+  const PileModel* lastModel = lastSprite ? lastSprite->getPileModel() : nullptr;
+  if (lastModel && !lastModel->cards().empty()) view_->setPlayersCadsInfo(player, lastModel->cards().back());
+}
+
+// ---------------------------------------------------------------- cheat verdict and game start
+
+void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
+  if (!verdict.result) {
+    view_->setTableBasicInfo(verdict.messages);
+    updatePlayerMoney(verdict.claimer, numberOr0(view_->getCheatAmount()));
+  }
+  m_cheatPopupTime += SpecialFunctionalityPopUp::showSeconds(verdict.displayTime);
+  const float total = m_cheatPopupTime;
+  view_->setnextItemProcessTime(total);
+  auto copy = std::make_shared<const CheaterClaimedInfo>(verdict);
+  runAction(plat::Sequence::create(
+      plat::CallFunc::create([this]() { stopAllAnimations(this); }),
+      plat::CallFunc::create([copy]() { SpecialFunctionalityPopUp::createLayer(copy.get()); }),
+      plat::DelayTime::create(total), plat::CallFunc::create([]() {
+        AppController* hub = AppController::getInstance();
+        if (!hub) return;
+        hub->setReSyncDueToError(true);
+        hub->reSyncGame("");
+      })));
+}
+
+void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
+  AppController* hub = AppController::getInstance();
+  if (hub) hub->removeMessageDialog();
+  if (table_) table_->removeChildByTag(kStartLeaveButtonTag, true);
+  if (!record) return;
+  view_->setTableBasicInfo(record->messages);
+  view_->setGameStarted();
+  const std::map<int, Player*> seats = view_->getSpritesInfo();
+  // No seats, no shares: nothing is divided by zero.
+  if (!seats.empty()) {
+    const int decks = numberOr0(view_->getDeckCount());
+    const long long perPlayer = static_cast<long long>(kCardsInADeck) * decks / static_cast<long long>(seats.size());
+    const int boot = numberOr0(view_->getBootValue());
+    for (const auto& [index, player] : seats) {
+      if (!player) continue;
+      updatePlayerMoney(player->getPlayerId(), boot);
+      player->setCardCount(static_cast<int>(std::clamp(perPlayer, 0LL, static_cast<long long>(INT32_MAX))));
+    }
+  }
+  if (!view_->isUserPlayingOffline()) showBasicInfo(*record);
+  drawBackgroundCards();
 }

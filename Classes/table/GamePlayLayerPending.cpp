@@ -19,8 +19,7 @@ void GamePlayLayer::showPopUpWithDelay(float) {}
 // Quick messages.
 plat::Node* GamePlayLayer::createButtonWithMsg(const std::string&) { return nullptr; }
 
-// Rank badges, invitations and the leaderboard panel.
-void GamePlayLayer::showCrownOnWinner() {}
-bool GamePlayLayer::addTouchOnSprite(plat::Touch*, plat::Event*) { return false; }
+// The leaderboard panel, the table information popup and the player profile.
 void GamePlayLayer::refreshLeaderboard() {}
-void GamePlayLayer::showRequestButton(int, bool) {}
+void GamePlayLayer::showBasicInfo(const GameStartInfo&) {}
+void GamePlayLayer::onGameChatSetAction(const GameChatActionStruct&) {}

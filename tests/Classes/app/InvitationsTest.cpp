@@ -12,6 +12,7 @@
 #include "Classes/lobby/InviteFeatureLayer.h"
 #include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "GameLib/tasks/TaskManager.h"
@@ -96,6 +97,15 @@ TEST_F(InvitationsTest, WithdrawalsRemoveAllOfTheTableOrNone) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"private2@game.tivoka.test Ann"}));
   hub->OnFriendInvitationReceived(invitation("other@game.tivoka.test", kAnn, "", true));
   EXPECT_EQ(listed().size(), 1u);
+  // The open table shows the one invitation left on its request button.
+  auto* table = dynamic_cast<GameScene*>(engine->mainLayer());
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->getGamePlayLayer(), nullptr);
+  plat::Node* button = table->getGamePlayLayer()->getChildByTag(GamePlayLayer::kRequestMenuTag);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->getName(), "show");
+  EXPECT_NE(testsupport::EngineDriver::findLabel(button, "1"), nullptr);
 }
 
 TEST_F(InvitationsTest, TheListAfterSignInGoesThroughTheSameChecks) {
