@@ -251,6 +251,8 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
       myPlayer_->addHandCardsToPlayer(cardsFromRecords(mine.cards));
     }
   }
+  for (const auto& [seat, player] : seats_)
+    if (player) m_playerPictures[player->getPlayerId()] = player->getPlayerImageURL();
   if (!piles_) {
     piles_.emplace();
     for (const PileInfo& pile : getPileInfo()) piles_->emplace_back(pile);
@@ -353,7 +355,6 @@ std::vector<PlayerInfoStruct> Generator::getPlayersInfo() {
     bot.imageUrl = "guest_avatar_" + std::to_string(entry(pictures, d, 10)) + ".png";
     seats.push_back(bot);
   }
-  for (const PlayerInfoStruct& seat : seats) m_playerPictures[seat.playerId] = seat.imageUrl;
   return seats;
 }
 

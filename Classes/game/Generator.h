@@ -139,7 +139,8 @@ class Generator : public Game {
   // below 1, "Unknown" above 13).
   static std::string suitName(int suit);
   static std::string cardValueName(int value);
-  // The picture a fresh game gave the player; empty for another id.
+  // The picture of a seated player (a fresh game's or the saved one); empty
+  // for another id.
   std::string getPlayerPicture(const std::string& playerId) const;
   // Adds the cards (base values) to the seat's hand.
   void addCardsToBotHand(int seat, const std::vector<int>& baseValues);

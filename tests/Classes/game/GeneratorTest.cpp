@@ -392,7 +392,11 @@ TEST_F(GeneratorTest, HelperMembersNothingElseCalls) {
   spec.toMove = seatId(0);
   spec.roundStart = "bot_3";
   spec.wasLaad = true;
-  Generator& g = resume(spec);
+  TableInfo saved = scriptedTable(spec);
+  saved.players.at(2).imageUrl = "guest_avatar_7.png";
+  relay->setTable(std::make_unique<Generator>(*relay, &saved));
+  Generator& g = *relay->table();
+  EXPECT_EQ(g.getPlayerPicture(seatId(2)), "guest_avatar_7.png");  // a resumed seat's own
 
   g.setNextItemProcessTime(1234.5);
   EXPECT_DOUBLE_EQ(g.getNextItemProcessTime(), 1234.5);
