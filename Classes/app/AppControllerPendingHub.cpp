@@ -90,6 +90,6 @@ void AppController::OnRedeemCouponCodeError(std::unique_ptr<std::string>) {}
 void AppController::showTopAnimatedNotificationWithMessage(const std::string& text) {
   GameHelper::getInstance()->showTopAnimatedNotificationWithMessage(text);
 }
-void AppController::FacebookInvitationSent() {}
+void AppController::FacebookInvitationSent() { showTopAnimatedNotificationWithMessage("Request sent successfully."); }
 bool AppController::openUrlOutside(const std::string&) { return false; }
 void AppController::showPopUpWithPopUpDetail() {}

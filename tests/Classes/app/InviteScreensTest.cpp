@@ -188,6 +188,15 @@ TEST_F(InviteScreensTest, TouchesOutsideTheInvitePanelAndTheBackKeyClose) {
   EXPECT_EQ(invite(), nullptr);
   EXPECT_EQ(below.count, 0);
 
+  // The close button nothing shows by default closes it too.
+  popup = openInvite();
+  ASSERT_NE(popup, nullptr);
+  popup->showCancelButton();
+  engine->frame();
+  plat::Node* cross = popup->getPanel()->getChildren().back();
+  engine->tapNode(cross->getChildren().front());
+  EXPECT_EQ(invite(), nullptr);
+
   // Closed, it hears no more share results.
   sheet.deliver({6, std::string("late")});
   engine->frame();
