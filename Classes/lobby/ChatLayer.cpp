@@ -568,7 +568,7 @@ void ChatLayer::processMessage(const std::string& text) {
 
 bool ChatLayer::updateNewMessageInChatTable(const GameMsgStruct& msg) {
   const bool ours = (!msg.sender.empty() && msg.sender == conversationId_) ||
-                    (msg.sender.empty() && !msg.tableId.empty() && msg.tableId == conversationId_);
+                    (!msg.tableId.empty() && msg.tableId == conversationId_);
   if (!ours) return false;
   ownMessages_.push_back(msg);
   updateChatTable();

@@ -182,6 +182,14 @@ TEST_F(ChatLayerTest, OnlyThePeersMessagesShowAsGreyBubblesOnTheLeft) {
   EXPECT_TRUE(chat->updateNewMessageInChatTable(fromAnn));
   EXPECT_FALSE(chat->updateNewMessageInChatTable(fromBob));
   EXPECT_EQ(contents(chat), Texts{"Ann Example says: hi there"});
+  // A record that came through the conversation's address counts too.
+  GameMsgStruct relayed = fromBob;
+  relayed.tableId = kAnn;
+  relayed.content = "relayed";
+  EXPECT_TRUE(chat->updateNewMessageInChatTable(relayed));
+  fromBob.tableId = "table@game.tivoka.test";
+  EXPECT_FALSE(chat->updateNewMessageInChatTable(fromBob));
+  EXPECT_EQ(contents(chat), (Texts{"Ann Example says: hi there", "relayed"}));
   plat::TableViewCell* cell = table(chat, ChatLayer::kMessageTableTag)->cellAtIndex(0);
   ASSERT_NE(cell, nullptr);
   // Its left edge: margin + arrow width, whole.
