@@ -80,5 +80,5 @@ void AppController::updateLeaderboardListWithNewChips() {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
     return std::atoll(a->money.c_str()) > std::atoll(b->money.c_str());
   });
-  for (size_t i = 0; i < rows.size(); ++i) rows[i]->spareText1 = std::to_string(i + 1);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i]->rank = std::to_string(i + 1);
 }

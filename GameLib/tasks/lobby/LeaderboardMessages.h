@@ -11,7 +11,7 @@
 // Values stay the server's texts; `xp` is filled by the session's own
 // leaderboard, not by this message.
 struct LeaderInfoStruct {
-  std::string spareText1;
+  std::string rank;  // 1-based place in the hub's sorted list
   std::string user;  // a JID's text
   std::string name;
   std::string gender;

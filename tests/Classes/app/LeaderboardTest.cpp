@@ -32,7 +32,7 @@ std::unique_ptr<LeaderInfoStruct> row(const std::string& user, const std::string
 std::vector<std::string> board(AppController* hub) {
   std::vector<std::string> lines;
   for (const auto& entry : *hub->getLeaderBoardList())
-    lines.push_back(entry->spareText1 + ":" + entry->name + ":" + entry->money);
+    lines.push_back(entry->rank + ":" + entry->name + ":" + entry->money);
   return lines;
 }
 
@@ -90,7 +90,7 @@ TEST_F(LeaderboardTest, WithoutTheOwnRecordTheServersOrderStays) {
   Rows rows;
   rows.push_back(row("ann@guest.tivoka.test", "Ann", "10"));
   rows.push_back(row("bob@guest.tivoka.test", "Bob", "30"));
-  rows.front()->spareText1 = "7";
+  rows.front()->rank = "7";
   hub->OnGetLeaderBoardSuccess(std::move(rows));
   EXPECT_EQ(board(hub.get()), (std::vector<std::string>{"7:Ann:10", ":Bob:30"}));
 }

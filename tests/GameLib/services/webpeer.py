@@ -8,7 +8,8 @@ one line: "PORTS <http> <https> <https-other> <https-badname> <ca-file>".
 Each request is reported as "REQ <method> <path>", a body posted to /form
 as "FORM <path> <body>"; a gated request as
 "GATE <name>" once it has sent its first byte. "release <name>" on standard
-input lets gated requests of that name finish.
+input lets gated requests of that name finish; "/gate/<name>?file=<served>"
+sends that served file's bytes instead, and "DONE <name>" follows the end.
 
 The analytics endpoints: "/it.php" (install tracking) is reported as
 "IT <query>" followed by "ITSIG ok" or "ITSIG bad", the signature recomputed
@@ -156,7 +157,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass  # the client gave up (a body over its cap)
         elif kind == "gate":
             body = b"opened " + arg.encode()
+            kind_of_body = "text/plain"
+            served = query.get("file", [""])[0]
+            if served and plain(served):
+                try:
+                    with open(os.path.join(served_folder, served), "rb") as f:
+                        body = f.read()
+                    kind_of_body = CONTENT_TYPES.get(os.path.splitext(served)[1].lower(),
+                                                     "application/octet-stream")
+                except OSError:
+                    pass
             self.send_response(200)
+            self.send_header("Content-Type", kind_of_body)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body[:1])
@@ -165,8 +177,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             gate(arg).wait(30)
             try:
                 self.wfile.write(body[1:])
+                self.wfile.flush()
             except OSError:
                 pass
+            say("DONE " + arg)
         elif kind == "redirect":
             self.reply(302, b"moved", headers=[("Location", query["to"][0])])
         elif kind == "it.php":

@@ -30,7 +30,7 @@ LOBBYTEST_RECORD_EQ(GamePlayerInfoStruct, r.leadingText, r.playerId, r.money, r.
                     r.text3, r.text4, r.list, r.trailingText)
 LOBBYTEST_RECORD_EQ(GamePdmsStruct, r.pdms)
 LOBBYTEST_RECORD_EQ(GameChatActionStruct, r.sender, r.playerId, r.action, r.error)
-LOBBYTEST_RECORD_EQ(LeaderInfoStruct, r.spareText1, r.user, r.name, r.gender, r.hash, r.money, r.xp, r.level,
+LOBBYTEST_RECORD_EQ(LeaderInfoStruct, r.rank, r.user, r.name, r.gender, r.hash, r.money, r.xp, r.level,
                     r.spareText3, r.image, r.spareFlag)
 LOBBYTEST_RECORD_EQ(GameRequestSuccessStruct, r.sender, r.invited, r.error)
 LOBBYTEST_RECORD_EQ(FbSharing, r.msg, r.deepLink)

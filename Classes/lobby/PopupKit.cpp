@@ -1,0 +1,93 @@
+#include "Classes/lobby/PopupKit.h"
+
+#include <memory>
+#include <utility>
+
+#include "Classes/app/AppController.h"
+#include "Classes/ui/Scale9SpriteBase.h"
+#include "Classes/ui/SpriteBase.h"
+#include "GameLib/services/web/ORequest.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/TextureCache.h"
+
+namespace popupkit {
+
+void swallowTouches(plat::Node* target, std::function<void(plat::Touch*)> onEnded) {
+  auto* listener = plat::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
+  listener->onTouchEnded = [onEnded = std::move(onEnded)](plat::Touch* touch, plat::Event*) {
+    if (onEnded) onEnded(touch);
+  };
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, target);
+}
+
+void listenForKeys(plat::Node* target, std::function<void()> onBack) {
+  auto* listener = plat::EventListenerKeyboard::create();
+  listener->onKeyReleased = [onBack = std::move(onBack)](plat::EventKeyboard::KeyCode code, plat::Event* event) {
+    event->stopPropagation();
+    if (code == plat::EventKeyboard::KeyCode::KEY_BACK && onBack) onBack();
+  };
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, target);
+}
+
+bool endsOutside(const plat::Node* node, const plat::Touch* touch) {
+  if (!node || !node->getParent()) return true;
+  const plat::Vec2 point = node->getParent()->convertToNodeSpace(touch->getLocation());
+  return !node->getBoundingBox().containsPoint(point);
+}
+
+plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length) {
+  if (!bytes || length == 0) return nullptr;
+  plat::RefPtr<plat::Image> image(new plat::Image());
+  image->release();  // the RefPtr holds the only reference
+  if (!image->initWithImageData(bytes, length)) return nullptr;
+  return plat::Texture2D::createWithImage(image.get());
+}
+
+void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
+                     int ttlSeconds) {
+  AppController* hub = AppController::getInstance();
+  if (!sprite || !hub || url.empty()) return;
+  sprite->retain();
+  std::shared_ptr<plat::Sprite> held(sprite, [](plat::Sprite* s) { s->release(); });
+  hub->downloadImage(
+      url,
+      [held](const zorva::OResponse* response) {
+        if (!response || response->statusCode != 200 || !response->data || response->data->empty()) return;
+        plat::Texture2D* texture = textureFromBytes(
+            reinterpret_cast<const unsigned char*>(response->data->data()), response->data->size());
+        if (!texture) return;
+        plat::RefPtr<plat::Texture2D> keep(texture);
+        plat::TextureCache::getInstance()->removeUnusedTextures();
+        held->setTexture(texture);
+      },
+      cacheKey, ttlSeconds);
+}
+
+plat::Scale9Sprite* scale9(const std::string& key) {
+  if (plat::Scale9Sprite* made = Scale9SpriteBase::scale9SpriteWithKey(key)) return made;
+  if (plat::Scale9Sprite* made = plat::Scale9Sprite::create(key)) return made;
+  return plat::Scale9Sprite::create();
+}
+
+plat::Sprite* sprite(const std::string& key) {
+  if (plat::Sprite* made = SpriteBase::spriteWithKey(key)) return made;
+  if (plat::Sprite* made = plat::Sprite::create(key)) return made;
+  return plat::Sprite::create();
+}
+
+plat::Label* label(const std::string& text, const std::string& font, float size, const plat::Color3B& colour) {
+  plat::Label* made = plat::Label::createWithSystemFont(text, font, size);
+  made->setColor(colour);
+  return made;
+}
+
+}  // namespace popupkit

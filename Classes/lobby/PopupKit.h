@@ -1,0 +1,56 @@
+// What the lobby's popups share: the swallowing touch listener and the
+// back-key listener every popup installs, the late picture that replaces a
+// placeholder sprite when its download answers, and the button face of a
+// text on a nine-slice picture.
+//
+// Why-notes:
+// - A sprite waiting for its picture is held by the download's callback, so
+//   it outlives a popup that closes first; the web services release the
+//   callback on every path, also when they refuse the request at once.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Types.h"
+
+namespace plat {
+class Node;
+class Scale9Sprite;
+class Label;
+class Sprite;
+class Texture2D;
+class Touch;
+}  // namespace plat
+
+namespace popupkit {
+
+// A one-by-one listener on `target` that claims every touch (nothing below
+// reacts) and hands the end of each to `onEnded` (may be empty).
+void swallowTouches(plat::Node* target, std::function<void(plat::Touch*)> onEnded);
+// A keyboard listener on `target` that stops every released key, so only
+// the topmost popup sees it, and runs `onBack` for the Android back key.
+void listenForKeys(plat::Node* target, std::function<void()> onBack);
+// Whether a touch ends outside `node`'s box (in its parent's space).
+bool endsOutside(const plat::Node* node, const plat::Touch* touch);
+
+// Downloads the address through the hub and, on a 200 answer with a body
+// that decodes as a picture, drops the unused textures and puts the new one
+// on `sprite`. Anything else leaves the sprite as it is.
+void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
+                     int ttlSeconds = 0);
+// A texture of picture bytes (autoreleased), or null when they are none.
+plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length);
+
+// A nine-slice picture by key (theme, resource file, then sprite frame); an
+// empty nine-slice when nothing matches, so layouts still hold.
+plat::Scale9Sprite* scale9(const std::string& key);
+// A sprite by key the same way; an empty sprite when nothing matches.
+plat::Sprite* sprite(const std::string& key);
+// A label in a system font.
+plat::Label* label(const std::string& text, const std::string& font, float size,
+                  const plat::Color3B& colour = plat::Color3B::WHITE);
+
+}  // namespace popupkit
