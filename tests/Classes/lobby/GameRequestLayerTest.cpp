@@ -222,8 +222,9 @@ TEST_F(GameRequestLayerTest, Snapshot) {
   engine->advanceMs(125000);
   invite("t2@game.tivoka.test", kBob, "Bob");
   engine->advanceMs(3000);
-  openOn(nullptr);
-  EXPECT_TRUE(testsupport::matchesSnapshot("lobby_game_invitations"));
+  GameRequestLayer* popup = openOn(nullptr);
+  // The popup alone: the lobby behind it changes with the lobby.
+  EXPECT_TRUE(testsupport::matchesSnapshot("lobby_game_invitations", popup));
 }
 
 }  // namespace

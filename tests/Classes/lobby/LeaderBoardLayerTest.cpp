@@ -324,9 +324,10 @@ TEST_F(LeaderBoardLayerTest, Snapshot) {
   list.push_back(leader("dee@guest.tivoka.test", "Dee", "4000"));
   list.push_back(leader("eve@guest.tivoka.test", "Eve", "12"));
   setBoard(std::move(list));
-  openBoard();
+  LeaderBoardLayer* board = openBoard();
   engine->advanceMs(100);
-  EXPECT_TRUE(testsupport::matchesSnapshot("lobby_leaderboard"));
+  // The popup alone: the lobby behind it changes with the lobby.
+  EXPECT_TRUE(testsupport::matchesSnapshot("lobby_leaderboard", board));
 }
 
 }  // namespace
