@@ -18,6 +18,7 @@
 #include "platform/UserDefault.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Scale9Sprite.h"
 #include "tests/Classes/app/ScreensTestSupport.h"
 #include "tests/support/Snapshot.h"
 
@@ -101,8 +102,9 @@ TEST_F(LobbyRequestsTest, TheRequestsPopupOpensAtTouchDownAndFollowsTheList) {
   engine->touchUp(at);
   EXPECT_EQ(childrenTagged(MainScene::kRequestsPopupTag), 1) << "the lift opens none";
 
+  invitations(1);
   lobby()->refreshRequestLayer();
-  EXPECT_EQ(popup->refreshes(), 1);
+  EXPECT_FLOAT_EQ(popup->getBubble()->getContentSize().height, GameRequestLayer::kCellHeight) << "refreshed";
   invitations(0);
   lobby()->refreshRequestLayer();
   EXPECT_EQ(lobby()->getChildByTag(MainScene::kRequestsPopupTag), nullptr);
@@ -155,8 +157,9 @@ TEST_F(LobbyRequestsTest, TheLeaderboardOpensOnceWhenTheListIsThere) {
   LeaderBoardLayer* popup = lobby()->getLeaderboardLayer();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->getLocalZOrder(), MainScene::kLeaderboardPopupDepth);
+  leaders(5);
   lobby()->refreshLeaderboard();
-  EXPECT_EQ(popup->refreshes(), 1);
+  EXPECT_EQ(popup->getRowCount(), 6) << "recounted: the five and the empty own row";
 }
 
 TEST_F(LobbyRequestsTest, AGuestsLeaderboardTapOpensThePromptAndWaitsForNothing) {
