@@ -142,8 +142,9 @@ TEST_F(GameRequestLayerTest, InTheLobbyAcceptAnswersAtOnceAndIgnoreDenies) {
   ASSERT_TRUE(waitForRequests("mcg:iq:invitereply", 2));
   EXPECT_EQ(replies(), (std::vector<std::string>{"accept t2@game.tivoka.test", "deny t1@game.tivoka.test"}));
   EXPECT_TRUE(hub->getInvitationList()->empty());
-  // The popup leaves its own removal to the lobby, which the hub refreshed.
-  EXPECT_EQ(engine->findByTag(GameRequestLayer::kTag), popup);
+  // The popup leaves its removal to the lobby, which the hub refreshed:
+  // with no invitation left the lobby takes it away.
+  EXPECT_EQ(engine->findByTag(GameRequestLayer::kTag), nullptr);
 }
 
 TEST_F(GameRequestLayerTest, OverATableOnlyYesAcceptsTheInvitationTapped) {
