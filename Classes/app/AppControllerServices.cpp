@@ -1,6 +1,7 @@
 // The game configuration the server sends after sign-in, and the small text
 // services every screen uses: money texts, thousands grouping, the age of a
 // chat row, cutting a text to a byte size.
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -82,13 +83,26 @@ bool AppController::isAllowedScriptUrl(const std::string& url) {
   return url.compare(0, 8, "https://") == 0 && zorva::DeviceHelper::isZorvaUrl(url);
 }
 
+namespace {
+
+bool isHttpsAddress(const std::string& address) {
+  static const std::string kScheme = "https://";
+  if (address.size() <= kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string AppController::getPrivacyAndLegalUrl() {
-  if (m_gameStuff && !m_gameStuff->tnc.empty()) return m_gameStuff->tnc;
+  // The server names the pages; only https ones open, else the built-in one.
+  if (m_gameStuff && isHttpsAddress(m_gameStuff->tnc)) return m_gameStuff->tnc;
   return plat::UserDefault::getInstance()->getStringForKey(kPrivacyUrlKey, kPrivacyUrlDefault);
 }
 
 std::string AppController::getTermsAndConditionsUrl() {
-  if (m_gameStuff && !m_gameStuff->termsAndConditions.empty()) return m_gameStuff->termsAndConditions;
+  if (m_gameStuff && isHttpsAddress(m_gameStuff->termsAndConditions)) return m_gameStuff->termsAndConditions;
   return plat::UserDefault::getInstance()->getStringForKey(kTermsUrlKey, kTermsUrlDefault);
 }
 

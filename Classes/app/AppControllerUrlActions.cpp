@@ -115,9 +115,8 @@ bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
   if (valueOf(keyValues, "id")) {
     // Without soft-update information there is no store link to offer.
     if (!m_softUpdateInfo) return true;
-    plat::Node* main = ScreenHelpers::getMainLayer();
-    SoftUpdateLayer* prompt = SoftUpdateLayer::createLayer({m_softUpdateInfo->deepLink, m_softUpdateInfo->url});
-    if (main && prompt) main->addChild(prompt, SoftUpdateLayer::kDepth, SoftUpdateLayer::kTag);
+    // The prompt attaches itself, once per screen.
+    SoftUpdateLayer::createLayer({m_softUpdateInfo->deepLink, m_softUpdateInfo->url});
     return true;
   }
   return true;

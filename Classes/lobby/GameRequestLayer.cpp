@@ -5,6 +5,7 @@
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PopupKit.h"
+#include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -106,9 +107,7 @@ void GameRequestLayer::onEnter() {
     if (popupkit::endsOutside(bubble_, touch)) removeSelf(0);
   });
   refresh();
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keys, this);
+  lobbyui::listenForKeys(this, [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void GameRequestLayer::onExit() {

@@ -5,6 +5,7 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
+#include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/TaskManager.h"
@@ -174,9 +175,7 @@ void LeaderBoardLayer::onEnter() {
   acceptTouchesOnPopUp();
   refreshLeaderboardList();
   plat::EventDispatcher::getInstance()->dispatchCustomEvent(kShowEvent, this);
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); };
-  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keys, this);
+  lobbyui::listenForKeys(this, [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
 }
 
 void LeaderBoardLayer::onExit() { plat::Layer::onExit(); }

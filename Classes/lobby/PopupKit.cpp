@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "Classes/app/AppController.h"
-#include "Classes/ui/Scale9SpriteBase.h"
-#include "Classes/ui/SpriteBase.h"
+#include "Classes/lobby/PopupParts.h"
 #include "GameLib/services/web/ORequest.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -25,15 +24,6 @@ void swallowTouches(plat::Node* target, std::function<void(plat::Touch*)> onEnde
   listener->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
   listener->onTouchEnded = [onEnded = std::move(onEnded)](plat::Touch* touch, plat::Event*) {
     if (onEnded) onEnded(touch);
-  };
-  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, target);
-}
-
-void listenForKeys(plat::Node* target, std::function<void()> onBack) {
-  auto* listener = plat::EventListenerKeyboard::create();
-  listener->onKeyReleased = [onBack = std::move(onBack)](plat::EventKeyboard::KeyCode code, plat::Event* event) {
-    event->stopPropagation();
-    if (code == plat::EventKeyboard::KeyCode::KEY_BACK && onBack) onBack();
   };
   plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, target);
 }
@@ -72,17 +62,9 @@ void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::st
       cacheKey, ttlSeconds);
 }
 
-plat::Scale9Sprite* scale9(const std::string& key) {
-  if (plat::Scale9Sprite* made = Scale9SpriteBase::scale9SpriteWithKey(key)) return made;
-  if (plat::Scale9Sprite* made = plat::Scale9Sprite::create(key)) return made;
-  return plat::Scale9Sprite::create();
-}
+plat::Scale9Sprite* scale9(const std::string& key) { return lobbyui::panel(key); }
 
-plat::Sprite* sprite(const std::string& key) {
-  if (plat::Sprite* made = SpriteBase::spriteWithKey(key)) return made;
-  if (plat::Sprite* made = plat::Sprite::create(key)) return made;
-  return plat::Sprite::create();
-}
+plat::Sprite* sprite(const std::string& key) { return lobbyui::sprite(key); }
 
 plat::Label* label(const std::string& text, const std::string& font, float size, const plat::Color3B& colour) {
   plat::Label* made = plat::Label::createWithSystemFont(text, font, size);

@@ -1,7 +1,6 @@
-// What the lobby's popups share: the swallowing touch listener and the
-// back-key listener every popup installs, the late picture that replaces a
-// placeholder sprite when its download answers, and the button face of a
-// text on a nine-slice picture.
+// What the lobby's popups share beside lobbyui's pieces: a swallowing touch
+// listener that hands over the touch, and the late picture that replaces a
+// placeholder sprite when its download answers.
 //
 // Why-notes:
 // - A sprite waiting for its picture is held by the download's callback, so
@@ -30,9 +29,6 @@ namespace popupkit {
 // A one-by-one listener on `target` that claims every touch (nothing below
 // reacts) and hands the end of each to `onEnded` (may be empty).
 void swallowTouches(plat::Node* target, std::function<void(plat::Touch*)> onEnded);
-// A keyboard listener on `target` that stops every released key, so only
-// the topmost popup sees it, and runs `onBack` for the Android back key.
-void listenForKeys(plat::Node* target, std::function<void()> onBack);
 // Whether a touch ends outside `node`'s box (in its parent's space).
 bool endsOutside(const plat::Node* node, const plat::Touch* touch);
 
@@ -44,10 +40,9 @@ void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::st
 // A texture of picture bytes (autoreleased), or null when they are none.
 plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length);
 
-// A nine-slice picture by key (theme, resource file, then sprite frame); an
-// empty nine-slice when nothing matches, so layouts still hold.
+// Pictures by key as the lobby's other popups take them (lobbyui): an empty
+// one when nothing matches, so layouts still hold.
 plat::Scale9Sprite* scale9(const std::string& key);
-// A sprite by key the same way; an empty sprite when nothing matches.
 plat::Sprite* sprite(const std::string& key);
 // A label in a system font.
 plat::Label* label(const std::string& text, const std::string& font, float size,

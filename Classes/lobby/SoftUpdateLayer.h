@@ -1,30 +1,59 @@
-// STAND-IN until the soft-update prompt is built: a layer under the prompt's
-// create call that keeps its two texts and attaches itself, once, to the
-// running screen's main layer (the table layer while a table runs).
+// The full-screen "UPDATE AVAILABLE" prompt the hub's URL action opens when
+// a store link arrives: a banner (replaced by a downloaded picture when one
+// is named), "UPDATE NOW", which asks the hub to open the store link, and a
+// cross. The prompt attaches itself to the current screen (the table's play
+// layer over a table), at most once per parent.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Classes/ui/ScreenHelpers.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
+#include "platform/engine/Types.h"
+#include "platform/engine/Widget.h"
+
+namespace plat {
+class LayerColor;
+}
 
 class SoftUpdateLayer : public plat::Layer {
  public:
   static constexpr int kTag = 6000;
   static constexpr int kDepth = 35000;
-  static SoftUpdateLayer* createLayer(const std::vector<std::string>& texts) {
-    SoftUpdateLayer* prompt = create();
-    if (!prompt) return nullptr;
-    prompt->texts_ = texts;
-    prompt->setTag(kTag);
-    plat::Node* parent = ScreenHelpers::getDialogHostLayer();
-    if (parent && !parent->getChildByTag(kTag)) parent->addChild(prompt, kDepth);
-    return prompt;
-  }
-  PLAT_CREATE_FUNC(SoftUpdateLayer)
-  const std::vector<std::string>& texts() const { return texts_; }
+  static constexpr int kBannerTag = 1010;
+  static constexpr int kCrossTag = 1011;
+  static constexpr int kUpdateMenuTag = 1012;
+  static constexpr const char* kTitle = "UPDATE AVAILABLE";
+  static constexpr const char* kUpdateText = "UPDATE NOW";
+
+  // Null when fewer than two texts are given.
+  static SoftUpdateLayer* createLayer(std::vector<std::string> texts);
+  ~SoftUpdateLayer() override;
+
+  void onEnter() override;
+  void onExit() override;
+  void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
+  bool init(std::vector<std::string> texts);
+
+  void updateButtonpressed(plat::Ref* sender);
+  void crossButtonPressed(plat::Ref* sender, plat::Widget::TouchEventType type);
+
+  const std::string& getFirstText() const { return firstText_; }
+  const std::string& getBannerAddress() const { return bannerAddress_; }
+  plat::LayerColor* getDimLayer() const { return dimLayer_; }
+  plat::Node* getHost() const { return parent_; }
 
  private:
-  std::vector<std::string> texts_;
+  SoftUpdateLayer();
+  void addCrossButton();
+  void addBackGlow();
+  void addBanner();
+  void addTitle();
+
+  plat::Size visible_;
+  std::string firstText_;
+  std::string bannerAddress_;
+  plat::LayerColor* dimLayer_ = nullptr;  // retained
+  plat::Node* parent_ = nullptr;          // where it attaches; not retained
 };

@@ -12,6 +12,9 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/UserDefault.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Scene.h"
+#include "tests/support/EngineDriver.h"
 
 namespace {
 
@@ -19,7 +22,15 @@ using Link = std::map<std::string, std::string>;
 
 class DeepLinksSupportTest : public apptest::HubPeersFixture {};
 
-int ratings() { return ApplicationRatingManager::getInstance()->rateRequests(); }
+// Rating dialogs on screen (each request shows one over the lobby).
+int ratingDialogs() {
+  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+  if (!scene) return 0;
+  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
+                            return node->getTag() == ApplicationRatingManager::kDialogTag;
+                          }).size());
+}
+int ratings() { return ratingDialogs(); }
 
 TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
   startServer();

@@ -20,8 +20,20 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Scene.h"
+#include "tests/support/EngineDriver.h"
 
 namespace {
+
+// Rating dialogs on screen (each request shows one over the lobby).
+int ratingDialogs() {
+  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+  if (!scene) return 0;
+  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
+                            return node->getTag() == ApplicationRatingManager::kDialogTag;
+                          }).size());
+}
 
 constexpr const char* kAnn = "ann@guest.tivoka.test";
 constexpr const char* kTableOne = "private1@game.tivoka.test";
@@ -253,19 +265,19 @@ TEST_F(InvitationsTest, ARefusedRejoinFromTheTableGoesToTheLobby) {
   hub->showGameTable(hub->getGame());
   ASSERT_NE(hub->getGameViewController(), nullptr);
   hub->setDeepLinkValue({{"rate_now", "1"}});
-  const int before = ApplicationRatingManager::getInstance()->rateRequests();
+  const int before = ratingDialogs();
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(pumpUntil([&] { return hub->getGame() == nullptr; }));
   engine->frame();
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(hub->getGameViewController(), nullptr);
-  EXPECT_EQ(ApplicationRatingManager::getInstance()->rateRequests(), before + 1);
+  EXPECT_EQ(ratingDialogs(), before + 1);
   EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
 
   // Nothing at all to rejoin: only the dialog goes and the link is tried.
   hub->setDeepLinkValue({{"rate_now", "1"}});
   hub->OnAskForActiveTableSuccess("");
-  EXPECT_EQ(ApplicationRatingManager::getInstance()->rateRequests(), before + 2);
+  EXPECT_EQ(ratingDialogs(), before + 2);
 }
 
 }  // namespace

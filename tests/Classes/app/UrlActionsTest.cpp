@@ -24,8 +24,20 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/WebView.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Scene.h"
+#include "tests/support/EngineDriver.h"
 
 namespace {
+
+// Rating dialogs on screen (each request shows one over the lobby).
+int ratingDialogs() {
+  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+  if (!scene) return 0;
+  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
+                            return node->getTag() == ApplicationRatingManager::kDialogTag;
+                          }).size());
+}
 
 using Link = std::map<std::string, std::string>;
 
@@ -62,7 +74,7 @@ TEST_F(UrlActionsTest, ActionsByKey) {
     bool consumed;
     std::function<void()> check;
   };
-  const int ratings = ApplicationRatingManager::getInstance()->rateRequests();
+  const int ratings = ratingDialogs();
   const std::vector<Case> cases = {
       {"nothing", {}, nullptr, true, nullptr},
       {"an unknown key", {{"src", "mail"}}, nullptr, true, nullptr},
@@ -85,7 +97,7 @@ TEST_F(UrlActionsTest, ActionsByKey) {
       {"sharing with it", {{"open_share_dialog", "1"}}, [this] { hub->m_inviteInfo = std::make_unique<InviteInfo>(); },
        true, [this] { EXPECT_NE(engine->findByTag(InviteFeatureLayer::kTag), nullptr); }},
       {"rating", {{"rate_now", "1"}}, nullptr, true,
-       [ratings] { EXPECT_EQ(ApplicationRatingManager::getInstance()->rateRequests(), ratings + 1); }},
+       [ratings] { EXPECT_EQ(ratingDialogs(), ratings + 1); }},
       {"a soft update without its information", {{"id", "org.tivoka"}}, nullptr, true,
        [this] { EXPECT_EQ(engine->findByTag(SoftUpdateLayer::kTag), nullptr); }},
       {"a soft update", {{"id", "org.tivoka"}},
@@ -94,7 +106,8 @@ TEST_F(UrlActionsTest, ActionsByKey) {
        [this] {
          auto* prompt = dynamic_cast<SoftUpdateLayer*>(engine->findByTag(SoftUpdateLayer::kTag));
          ASSERT_NE(prompt, nullptr);
-         EXPECT_EQ(prompt->texts(), (std::vector<std::string>{"market://details?id=org.tivoka", ""}));
+         EXPECT_EQ(prompt->getFirstText(), "market://details?id=org.tivoka");
+         EXPECT_EQ(prompt->getBannerAddress(), "");
        }},
   };
   for (const Case& c : cases) {
@@ -146,10 +159,10 @@ TEST_F(UrlActionsTest, PagesOpenOnlyOverHttpsInsideAndHttpsOrTheStoreOutside) {
 TEST_F(UrlActionsTest, AwayFromTheLobbyTheLobbyActionsWaitOrDoNothing) {
   launchToLobby();
   showTable();
-  const int ratings = ApplicationRatingManager::getInstance()->rateRequests();
+  const int ratings = ratingDialogs();
   EXPECT_FALSE(dispatch({{"play_classic", "1"}})) << "stays until the lobby shows";
   EXPECT_TRUE(dispatch({{"rate_now", "1"}}));
-  EXPECT_EQ(ApplicationRatingManager::getInstance()->rateRequests(), ratings);
+  EXPECT_EQ(ratingDialogs(), ratings);
   EXPECT_TRUE(dispatch({{"open_webview_inside", "https://pages.tivoka.test/a"}}));
   EXPECT_EQ(webView(), nullptr);
 }

@@ -1,0 +1,280 @@
+#include "Classes/lobby/SettingLayer.h"
+
+#include <new>
+
+#include "Classes/app/AppController.h"
+#include "Classes/lobby/AboutGameLayer.h"
+#include "Classes/lobby/ApplicationRatingManager.h"
+#include "Classes/lobby/PopupKit.h"
+#include "Classes/lobby/PopupParts.h"
+#include "Classes/lobby/SoundOptionLayer.h"
+#include "Classes/ui/PopUpDialog.h"
+#include "Classes/ui/Scale9SpriteBase.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "Classes/ui/SpriteBase.h"
+#include "GameLib/services/device/PushNotificationHelper.h"
+#include "GameLib/services/foundation/Log.h"
+#include "platform/UserDefault.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
+
+using plat::Size;
+using plat::Vec2;
+
+namespace {
+
+constexpr const char* kTitleFont = "fonts/Gudea-Bold.ttf";
+constexpr const char* kBodyFont = "helvetica.ttf";
+constexpr const char* kOptionBackground = "tvka_shop_skubg2.png";
+constexpr const char* kSectionBackground = "tvka_lb_mainplayer.png";
+const plat::Color3B kOptionTint(17, 69, 200);
+
+void logDebug(const char* tag, const std::string& text) {
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, text);
+}
+
+plat::Scale9Sprite* keyed9(const std::string& key) {
+  if (plat::Scale9Sprite* made = Scale9SpriteBase::scale9SpriteWithKey(key)) return made;
+  return popupkit::scale9(key);
+}
+
+}  // namespace
+
+SettingLayer* SettingLayer::createSettingLayer() { return create(); }
+
+SettingLayer* SettingLayer::create() {
+  auto* layer = new (std::nothrow) SettingLayer();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+SettingLayer::~SettingLayer() = default;
+
+bool SettingLayer::init() {
+  if (!plat::Layer::init()) return false;
+  visible_ = plat::Director::getInstance()->getVisibleSize();
+  auto* shade = plat::LayerGradient::create(plat::Color4B(0, 0, 0, 200), plat::Color4B(0, 0, 0, 200), Vec2(0.5f, 0.5f));
+  shade->setContentSize(visible_);
+  shade->setOpacity(216);
+  addChild(shade);
+  tableWidth_ = static_cast<int>(visible_.width);
+  rowHeight_ = kRowHeight;
+  sectionHeight_ = kSectionHeight;
+  margin_ = kMargin;
+  addAllOptions();
+  rowCount_ = static_cast<int>(rows_.size());
+  return true;
+}
+
+void SettingLayer::addAllOptions() {
+  for (const char* text : {"Account", "Logout", "Rate Us", "Game Options", "Sound Options", "Push Notifications",
+                           "Activity Notification Messages", "Table Chat Active", "About", "About Game",
+                           "Help & Support", "Privacy & Legal", "Terms and Conditions"})
+    rows_.push_back(text);
+}
+
+bool SettingLayer::isSection(const std::string& text) {
+  return text == "Account" || text == "Game Options" || text == "About";
+}
+
+bool SettingLayer::isToggleButtonNeeded(const std::string& text) {
+  return text == "Push Notifications" || text == "Activity Notification Messages" || text == "Table Chat Active";
+}
+
+void SettingLayer::onEnter() {
+  plat::Layer::onEnter();
+  const float W = visible_.width;
+  const float H = visible_.height;
+  popupkit::swallowTouches(this, nullptr);
+
+  plat::Scale9Sprite* header = keyed9("bg.png");
+  header->setAnchorPoint(Vec2(0, 0));
+  header->setContentSize(Size(W, kHeaderHeight));
+  header->setPosition(0, H - kHeaderHeight);
+  plat::Label* title = popupkit::label("Settings", kTitleFont, ScreenHelpers::GET_FONT_SIZE_HEADING());
+  title->setAnchorPoint(Vec2(0.5f, 0.5f));
+  title->setPosition(0.5f * W, 0.5f * kHeaderHeight);
+  header->addChild(title);
+
+  tableHeight_ = static_cast<int>(H - kHeaderHeight);
+  tableView_ = plat::TableView::create(this, Size(static_cast<float>(tableWidth_), static_cast<float>(tableHeight_)));
+  tableView_->setDirection(plat::TableView::Direction::VERTICAL);
+  tableView_->setVerticalFillOrder(plat::TableView::VerticalFillOrder::TOP_DOWN);
+  tableView_->setPosition((W - tableWidth_) / 2, 0);
+  tableView_->setDelegate(this);
+  addChild(tableView_);
+  addChild(header, 0, kHeaderTag);
+  tableView_->reloadData();
+
+  lobbyui::listenForKeys(this, [this](plat::EventKeyboard::KeyCode code, plat::Event* event) { onKeyReleased(code, event); });
+}
+
+void SettingLayer::onExit() { plat::Layer::onExit(); }
+
+void SettingLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  event->stopPropagation();
+  if (code == plat::EventKeyboard::KeyCode::KEY_BACK) {
+    plat::RefPtr<SettingLayer> keep(this);
+    removeFromParentAndCleanup(true);
+  }
+}
+
+Size SettingLayer::tableCellSizeForIndex(plat::TableView*, ssize_t idx) {
+  const bool section = idx >= 0 && idx < rowCount_ && isSection(rows_[idx]);
+  return Size(static_cast<float>(tableWidth_), static_cast<float>(section ? sectionHeight_ : rowHeight_));
+}
+
+plat::TableViewCell* SettingLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
+  plat::TableViewCell* cell = table->dequeueCell();
+  if (cell)
+    cell->removeAllChildrenWithCleanup(true);
+  else
+    cell = plat::TableViewCell::create();
+  if (idx < 0 || idx >= rowCount_) return cell;
+  const std::string& text = rows_[idx];
+  const bool section = isSection(text);
+  const int height = section ? static_cast<int>(sectionHeight_ * 0.98f) : rowHeight_;
+  const float fontSize = section ? ScreenHelpers::GET_FONT_SIZE_REGULAR() : ScreenHelpers::GET_FONT_SIZE_LARGE();
+  const char* key = section ? kSectionBackground : kOptionBackground;
+
+  plat::Scale9Sprite* background = keyed9(key);
+  if (!section) {
+    background->setColor(kOptionTint);
+    // The tint is the row's; its label and switch keep their own colours.
+    background->setCascadeColorEnabled(false);
+  }
+  background->setContentSize(Size(static_cast<float>(tableWidth_), static_cast<float>(height)));
+  background->setAnchorPoint(Vec2(0, 0));
+  background->setPosition(0.5f * cell->getContentSize().width, 0.5f * cell->getContentSize().height);
+  cell->addChild(background, 0, kRowBackgroundTag);
+
+  const std::string shown = text == "Help & Support" ? text + " : " : text;
+  plat::Label* label = popupkit::label(shown, kBodyFont, static_cast<float>(static_cast<int>(fontSize)));
+  label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  label->setPosition(0.5f * label->getContentSize().width + margin_, 0.5f * height);
+  background->addChild(label);
+
+  if (!section && isToggleButtonNeeded(text)) {
+    plat::Sprite* picture = SpriteBase::spriteWithKey("onbtn.png");
+    if (!picture) picture = popupkit::sprite("onbtn.png");
+    picture->setScale(1.5f);
+    picture->setPosition(tableWidth_ - 0.8f * picture->getContentSize().width - margin_, 0.5f * height);
+    background->addChild(picture, 0, kSwitchTag);
+    AppController* hub = AppController::getInstance();
+    bool on = false;
+    if (hub) {
+      if (text == "Push Notifications") on = hub->m_isPushEnabled;
+      if (text == "Activity Notification Messages") on = hub->m_isActivityNotificationOn;
+      if (text == "Table Chat Active") on = hub->m_isChatNotificationOn;
+    }
+    if (on)
+      setSelected(picture);
+    else
+      setUnSelected(picture);
+  }
+  return cell;
+}
+
+void SettingLayer::setSelected(plat::Sprite* picture) {
+  if (picture) picture->setTexture("onbtn.png");
+}
+
+void SettingLayer::setUnSelected(plat::Sprite* picture) {
+  if (picture) picture->setTexture("offbtn.png");
+}
+
+void SettingLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell) {
+  if (!cell || cell->getIdx() < 0 || cell->getIdx() >= rowCount_) return;
+  const std::string text = rows_[cell->getIdx()];
+  if (isSection(text)) return;
+  plat::RefPtr<SettingLayer> keep(this);
+  AppController* hub = AppController::getInstance();
+  if (text == "Logout") {
+    if (hub) hub->doFBLogOut();
+  } else if (text == "Rate Us") {
+    ApplicationRatingManager::getInstance()->userTapOnRateButton();
+  } else if (text == "Sound Options") {
+    if (SoundOptionLayer* sounds = SoundOptionLayer::createSoundOption()) addChild(sounds, 0);
+  } else if (text == "Push Notifications") {
+    push_Notifications(cell);
+  } else if (text == "Activity Notification Messages") {
+    activity_Notification_Messages(cell);
+  } else if (text == "Table Chat Active") {
+    table_Chat_Active(cell);
+  } else if (text == "About Game") {
+    if (AboutGameLayer* about = AboutGameLayer::createAboutLayer()) addChild(about, 0);
+  } else if (text == "Help & Support") {
+    help_And_Support(cell);
+  } else if (text == "Privacy & Legal") {
+    privacy_and_legal(cell);
+  } else if (text == "Terms and Conditions") {
+    terms_and_conditions(cell);
+  }
+  logDebug("TABLE CELL TOUCHED", text);
+}
+
+bool SettingLayer::flip(plat::TableViewCell* cell, bool& hubSwitch, const char* key) {
+  plat::Node* background = cell ? cell->getChildByTag(kRowBackgroundTag) : nullptr;
+  auto* picture = background ? dynamic_cast<plat::Sprite*>(background->getChildByTag(kSwitchTag)) : nullptr;
+  if (!picture) return false;
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  hubSwitch = !hubSwitch;
+  store->setBoolForKey(key, hubSwitch);
+  store->flush();
+  if (hubSwitch)
+    setSelected(picture);
+  else
+    setUnSelected(picture);
+  return true;
+}
+
+void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
+  AppController* hub = AppController::getInstance();
+  if (!hub || !flip(cell, hub->m_isPushEnabled, kPushKey)) return;
+  zorva::PushNotificationHelper* push = zorva::PushNotificationHelper::getInstance();
+  if (hub->m_isPushEnabled) {
+    logDebug("SettingLayer", "push notifications on: registering the token");
+    push->EnablePushNotification();
+  } else {
+    logDebug("SettingLayer", "push notifications off: unregistering the token");
+    push->DisablePushNotification();
+  }
+}
+
+void SettingLayer::activity_Notification_Messages(plat::TableViewCell* cell) {
+  if (AppController* hub = AppController::getInstance()) flip(cell, hub->m_isActivityNotificationOn, kActivityKey);
+}
+
+void SettingLayer::table_Chat_Active(plat::TableViewCell* cell) {
+  if (AppController* hub = AppController::getInstance()) flip(cell, hub->m_isChatNotificationOn, kChatKey);
+}
+
+void SettingLayer::help_And_Support(plat::TableViewCell*) {
+  AppController* hub = AppController::getInstance();
+  if (!hub) return;
+  PopUpDialog::createAndShowPopUpDialog(
+      kHelpTitle, "Please write an email to : " + hub->getQueryAndSupportUrl(), "Write E-Mail", "Not Right Now",
+      [](POPUP_CALLBACK_TYPE answer) {
+        AppController* hub = AppController::getInstance();
+        if (answer == POPUP_CALLBACK_POSITIVE && hub) hub->sendEmailToSupport();
+      },
+      PopUpDialog::kNoticeTag);
+}
+
+void SettingLayer::privacy_and_legal(plat::TableViewCell*) {
+  if (AppController* hub = AppController::getInstance())
+    hub->openInternalWebviewWithUrlAndTitle(hub->getPrivacyAndLegalUrl(), "Privacy & Legal");
+}
+
+void SettingLayer::terms_and_conditions(plat::TableViewCell*) {
+  if (AppController* hub = AppController::getInstance())
+    hub->openInternalWebviewWithUrlAndTitle(hub->getTermsAndConditionsUrl(), "Terms & Conditions");
+}
