@@ -396,7 +396,7 @@ class AppController : public plat::Application,
   }
 
   // --- chat relay, predefined messages, chat arrival ---
-  void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternativeTo);
+  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternativeTo);
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
@@ -416,7 +416,7 @@ class AppController : public plat::Application,
   bool updateNewMessageInChatTable(GameMsgStruct* message);
   void refreshIncomingMessageListView();
   // The chat store's unread list; null without a store.
-  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList();
+  virtual std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList();
   void showChatBubble(const GameMsgStruct& entry) override;
   void updateChatTable() override;
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
@@ -465,7 +465,7 @@ class AppController : public plat::Application,
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen();
-  void performChatActionFor(const std::string& tableId, const std::string& playerId,
+  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
                             const std::string& action);
   void cheatClaim(const std::string& tableId, const std::string& accusedId);
   void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);

@@ -38,6 +38,8 @@ class Touch;
 }  // namespace plat
 
 class CardSprite;
+class FriendListLayer;
+struct GameMsgStruct;
 class MainView;
 class PileModel;
 class PileSprite;
@@ -198,7 +200,8 @@ class GamePlayLayer : public plat::Layer {
   bool mayThrowNow() const;
   // The same without the flag.
   bool isThrowTurnOpen() const;
-  // A seat was tapped: the player's profile at an online table.
+  // A seat was tapped: the player's profile at an online table
+  // (GamePlayLayerChat.cpp).
   void touchedOnSprite(Player* player);
 
   // ===== card flights (GamePlayLayerFlights.cpp) =====
@@ -230,28 +233,56 @@ class GamePlayLayer : public plat::Layer {
   void showCountDownTimer();
   void updateWithDownloadedAvatar(const std::string& playerId);
 
-  // ===== table controls (GamePlayLayerPending.cpp until built) =====
+  // ===== table controls (GamePlayLayerControls.cpp) =====
+  static constexpr int kChatMenuTag = 1303;
+  static constexpr int kInfoButtonTag = 1304;
+  static constexpr int kBackMenuTag = 1305;
+  static constexpr int kInboxMenuTag = 1308;
+  static constexpr int kLeaderboardTag = 1309;
+  static constexpr int kMenuPanelTag = 114;
+  static constexpr int kUnreadBadgeTag = 106;
+  static constexpr int kUnreadCountTag = 104;
+  static constexpr int kCrossMenuTag = 10000000;
   void showChatButton(bool show);
+  void chatButtonPressed(plat::Ref* sender);
+  // The back button is a hidden placeholder, at most one at a time.
   void showBackButton();
   void showInfoButton();
+  void infoButtonCb(plat::Ref* sender, plat::Widget::TouchEventType type);
   void showSlidingLeaderBoard(bool show);
   void updateIncomingMessageButton();
   void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
+  // Opens the in-table menu (online) or asks whether to leave (offline).
+  void backButtonPressed(plat::Ref* sender);
+  void createCrossButtonForClosingSlidingMenu();
+  void crosssButtonPressed(plat::Ref* sender);
+  void animateSlidingClose();
+  bool isSlidingMenuOpen() const { return slidingMenuOpen_; }
+  void setSlidingMenuOpen(bool open) { slidingMenuOpen_ = open; }
   // The private table's admin, waiting alone, is asked to invite or leave.
   void showPopUpWithDelay(float dt);
-
-  // ===== quick messages (GamePlayLayerPending.cpp until built) =====
-  // A quick-message button in its panel; null until built.
-  plat::Node* createButtonWithMsg(const std::string& text);
-
-  // ===== table chat (GamePlayLayerChatPending.cpp until built) =====
-  // A chat message beside its sender's seat.
-  void showChatBubble(const GameMsgStruct& entry);
-  // The open in-table inbox reloads the unread list.
+  // Shows the friend list, in place of an open one.
+  void addFriendListLayer(FriendListLayer* friends);
+  // The inbox button and its popup.
+  void showMessageButton(bool show);
+  void openMessageLayer(plat::Ref* sender);
+  void showMessageLayer();
   void refreshIncomingMessageListView();
-  // Until then: what the stand-ins were asked.
-  std::vector<GameMsgStruct> m_chatBubblesAsked;
-  int m_inboxRefreshesAsked = 0;
+  void removeAllGamePlayMenuItemLayer();
+
+  // ===== chat, quick messages, profile (GamePlayLayerChat.cpp) =====
+  static constexpr int kChatBubbleTag = 2200;
+  // The bubble over the sender's seat (mine for a stranger); false without
+  // a seat to show it at.
+  bool showChatBubble(const GameMsgStruct& msg);
+  void removeChatBubble(plat::Node* bubble);
+  // A quick-message button, in its panel when there is one.
+  plat::Node* createButtonWithMsg(const std::string& text);
+  void onMessageButtonTouch(plat::Ref* sender, plat::Widget::TouchEventType type);
+  // Queues the text; the queue sends one a second.
+  void sendNextMessage(const std::string& text);
+  void processMessageVector(float dt);
+  void processMessage(const std::string& text);
 
   // ===== leaderboard, table information, profile (GamePlayLayerPending.cpp until built) =====
   void refreshLeaderboard();

@@ -4,20 +4,8 @@
 // the part's own source file then takes the definition over from here.
 #include "Classes/table/GamePlayLayer.h"
 
-// Hand cards and the seat's profile.
-void GamePlayLayer::touchedOnSprite(Player*) {}
-
-// Table controls.
-void GamePlayLayer::showChatButton(bool) {}
-void GamePlayLayer::showBackButton() {}
-void GamePlayLayer::showInfoButton() {}
+// The leaderboard panel.
 void GamePlayLayer::showSlidingLeaderBoard(bool) {}
-void GamePlayLayer::updateIncomingMessageButton() {}
-void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode, plat::Event*) {}
-void GamePlayLayer::showPopUpWithDelay(float) {}
-
-// Quick messages.
-plat::Node* GamePlayLayer::createButtonWithMsg(const std::string&) { return nullptr; }
 
 // The leaderboard panel, the table information popup and the player profile.
 void GamePlayLayer::refreshLeaderboard() {}

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "Classes/app/AppController.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/table/MainView.h"
+#include "Classes/table/StandUpToggle.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "platform/engine/Director.h"
@@ -458,32 +458,7 @@ void ResultScene::showStandUpForNextRound() {
   addChild(menu);
 }
 
-void ResultScene::standUpForNextRoundPressed(plat::Ref* sender) {
-  auto* item = dynamic_cast<plat::MenuItemSprite*>(sender);
-  if (!item) return;
-  plat::Node* normal = item->getNormalImage();
-  plat::Node* selected = item->getSelectedImage();
-  if (!normal || !selected || normal->getTag() != kStandUpNormalTag || selected->getTag() != kStandUpSelectedTag)
-    return;
-  plat::Node* normalCheck = normal->getChildByTag(kStandUpCheckTag);
-  plat::Node* selectedCheck = selected->getChildByTag(kStandUpCheckSelectedTag);
-  MainView* current = view();
-  if (!normalCheck || !selectedCheck || !current) return;
-  const plat::Vec2 normalAt = normalCheck->getPosition();
-  const plat::Vec2 selectedAt = selectedCheck->getPosition();
-  normalCheck->removeFromParentAndCleanup(true);
-  selectedCheck->removeFromParentAndCleanup(true);
-  current->setStandUpPressed(!current->isStandUpPressed());
-  const bool standing = current->isStandUpPressed();
-  for (auto [picture, at, tag] : {std::tuple{normal, normalAt, kStandUpCheckTag},
-                                  std::tuple{selected, selectedAt, kStandUpCheckSelectedTag}}) {
-    if (plat::Sprite* check = plat::Sprite::create(standing ? kTickedBox : kEmptyBox)) {
-      check->setPosition(at);
-      picture->addChild(check, 0, tag);
-    }
-  }
-  if (AppController* hub = AppController::getInstance()) hub->onStandUpButtonPressed(standing);
-}
+void ResultScene::standUpForNextRoundPressed(plat::Ref* sender) { standup::toggle(sender, kTickedBox, kEmptyBox); }
 
 // ---------------------------------------------------------------- back
 

@@ -41,10 +41,10 @@ class ResultScene : public plat::Layer {
   static constexpr int kProgressBarTag = 402;
   static constexpr int kProgressFrameTag = 403;
   static constexpr int kBackButtonTag = 1305;
-  static constexpr int kStandUpCheckTag = 2001;
-  static constexpr int kStandUpCheckSelectedTag = 2002;
-  static constexpr int kStandUpNormalTag = 2003;
-  static constexpr int kStandUpSelectedTag = 2004;
+  static constexpr int kStandUpCheckTag = 2001;          // standup::kCheckTag
+  static constexpr int kStandUpCheckSelectedTag = 2002;  // standup::kCheckSelectedTag
+  static constexpr int kStandUpNormalTag = 2003;         // standup::kNormalTag
+  static constexpr int kStandUpSelectedTag = 2004;       // standup::kSelectedTag
   static constexpr int kRankBadgeTag = 7000;
   static constexpr float kProgressIntervalSec = 0.02f;
   static constexpr float kCountIntervalSec = 1.0f;

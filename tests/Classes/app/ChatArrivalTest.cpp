@@ -13,6 +13,10 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
+#include "Classes/table/SpriteProperty.h"
+#include "Classes/lobby/MessagePopupLayer.h"
+#include "platform/engine/TableView.h"
+#include "tests/support/EngineDriver.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
@@ -76,9 +80,21 @@ class ChatArrivalTest : public apptest::HubPeersFixture {
       seat.index = std::to_string(i + 1);
       info.players.push_back(seat);
     }
-    hub->m_game = std::make_unique<Game>(*hub, info);
-    engine->run(GameScene::createScene(nullptr));
-    return screen<GameScene>()->getGamePlayLayer();
+    info.maxPlayers = static_cast<int>(seated.size());
+    hub->setGame(std::make_unique<Game>(*hub, info));
+    hub->showGameTable(hub->getGame());
+    engine->frame();
+    hub->removeMessageDialog();
+    return screen<GameScene>() ? screen<GameScene>()->getGamePlayLayer() : nullptr;
+  }
+  // The text of the chat bubble at the seat of `playerId`; empty without one.
+  static std::string bubbleAt(GamePlayLayer* layer, const std::string& playerId) {
+    SpriteProperty* seat = layer->getSpriteInfoOfPlayer(playerId);
+    plat::Node* bubble = seat ? seat->getChildByTag(GamePlayLayer::kChatBubbleTag) : nullptr;
+    std::vector<plat::Node*> labels = bubble ? testsupport::EngineDriver::findAll(bubble, [](plat::Node* n) {
+      return dynamic_cast<plat::Label*>(n) != nullptr;
+    }) : std::vector<plat::Node*>();
+    return labels.empty() ? std::string() : static_cast<plat::Label*>(labels.front())->getString();
   }
 };
 
@@ -138,11 +154,10 @@ TEST_F(ChatArrivalTest, AStrangersMessageIsANoticeOnlyWhenNoticesAreOn) {
 }
 
 TEST_F(ChatArrivalTest, AMessageTheTableTakesIsABubbleAndNoNotice) {
-  GamePlayLayer* layer = showTable({"bob@guest.tivoka.test"});
+  GamePlayLayer* layer = showTable({"bob@guest.tivoka.test", "carl"});
   ASSERT_NE(layer, nullptr);
   receive(std::string(kTable) + "/carl", "good game");
-  ASSERT_EQ(layer->m_chatBubblesAsked.size(), 1u);
-  EXPECT_EQ(layer->m_chatBubblesAsked[0].content, "good game");
+  EXPECT_EQ(bubbleAt(layer, "carl"), "good game");
   EXPECT_TRUE(banners().empty());
   EXPECT_EQ(hub->getGame()->getTableChatVector().size(), 1u);
 }
@@ -150,11 +165,17 @@ TEST_F(ChatArrivalTest, AMessageTheTableTakesIsABubbleAndNoNotice) {
 TEST_F(ChatArrivalTest, ASeatedFriendsMessageIsShownAtTheTableAndStoredToo) {
   GamePlayLayer* layer = showTable({kAnn});
   ASSERT_NE(layer, nullptr);
+  layer->showMessageButton(true);
+  layer->openMessageLayer(nullptr);
+  auto* inbox = dynamic_cast<MessagePopupLayer*>(layer->getChildByTag(MessagePopupLayer::kTableTag));
+  ASSERT_NE(inbox, nullptr);
   receive(std::string(kAnn) + "/phone", "nice hand");
-  EXPECT_EQ(layer->m_chatBubblesAsked.size(), 1u);
+  EXPECT_EQ(bubbleAt(layer, kAnn), "nice hand");
   EXPECT_EQ(stored(kAnn), (std::vector<std::string>{"Ann says: nice hand #1"}));
   EXPECT_EQ(unread(), (std::vector<std::string>{"Ann says: nice hand"}));
-  EXPECT_EQ(layer->m_inboxRefreshesAsked, 1);
+  // The open inbox was refreshed: its row is there.
+  ASSERT_NE(inbox->getTable(), nullptr);
+  EXPECT_NE(inbox->getTable()->cellAtIndex(0), nullptr);
 }
 
 TEST_F(ChatArrivalTest, TheInboxListIsTheUnreadList) {

@@ -10,6 +10,7 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
+#include "Classes/game/GameMsgStruct.h"
 #include "Classes/game/Generator.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
@@ -34,6 +35,19 @@ class TableHub : public AppController {
     picked.push_back({cardId, baseValue, pileTag});
   }
   void onStandUpButtonPressed(bool standUp) override { standUps.push_back(standUp); }
+  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return &unread; }
+  void sendGameMessage(const std::string& to, const std::string& text, const std::string&) override {
+    sentMessages.emplace_back(to, text);
+  }
+  void performChatActionFor(const std::string& tableId, const std::string& playerId,
+                            const std::string& action) override {
+    chatActions.push_back({tableId, playerId, action});
+  }
+  // `count` unread messages in the hub's incoming list.
+  void setUnread(int count) {
+    unread.clear();
+    for (int i = 0; i < count; ++i) unread.push_back(std::make_unique<GameMsgStruct>());
+  }
 
   // A throw or pick as the table sends it: card id, base value, pile.
   struct CardMove {
@@ -49,6 +63,9 @@ class TableHub : public AppController {
   std::vector<CardMove> thrown;
   std::vector<CardMove> picked;
   std::vector<bool> standUps;
+  std::vector<std::unique_ptr<GameMsgStruct>> unread;
+  std::vector<std::pair<std::string, std::string>> sentMessages;  // to, text
+  std::vector<std::vector<std::string>> chatActions;              // table, player, action
 };
 
 // A table model whose game state a test sets.
