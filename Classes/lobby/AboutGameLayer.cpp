@@ -1,6 +1,5 @@
 #include "Classes/lobby/AboutGameLayer.h"
 
-#include <new>
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
@@ -33,13 +32,7 @@ plat::Scale9Sprite* fromFile(const std::string& file) {
 AboutGameLayer* AboutGameLayer::createAboutLayer() { return create(); }
 
 AboutGameLayer* AboutGameLayer::create() {
-  auto* layer = new (std::nothrow) AboutGameLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<AboutGameLayer>();
 }
 
 bool AboutGameLayer::init() {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <new>
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
@@ -55,13 +54,7 @@ int64_t CreatePrivateTable::readAmount(const std::string& text) {
 CreatePrivateTable* CreatePrivateTable::createLayer() { return create(); }
 
 CreatePrivateTable* CreatePrivateTable::create() {
-  auto* layer = new (std::nothrow) CreatePrivateTable();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<CreatePrivateTable>();
 }
 
 bool CreatePrivateTable::init() {

@@ -1,6 +1,5 @@
 #include "Classes/lobby/GameRequestLayer.h"
 
-#include <new>
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/MainScene.h"
@@ -39,13 +38,7 @@ std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations() {
 GameRequestLayer* GameRequestLayer::createGameRequest() { return create(); }
 
 GameRequestLayer* GameRequestLayer::create() {
-  auto* layer = new (std::nothrow) GameRequestLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<GameRequestLayer>();
 }
 
 bool GameRequestLayer::init() {

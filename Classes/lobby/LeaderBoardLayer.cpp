@@ -1,7 +1,6 @@
 #include "Classes/lobby/LeaderBoardLayer.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
@@ -68,13 +67,7 @@ LeaderInfoStruct makePlaceholder() {
 LeaderBoardLayer* LeaderBoardLayer::createLeaderBoard() { return create(); }
 
 LeaderBoardLayer* LeaderBoardLayer::create() {
-  auto* layer = new (std::nothrow) LeaderBoardLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<LeaderBoardLayer>();
 }
 
 LeaderBoardLayer::~LeaderBoardLayer() = default;

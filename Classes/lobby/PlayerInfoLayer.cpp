@@ -1,7 +1,6 @@
 #include "Classes/lobby/PlayerInfoLayer.h"
 
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "Classes/app/AppController.h"
@@ -37,13 +36,7 @@ Size boxOf(const plat::Node* node) { return node->getBoundingBox().size; }
 }  // namespace
 
 PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer() {
-  auto* layer = new (std::nothrow) PlayerInfoLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<PlayerInfoLayer>();
 }
 
 PlayerInfoLayer::~PlayerInfoLayer() = default;

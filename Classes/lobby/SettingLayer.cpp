@@ -1,6 +1,5 @@
 #include "Classes/lobby/SettingLayer.h"
 
-#include <new>
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/AboutGameLayer.h"
@@ -47,13 +46,7 @@ plat::Scale9Sprite* keyed9(const std::string& key) {
 SettingLayer* SettingLayer::createSettingLayer() { return create(); }
 
 SettingLayer* SettingLayer::create() {
-  auto* layer = new (std::nothrow) SettingLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<SettingLayer>();
 }
 
 SettingLayer::~SettingLayer() = default;

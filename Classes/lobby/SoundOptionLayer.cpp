@@ -1,6 +1,5 @@
 #include "Classes/lobby/SoundOptionLayer.h"
 
-#include <new>
 
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
@@ -56,13 +55,7 @@ plat::MenuItemSprite* switchPicture(const char* picture) {
 SoundOptionLayer* SoundOptionLayer::createSoundOption() { return create(); }
 
 SoundOptionLayer* SoundOptionLayer::create() {
-  auto* layer = new (std::nothrow) SoundOptionLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<SoundOptionLayer>();
 }
 
 bool SoundOptionLayer::init() {

@@ -1,7 +1,6 @@
 #include "Classes/lobby/TutorialOverlay.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "Classes/lobby/PopupKit.h"
@@ -56,13 +55,7 @@ TutorialHelper::TutorialHelper(const TutorialHelper* other) {
 TutorialOverlay* TutorialOverlay::createTutorialLayer() { return create(); }
 
 TutorialOverlay* TutorialOverlay::create() {
-  auto* layer = new (std::nothrow) TutorialOverlay();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return plat::createNode<TutorialOverlay>();
 }
 
 TutorialOverlay::~TutorialOverlay() {

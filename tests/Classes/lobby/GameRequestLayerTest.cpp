@@ -51,6 +51,15 @@ class GameRequestLayerTest : public popuptest::PopupFixture {
     addFriend(kAnn, "Ann", true);
     addFriend(kBob, "Bob", true);
   }
+  // Signed in to a server that answers replies; Ann's table t1 and Bob's t2.
+  void signedInWithTwoInvitations() {
+    startServer(kReplyScenario);
+    launchToLobby();
+    signInAsGuest();
+    knowFriends();
+    invite("t1@game.tivoka.test", kAnn, "Ann");
+    invite("t2@game.tivoka.test", kBob, "Bob");
+  }
   GameRequestLayer* openOn(plat::Node* parent) {
     GameRequestLayer* popup = GameRequestLayer::createGameRequest();
     open(popup, GameRequestLayer::kTag, GameRequestLayer::kTag, parent);
@@ -128,12 +137,7 @@ TEST_F(GameRequestLayerTest, ButtonFacesGrowWithLongLabels) {
 }
 
 TEST_F(GameRequestLayerTest, InTheLobbyAcceptAnswersAtOnceAndIgnoreDenies) {
-  startServer(kReplyScenario);
-  launchToLobby();
-  signInAsGuest();
-  knowFriends();
-  invite("t1@game.tivoka.test", kAnn, "Ann");
-  invite("t2@game.tivoka.test", kBob, "Bob");
+  signedInWithTwoInvitations();
   GameRequestLayer* popup = openOn(nullptr);
   engine->tapNode(button(popup, 1, "Accept"));
   EXPECT_EQ(engine->findByTag(PopUpDialog::kNoticeTag), nullptr);
@@ -148,12 +152,7 @@ TEST_F(GameRequestLayerTest, InTheLobbyAcceptAnswersAtOnceAndIgnoreDenies) {
 }
 
 TEST_F(GameRequestLayerTest, OverATableOnlyYesAcceptsTheInvitationTapped) {
-  startServer(kReplyScenario);
-  launchToLobby();
-  signInAsGuest();
-  knowFriends();
-  invite("t1@game.tivoka.test", kAnn, "Ann");
-  invite("t2@game.tivoka.test", kBob, "Bob");
+  signedInWithTwoInvitations();
   GamePlayLayer* table = showTable();
   ASSERT_NE(table, nullptr);
   GameRequestLayer* popup = openOn(table);
@@ -182,12 +181,7 @@ TEST_F(GameRequestLayerTest, OverATableOnlyYesAcceptsTheInvitationTapped) {
 }
 
 TEST_F(GameRequestLayerTest, YesForAnInvitationThatWentAnswersNothing) {
-  startServer(kReplyScenario);
-  launchToLobby();
-  signInAsGuest();
-  knowFriends();
-  invite("t1@game.tivoka.test", kAnn, "Ann");
-  invite("t2@game.tivoka.test", kBob, "Bob");
+  signedInWithTwoInvitations();
   GameRequestLayer* popup = openOn(showTable());
   engine->tapNode(button(popup, 0, "Accept"));
   withdraw("t1@game.tivoka.test");
