@@ -29,4 +29,10 @@ std::function<void()> requestClosure(TaskParentSource parent, typename Task::Cal
   };
 }
 
+// The same under the session's task parent.
+template <typename Task, typename Build>
+std::function<void()> requestClosure(typename Task::Callback callback, Build build) {
+  return requestClosure<Task>(buzz::SessionTaskParent, std::move(callback), std::move(build));
+}
+
 }  // namespace protocol

@@ -1,5 +1,7 @@
 #include "GameLib/tasks/lobby/LoginRequests.h"
 
+#include "GameLib/tasks/RequestClosure.h"
+
 namespace protocol {
 
 void queueLoginRequests(const TaskQueue& queue, const buzz::Jid& gameService,
