@@ -33,12 +33,33 @@ void stopSounds(bool turnSound);
 // The sound switches' first-run defaults.
 void writeSoundDefaults();
 void playButtonTapSound();
+void stopTurnSound();
 
 }  // namespace hub
 
+#include <functional>
 #include <string>
 
+class LoadingDialog;
+namespace plat {
+class Sequence;
+}
+
 namespace hub {
+
+// The four ways of building the message dialog: the text alone; the text and
+// a flag; the text and an action sequence (or none); the text and a "Leave"
+// button that runs `leave`.
+enum class DialogForm { kPlain, kFlag, kSequence, kLeave };
+LoadingDialog* makeMessageDialog(const std::string& text, DialogForm form, bool flag = false,
+                                 plat::Sequence* sequence = nullptr, std::function<void()> leave = nullptr);
+void setDialogMessage(LoadingDialog* dialog, const std::string& text);
+void tagMessageDialog(LoadingDialog* dialog, int tag);
+// The shared dialog of an admin message (tag 3211); `answered` learns
+// whether the positive button was the one tapped.
+void showAdminDialog(const std::string& title, const std::string& subText, const std::string& message,
+                     const std::string& positive, const std::string& negative,
+                     std::function<void(bool positive)> answered);
 
 // The shared dialog (tag 3211) with a message, and with a title.
 void showNotice(const std::string& message);

@@ -1,5 +1,11 @@
 #include "tests/Classes/app/AppTestSupport.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "GameLib/services/device/DeviceHelper.h"
@@ -14,6 +20,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefault.h"
 #include "platform/jni/Java.h"
 #include "platform/plugin/PluginBridge.h"
 
@@ -32,18 +39,43 @@ void installDeviceJava(bool networkUp) {
                              [networkUp](const std::vector<plat::jni::Value>&) { return plat::jni::Value(networkUp); });
 }
 
+namespace {
+
+// A loopback port on which nothing listens.
+int closedLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
 HubFixture::HubFixture(plat::Size frame) {
+  // Until a test starts its server, a sign-in goes nowhere but loopback.
+  const std::string nowhere = std::to_string(closedLoopbackPort());
+  ServerSettings::OverrideForRun(kTlsServerHostKey, "127.0.0.1");
+  ServerSettings::OverrideForRun(kPlainServerHostKey, "127.0.0.1");
+  ServerSettings::OverrideForRun(kTlsServerPortKey, nowhere);
+  ServerSettings::OverrideForRun(kPlainServerPortKey, nowhere);
   home = std::make_unique<testsupport::TestHome>();
   engine = std::make_unique<testsupport::EngineDriver>(frame);
   plat::FileUtils::getInstance()->addSearchPath(std::string(TIVOKA_SOURCE_DIR) + "/Resources/scripts/");
   zorva::LuaManager::destruct();
   zorva::DeviceHelper::destroyInstance();
+  talk_base::SocketAddress::clearCache();
   installDeviceJava();
   hub = std::make_unique<AppController>();
 }
 
 HubFixture::~HubFixture() {
   endHub();
+  server.reset();
   zorva::LuaManager::destruct();
   FacebookHandler::destroyInstance();
   ShareViaHandler::destruct();
@@ -56,6 +88,56 @@ HubFixture::~HubFixture() {
   engine.reset();
   home.reset();
 }
+
+void HubFixture::startServer(const std::string& scenarioJson, bool plain) {
+  testsupport::GameServerOptions options;
+  options.scenarioJson = scenarioJson;
+  server = std::make_unique<testsupport::GameServerHarness>(options);
+  ASSERT_TRUE(server->started()) << server->error();
+  ServerSettings::OverrideForRun(kTlsServerHostKey, server->host());
+  ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server->tlsPort()));
+  ServerSettings::OverrideForRun(kPlainServerHostKey, server->host());
+  ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server->plainPort()));
+  ServerSettings::OverrideForRun(kExtraTrustedRootKey, server->caFile());
+  ServerSettings::OverrideForRun(kGuestDomainKey, server->guestDomain());
+  ServerSettings::OverrideForRun(kUsersDomainKey, server->usersDomain());
+  ServerSettings::OverrideForRun(kGameServiceHostKey, server->serviceHost());
+  if (plain) plat::UserDefault::getInstance()->setBoolForKey("use_tls", false);
+}
+
+bool HubFixture::pumpUntil(const std::function<bool()>& condition, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (true) {
+    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool HubFixture::framesUntil(const std::function<bool()>& condition, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (true) {
+    engine->frame();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::vector<std::string> HubFixture::requestsSent(int conn) const {
+  std::vector<std::string> sent;
+  if (!server) return sent;
+  for (const testsupport::ServerLogEvent& e : server->events("stanza", conn)) {
+    const std::string type = e.str("type");
+    if (e.str("name") == "iq" && (type == "get" || type == "set") && e.str("query_ns") != "google:relay")
+      sent.push_back(e.str("query_ns"));
+  }
+  return sent;
+}
+
+int HubFixture::connections() const { return server ? static_cast<int>(server->events("connect").size()) : 0; }
+int HubFixture::logins() const { return server ? static_cast<int>(server->events("open").size()) : 0; }
 
 void HubFixture::launch() {
   hub->run();

@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/app/AppController.h"
 #include "platform/engine/Types.h"
 #include "tests/support/EngineDriver.h"
+#include "tests/support/GameServerHarness.h"
 #include "tests/support/TestHome.h"
 
 namespace apptest {
@@ -33,6 +35,20 @@ class HubFixture : public ::testing::Test {
   void launch();
   // Ends the session and the hub now (the tear-down does it otherwise).
   void endHub();
+  // The loopback game server with the scenario; the session's settings point
+  // at it (its TLS port unless `plain`) for this run. Before launch().
+  void startServer(const std::string& scenarioJson, bool plain = false);
+  // Runs main-thread closures (no frames, so the engine clock stands) until
+  // the condition holds or a generous limit of real time passes.
+  bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
+  // The same with engine frames, so the clock runs 1/60 s per step.
+  bool framesUntil(const std::function<bool()>& condition, int limitMs = 20000);
+  // The namespaces of the requests the client sent on a connection (0: on
+  // every connection), in order.
+  std::vector<std::string> requestsSent(int conn = 0) const;
+  int connections() const;
+  int logins() const;
+
   // The running scene's main layer as a T, or null.
   template <class T>
   T* screen() const {
@@ -41,6 +57,7 @@ class HubFixture : public ::testing::Test {
 
   std::unique_ptr<testsupport::TestHome> home;
   std::unique_ptr<testsupport::EngineDriver> engine;
+  std::unique_ptr<testsupport::GameServerHarness> server;
   std::unique_ptr<AppController> hub;
 };
 

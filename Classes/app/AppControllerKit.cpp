@@ -1,0 +1,99 @@
+// The hub's calls into the UI kit: the message dialog, notices, sounds and
+// the in-app web view.
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/ui/GameSoundManager.h"
+#include "Classes/ui/LoadingDialog.h"
+#include "Classes/ui/NotifierErrorPopUp.h"
+#include "Classes/ui/PopUpDialog.h"
+#include "Classes/ui/WebViewLayer.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/GameHelper.h"
+#include "GameLib/talk/base/urlencode.h"
+#include "platform/engine/Node.h"
+
+namespace hub {
+
+void stopSounds(bool turnSound) {
+  GameSoundManager* sounds = GameSoundManager::getInstance();
+  if (turnSound) sounds->stopPlayerTurnSound();
+  sounds->stopCurrentSound();
+  sounds->stopAllEffects();
+}
+
+void stopTurnSound() { GameSoundManager::getInstance()->stopPlayerTurnSound(); }
+void writeSoundDefaults() { GameSoundManager::getInstance()->updateApplicationSounds(); }
+void playButtonTapSound() { GameSoundManager::getInstance()->playButtonTapSound(); }
+
+void showNotice(const std::string& message) {
+  PopUpDialog::createAndShowPopUpDialog(message, AppController::kNoticeTag);
+}
+
+void showNotice(const std::string& title, const std::string& message) {
+  PopUpDialog::createAndShowPopUpDialog(title, message, AppController::kNoticeTag);
+}
+
+void showErrorNotice(const std::string& message) { NotifierErrorPopUp::createNotifierErrorPopUp(message); }
+
+LoadingDialog* makeMessageDialog(const std::string& text, DialogForm form, bool flag, plat::Sequence* sequence,
+                                 std::function<void()> leave) {
+  switch (form) {
+    case DialogForm::kPlain:
+      return LoadingDialog::create(text);
+    case DialogForm::kFlag:
+      return LoadingDialog::create(text, flag);
+    case DialogForm::kSequence:
+      return LoadingDialog::create(text, false, sequence);
+    case DialogForm::kLeave:
+      return LoadingDialog::create(text, std::move(leave), "Leave");
+  }
+  return nullptr;
+}
+
+void setDialogMessage(LoadingDialog* dialog, const std::string& text) {
+  if (dialog) dialog->setMessage(text);
+}
+
+void tagMessageDialog(LoadingDialog* dialog, int tag) {
+  if (dialog) dialog->setTag(tag);
+}
+
+void showAdminDialog(const std::string& title, const std::string& subText, const std::string& message,
+                     const std::string& positive, const std::string& negative,
+                     std::function<void(bool positive)> answered) {
+  PopUpDialog::createAndShowPopUpDialog(
+      title, subText, message, positive, negative,
+      [answered](POPUP_CALLBACK_TYPE type) {
+        if (answered) answered(type == POPUP_CALLBACK_POSITIVE);
+      },
+      AppController::kNoticeTag);
+}
+
+}  // namespace hub
+
+LoadingDialog* AppController::getMessageDialog() { return ScreenHelpers::getMessageDialog(); }
+void AppController::removeMessageDialog() { ScreenHelpers::removeMessageDialog(); }
+void AppController::removePopUpDialogifAny() { ScreenHelpers::removePopUpDialogifAny(); }
+
+void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) {
+  plat::Node* main = ScreenHelpers::getMainLayer();
+  if (!main) return;
+  WebViewLayer* web = WebViewLayer::createWebView();
+  if (!web) return;
+  main->addChild(web, kWebViewTag, kWebViewTag);
+  web->setURLToWebView(UrlDecodeString(url));
+  web->setTitleToWebView(title);
+}
+
+bool AppController::isDeepLinkOrFinishUrlString(const std::string& url) {
+  if (url.find(WebViewLayer::closeAddress()) != std::string::npos) return true;
+  if (!GameHelper::getInstance()->isDeepLinkUrl(url)) return false;
+  hub::logDebug("APPCONTROLLER", "url string is.1..%i", 1);
+  std::map<std::string, std::string> keyValues = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(url);
+  // Only the keys: a value may be a coupon code.
+  hub::logDebug("APPCONTROLLER", "____ Url String Map Values ____");
+  for (const auto& entry : keyValues) hub::logDebug("APPCONTROLLER", "key %s", entry.first.c_str());
+  m_deepLinkKeyValue = std::move(keyValues);
+  processDeepLinkURL(false);
+  return true;
+}

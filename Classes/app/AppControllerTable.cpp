@@ -1,0 +1,352 @@
+// The table relay: server answers and pushes for the open table go into the
+// table model's queues, the model's requests go out through the session, and
+// tables are opened, rebuilt after an error and closed.
+#include "Classes/app/AppController.h"
+
+#include <utility>
+
+#include "Classes/app/HubInternal.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/tasks/LeaveMessages.h"
+#include "GameLib/tasks/PileMessages.h"
+#include "GameLib/tasks/RequestClosure.h"
+#include "GameLib/tasks/StandUpMessages.h"
+#include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "platform/Scheduler.h"
+#include "platform/engine/Action.h"
+#include "platform/engine/Layer.h"
+#include "platform/engine/Scene.h"
+
+namespace {
+
+constexpr float kLobbyAfterFailedJoinSec = 1.5f;
+
+template <class T>
+std::unique_ptr<IncomingNetworkEvent> eventWith(int code, std::unique_ptr<T> record) {
+  return std::make_unique<IncomingNetworkEvent>(code, OwnedRecord(std::move(record)));
+}
+
+// The game service's address, read on the main thread for the closure.
+std::string gameServiceAddress() {
+  if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->GetSettings()) return std::string();
+  return CJabber::getInstance()->GetSettings()->server_host();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- incoming
+
+bool AppController::isCurrentTable(const std::string& tableId) const {
+  return m_game && m_game->getTableId() == tableId;
+}
+
+void AppController::appendToGame(std::unique_ptr<IncomingNetworkEvent> event) {
+  if (m_game) m_game->addOnIncomingNetworkEvent(std::move(event));
+}
+
+void AppController::insertInGame(std::unique_ptr<IncomingNetworkEvent> event) {
+  if (m_game) m_game->insertOnIncomingNetworkEvent(std::move(event));
+}
+
+void AppController::onGameStart(std::unique_ptr<GameStartInfo> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_GAME_START, std::move(record)));
+}
+
+void AppController::onPlayerTurnReceived(std::unique_ptr<TurnReceivedStruct> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_PLAYER_TURN, std::move(record)));
+}
+
+void AppController::onRoundResultReceived(std::unique_ptr<RoundResult> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_ROUND_RESULT, std::move(record)));
+}
+
+void AppController::onPileInformationReceived(std::unique_ptr<PileVector> record) {
+  if (record && isCurrentTable(record->tableId))
+    appendToGame(eventWith(IN_PILE_INFORMATION, std::move(record)));
+}
+
+void AppController::onHandCardsReceived(std::unique_ptr<CardInfo> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_HAND_CARDS, std::move(record)));
+}
+
+void AppController::onUpdatePileModel(std::unique_ptr<PileVector> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_PILE_UPDATE, std::move(record)));
+}
+
+void AppController::onFinalResultReceived(std::unique_ptr<ResultScreenInfo> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_FINAL_RESULT, std::move(record)));
+}
+
+void AppController::onTurnMiss(std::unique_ptr<PileVector> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_TURN_MISSED, std::move(record)));
+}
+
+void AppController::cheatingInfoReceived(std::unique_ptr<CheaterClaimedInfo> record) {
+  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_CHEAT_JUDGED, std::move(record)));
+}
+
+void AppController::onUpdateNewPlayers(std::unique_ptr<std::vector<PlayerInfoStruct>> record) {
+  if (record && m_game) appendToGame(eventWith(IN_PLAYERS_SEATED, std::move(record)));
+}
+
+void AppController::onPlayerLeft(std::unique_ptr<PlayerLeftInfo> record) {
+  if (record && m_game) appendToGame(eventWith(IN_PLAYER_LEFT, std::move(record)));
+}
+
+// Answers to the model's own requests go in front of the queue.
+
+void AppController::onCardThrownSuccess(std::unique_ptr<PileVector> record) {
+  if (!m_game) return;
+  m_isCaseOfResync = false;
+  insertInGame(eventWith(IN_THROW_CONFIRMED, std::move(record)));
+}
+
+void AppController::onCardThrownError(const std::string& text) {
+  if (m_game) insertInGame(eventWith(IN_THROW_REFUSED, std::make_unique<std::string>(text)));
+}
+
+void AppController::onCardPickSuccess(std::unique_ptr<HandcardOrPileUpdate> record) {
+  if (m_game) insertInGame(eventWith(IN_CARD_PICK_CONFIRMED, std::move(record)));
+}
+
+void AppController::onPlayerInfoSuccess(std::unique_ptr<GamePlayerInfoStruct> record) {
+  if (m_game) insertInGame(eventWith(IN_PLAYER_INFO, std::move(record)));
+}
+
+void AppController::onPlayerStandUpSuccess(std::unique_ptr<StandUpData> record) {
+  // Matched by the hub's table id: the answer names the table that sent it.
+  if (record && m_game && m_tableId == record->tableId)
+    insertInGame(eventWith(IN_STAND_UP_CONFIRMED, std::move(record)));
+}
+
+void AppController::onPlayerStandUpError(std::unique_ptr<StandUpData> record) {
+  if (record) hub::showErrorNotice(record->error);
+}
+
+void AppController::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) {
+  if (m_gameViewController) m_gameViewController->updateUIOnNetworkEvent(std::move(animation));
+}
+
+// ---------------------------------------------------------------- from the table screen
+
+void AppController::sendCardThrown(int cardId, int baseValue, int pileTag) {
+  if (!m_gameViewController || !m_game) return;
+  m_gameViewController->setCardThrown();
+  m_game->cardThrowFromHandcard(cardId, baseValue, pileTag);
+}
+
+void AppController::sendCardPicked(int a, int b, int c) {
+  if (m_game) m_game->cardPickFromPile(a, b, c);
+}
+
+void AppController::sendGetPlayerInfo(const std::string& playerId) {
+  if (m_game) m_game->sendGetPlayerInfo(playerId);
+}
+
+void AppController::leaveTable(const std::string& tableId) {
+  if (m_game && m_game->getTableId() == tableId) m_game->leaveTable();
+}
+
+void AppController::getGameSuccess(const std::string& gameType) {
+  if (gameType == "classic" || gameType == "pro") getGameSuccessTask(4, gameType);
+}
+
+// ---------------------------------------------------------------- requests
+//
+// Each copies what it needs on the main thread; its answer callback finds
+// the hub and the current table when it runs.
+
+bool AppController::SendCardThrown(int baseValue, int pileTag, int cardId) {
+  const std::string tableId = m_tableId;
+  return startRequest(protocol::requestClosure<CardThrownTask>(
+      [](bool ok, std::unique_ptr<PileVector> record) {
+        AppController* hub = getInstance();
+        if (!hub) return;
+        if (ok)
+          hub->onCardThrownSuccess(std::move(record));
+        else
+          hub->onCardThrownError(record ? record->error : std::string());
+      },
+      [tableId, baseValue, pileTag, cardId](CardThrownTask& task) {
+        task.SendPileInfo(tableId, baseValue, pileTag, cardId);
+      }));
+}
+
+bool AppController::SendCardPicked(int a, int b, int c) {
+  const std::string tableId = m_gameViewController ? m_gameViewController->getTableId() : std::string();
+  return startRequest(protocol::requestClosure<CardPicked>(
+      [](bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
+        AppController* hub = getInstance();
+        if (!hub) return;
+        if (ok)
+          hub->onCardPickSuccess(std::move(record));
+        else
+          hub->insertInGame(makeIncomingEvent(IN_CARD_PICK_REFUSED));
+      },
+      [tableId, a, b, c](CardPicked& task) { task.sendPickSuccess(tableId, a, b, c); }));
+}
+
+bool AppController::SendGetPlayerInfo(const std::string& playerId) {
+  const std::string tableId = m_game ? m_game->getTableId() : std::string();
+  return startRequest(protocol::requestClosure<GetPlayerInfoTask>(
+      [](bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
+        AppController* hub = getInstance();
+        if (!hub) return;
+        if (ok)
+          hub->onPlayerInfoSuccess(std::move(record));
+        else
+          hub->insertInGame(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
+      },
+      [tableId, playerId](GetPlayerInfoTask& task) { task.SendGetPlayerInfo(tableId, playerId); }));
+}
+
+bool AppController::leavegame(const std::string& tableId) {
+  return startRequest(protocol::requestClosure<PlayerLeaveTableTask>(
+      [](bool ok, std::unique_ptr<std::string> record) {
+        AppController* hub = getInstance();
+        if (!hub) return;
+        if (ok)
+          hub->OnPlayerLeaveTableSuccess(std::move(record));
+        else
+          hub->insertInGame(makeIncomingEvent(IN_LEAVE_REFUSED));
+      },
+      [tableId](PlayerLeaveTableTask& task) { task.LeaveTable(tableId); }));
+}
+
+void AppController::onStandUpButtonPressed(bool standUp) {
+  hub::stopTurnSound();
+  const std::string tableId = m_tableId;
+  startRequest(protocol::requestClosure<StandUpForNextRoundTask>(
+      [](bool ok, std::unique_ptr<StandUpData> record) {
+        AppController* hub = getInstance();
+        if (!hub) return;
+        if (!ok)
+          hub->onPlayerStandUpError(std::move(record));
+        else if (record)
+          hub->onPlayerStandUpSuccess(std::move(record));
+      },
+      [tableId, standUp](StandUpForNextRoundTask& task) { task.getStandUpSuccess(tableId, standUp); }));
+}
+
+void AppController::getGameSuccessTask(int gameMode, const std::string& gameType) {
+  const std::string service = gameServiceAddress();
+  startRequest(protocol::requestClosure<JoinGameTask>(
+      [](bool ok, std::unique_ptr<JoinGame> record) {
+        if (AppController* hub = getInstance()) hub->onJoinAnswer(ok, std::move(record), false);
+      },
+      [service, gameMode, gameType](JoinGameTask& task) { task.GetGameSuccess(service, gameMode, gameType); }));
+}
+
+// ---------------------------------------------------------------- answers
+
+void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) {
+  if (ok && record) {
+    if (!create) hub::playButtonTapSound();
+    removeMessageDialog();
+    m_successFlag = record->success;
+    if (!m_successFlag) return;
+    if (create) hub::playButtonTapSound();
+    m_gameMode = record->gameMode;
+    m_gameType = record->gameType;
+    if (!create) onJoinGameSuccess();
+    return;
+  }
+  m_successFlag = false;
+  if (record && !record->error.empty()) hub::showNotice(record->error);
+  // Back to a fresh lobby: 1.5 s later from the screen's own layer, or at
+  // once when the running scene has no layer to run that on.
+  auto* layer = dynamic_cast<plat::Layer*>(ScreenHelpers::getMainLayer());
+  if (!layer) {
+    hub::runScene(MainScene::createScene());
+    return;
+  }
+  layer->runAction(plat::Sequence::create(plat::DelayTime::create(kLobbyAfterFailedJoinSec),
+                                          plat::CallFunc::create([] { hub::runScene(MainScene::createScene()); }),
+                                          plat::RemoveSelf::create()));
+}
+
+void AppController::onJoinGameSuccess() {
+  removePopUpDialogifAny();
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createTransitionScreen();
+}
+
+void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId) {
+  if (!tableId || !m_game || m_game->getTableId() != *tableId) return;
+  if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
+  clearAllMembers();
+}
+
+// ---------------------------------------------------------------- showing the table
+
+void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record) {
+  clearAllMembers();
+  stopAllSounds();
+  m_isCaseOfResync = false;
+  if (!record || !m_successFlag) return;
+  m_activeTableJoinAttempts = 0;
+  m_game = std::make_unique<Game>(*this, *record);
+  showGameTable(m_game.get());
+}
+
+void AppController::showGameTable(Game*) {
+  // The current model is the one shown; in the background nothing is built
+  // (the foreground path shows it again).
+  if (m_isInBackground || !m_game) return;
+  if (!m_gameViewController) m_gameViewController = std::make_unique<MainView>();
+  m_gameViewController->createGame(m_game.get());
+}
+
+void AppController::reSyncGame(const std::string& text) {
+  if (!m_game) return;
+  m_isCaseOfResync = true;
+  hub::stopSounds(true);
+  if (m_gameViewController) {
+    m_gameViewController->setGameScene(nullptr);
+    retire(std::move(m_gameViewController));
+  }
+  showGameTable(m_game.get());
+  listenOnce(kShowErrorPopUpEvent, [text] {
+    if (!text.empty()) hub::showErrorNotice(text);
+  });
+}
+
+void AppController::hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string&) {
+  listenOnce(kShowGameSceneEvent, [eventType] {
+    AppController* hub = getInstance();
+    if (!hub) return;
+    if (!hub->m_isInBackground && hub->m_gameViewController) {
+      hub->m_gameViewController->setGameScene(nullptr);
+      hub->retire(std::move(hub->m_gameViewController));
+    }
+    if (eventType == 3) hub->loginWithFbPressed();
+  });
+  StartGameScene();
+  retire(std::move(m_game));
+}
+
+// ---------------------------------------------------------------- who is who
+
+bool AppController::isMyPlayer(const std::string& playerId) {
+  if (playerId.empty()) return false;
+  if (CJabber::isJabberInitialised() && playerId == CJabber::getInstance()->GetMyJid().BareJid().Str())
+    return true;
+  if (m_mineInfo && playerId == m_mineInfo->GetFriendId()) return true;
+  return playerId == getAndroidId();
+}
+
+std::optional<std::string> AppController::getMineAddress() {
+  if (!m_mineInfo) return std::nullopt;
+  return m_mineInfo->GetJid().BareJid().Str();
+}
+
+int AppController::getPlayerIndexById(const std::string& playerId) {
+  return m_gameViewController ? m_gameViewController->getPlayerIndexById(playerId) : -1;
+}
+
+void AppController::showGameStartInfo(float) { plat::Scheduler::getInstance()->unschedule(this, "showGameStartInfo"); }

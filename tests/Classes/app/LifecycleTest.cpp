@@ -1,0 +1,124 @@
+// Background and foreground: the offline save, the session check on return
+// (a ping, or a sign-out and a new sign-in after a network change), and the
+// screens rebuilt.
+#include <gtest/gtest.h>
+
+#include "Classes/game/Game.h"
+#include "Classes/game/Generator.h"
+#include "Classes/game/JsonReadAndWrite.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/services/device/BackgroundRunner.h"
+#include "GameLib/services/web/WebManager.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "platform/engine/Director.h"
+#include "tests/Classes/app/AppTestSupport.h"
+
+namespace {
+
+class LifecycleTest : public apptest::HubFixture {
+ protected:
+  bool saved() const { return JsonReadAndWrite::getInstance()->getGameData() != nullptr; }
+  void openOnlineTable() {
+    auto info = std::make_unique<TableInfo>();
+    info->tableId = "t1@table.tivoka.test";
+    info->tableType = "public";
+    hub->setSuccessFlag(true);
+    hub->OnTableInformationReceived(std::move(info));
+    engine->frame();
+  }
+  void signIn() {
+    launch();
+    engine->advanceMs(2100);
+    hub->doGuestLogin();
+    ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn() && requestsSent().size() >= 5; }));
+  }
+  int pings() const {
+    int count = 0;
+    for (const auto& e : server->events("stanza"))
+      if (e.str("query_ns") == "google:relay") ++count;
+    return count;
+  }
+};
+
+TEST_F(LifecycleTest, TheBackgroundSavesARunningOfflineTableOnly) {
+  launch();
+  hub->startFreshGame();
+  engine->advanceMs(2000);
+  hub->applicationDidEnterBackground();
+  EXPECT_TRUE(saved());
+  EXPECT_TRUE(hub->IsApplicationRunningInBackground());
+  EXPECT_TRUE(plat::Director::getInstance()->isPaused());
+  EXPECT_TRUE(zorva::WebManager::getInstance()->isInBackground());
+  EXPECT_TRUE(screen<GameScene>()->isPaused());
+  hub->applicationWillEnterForeground();
+  EXPECT_FALSE(plat::Director::getInstance()->isPaused());
+  EXPECT_FALSE(zorva::WebManager::getInstance()->isInBackground());
+
+  // After the failure box: no save.
+  JsonReadAndWrite::getInstance()->clearData();
+  hub->setFlagForOfflineCrash(true);
+  hub->applicationDidEnterBackground();
+  EXPECT_FALSE(saved());
+  hub->applicationWillEnterForeground();
+  hub->setFlagForOfflineCrash(false);
+
+  // An online table: no save.
+  openOnlineTable();
+  hub->applicationDidEnterBackground();
+  EXPECT_FALSE(saved());
+}
+
+TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuilt) {
+  launch();
+  openOnlineTable();
+  MainView* before = hub->getGameViewController();
+  hub->applicationDidEnterBackground();
+  hub->applicationWillEnterForeground();
+  EXPECT_TRUE(hub->wasCaseOfResync());
+  EXPECT_NE(hub->getGameViewController(), before);
+  engine->frame();
+  EXPECT_NE(screen<GameScene>(), nullptr);
+}
+
+TEST_F(LifecycleTest, ANetworkChangeInTheBackgroundSignsOutOnReturnAndSignsInAgain) {
+  startServer("{}");
+  signIn();
+  hub->applicationDidEnterBackground();
+  hub->onNetworkConnectivityChanged(false);
+  // Only noted: the queued work runs through the background pump.
+  zorva::BackgroundRunner::FlushAllEvents();
+  EXPECT_TRUE(CJabber::getInstance()->IsLoggedIn());
+  hub->applicationWillEnterForeground();
+  ASSERT_TRUE(framesUntil([&] { return logins() >= 2 && CJabber::getInstance()->IsLoggedIn(); }));
+  EXPECT_EQ(connections(), 2);
+}
+
+TEST_F(LifecycleTest, ReturningToTheLobbyRebuildsItWithoutASecondSignInAndPingsOnce) {
+  startServer("{}");
+  signIn();
+  MainScene* lobby = screen<MainScene>();
+  const int pingsBefore = pings();
+  hub->applicationDidEnterBackground();
+  hub->applicationWillEnterForeground();
+  engine->frame();
+  ASSERT_NE(screen<MainScene>(), nullptr);
+  EXPECT_NE(screen<MainScene>(), lobby);
+  ASSERT_TRUE(pumpUntil([&] { return pings() == pingsBefore + 1; }));
+  framesUntil([] { return false; }, 300);
+  EXPECT_EQ(logins(), 1);
+  EXPECT_EQ(pings(), pingsBefore + 1);
+}
+
+TEST_F(LifecycleTest, ANetworkLossWhileInFrontSignsOutAndBackIn) {
+  startServer("{}");
+  signIn();
+  hub->onNetworkConnectivityChanged(false);
+  ASSERT_TRUE(framesUntil([&] { return logins() >= 2 && CJabber::getInstance()->IsLoggedIn(); }));
+  hub->onNetworkConnectivityChanged(true);  // already signed in: the login is refused below
+  framesUntil([] { return false; }, 200);
+  EXPECT_EQ(connections(), 2);
+}
+
+}  // namespace

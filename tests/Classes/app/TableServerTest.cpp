@@ -1,0 +1,106 @@
+// A table of the loopback game server played through the hub: the join, the
+// pushed table opening, a refused throw rebuilding the view, a confirmed
+// throw applied ahead of a push that waited for it, and the leave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Classes/game/Game.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "tests/Classes/app/AppTestSupport.h"
+
+namespace {
+
+constexpr const char* kScenario =
+    "{\"table\": {\"seed\": 11, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
+    " \"turn_timeout_ms\": 60000}}";
+
+class TableServerTest : public apptest::HubFixture {
+ protected:
+  std::string me() const { return CJabber::getInstance()->GetMyJid().BareJid().Str(); }
+  bool myTurn() {
+    Game* game = hub->getGame();
+    if (!game || game->getPendingRequest() != 0 || !game->getTurnInfo()) return false;
+    const auto* hand = game->getMyPlayer() ? game->getMyPlayer()->getHandCards() : nullptr;
+    return game->getTurnInfo()->getPlayerId() == me() && hand && !hand->empty();
+  }
+  // A card the rules let me lay now.
+  Card legalCard() {
+    Game* game = hub->getGame();
+    const std::vector<Card>& hand = *game->getMyPlayer()->getHandCards();
+    std::vector<Card> trick;
+    if (const auto* piles = game->getPiles())
+      for (const PileModel& pile : *piles)
+        if (pile.getTag() == 1) trick = pile.getPileOfCards();
+    if (!trick.empty()) {
+      for (const Card& card : hand)
+        if (card.getsuit() == trick.front().getsuit()) return card;
+    }
+    return hand.front();
+  }
+  static std::vector<int> shown(const MainView* view) {
+    std::vector<int> codes;
+    for (const auto& event : view->queuedEvents()) codes.push_back(event->getEvent());
+    return codes;
+  }
+};
+
+TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
+  startServer(kScenario);
+  launch();
+  engine->advanceMs(2100);
+  hub->doGuestLogin();
+  ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn() && requestsSent().size() >= 5; }));
+
+  // Only "classic" and "pro" join.
+  const size_t asked = requestsSent().size();
+  hub->getGameSuccess("Classic");
+  pumpUntil([] { return false; }, 200);
+  EXPECT_EQ(requestsSent().size(), asked);
+
+  hub->getGameSuccess("classic");
+  ASSERT_TRUE(framesUntil([&] { return hub->getGame() != nullptr; }));
+  EXPECT_EQ(requestsSent().back(), "mcg:iq:joingame");
+  EXPECT_EQ(hub->getGameType(), "classic");
+  const std::string table = hub->getGame()->getTableId();
+  EXPECT_EQ(hub->getTableId(), table);
+  engine->frame();
+  EXPECT_NE(screen<GameScene>(), nullptr);
+
+  // A card I do not hold is refused: the view is built again.
+  ASSERT_TRUE(framesUntil([&] { return myTurn(); }));
+  MainView* before = hub->getGameViewController();
+  hub->sendCardThrown(999, 1, 1);
+  ASSERT_TRUE(framesUntil([&] { return hub->getGameViewController() != before; }));
+  EXPECT_TRUE(hub->wasCaseOfResync());
+
+  // A push that arrives while the throw is out waits behind its answer.
+  ASSERT_TRUE(framesUntil([&] { return myTurn(); }));
+  const Card card = legalCard();
+  hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+  ASSERT_NE(hub->getGame()->getPendingRequest(), 0);
+  auto claim = std::make_unique<CheaterClaimedInfo>();
+  claim->tableId = table;
+  hub->cheatingInfoReceived(std::move(claim));
+  MainView* view = hub->getGameViewController();
+  EXPECT_TRUE(shown(view).empty() || std::count(shown(view).begin(), shown(view).end(), AMIMATE_CHEAT_INFORMATION) == 0);
+  ASSERT_TRUE(framesUntil([&] {
+    const auto codes = shown(hub->getGameViewController());
+    return std::count(codes.begin(), codes.end(), AMIMATE_CHEAT_INFORMATION) > 0;
+  }));
+  const auto codes = shown(hub->getGameViewController());
+  const auto thrown = std::find(codes.begin(), codes.end(), ANIMATE_CARD_THROWN_SUCCESS);
+  const auto claimShown = std::find(codes.begin(), codes.end(), AMIMATE_CHEAT_INFORMATION);
+  ASSERT_NE(thrown, codes.end());
+  EXPECT_LT(thrown, claimShown);
+  EXPECT_FALSE(hub->wasCaseOfResync());
+
+  // The confirmed leave closes the table.
+  hub->leaveTable(table);
+  ASSERT_TRUE(framesUntil([&] { return hub->getGame() == nullptr; }));
+  EXPECT_EQ(requestsSent().back(), "mcg:iq:leavetable");
+}
+
+}  // namespace
