@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -70,7 +71,25 @@ HubFixture::HubFixture(plat::Size frame) {
   zorva::DeviceHelper::destroyInstance();
   talk_base::SocketAddress::clearCache();
   installDeviceJava();
-  hub = std::make_unique<AppController>();
+  newHub();
+}
+
+void WatchedHub::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) {
+  if (animation) animations.push_back(animation->getEvent());
+  AppController::updateUIOnNetworkEvent(std::move(animation));
+}
+
+void HubFixture::newHub() { hub = std::make_unique<WatchedHub>(); }
+
+std::vector<int>& HubFixture::animations() {
+  static std::vector<int> none;
+  auto* watched = dynamic_cast<WatchedHub*>(hub.get());
+  return watched ? watched->animations : none;
+}
+
+bool HubFixture::animated(int code) {
+  const std::vector<int>& codes = animations();
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 HubFixture::~HubFixture() {

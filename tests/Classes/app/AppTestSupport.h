@@ -26,6 +26,14 @@ constexpr const char* kDeviceId = "a1b2c3d4e5f60789";
 // is created.
 void installDeviceJava(bool networkUp = true);
 
+// The hub with a note of every animation event it hands to the table
+// screen (which applies and drops them at its own pace).
+class WatchedHub : public AppController {
+ public:
+  void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
+  std::vector<int> animations;
+};
+
 class HubFixture : public ::testing::Test {
  protected:
   explicit HubFixture(plat::Size frame = plat::Size(960, 640));
@@ -48,6 +56,12 @@ class HubFixture : public ::testing::Test {
   std::vector<std::string> requestsSent(int conn = 0) const;
   int connections() const;
   int logins() const;
+
+  // A new hub in place of the fixture's (a restart of the app).
+  void newHub();
+  // The animation events handed to the table screen so far, in order.
+  std::vector<int>& animations();
+  bool animated(int code);
 
   // The running scene's main layer as a T, or null.
   template <class T>

@@ -58,7 +58,7 @@ class StartUpTest : public apptest::HubFixture {
   void relaunch() {
     endHub();
     FacebookHandler::destroyInstance();
-    hub = std::make_unique<AppController>();
+    newHub();
     launch();
   }
   void answerReferralCode(const std::string& code) {
@@ -163,7 +163,7 @@ TEST_F(StartUpTest, ASaveWithAStateIsResumedAndAnEmptyStateStartsAFreshTable) {
   saved->tableState.clear();
   endHub();
   testsupport::writeWholeFile(JsonReadAndWrite::getInstance()->filePath(), "{\"tableid\": \"x\"}");
-  hub = std::make_unique<AppController>();
+  newHub();
   launch();
   EXPECT_EQ(screen<ShowSplash>(), nullptr);
   EXPECT_NE(screen<GameScene>(), nullptr);

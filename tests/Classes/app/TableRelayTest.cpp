@@ -43,16 +43,6 @@ std::unique_ptr<T> forTable(const std::string& tableId = kTable) {
   return record;
 }
 
-std::vector<int> shownEvents(const MainView* view) {
-  std::vector<int> codes;
-  for (const auto& event : view->queuedEvents()) codes.push_back(event->getEvent());
-  return codes;
-}
-
-bool has(const std::vector<int>& codes, int code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
 class TableRelayTest : public apptest::HubFixture {
  protected:
   void openTable(const std::string& tableId = kTable) {
@@ -71,9 +61,9 @@ TEST_F(TableRelayTest, PushesReachOnlyTheOpenTable) {
   EXPECT_EQ(hub->getTableId(), kTable);
 
   hub->onGameStart(forTable<GameStartInfo>("t2@table.tivoka.test"));
-  EXPECT_FALSE(has(shownEvents(view()), ANIMATE_GAME_START));
+  EXPECT_FALSE(animated(ANIMATE_GAME_START));
   hub->onGameStart(forTable<GameStartInfo>());
-  EXPECT_TRUE(has(shownEvents(view()), ANIMATE_GAME_START));
+  EXPECT_TRUE(animated(ANIMATE_GAME_START));
 
   // Records of a table that is not open are freed (the sanitizers watch).
   hub->onHandCardsReceived(forTable<CardInfo>("t2@table.tivoka.test"));
@@ -150,10 +140,10 @@ TEST_F(TableRelayTest, AStandUpAnswerIsMatchedByTheHubsTableId) {
   openTable();
   hub->setTableId("another@table.tivoka.test");
   hub->onPlayerStandUpSuccess(forTable<StandUpData>());
-  EXPECT_FALSE(has(shownEvents(view()), ANIMATE_TABLE_STANDUP_SUCCESS));
+  EXPECT_FALSE(animated(ANIMATE_TABLE_STANDUP_SUCCESS));
   hub->setTableId(kTable);
   hub->onPlayerStandUpSuccess(forTable<StandUpData>());
-  EXPECT_TRUE(has(shownEvents(view()), ANIMATE_TABLE_STANDUP_SUCCESS));
+  EXPECT_TRUE(animated(ANIMATE_TABLE_STANDUP_SUCCESS));
 }
 
 TEST_F(TableRelayTest, HidingTheTableGoesToTheLobbyAndDropsTheViewWhenItEnters) {

@@ -40,11 +40,6 @@ class TableServerTest : public apptest::HubFixture {
     }
     return hand.front();
   }
-  static std::vector<int> shown(const MainView* view) {
-    std::vector<int> codes;
-    for (const auto& event : view->queuedEvents()) codes.push_back(event->getEvent());
-    return codes;
-  }
 };
 
 TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
@@ -71,9 +66,9 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
 
   // A card I do not hold is refused: the view is built again.
   ASSERT_TRUE(framesUntil([&] { return myTurn(); }));
-  MainView* before = hub->getGameViewController();
+  MainView* viewBefore = hub->getGameViewController();
   hub->sendCardThrown(999, 1, 1);
-  ASSERT_TRUE(framesUntil([&] { return hub->getGameViewController() != before; }));
+  ASSERT_TRUE(framesUntil([&] { return hub->getGameViewController() != viewBefore; }));
   EXPECT_TRUE(hub->wasCaseOfResync());
 
   // A push that arrives while the throw is out waits behind its answer.
@@ -84,13 +79,10 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
   auto claim = std::make_unique<CheaterClaimedInfo>();
   claim->tableId = table;
   hub->cheatingInfoReceived(std::move(claim));
-  MainView* view = hub->getGameViewController();
-  EXPECT_TRUE(shown(view).empty() || std::count(shown(view).begin(), shown(view).end(), AMIMATE_CHEAT_INFORMATION) == 0);
-  ASSERT_TRUE(framesUntil([&] {
-    const auto codes = shown(hub->getGameViewController());
-    return std::count(codes.begin(), codes.end(), AMIMATE_CHEAT_INFORMATION) > 0;
-  }));
-  const auto codes = shown(hub->getGameViewController());
+  EXPECT_FALSE(animated(AMIMATE_CHEAT_INFORMATION));
+  const size_t before = animations().size();
+  ASSERT_TRUE(framesUntil([&] { return animated(AMIMATE_CHEAT_INFORMATION); }));
+  const std::vector<int> codes(animations().begin() + before, animations().end());
   const auto thrown = std::find(codes.begin(), codes.end(), ANIMATE_CARD_THROWN_SUCCESS);
   const auto claimShown = std::find(codes.begin(), codes.end(), AMIMATE_CHEAT_INFORMATION);
   ASSERT_NE(thrown, codes.end());

@@ -80,6 +80,10 @@ void TableFixture::showTable(const TableInfo& record) {
   hub->setGame(std::make_unique<Game>(*hub, record));
   hub->showGameTable(hub->getGame());
   engine->frame();
+  // With no session the entering table scene puts the hub's wait box up (the
+  // connection's state), which would take every touch; these tests look at
+  // the table under it.
+  hub->removeMessageDialog();
 }
 
 void TableFixture::showFreshOfflineTable() {
