@@ -32,12 +32,6 @@ std::unique_ptr<IncomingNetworkEvent> eventWith(int code, std::unique_ptr<T> rec
   return std::make_unique<IncomingNetworkEvent>(code, OwnedRecord(std::move(record)));
 }
 
-// The game service's address, read on the main thread for the closure.
-std::string gameServiceAddress() {
-  if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->GetSettings()) return std::string();
-  return CJabber::getInstance()->GetSettings()->server_host();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- incoming

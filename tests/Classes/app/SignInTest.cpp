@@ -3,6 +3,8 @@
 // ends.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Classes/app/StartScreens.h"
 #include "Classes/lobby/MainScene.h"
 #include "GameLib/services/social/FacebookHandler.h"
@@ -11,7 +13,7 @@
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Director.h"
-#include "platform/plugin/PluginBridge.h"
+#include "platform/plugin/FakeSocial.h"
 #include "tests/Classes/app/AppTestSupport.h"
 
 namespace {
@@ -112,26 +114,29 @@ TEST_F(SignInTest, MyNameByKindOfUser) {
 
 namespace {
 
-// The social plug-in's Java half: a login that succeeds with the account.
-void installSocialPlugin(bool succeeds) {
-  plat::plugin::JavaPlugin plugin;
-  plugin.typeCode = plat::plugin::kPluginUser;
-  plugin.operations["login"] = [succeeds](const std::vector<plat::plugin::Param>&) {
-    FacebookHandler::onLoginResult(succeeds, "token-1001", "1001", "tp-1001");
-  };
-  plat::plugin::PluginManager::getInstance()->registerJavaPlugin(FacebookHandler::kPluginName, plugin);
+// The social network's fake: a sign-in that succeeds with the account, or
+// one the user turns down.
+std::unique_ptr<plat::plugin::FakeSocialNetwork> socialNetwork(bool succeeds) {
+  auto network = std::make_unique<plat::plugin::FakeSocialNetwork>();
+  plat::plugin::FakeSocialNetwork::Account account;
+  account.userId = "1001";
+  account.accessToken = "token-1001";
+  network->setAccount(account);
+  network->refuseLogin(!succeeds);
+  return network;
 }
 
 TEST_F(SignInTest, SocialSignInKeepsTheTokenInTheProtectedStoreAndSignsIn) {
   startServer("{\"accounts\": {\"fb_1001\": \"token-1001\"}}");
-  installSocialPlugin(true);
+  const auto network = socialNetwork(true);
   launchToChoice();
   hub->doFbLogin();
   ASSERT_TRUE(framesUntil([&] { return signedIn(); }));
   EXPECT_EQ(buzz::SessionSecrets::read(buzz::kSecretSocialTokenKey), "token-1001");
   plat::UserDefault* store = plat::UserDefault::getInstance();
   EXPECT_EQ(store->getStringForKey("FB_AccountUserIdIdKey"), "1001");
-  EXPECT_EQ(store->getStringForKey("FB_AccountIdKey"), "tp-1001");
+  EXPECT_EQ(network->logins(), std::vector<std::string>{"public_profile,email,user_friends"});
+  EXPECT_EQ(store->getStringForKey("FB_AccountIdKey"), FacebookHandler::getInstance()->getThirdPartyId());
   EXPECT_EQ(store->getStringForKey("LoginKey"), "Facebook");
   EXPECT_EQ(hub->getMineInfo()->GetFriendId(), "1001");
   // Neither the settings store, the log files nor anything else in the
@@ -141,7 +146,7 @@ TEST_F(SignInTest, SocialSignInKeepsTheTokenInTheProtectedStoreAndSignsIn) {
 }
 
 TEST_F(SignInTest, AFailedSocialSignInGoesBackToTheChoice) {
-  installSocialPlugin(false);
+  const auto network = socialNetwork(false);
   launchToChoice();
   hub->doFbLogin();
   engine->frame(2);

@@ -19,7 +19,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/SpriteFrameCache.h"
-#include "platform/plugin/PluginBridge.h"
+#include "platform/plugin/FakeSocial.h"
 #include "tests/Classes/app/AppTestSupport.h"
 
 namespace {
@@ -61,15 +61,15 @@ class StartUpTest : public apptest::HubFixture {
     newHub();
     launch();
   }
+  // The social network's fake, answering the install referral code.
   void answerReferralCode(const std::string& code) {
-    plat::plugin::JavaPlugin plugin;
-    plugin.typeCode = plat::plugin::kPluginUser;
-    plugin.operations["getRefferalCode"] = [code](const std::vector<plat::plugin::Param>&) {
-      FacebookHandler::onReferralCode(code);
-    };
-    plat::plugin::PluginManager::getInstance()->reset();
-    plat::plugin::PluginManager::getInstance()->registerJavaPlugin(FacebookHandler::kPluginName, plugin);
+    social.reset();
+    social = std::make_unique<plat::plugin::FakeSocialNetwork>();
+    plat::plugin::FakeSocialNetwork::Account account;
+    account.referralCode = code;
+    social->setAccount(account);
   }
+  std::unique_ptr<plat::plugin::FakeSocialNetwork> social;
 };
 
 TEST_F(StartUpTest, TheEngineIsSetUp) {
