@@ -95,6 +95,7 @@ struct FakeSocialNetwork::State {
   std::string granted;
   bool signedIn = false;
   bool refuse = false;
+  bool unanswered = false;
   int requests = 0;
   std::map<std::string, std::deque<PluginAnswer>> scripted;
   std::vector<PluginCall> calls;
@@ -152,6 +153,7 @@ class FakeSocialLibrary : public SocialAgent::Backend {
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
       state_->logins.push_back(permissions);
+      if (state_->unanswered) return;
       refused = state_->refuse;
       if (!refused) {
         state_->signedIn = true;
@@ -267,6 +269,11 @@ void FakeSocialNetwork::setSignedIn(bool signedIn) {
 void FakeSocialNetwork::refuseLogin(bool refuse) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->refuse = refuse;
+}
+
+void FakeSocialNetwork::leaveLoginsUnanswered(bool unanswered) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->unanswered = unanswered;
 }
 
 void FakeSocialNetwork::scriptAnswer(const std::string& operation, PluginAnswer answer) {

@@ -67,6 +67,8 @@ class FakeSocialNetwork {
   // A session exists already (as after an earlier sign-in), or not.
   void setSignedIn(bool signedIn);
   void refuseLogin(bool refuse);
+  // Sign-ins get no answer at all (the user stays in the network's dialog).
+  void leaveLoginsUnanswered(bool unanswered);
   // The answers to the next calls of `operation`, in order; afterwards the
   // defaults (see the source). A code below 0 answers nothing.
   void scriptAnswer(const std::string& operation, PluginAnswer answer);

@@ -46,9 +46,9 @@ class GuestProfileTest : public ScreensFixture {
     field->pressReturn();
   }
   void pressLogin() {
+    engine->advanceMs(900);  // past the pop-in
     auto* menu = dynamic_cast<plat::Menu*>(engine->findByTag(GuestLoginScene::kLoginMenuTag));
     ASSERT_NE(menu, nullptr);
-    engine->advanceMs(900);  // past the pop-in
     engine->tapNode(menu->getChildByTag(GuestLoginScene::kLoginItemTag));
   }
   // A picture file as the camera or the gallery leaves one.
@@ -96,6 +96,10 @@ TEST_F(GuestProfileTest, NamesAreTrimmedAndSpacesOnlyAreRefused) {
       {"   ", nullptr},
       {"", nullptr},
   };
+  // An accepted name signs in from the lobby: a server that takes its time
+  // keeps that sign-in under way (a refused connection would go back to the
+  // choice in the middle of the next case).
+  startServer("{\"login_delay_ms\": 10000}");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     open(false);
@@ -114,6 +118,8 @@ TEST_F(GuestProfileTest, NamesAreTrimmedAndSpacesOnlyAreRefused) {
       EXPECT_NE(engine->findLabel("Please enter name."), nullptr);
     }
     plat::UserDefault::getInstance()->setStringForKey("GuestLoginKey", "");
+    // An accepted name takes the hub to the lobby at the next frame.
+    engine->frame(2);
   }
 }
 
@@ -240,7 +246,11 @@ TEST_F(GuestProfileTest, APathArrivingAfterTheScreenHasGoneIsIgnored) {
 }
 
 TEST_F(GuestProfileTest, WithoutNetworkTheLoginPressStoresNothing) {
+  // The hub takes a lost network to the online/offline choice; the player
+  // comes back to the profile without one.
   setNetwork(false);
+  engine->frame(2);
+  open(false);
   typeName("Ann");
   pressLogin();
   EXPECT_NE(dialog(kNoticeTag), nullptr);

@@ -76,6 +76,9 @@ TEST_F(LobbyTest, FooterSlidesInOnceAlthoughTwoSlidesStarted) {
 }
 
 TEST_F(LobbyTest, EveryKeyStopsAtTheLobbyAndOnlyBackEndsTheApp) {
+  // The hub's wait box (the session's state, put up as the lobby enters)
+  // takes the keys while it is up.
+  hub->removeMessageDialog();
   int reachedBelow = 0;
   auto* below = plat::EventListenerKeyboard::create();
   below->onKeyReleased = [&](plat::EventKeyboard::KeyCode, plat::Event*) { ++reachedBelow; };

@@ -38,6 +38,10 @@ class MessagesTest : public apptest::HubFixture {
     hub->StartGameScene();
     engine->frame();
     ASSERT_NE(screen<MainScene>(), nullptr);
+    // The lobby puts the session's state up as it enters; these tests show
+    // their own boxes.
+    hub->removeMessageDialog();
+    engine->frame();
   }
   LoadingDialog* dialog() const { return ScreenHelpers::getMessageDialog(); }
   PopUpDialog* notice() const {

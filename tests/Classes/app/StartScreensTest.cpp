@@ -13,6 +13,7 @@
 #include "platform/UserDefault.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/plugin/FakeSocial.h"
 #include "tests/Classes/app/ScreensTestSupport.h"
 #include "tests/support/Snapshot.h"
 
@@ -52,6 +53,9 @@ TEST_F(StartScreensTest, SplashHandsOverOnceAfterTwoSeconds) {
 }
 
 TEST_F(StartScreensTest, SplashGoesToTheLobbyForAStoredSignIn) {
+  // The lobby's entry starts the sign-in; a server that takes its time keeps
+  // it under way (a refused connection would go back to the choice).
+  startServer("{\"login_delay_ms\": 3000}");
   const char* keys[] = {"GuestLoginKey", "FB_AccountUserIdIdKey"};
   for (const char* key : keys) {
     SCOPED_TRACE(key);
@@ -59,6 +63,9 @@ TEST_F(StartScreensTest, SplashGoesToTheLobbyForAStoredSignIn) {
     launchPastSplash();
     EXPECT_NE(screen<MainScene>(), nullptr);
     plat::UserDefault::getInstance()->setStringForKey(key, "");
+    // The app started again.
+    endHub();
+    newHub();
   }
 }
 
@@ -158,6 +165,8 @@ TEST_F(StartScreensTest, DenyingTheTermsClosesTheAppAndTheyComeAgain) {
 class SignInScreenTest : public StartScreensTest {
  protected:
   void SetUp() override {
+    // A social sign-in stays in the network's dialog.
+    social.leaveLoginsUnanswered(true);
     launchToChoice();
     settle();
     tapText("Play Online");
@@ -165,6 +174,7 @@ class SignInScreenTest : public StartScreensTest {
     ASSERT_NE(screen<LoginScene>(), nullptr);
     settle();
   }
+  plat::plugin::FakeSocialNetwork social;
 };
 
 TEST_F(SignInScreenTest, SecondSocialPressStartsNoSecondSignIn) {
@@ -186,7 +196,12 @@ TEST_F(SignInScreenTest, SecondSocialPressStartsNoSecondSignIn) {
 }
 
 TEST_F(SignInScreenTest, WithoutNetworkBothButtonsShowTheNotice) {
+  // The hub takes a lost network to the online/offline choice; the player
+  // comes back to the sign-in screen without one.
   setNetwork(false);
+  hub->createLoginScene();
+  engine->frame();
+  ASSERT_NE(screen<LoginScene>(), nullptr);
   for (const char* button : {"Facebook Login", "Guest Login"}) {
     SCOPED_TRACE(button);
     tapText(button);

@@ -127,6 +127,9 @@ TEST_F(StartUpTest, NoSaveShowsTheSplashThenTheChoiceAfterTwoSeconds) {
 }
 
 TEST_F(StartUpTest, NoSaveWithAStoredGuestGoesToTheLobbyWhichStartsTheSignIn) {
+  // A server that takes its time: the sign-in is still under way when the
+  // lobby is looked at.
+  startServer("{\"login_delay_ms\": 3000}");
   store()->setStringForKey("GuestLoginKey", "GUEST");
   launch();
   engine->advanceMs(1990);

@@ -57,7 +57,9 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
 
   hub->getGameSuccess("classic");
   ASSERT_TRUE(framesUntil([&] { return hub->getGame() != nullptr; }));
-  EXPECT_EQ(requestsSent().back(), "mcg:iq:joingame");
+  // The lobby asks for pictures meanwhile: the join is among what went out.
+  const std::vector<std::string> sent = requestsSent();
+  EXPECT_NE(std::find(sent.begin() + static_cast<long>(asked), sent.end(), "mcg:iq:joingame"), sent.end());
   EXPECT_EQ(hub->getGameType(), "classic");
   const std::string table = hub->getGame()->getTableId();
   EXPECT_EQ(hub->getTableId(), table);
