@@ -86,7 +86,18 @@ TEST_F(GuestProfileTest, AvatarsAppearInSpiralOrderSeventyMillisecondsApart) {
   }
 }
 
-TEST_F(GuestProfileTest, NamesAreTrimmedAndSpacesOnlyAreRefused) {
+// An accepted name signs in from the lobby: a server that takes its time
+// keeps that sign-in under way (a refused connection would go back to the
+// choice in the middle of the next case).
+class GuestProfileSignInTest : public GuestProfileTest {
+ protected:
+  void SetUp() override {
+    startServer("{\"login_delay_ms\": 10000}");
+    GuestProfileTest::SetUp();
+  }
+};
+
+TEST_F(GuestProfileSignInTest, NamesAreTrimmedAndSpacesOnlyAreRefused) {
   struct Case {
     const char* typed;
     const char* stored;  // null: refused
@@ -96,10 +107,6 @@ TEST_F(GuestProfileTest, NamesAreTrimmedAndSpacesOnlyAreRefused) {
       {"   ", nullptr},
       {"", nullptr},
   };
-  // An accepted name signs in from the lobby: a server that takes its time
-  // keeps that sign-in under way (a refused connection would go back to the
-  // choice in the middle of the next case).
-  startServer("{\"login_delay_ms\": 10000}");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     open(false);
@@ -118,8 +125,11 @@ TEST_F(GuestProfileTest, NamesAreTrimmedAndSpacesOnlyAreRefused) {
       EXPECT_NE(engine->findLabel("Please enter name."), nullptr);
     }
     plat::UserDefault::getInstance()->setStringForKey("GuestLoginKey", "");
-    // An accepted name takes the hub to the lobby at the next frame.
-    engine->frame(2);
+    // An accepted name went on to the lobby and its sign-in: the next case
+    // starts the app again.
+    endHub();
+    newHub();
+    launchToChoice();
   }
 }
 

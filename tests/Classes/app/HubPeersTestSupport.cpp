@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Classes/lobby/MainScene.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/services/web/OHttpClient.h"
 #include "GameLib/services/web/WebManager.h"
@@ -132,6 +133,10 @@ void HubPeersFixture::launchToLobby() {
   hub->StartGameScene();
   engine->frame();
   ASSERT_NE(screen<MainScene>(), nullptr);
+  // The lobby puts the session's state up as it enters (no session runs
+  // here); the box would take every touch and key the tests make.
+  hub->removeMessageDialog();
+  engine->frame();
 }
 
 // ---------------------------------------------------------------- the game server
@@ -170,8 +175,10 @@ void HubPeersFixture::signIn() {
   g_mainApp->DoLoginMainApp();
   ASSERT_TRUE(pumpUntil([] { return CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn(); }))
       << "no session";
-  // Whatever the sign-in brought (the session's own first answers) has run.
+  // Whatever the sign-in brought (the session's own first answers) has run,
+  // and the hub's wait box went with the last of them.
   pumpUntil([this] { return !server->events("open").empty(); });
+  pumpUntil([] { return ScreenHelpers::getMessageDialog() == nullptr; });
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
 }
 

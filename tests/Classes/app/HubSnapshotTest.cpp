@@ -65,8 +65,6 @@ TEST_F(HubSnapshotTest, OwnAvatarInItsCircleBeforeAndAfterTheDownload) {
 
 TEST_F(HubSnapshotTest, MoneyNoticeOverTheLobby) {
   launchToLobby();
-  // As signed in: no wait box with the session's state.
-  hub->removeMessageDialog();
   hub->m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online");
   hub->setMoney("1000");
   auto update = std::make_unique<UpdateMoneyStruct>();
