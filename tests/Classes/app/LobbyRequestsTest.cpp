@@ -32,6 +32,9 @@ class LobbyRequestsTest : public screentest::ScreensFixture {
     launchToChoice();
     engine->run(MainScene::createScene());
     ASSERT_NE(lobby(), nullptr);
+    // The hub's wait box with the session's state (none runs here) would
+    // take the touches.
+    hub->removeMessageDialog();
   }
   MainScene* lobby() const { return screen<MainScene>(); }
   plat::Node* requestsButton() const { return lobby()->getChildByTag(MainScene::kRequestsButtonTag); }
