@@ -17,6 +17,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
+#include "GameLib/services/purchases/ChipsPurchases.h"
 #include "GameLib/services/scripting/LuaHelper.h"
 #include "GameLib/services/scripting/LuaManager.h"
 #include "GameLib/services/scripting/XmppWorkLink.h"
@@ -52,6 +53,7 @@ const char* const kRetiredKey = "retired";
 struct SessionServiceSet {
   protocol::SessionTaskSet tasks;
   protocol::SessionRecordSet records;
+  zorva::ChipsPurchases purchases;
 };
 SessionServiceSet* sessionServices() {
   static SessionServiceSet* set = new SessionServiceSet();
@@ -132,6 +134,7 @@ bool AppController::applicationDidFinishLaunching() {
   SessionServiceSet* services = sessionServices();
   buzz::SessionServices::installTasks(&services->tasks);
   buzz::SessionServices::installRecords(&services->records);
+  buzz::SessionServices::installPurchases(&services->purchases);
   g_mainApp = TaskManager::getInstance();
   g_mainApp->InitializeJabber();
   // Scripts reach the XMPP thread through the session's queue, and the web

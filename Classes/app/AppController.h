@@ -17,6 +17,8 @@
 //   AppControllerMessages.cpp  the message dialog and the server's messages
 //   AppControllerScreens.cpp   the helpers screens reach through the hub
 //   AppControllerSharing.cpp   the invite-friends and redeem-code popups, the shares
+//   AppControllerShop.cpp      the shop relay
+//   AppControllerBotFailure.cpp the offline bots' failure box
 //   AppControllerPending*.cpp  stand-in bodies of operations built later
 //
 // Why-notes:
@@ -159,6 +161,9 @@ class AppController : public plat::Application,
   // The offline engine's resync: a fresh offline table 3.0 s later.
   void startSchedulerForResync() override;
   void startScheduler(float dt);
+  // The offline engine's bots' script failed: on the table screen, the error
+  // box that ends the app (AppControllerBotFailure.cpp).
+  void onBotBrainFailed() override;
 
   // --- accessors (AppController.cpp) ---
   Game* getGame() const { return m_game.get(); }

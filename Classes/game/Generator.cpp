@@ -1043,7 +1043,10 @@ std::optional<int> Generator::botBrainForThrowingCard(const std::string& playerI
   const Player* player = getPlayerForId(playerId);
   GEN_LOG("botBrainForThrowingCard..%s", offlineHub_.getLuaUrl().c_str());
   zorva::LuaHelper* brain = script();
-  if (!brain || !player) return std::nullopt;
+  if (!brain || !player) {
+    offlineHub_.onBotBrainFailed();
+    return std::nullopt;
+  }
   GEN_LOG("BOT BRAIN FOR THROWING CARD--1");
   setDataRequiredForLuaBrain(*brain);
   callVoid(*brain, "initialize");
@@ -1054,5 +1057,6 @@ std::optional<int> Generator::botBrainForThrowingCard(const std::string& playerI
   GEN_LOG("BOT BRAIN :CARD BASE VALUE RETURNED %d", b);
   if (b >= 1 && b <= offline::kDeckSize) return b;
   GEN_LOG("BOT BRAIN FOR THROWING CARD--2.1");
+  offlineHub_.onBotBrainFailed();
   return std::nullopt;
 }

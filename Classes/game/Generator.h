@@ -154,7 +154,9 @@ class Generator : public Game {
   int lowestCardOfSuit(int seat, int suit) const;
 
   // --- the bots' script ---
-  // The script's choice for the player, or none when it gave no usable card.
+  // The script's choice for the player, or none when it gave no usable card;
+  // with no script loaded, or no card in 1 to 52, the hub hears of the
+  // failure too.
   std::optional<int> botBrainForThrowingCard(const std::string& playerId);
   void setDataRequiredForLuaBrain();
 

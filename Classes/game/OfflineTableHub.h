@@ -36,4 +36,8 @@ class OfflineTableHub : public GameHub {
   virtual double GetUTCTimeIntervalSince1970() = 0;
   // 3.0 s later the hub drops this table and starts a fresh offline game.
   virtual void startSchedulerForResync() = 0;
+  // The bots' script is not loaded, or chose no card at all: offline play
+  // cannot go on as it should. The engine still plays a legal card; the hub
+  // tells the player (and ends the app on their next touch).
+  virtual void onBotBrainFailed() {}
 };

@@ -41,7 +41,10 @@ TEST_F(SignInTest, GuestSignInStartsWhenTheLobbyEntersAndAsksFiveThingsInOrder) 
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(plat::UserDefault::getInstance()->getStringForKey("LoginKey"), "GUEST");
   ASSERT_TRUE(framesUntil([&] { return requestsSent().size() >= kLoginRequests.size(); }));
-  EXPECT_EQ(requestsSent(), kLoginRequests);
+  // The five in order (the purchases service asks for its catalogue too).
+  const std::vector<std::string> sent = requestsSent();
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + static_cast<long>(kLoginRequests.size())),
+            kLoginRequests);
   // The own record: the stored guest id, the bound address, offline.
   EXPECT_EQ(hub->getMineInfo()->GetJid().BareJid().Str(), CJabber::getInstance()->GetMyJid().BareJid().Str());
   EXPECT_EQ(connections(), 1);

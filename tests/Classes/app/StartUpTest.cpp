@@ -173,6 +173,18 @@ TEST_F(StartUpTest, ASaveWithAStateIsResumedAndAnEmptyStateStartsAFreshTable) {
   ASSERT_NE(dynamic_cast<Generator*>(hub->getGame()), nullptr);
 }
 
+TEST_F(StartUpTest, TheScriptsNameAndVersion) {
+  launch();
+  const std::pair<const char*, const char*> cases[] = {
+      {"", " version : "},
+      {"tivokaBrain.lua", " version : "},
+      {"https://cdn.tivoka.test/bots/brain.lua?h=ab12", "brain version : "},
+      {"https://cdn.tivoka.test/bots/brain", "brain version : "},
+  };
+  // None of these is in the web cache, so no version is asked for.
+  for (const auto& [url, text] : cases) EXPECT_EQ(hub->getVersionForLua(url), text) << url;
+}
+
 TEST_F(StartUpTest, TheBackKeyEndsTheAppOnlyInTheForeground) {
   launch();
   testsupport::writeWholeFile(JsonReadAndWrite::getInstance()->filePath(), "{}");

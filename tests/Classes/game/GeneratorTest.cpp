@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "Classes/game/Generator.h"
 #include "platform/ScriptEngine.h"
@@ -564,16 +565,19 @@ TEST_F(GeneratorTest, TricksLaadAndWinnersFromScriptedDeals) {
 
 TEST_F(GeneratorTest, ABrokenScriptIsReplacedByLegalLocalChoices) {
   ASSERT_TRUE(loadOwnScript());
-  const std::pair<const char*, const char*> brains[] = {
-      {"answers 0", "function remove_card_from_player_hand() return 0 end"},
-      {"answers 53", "function remove_card_from_player_hand() return 53 end"},
-      {"answers -1", "function remove_card_from_player_hand() return -1 end"},
-      {"answers nothing", "function remove_card_from_player_hand() end"},
-      {"fails", "function remove_card_from_player_hand() error('boom') end"},
-      {"answers a card nobody may play", "function remove_card_from_player_hand() return 40 end"},
-      {"no script at all", nullptr},
+  // Whether the hub hears that the brain failed: a card out of 1 to 52 (or
+  // none, or no script) is a failure; a card in range that may not be
+  // played is only replaced.
+  const std::tuple<const char*, const char*, bool> brains[] = {
+      {"answers 0", "function remove_card_from_player_hand() return 0 end", true},
+      {"answers 53", "function remove_card_from_player_hand() return 53 end", true},
+      {"answers -1", "function remove_card_from_player_hand() return -1 end", true},
+      {"answers nothing", "function remove_card_from_player_hand() end", true},
+      {"fails", "function remove_card_from_player_hand() error('boom') end", true},
+      {"answers a card nobody may play", "function remove_card_from_player_hand() return 40 end", false},
+      {"no script at all", nullptr, true},
   };
-  for (const auto& [name, brain] : brains) {
+  for (const auto& [name, brain, failure] : brains) {
     SCOPED_TRACE(name);
     zorva::LuaManager::destruct();
     relay = std::make_unique<OfflineRelay>(3);
@@ -590,6 +594,7 @@ TEST_F(GeneratorTest, ABrokenScriptIsReplacedByLegalLocalChoices) {
     ASSERT_TRUE(runFastUntil([&] { return !relay->finalResults.empty(); }, 100000));
     EXPECT_TRUE(relay->faults.empty()) << relay->faults.front();
     EXPECT_EQ(relay->finalResults[0].finalResults->size(), 4u);
+    EXPECT_EQ(relay->brainFailures > 0, failure);
     // Every card was replaced, but the log has the first one and a count.
     std::vector<std::string> replaced;
     for (const plat::SystemLogLine& line : log.lines())

@@ -82,6 +82,7 @@ class OfflineRelay : public OfflineTableHub {
   std::string getAndroidId() override { return kLocalId; }
   double GetUTCTimeIntervalSince1970() override;
   void startSchedulerForResync() override;
+  void onBotBrainFailed() override { ++brainFailures; }
 
   // The calls of one name, in order.
   std::vector<HubCall> callsNamed(const std::string& name) const;
@@ -101,6 +102,7 @@ class OfflineRelay : public OfflineTableHub {
   std::vector<ResultScreenInfo> finalResults;
   int animations = 0;
   int freshGames = 0;
+  int brainFailures = 0;
   // Referee findings: illegal plays, plays out of turn.
   std::vector<std::string> faults;
 

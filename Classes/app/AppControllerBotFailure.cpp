@@ -1,0 +1,15 @@
+// The offline bots' script failed: the table screen shows the box that ends
+// the app, and the save is not kept (the crash flag).
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/table/BotFailureBox.h"
+#include "Classes/table/GameScene.h"
+
+void AppController::onBotBrainFailed() {
+  auto* table = hub::mainLayerAs<GameScene>();
+  if (!table) return;
+  botfailure::show(table, [] {
+    if (AppController* hub = AppController::getInstance()) hub->onBackbuttonForGameExit();
+  });
+  setFlagForOfflineCrash(true);
+}
