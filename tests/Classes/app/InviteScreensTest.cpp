@@ -246,6 +246,38 @@ TEST_F(InviteScreensTest, TheRedeemPopupRefusesAnEmptyCodeOrThePlaceholder) {
   EXPECT_NE(engine->findLabel("You and your friend will get upto $100,000 chips."), nullptr);
 }
 
+// Any code that is not empty or the placeholder goes to the hub as typed,
+// spaces and all, and the popup closes; the keyboard's Done submits one
+// main-loop turn later, and editing that ends otherwise submits nothing.
+TEST_F(InviteScreensTest, ACodeIsSubmittedByTheButtonOrALaterDone) {
+  launchToLobby();
+  RedeemCouponCodeLayer* popup = openRedeem();
+  ASSERT_NE(popup, nullptr);
+  popup->getCodeBox()->typeOver("   ");
+  engine->tapNode(engine->findLabel("Submit Code"));
+  EXPECT_EQ(redeem(), nullptr);
+  EXPECT_EQ(engine->findByTag(PopUpDialog::kNoticeTag), nullptr);
+
+  popup = openRedeem();
+  popup->getCodeBox()->typeOver("LATER");
+  popup->getCodeBox()->closeKeyboard();
+  engine->frame();
+  EXPECT_EQ(redeem(), popup);
+  popup->getCodeBox()->typeOver("FRIEND7");
+  popup->getCodeBox()->pressReturn();
+  EXPECT_EQ(redeem(), popup) << "not before the next turn";
+  engine->frame();
+  EXPECT_EQ(redeem(), nullptr);
+
+  // Closed by the back key in the same turn: the pending Done does nothing.
+  popup = openRedeem();
+  popup->getCodeBox()->typeOver("GONE");
+  popup->getCodeBox()->pressReturn();
+  popup->onKeyReleased(plat::EventKeyboard::KeyCode::KEY_BACK, nullptr);
+  engine->frame();
+  EXPECT_EQ(redeem(), nullptr);
+}
+
 TEST_F(InviteScreensTest, TouchesOutsideTheRedeemPanelAndTheBackKeyClose) {
   launchToLobby();
   KeysBelow below(engine->mainLayer());
