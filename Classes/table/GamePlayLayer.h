@@ -249,6 +249,7 @@ class GamePlayLayer : public plat::Layer {
   void showBackButton();
   void showInfoButton();
   void infoButtonCb(plat::Ref* sender, plat::Widget::TouchEventType type);
+  // The leaderboard panel, parked right of the screen (GamePlayLayerChat.cpp).
   void showSlidingLeaderBoard(bool show);
   void updateIncomingMessageButton();
   void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
@@ -270,7 +271,7 @@ class GamePlayLayer : public plat::Layer {
   void refreshIncomingMessageListView();
   void removeAllGamePlayMenuItemLayer();
 
-  // ===== chat, quick messages, profile (GamePlayLayerChat.cpp) =====
+  // ===== chat, quick messages, profile, leaderboard (GamePlayLayerChat.cpp) =====
   static constexpr int kChatBubbleTag = 2200;
   // The bubble over the sender's seat (mine for a stranger); false without
   // a seat to show it at.

@@ -2,7 +2,7 @@
 // a tap opens the table chat), the quick messages, queued and sent one a
 // second, each shown at once as the player's own bubble, kept in the
 // table's chat history and sent to the table through the hub; a seat's
-// player profile.
+// player profile and the leaderboard panel.
 //
 // Chat texts and addresses stay out of the log.
 #include "Classes/app/AppController.h"
@@ -13,6 +13,7 @@
 #include "Classes/table/GamePlayerInfoLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
+#include "Classes/table/SlideLeaderBoardLayer.h"
 #include "Classes/table/SpriteProperty.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/Friend.h"
@@ -169,7 +170,7 @@ void GamePlayLayer::processMessage(const std::string& text) {
   hub->sendGameMessage(tableId, text, "");
 }
 
-// ---------------------------------------------------------------- profile
+// ---------------------------------------------------------------- profile and leaderboard
 
 void GamePlayLayer::touchedOnSprite(Player* player) {
   // Profiles are an online table's.
@@ -177,4 +178,15 @@ void GamePlayLayer::touchedOnSprite(Player* player) {
   removeChildByTag(GamePlayerInfoLayer::kTag, true);
   if (GamePlayerInfoLayer* profile = GamePlayerInfoLayer::createPlayerInfoLayer(player, view_))
     addChild(profile, GamePlayerInfoLayer::kTag, GamePlayerInfoLayer::kTag);
+}
+
+void GamePlayLayer::showSlidingLeaderBoard(bool) {
+  if (!view_) return;
+  // Entering the screen again builds the table afresh: one panel.
+  removeChildByTag(kLeaderboardTag, true);
+  SlideLeaderBoardLayer* panel = SlideLeaderBoardLayer::createLeaderBoard(view_);
+  if (!panel) return;
+  panel->setAnchorPoint(plat::Vec2(0, 0));
+  panel->setPosition(visibleSize_.width, 0);
+  addChild(panel, kLeaderboardTag, kLeaderboardTag);
 }

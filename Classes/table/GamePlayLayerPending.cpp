@@ -4,9 +4,6 @@
 // the part's own source file then takes the definition over from here.
 #include "Classes/table/GamePlayLayer.h"
 
-// The leaderboard panel.
-void GamePlayLayer::showSlidingLeaderBoard(bool) {}
-
 // The leaderboard panel, the table information popup and the player profile.
 void GamePlayLayer::refreshLeaderboard() {}
 void GamePlayLayer::showBasicInfo(const GameStartInfo&) {}

@@ -1,11 +1,16 @@
-// The in-table player profile and the guest sign-in prompt over a table the
-// hub shows.
+// The in-table player profile, the leaderboard panel and the guest sign-in
+// prompt over a table the hub shows.
 #include <gtest/gtest.h>
 
 #include "Classes/lobby/TivokaPopupLayer.h"
 #include "Classes/table/GamePlayerInfoLayer.h"
+#include "Classes/table/SlideLeaderBoardLayer.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
 #include "Classes/table/SpriteProperty.h"
+#include "Classes/ui/SpriteBase.h"
 #include "Classes/ui/PopUpDialog.h"
+#include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/engine/Scale9Sprite.h"
@@ -25,6 +30,14 @@ bool shows(const plat::Node* node, const std::string& picture) {
   return sprite && sprite->getTexture() == plat::TextureCache::getInstance()->addImage(picture);
 }
 
+// Whether a node shows the picture a key names (a sheet's frame or a file).
+bool showsKey(const plat::Node* node, const std::string& key) {
+  auto* sprite = dynamic_cast<const plat::Sprite*>(node);
+  plat::Sprite* probe = SpriteBase::spriteWithKey(key);
+  if (!probe) return shows(node, key);
+  return sprite && sprite->getTexture() == probe->getTexture() && sprite->getTextureRect().origin == probe->getTextureRect().origin;
+}
+
 class ProfileAndPromptTest : public TableFixture {
  protected:
   void showFour() {
@@ -41,6 +54,9 @@ class ProfileAndPromptTest : public TableFixture {
   plat::Node* button(int tag) const {
     plat::Node* panel = profile() ? profile()->getChildByTag(GamePlayerInfoLayer::kPanelTag) : nullptr;
     return panel ? panel->getChildByTag(tag) : nullptr;
+  }
+  SlideLeaderBoardLayer* panel() const {
+    return dynamic_cast<SlideLeaderBoardLayer*>(layer()->getChildByTag(SlideLeaderBoardLayer::kTag));
   }
   GameChatActionStruct answer(const std::string& action, const std::string& error = "") {
     GameChatActionStruct a;
@@ -125,6 +141,80 @@ TEST_F(ProfileAndPromptTest, LevelSizesFromTextsThatAreNoNumbersAreZero) {
   EXPECT_FLOAT_EQ(GamePlayerInfoLayer::levelFillerWidth("50", "x", 960), 0);
 }
 
+// ---------------------------------------------------------------- leaderboard panel
+
+TEST_F(ProfileAndPromptTest, ThePanelsTabShowsAtTheRightEdgeFromEntry) {
+  showFour();
+  SlideLeaderBoardLayer* board = panel();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->getPosition(), plat::Vec2(960, 0));
+  EXPECT_TRUE(board->isClosed());
+  const plat::Rect tab = EngineDriver::boxOnScreen(board->getTab());
+  EXPECT_NEAR(tab.getMaxX(), 960, 0.5f);
+  EXPECT_NEAR(tab.getMaxY(), 0.48f * 640, 0.5f);
+  EXPECT_TRUE(showsKey(board->getTab()->getNormalImage(), SlideLeaderBoardLayer::kClosedTab));
+}
+
+TEST_F(ProfileAndPromptTest, TwoQuickPressesEndWhereTheyStarted) {
+  showFour();
+  SlideLeaderBoardLayer* board = panel();
+  board->slideLeaderBoardView(board->getTab());
+  engine->advanceMs(200);
+  board->slideLeaderBoardView(board->getTab());
+  engine->advanceMs(700);
+  EXPECT_NEAR(board->getPositionX(), 960, 0.5f);
+  EXPECT_TRUE(board->isClosed());
+  EXPECT_TRUE(showsKey(board->getTab()->getNormalImage(), SlideLeaderBoardLayer::kClosedTab));
+  board->slideLeaderBoardView(board->getTab());
+  engine->advanceMs(600);
+  EXPECT_NEAR(board->getPositionX(), 0.2f * 960, 0.5f);
+  EXPECT_TRUE(showsKey(board->getTab()->getNormalImage(), SlideLeaderBoardLayer::kOpenTab));
+}
+
+TEST_F(ProfileAndPromptTest, TheBackKeyClosesTheOpenPanelAndOtherwiseReachesTheTable) {
+  hub->setGameType("classic");
+  showFour();
+  hub->setGameType("classic");
+  SlideLeaderBoardLayer* board = panel();
+  board->slideLeaderBoardView(board->getTab());
+  engine->advanceMs(600);
+  engine->backKey();
+  EXPECT_TRUE(board->isClosed());
+  EXPECT_FALSE(layer()->isSlidingMenuOpen()) << "the panel took the key";
+  engine->advanceMs(600);
+  engine->backKey();
+  EXPECT_TRUE(layer()->isSlidingMenuOpen()) << "closed, the key reaches the table";
+}
+
+TEST_F(ProfileAndPromptTest, ATouchOutsideTheOpenPanelClosesItAndNotTheTable) {
+  showFour();
+  SlideLeaderBoardLayer* board = panel();
+  int tableTouches = 0;
+  auto* touches = plat::EventListenerTouchOneByOne::create();
+  touches->onTouchBegan = [&](plat::Touch*, plat::Event*) { return ++tableTouches > 0; };
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touches, table());
+  engine->tap({100, 300});
+  EXPECT_EQ(tableTouches, 1) << "closed, touches reach the table";
+  board->slideLeaderBoardView(board->getTab());
+  engine->advanceMs(600);
+  engine->tap({500, 300});
+  EXPECT_EQ(tableTouches, 1) << "inside the open panel";
+  engine->tap({100, 300});
+  EXPECT_EQ(tableTouches, 1);
+  EXPECT_TRUE(board->isClosed());
+}
+
+TEST_F(ProfileAndPromptTest, OfflineTheTabOpensTheGuestPrompt) {
+  showFreshOfflineTable();
+  EXPECT_EQ(panel(), nullptr) << "no panel at an offline table";
+  // A panel put on the offline table anyway.
+  SlideLeaderBoardLayer* board = SlideLeaderBoardLayer::createLeaderBoard(view());
+  layer()->addChild(board);
+  board->slideLeaderBoardView(board->getTab());
+  EXPECT_TRUE(board->isClosed());
+  EXPECT_NE(engine->findByTag(TivokaPopupLayer::kBackdropTag), nullptr);
+}
+
 // ---------------------------------------------------------------- guest prompt
 
 TEST_F(ProfileAndPromptTest, TheGuestPromptSitsAboveTheTableAndClosesFromInsideOut) {
@@ -163,6 +253,21 @@ TEST_F(ProfileAndPromptTest, Snapshots) {
   engine->advanceMs(400);
   EXPECT_TRUE(testsupport::matchesSnapshot("table_player_profile"));
   engine->backKey();
+  hub->m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  const char* names[] = {"Ann", "Bea", "Cal", "Dan"};
+  for (int i = 0; i < 4; ++i) {
+    auto row = std::make_unique<LeaderInfoStruct>();
+    row->rank = std::to_string(i + 1);
+    row->user = std::string(names[i]) + "@x";
+    row->name = names[i];
+    row->money = std::to_string(9000 - 2000 * i);
+    hub->m_leaderBoardList->push_back(std::move(row));
+  }
+  panel()->slideLeaderBoardView(panel()->getTab());
+  engine->advanceMs(600);
+  EXPECT_TRUE(testsupport::matchesSnapshot("table_leaderboard_open"));
+  panel()->slideLeaderBoardView(panel()->getTab());
+  engine->advanceMs(600);
   TivokaPopupLayer::createAndShowPopUpDialog();
   engine->advanceMs(400);
   EXPECT_TRUE(testsupport::matchesSnapshot("guest_prompt_at_table"));
