@@ -6,6 +6,7 @@
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
@@ -84,7 +85,7 @@ void CreatePrivateTable::onEnter() {
   const float H = visible.height;
   const float regular = ScreenHelpers::GET_FONT_SIZE_REGULAR();
 
-  popupkit::swallowTouches(this, [this](plat::Touch* touch) {
+  uikit::swallowPopupTouches(this, [this](plat::Touch* touch) {
     const Vec2 point = convertToNodeSpace(touch->getLocation());
     plat::Node* panel = getChildByTag(kPanelTag);
     if (panel && panel->getBoundingBox().containsPoint(point)) return;

@@ -5,6 +5,7 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -96,7 +97,7 @@ void GameRequestLayer::onEnter() {
   bubble_->addChild(tableView_);
 
   placeBelowLocation(Vec2(0.11f * W, 0.8f * H));
-  popupkit::swallowTouches(this, [this](plat::Touch* touch) {
+  uikit::swallowPopupTouches(this, [this](plat::Touch* touch) {
     if (popupkit::endsOutside(bubble_, touch)) removeSelf(0);
   });
   refresh();

@@ -5,6 +5,7 @@
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/TaskManager.h"
@@ -178,7 +179,7 @@ void LeaderBoardLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Ev
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removeFromParentAndCleanup(true);
 }
 
-void LeaderBoardLayer::acceptTouchesOnPopUp() { popupkit::swallowTouches(this, nullptr); }
+void LeaderBoardLayer::acceptTouchesOnPopUp() { uikit::swallowPopupTouches(this, nullptr); }
 
 void LeaderBoardLayer::backButton(plat::Ref*) { removeFromParentAndCleanup(true); }
 void LeaderBoardLayer::hideLeaderboard() { removeFromParentAndCleanup(true); }

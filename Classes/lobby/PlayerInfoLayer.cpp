@@ -6,6 +6,7 @@
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/Friend.h"
@@ -70,7 +71,7 @@ void PlayerInfoLayer::removePlayerInfoLayer() {
 }
 
 void PlayerInfoLayer::acceptTouchesOnPopUp() {
-  popupkit::swallowTouches(this, [this](plat::Touch* touch) {
+  uikit::swallowPopupTouches(this, [this](plat::Touch* touch) {
     if (popupkit::endsOutside(getChildByTag(kPanelTag), touch)) removePlayerInfoLayer();
   });
 }

@@ -18,16 +18,6 @@
 
 namespace popupkit {
 
-void swallowTouches(plat::Node* target, std::function<void(plat::Touch*)> onEnded) {
-  auto* listener = plat::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  listener->onTouchEnded = [onEnded = std::move(onEnded)](plat::Touch* touch, plat::Event*) {
-    if (onEnded) onEnded(touch);
-  };
-  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, target);
-}
-
 bool endsOutside(const plat::Node* node, const plat::Touch* touch) {
   if (!node || !node->getParent()) return true;
   const plat::Vec2 point = node->getParent()->convertToNodeSpace(touch->getLocation());

@@ -1,6 +1,6 @@
-// What the lobby's popups share beside lobbyui's pieces: a swallowing touch
-// listener that hands over the touch, and the late picture that replaces a
-// placeholder sprite when its download answers.
+// What the lobby's popups share beside lobbyui's pieces: where a touch ends,
+// and the late picture that replaces a placeholder sprite when its download
+// answers.
 //
 // Why-notes:
 // - A sprite waiting for its picture is held by the download's callback, so
@@ -26,9 +26,6 @@ class Touch;
 
 namespace popupkit {
 
-// A one-by-one listener on `target` that claims every touch (nothing below
-// reacts) and hands the end of each to `onEnded` (may be empty).
-void swallowTouches(plat::Node* target, std::function<void(plat::Touch*)> onEnded);
 // Whether a touch ends outside `node`'s box (in its parent's space).
 bool endsOutside(const plat::Node* node, const plat::Touch* touch);
 

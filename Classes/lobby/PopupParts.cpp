@@ -39,23 +39,19 @@ plat::Label* centredLabel(const std::string& text, const std::string& font, floa
 }
 
 void swallowTouches(plat::Node* target, plat::Node* panel, std::function<void()> outside) {
-  auto* touches = plat::EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
+  std::function<void(plat::Touch*)> ended;
   if (outside) {
-    touches->onTouchEnded = [target, panel, outside](plat::Touch* touch, plat::Event*) {
+    ended = [target, panel, outside](plat::Touch* touch) {
       const plat::Vec2 point = target->convertToNodeSpace(touch->getLocation());
       if (!panel || !panel->getBoundingBox().containsPoint(point)) outside();
     };
   }
-  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touches, target);
+  uikit::swallowPopupTouches(target, std::move(ended));
 }
 
 void listenForKeys(plat::Node* target,
                    std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> released) {
-  auto* keys = plat::EventListenerKeyboard::create();
-  keys->onKeyReleased = std::move(released);
-  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keys, target);
+  uikit::listenForKeyReleases(target, std::move(released));
 }
 
 }  // namespace lobbyui

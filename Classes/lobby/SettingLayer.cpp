@@ -7,6 +7,7 @@
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/lobby/SoundOptionLayer.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -86,7 +87,7 @@ void SettingLayer::onEnter() {
   plat::Layer::onEnter();
   const float W = visible_.width;
   const float H = visible_.height;
-  popupkit::swallowTouches(this, nullptr);
+  uikit::swallowPopupTouches(this, nullptr);
 
   plat::Scale9Sprite* header = keyed9("bg.png");
   header->setAnchorPoint(Vec2(0, 0));

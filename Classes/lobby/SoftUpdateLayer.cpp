@@ -7,6 +7,7 @@
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/table/GameScene.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/engine/Button.h"
@@ -63,7 +64,7 @@ bool SoftUpdateLayer::init(std::vector<std::string> texts) {
 
 void SoftUpdateLayer::onEnter() {
   plat::Layer::onEnter();
-  popupkit::swallowTouches(dimLayer_, [this](plat::Touch* touch) {
+  uikit::swallowPopupTouches(dimLayer_, [this](plat::Touch* touch) {
     auto* banner = dynamic_cast<plat::Sprite*>(dimLayer_->getChildByTag(kBannerTag));
     if (banner && popupkit::endsOutside(banner, touch)) {
       plat::RefPtr<SoftUpdateLayer> keep(this);

@@ -18,17 +18,28 @@ void removeListenersOf(plat::Node* node) {
   if (node) plat::EventDispatcher::getInstance()->removeEventListenersForTarget(node, true);
 }
 
-void acceptPopupInput(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded,
-                      std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased) {
-  plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
+void swallowPopupTouches(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded) {
   auto* touches = plat::EventListenerTouchOneByOne::create();
   touches->setSwallowTouches(true);
   touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
-  if (touchEnded) touches->onTouchEnded = [touchEnded](plat::Touch* touch, plat::Event*) { touchEnded(touch); };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, popup);
+  if (touchEnded)
+    touches->onTouchEnded = [touchEnded = std::move(touchEnded)](plat::Touch* touch, plat::Event*) {
+      touchEnded(touch);
+    };
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touches, popup);
+}
+
+void listenForKeyReleases(plat::Node* node,
+                          std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased) {
   auto* keys = plat::EventListenerKeyboard::create();
   keys->onKeyReleased = std::move(keyReleased);
-  dispatcher->addEventListenerWithSceneGraphPriority(keys, popup);
+  plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keys, node);
+}
+
+void acceptPopupInput(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded,
+                      std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased) {
+  swallowPopupTouches(popup, std::move(touchEnded));
+  listenForKeyReleases(popup, std::move(keyReleased));
 }
 
 void spin(plat::Node* spinner) {

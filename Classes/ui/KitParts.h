@@ -19,9 +19,14 @@ namespace uikit {
 plat::Scale9Sprite* scale9FromFrameOrFile(const std::string& picture);
 // Every listener attached to the node or one of its descendants goes.
 void removeListenersOf(plat::Node* node);
-// A popup's input, attached to the node: every touch is claimed (nothing
-// below reacts) and its end handed to `touchEnded` when there is one; every
-// released key goes to `keyReleased`, which decides about propagation.
+// A touch listener on the popup that claims every touch (nothing below
+// reacts) and hands the end of each to `touchEnded` when there is one.
+void swallowPopupTouches(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded);
+// A key listener on the node: every released key goes to `keyReleased`,
+// which decides about propagation.
+void listenForKeyReleases(plat::Node* node,
+                          std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased);
+// A popup's input, attached to the node: both of the above, touches first.
 void acceptPopupInput(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded,
                       std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased);
 // Turns the node 36 degrees every 0.2 s for as long as it exists.
