@@ -39,13 +39,6 @@ constexpr float kBubbleSec = 5.0f;
 constexpr float kSendIntervalSec = 1.0f;
 constexpr float kBubbleCharacters = 80.0f;
 
-GamePlayLayer* runningTableLayer() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getChildrenCount() < 2) return nullptr;
-  auto* table = dynamic_cast<GameScene*>(scene->getChildren()[1]);
-  return table ? table->getGamePlayLayer() : nullptr;
-}
-
 }  // namespace
 
 bool GamePlayLayer::showChatBubble(const GameMsgStruct& message) {
@@ -160,7 +153,7 @@ void GamePlayLayer::processMessage(const std::string& text) {
   entry.msgReceivedType = GameMsgStruct::SENT;
   entry.time = hub->GetUTCTimeIntervalSince1970();
   entry.msgType = 2;
-  if (GamePlayLayer* table = runningTableLayer()) table->showChatBubble(entry);
+  if (GamePlayLayer* table = GameScene::runningTableLayer()) table->showChatBubble(entry);
 
   const std::string tableId = view_ ? view_->getTableId() : hub->getTableId();
   entry.sender = tableId;

@@ -326,10 +326,7 @@ void GamePlayLayer::showPopUpWithDelay(float) {
       [](POPUP_CALLBACK_TYPE answer) {
         if (answer == POPUP_CALLBACK_POSITIVE) {
           FriendListLayer* friends = FriendListLayer::createFriendListLayer();
-          plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-          auto* tableScene =
-              scene && scene->getChildrenCount() > 1 ? dynamic_cast<GameScene*>(scene->getChildren()[1]) : nullptr;
-          GamePlayLayer* table = tableScene ? tableScene->getGamePlayLayer() : nullptr;
+          GamePlayLayer* table = GameScene::runningTableLayer();
           if (table && friends) table->addFriendListLayer(friends);
         } else if (answer == POPUP_CALLBACK_NEGATIVE) {
           stopSounds();

@@ -5,6 +5,7 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 
 namespace {
@@ -41,6 +42,13 @@ plat::Scene* GameScene::createScene(MainView* view) {
 // scene (and free it) while the scene lives on.
 GamePlayLayer* GameScene::getGamePlayLayer() const {
   return getChildByTag<GamePlayLayer*>(GamePlayLayer::kTableLayerTag);
+}
+
+GamePlayLayer* GameScene::runningTableLayer() {
+  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+  if (!scene || scene->getChildrenCount() < 2) return nullptr;
+  auto* table = dynamic_cast<GameScene*>(scene->getChildren()[1]);
+  return table ? table->getGamePlayLayer() : nullptr;
 }
 
 void GameScene::setGameViewController(MainView* view) {

@@ -34,6 +34,8 @@ class GameScene : public plat::Layer {
   // The table layer, or null before the first entry (or once the hub has
   // taken it off); a plain read.
   GamePlayLayer* getGamePlayLayer() const;
+  // The running scene's table layer, when the running screen is a table.
+  static GamePlayLayer* runningTableLayer();
   MainView* getGameViewController() const { return view_; }
   // Null detaches the scene (and its table layer) from the view controller.
   void setGameViewController(MainView* view);

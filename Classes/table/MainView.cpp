@@ -31,14 +31,6 @@ bool inBackground() {
   return hub && hub->IsApplicationRunningInBackground();
 }
 
-// The table layer of the running scene, when the running screen is a table.
-GamePlayLayer* runningTableLayer() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getChildrenCount() < 2) return nullptr;
-  auto* table = dynamic_cast<GameScene*>(scene->getChildren()[1]);
-  return table ? table->getGamePlayLayer() : nullptr;
-}
-
 }  // namespace
 
 MainView::~MainView() { detachScene(); }
@@ -416,14 +408,14 @@ void MainView::resultScene(const ResultScreenInfo& info) {
   plat::Node* result = createResultLayer(info);
   logDebug("RESUlT SCENE...1");
   if (!result) return;
-  if (GamePlayLayer* layer = runningTableLayer()) {
+  if (GamePlayLayer* layer = GameScene::runningTableLayer()) {
     layer->addChild(result, kResultLayerZ);
     logDebug("RESUlT SCENE...2");
   }
 }
 
 bool MainView::checkTouchEnd(CardSprite* card) const {
-  GamePlayLayer* layer = runningTableLayer();
+  GamePlayLayer* layer = GameScene::runningTableLayer();
   if (!layer || !card) return false;
   const plat::Rect box = card->getBoundingBox();
   for (PileSprite* pile : layer->getVectorofPileSprite()) {
