@@ -96,7 +96,9 @@ class InviteScreensTest : public apptest::HubPeersFixture {
 
 TEST_F(InviteScreensTest, AGuestSeesConnectAndTheSocialButtonSignsIn) {
   FakeSocialNetwork network;
+  startServer();
   launchToLobby();
+  signInAsGuest();
   ASSERT_TRUE(hub->isGuestUser());
   InviteFeatureLayer* popup = openInvite();
   ASSERT_NE(popup, nullptr);
@@ -109,6 +111,9 @@ TEST_F(InviteScreensTest, AGuestSeesConnectAndTheSocialButtonSignsIn) {
   EXPECT_NE(engine->findLabel("Share with your friends"), nullptr);
   tapButton(shareButton(popup, 0));
   EXPECT_TRUE(network.calls("appInvite").empty()) << "a guest signs in instead of sharing";
+  // The guest is signed out first; the social sign-in follows.
+  ASSERT_TRUE(pumpUntil([&] { return !network.logins().empty(); })) << "no social sign-in";
+  EXPECT_EQ(network.logins()[0], "public_profile,email,user_friends");
 }
 
 TEST_F(InviteScreensTest, ASocialPlayerSharesTheInviteRecordsTexts) {
@@ -276,6 +281,33 @@ TEST_F(InviteScreensTest, ACodeIsSubmittedByTheButtonOrALaterDone) {
   popup->onKeyReleased(plat::EventKeyboard::KeyCode::KEY_BACK, nullptr);
   engine->frame();
   EXPECT_EQ(redeem(), nullptr);
+}
+
+// The code reaches the game server as typed; an accepted one shows nothing,
+// a refusal shows the server's text.
+TEST_F(InviteScreensTest, ARedeemedCodeReachesTheServerAndARefusalIsShown) {
+  startServer(R"({"answers": {"mcg:iq:redeemcoupon": [{"result": ""}, {"error": "Code already used"}]}})");
+  launchToLobby();
+  signInAsGuest();
+  RedeemCouponCodeLayer* popup = openRedeem();
+  ASSERT_NE(popup, nullptr);
+  popup->getCodeBox()->typeOver("   ");
+  engine->tapNode(engine->findLabel("Submit Code"));
+  ASSERT_TRUE(waitForRequests("mcg:iq:redeemcoupon", 1));
+  const std::string first = requests("mcg:iq:redeemcoupon")[0].str("xml");
+  EXPECT_NE(first.find(">   </couponcode>"), std::string::npos) << first;
+  pumpUntil([] { return false; }, 300);
+  EXPECT_EQ(engine->findByTag(PopUpDialog::kNoticeTag), nullptr) << "an accepted code shows nothing";
+
+  popup = openRedeem();
+  popup->getCodeBox()->typeOver("FRIEND7");
+  popup->getCodeBox()->pressReturn();
+  engine->frame();
+  ASSERT_TRUE(waitForRequests("mcg:iq:redeemcoupon", 2));
+  EXPECT_NE(requests("mcg:iq:redeemcoupon")[1].str("xml").find(">FRIEND7</couponcode>"), std::string::npos);
+  ASSERT_TRUE(pumpUntil([&] { return engine->findLabel("Code already used") != nullptr; }));
+  EXPECT_NE(engine->findByTag(PopUpDialog::kNoticeTag), nullptr);
+  EXPECT_NE(engine->findLabel("Zorva Tivoka"), nullptr);
 }
 
 TEST_F(InviteScreensTest, TouchesOutsideTheRedeemPanelAndTheBackKeyClose) {

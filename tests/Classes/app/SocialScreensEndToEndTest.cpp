@@ -1,6 +1,6 @@
-// The social road through the screens: a social sign-in through the fake
-// social network, the stored sign-in logging in to the loopback game server
-// as "fb_<id>", the invitable friends fetched over loopback HTTPS into the
+// The social road through the screens: the hub's social sign-in through
+// the fake social network, its login to the loopback game server as
+// "fb_<id>", the invitable friends it fetches over loopback HTTPS into the
 // friend store, the friends list opened by the hub, a social game request
 // from its row, the report of it in the server's stanza log and the
 // player's notice.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Classes/lobby/FriendListLayer.h"
-#include "GameLib/services/social/FacebookHandler.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
@@ -44,27 +44,20 @@ TEST_F(SocialScreensEndToEndTest, SignInFriendsListAndASocialInvitation) {
   network.setAccount(account);
   launchToLobby();
 
-  // The social sign-in, then the game login it leads to.
-  FacebookHandler* social = FacebookHandler::getInstance();
-  std::vector<bool> signedIn;
-  social->login("public_profile,email,user_friends", [&](bool ok) { signedIn.push_back(ok); });
-  ASSERT_TRUE(pumpUntil([&] { return !signedIn.empty(); }));
-  ASSERT_EQ(signedIn, std::vector<bool>{true});
-  signInAsSocial(social->getUserId());
+  // The hub's social sign-in: the social network first, then the game
+  // login it leads to, then the invitable friends into the friend store.
+  hub->doFbLogin();
+  ASSERT_TRUE(pumpUntil([] { return CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn(); }))
+      << "no session";
+  EXPECT_EQ(network.logins(), (Strings{"public_profile,email,user_friends"}));
   const auto auth = server->events("auth");
   ASSERT_FALSE(auth.empty());
+  EXPECT_EQ(auth.back().str("kind"), "social");
   EXPECT_EQ(auth.back().str("user"), "fb_1001");
-
-  // The invitable friends join the session's friend store.
-  bool fetched = false;
-  social->getInvitableFriends([&](FacebookHandler::FriendList friends) {
-    fetched = true;
-    for (auto& pal : friends) {
-      CFriend* taken = pal.release();
-      g_mainApp->GetFriendStore()->AddFriend(taken);
-    }
-  });
-  ASSERT_TRUE(pumpUntil([&] { return fetched; }));
+  CFriendStore* store = g_mainApp->GetFriendStore();
+  ASSERT_TRUE(pumpUntil([&] { return store->GetFriend("3002") != nullptr; })) << "no invitable friends";
+  EXPECT_EQ(network.graphRequests().size(), 2u);
+  pumpUntil([] { return ScreenHelpers::getMessageDialog() == nullptr; });
 
   // The hub's friends list, without a table: social requests only.
   hub->inviteFriend();
