@@ -96,6 +96,8 @@ void GamePlayLayer::updateGame(float) {
   if (applying_) return;
   if (!view_ || !table_) return;
   if (!view_->isNextItemDue(now())) return;
+  // A trick still landing holds the next event back.
+  if (getActionByTag(kTrickEndActionTag)) return;
   plat::RefPtr<GamePlayLayer> keepAlive(this);
   applying_ = true;
   applyAnimatedMoves();

@@ -15,6 +15,8 @@
 //   the first one and keeps one pacing schedule and one key listener.
 #pragma once
 
+#include <functional>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +41,7 @@ class Touch;
 
 class CardSprite;
 class FriendListLayer;
+class GameAnimation;
 struct GameMsgStruct;
 class MainView;
 class PileModel;
@@ -134,9 +137,16 @@ class GamePlayLayer : public plat::Layer {
 
   // ===== view events (GamePlayLayerEvents.cpp, GamePlayLayerOutcome.cpp) =====
   static constexpr int kCompositionZ = 90000;
+  // The trick-end sequence on the layer; the next event waits until it is over.
+  static constexpr int kTrickEndActionTag = 7002;
   // Applies the head event of the view controller's queue: 1 when one was
   // applied, 0 when there was none.
   int applyAnimatedMoves();
+  // Told of every event the pacing step applies, just before it is applied
+  // (its record still whole); the headless host's trick log and checks
+  // listen here. Null stops telling.
+  using AppliedEventWatcher = std::function<void(GamePlayLayer& layer, const GameAnimation& event)>;
+  static void setAppliedEventWatcher(AppliedEventWatcher watcher);
   // Stops the actions of every node below `node` (not of the node itself).
   void stopAllAnimations(plat::Node* node);
 

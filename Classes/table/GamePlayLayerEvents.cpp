@@ -58,7 +58,16 @@ int numberOr0(const std::string& text) {
   return static_cast<int>(value);
 }
 
+GamePlayLayer::AppliedEventWatcher& appliedEventWatcher() {
+  static GamePlayLayer::AppliedEventWatcher watcher;
+  return watcher;
+}
+
 }  // namespace
+
+void GamePlayLayer::setAppliedEventWatcher(AppliedEventWatcher watcher) {
+  appliedEventWatcher() = std::move(watcher);
+}
 
 int GamePlayLayer::applyAnimatedMoves() {
   if (!view_ || view_->getAnimationArray().empty()) return 0;
@@ -68,6 +77,7 @@ int GamePlayLayer::applyAnimatedMoves() {
   const int code = static_cast<int>(event->getEvent());
   if (const char* name = loggedName(code))
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "%s", name);
+  if (const AppliedEventWatcher& watcher = appliedEventWatcher()) watcher(*this, *event);
   OwnedRecord& item = event->getItem();
 
   switch (code) {

@@ -108,6 +108,9 @@ void GamePlayLayer::applyTrickEnd(const RoundResult& record) {
                                       countUp);
     delay = 2.8f;
   }
+  // The pacing step waits for this too: a delay as long as the sequence
+  // could otherwise apply the next event a frame before its last step.
+  sequence->setTag(kTrickEndActionTag);
   runAction(sequence);
   view_->setnextItemProcessTime(delay);
 }

@@ -20,6 +20,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/SessionServices.h"
 #include "platform/Scheduler.h"
+#include "platform/host/HostPlay.h"
 
 namespace host {
 namespace {
@@ -43,6 +44,48 @@ const Option kOptions[] = {
     {"--service-host", {kGameServiceHostKey}, "HOST", "the game service's address"},
     {"--trusted-root", {kExtraTrustedRootKey}, "FILE", "one more trusted root (PEM), for a test server"},
 };
+
+// A decimal number of at most nine digits.
+bool readCount(const std::string& text, int* out) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  *out = std::atoi(text.c_str());
+  return true;
+}
+
+// "trick:N", N at least 1.
+bool readTrickPoint(const std::string& text, int* out) {
+  const std::string prefix = "trick:";
+  int n = 0;
+  if (text.compare(0, prefix.size(), prefix) != 0 || !readCount(text.substr(prefix.size()), &n) || n < 1) return false;
+  *out = n;
+  return true;
+}
+
+bool readPlayOption(const std::string& name, const std::string& value, CommandLine* line) {
+  int n = 0;
+  if (name == "--play") {
+    if (value != "offline" && value != "online") return false;
+    line->play = value;
+  } else if (name == "--seed") {
+    if (!readCount(value, &n)) return false;
+    line->seedGiven = true;
+    line->seed = static_cast<uint32_t>(n);
+  } else if (name == "--snapshot-at") {
+    if (!readMoments(value, nullptr)) return false;
+    line->snapshotAt = value;
+  } else if (name == "--trick-log") {
+    if (value.empty()) return false;
+    line->trickLogPath = value;
+  } else if (name == "--background-at") {
+    return readTrickPoint(value, &line->backgroundAtTrick);
+  } else if (name == "--drop-at") {
+    return readTrickPoint(value, &line->dropAtTrick);
+  } else if (name == "--limit-seconds") {
+    if (!readCount(value, &n) || n < 1) return false;
+    line->limitSeconds = n;
+  }
+  return true;
+}
 
 const Option* findOption(const std::string& name) {
   for (const Option& option : kOptions)
@@ -199,6 +242,15 @@ void printUsage(std::FILE* out) {
   std::fprintf(out, "  %-22s %s\n", "--session-seconds N", "how long the session may take (default 20)");
   std::fprintf(out, "  %-22s %s\n", "--snapshot FILE", "write the running scene as a PNG");
   std::fprintf(out, "  %-22s %s\n", "--snapshot-after-ms N", "when to write it, after launch (default 1000)");
+  std::fprintf(out, "  %-22s %s\n", "--play offline|online", "play a whole game through the screens");
+  std::fprintf(out, "  %-22s %s\n", "--seed N", "the shuffle's and the bots' seed (default: from the clock)");
+  std::fprintf(out, "  %-22s %s\n", "--snapshot-at LIST",
+               "moments to draw (deal,trick:N,laad:N,result; default deal,trick:3,laad:1,result)");
+  std::fprintf(out, "  %-22s %s\n", "--trick-log FILE", "where the trick log goes (default trick-log.txt)");
+  std::fprintf(out, "  %-22s %s\n", "--background-at trick:N", "send the app to the background after trick N and stop");
+  std::fprintf(out, "  %-22s %s\n", "--drop-at trick:N", "online: the server drops the connection in trick N");
+  std::fprintf(out, "  %-22s %s\n", "--limit-seconds N",
+               "how long the game may take (game time offline, default 1800; wall time online, default 600)");
   std::fprintf(out, "  %-22s %s\n", "--help", "this text");
 }
 
@@ -211,7 +263,10 @@ CommandLine readCommandLine(int argc, char** argv) {
       return line;
     }
     const Option* option = findOption(name);
-    const bool ownOption = name == "--session-seconds" || name == "--snapshot" || name == "--snapshot-after-ms";
+    const bool playOption = name == "--play" || name == "--seed" || name == "--snapshot-at" || name == "--trick-log" ||
+                            name == "--background-at" || name == "--drop-at" || name == "--limit-seconds";
+    const bool ownOption =
+        playOption || name == "--session-seconds" || name == "--snapshot" || name == "--snapshot-after-ms";
     if (!option && !ownOption) {
       std::fprintf(stderr, "tivoka: unknown option: %s\n", name.c_str());
       line.outcome = CommandLine::kBad;
@@ -225,6 +280,14 @@ CommandLine readCommandLine(int argc, char** argv) {
     const std::string value = argv[++i];
     if (name == "--snapshot") {
       line.snapshotPath = value;
+      continue;
+    }
+    if (playOption) {
+      if (!readPlayOption(name, value, &line)) {
+        std::fprintf(stderr, "tivoka: bad value for %s: %s\n", name.c_str(), value.c_str());
+        line.outcome = CommandLine::kBad;
+        return line;
+      }
       continue;
     }
     if (name == "--snapshot-after-ms") {

@@ -3,6 +3,7 @@
 // connection manager, prints what the session receives, and logs out.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +20,16 @@ struct CommandLine {
   // launch (default 1000).
   std::string snapshotPath;
   int snapshotAfterMs = 1000;
+  // --play offline|online: a whole game played through the screens (see
+  // HostPlay.h); the options below belong to it.
+  std::string play;
+  bool seedGiven = false;
+  uint32_t seed = 0;
+  std::string snapshotAt = "deal,trick:3,laad:1,result";
+  std::string trickLogPath;
+  int backgroundAtTrick = 0;  // --background-at trick:N
+  int dropAtTrick = 0;        // --drop-at trick:N
+  int limitSeconds = 0;       // 0: the mode's own limit
 };
 
 CommandLine readCommandLine(int argc, char** argv);

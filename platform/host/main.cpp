@@ -1,8 +1,11 @@
 // The headless host: stands where the device's engine would, runs the core's
 // start-up and the game's first screens, and reports what it did.
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+
+#include <lua.hpp>
 
 #include "Classes/app/AppController.h"
 #include "Classes/app/StartScreens.h"
@@ -18,6 +21,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
+#include "platform/ScriptEngine.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/AssetManifest.h"
@@ -26,6 +30,7 @@
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 #include "platform/host/HostJava.h"
+#include "platform/host/HostPlay.h"
 #include "platform/host/HostSession.h"
 
 namespace {
@@ -94,8 +99,34 @@ int main(int argc, char** argv) {
   // the frames run its first screens (the splash, then the online/offline
   // choice, or the lobby for a stored sign-in).
   plat::FileUtils::getInstance()->addSearchPath(plat::AssetManifest::resourcesFolder() + "scripts/");
+  // One seed for the hub's shuffles and the bots' script, so a run repeats.
+  uint32_t seed = commandLine.seed;
+  if (!commandLine.play.empty()) {
+    if (!commandLine.seedGiven) seed = static_cast<uint32_t>(std::time(nullptr)) % 1000000u;
+    AppController::setShuffleSeed(seed);
+    std::printf("  seed            : %u%s\n", seed, commandLine.seedGiven ? "" : " (from the clock)");
+  }
   auto game = std::make_unique<AppController>();
   const bool launched = game->run();
+  if (!commandLine.play.empty()) {
+    lua_State* script = plat::ScriptEngine::getInstance()->getLuaState();
+    const std::string seeding = "math.randomseed(" + std::to_string(seed) + ")";
+    if (!script || luaL_dostring(script, seeding.c_str()) != 0) {
+      std::printf("  seed            : the bots' script could not be seeded\n");
+      return 1;
+    }
+    std::printf("  game            : %s, screen %s\n", launched ? "launched" : "NOT launched",
+                runningScreenName().c_str());
+    const int status = launched ? host::runPlay(commandLine, *game) : 1;
+    TaskManager::destroyInstance();
+    g_mainApp = nullptr;
+    CJabber::destruct();
+    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+    plat::resetEngine();
+    game.reset();
+    std::printf(status == 0 ? "ok\n" : "FAILED\n");
+    return status;
+  }
   int frames = 0;
   plat::Scheduler::getInstance()->performFunctionInMainThread([&] { ++frames; });
   const int64_t loopMs = commandLine.snapshotPath.empty() ? 1000 : commandLine.snapshotAfterMs;

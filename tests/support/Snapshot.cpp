@@ -26,6 +26,9 @@ plat::RefPtr<plat::Image> render(plat::Node* node) {
   return held;
 }
 
+::testing::AssertionResult compareWithReference(const std::string& name, plat::Image* actual,
+                                                const std::string& actualPath, SnapshotTolerance tolerance);
+
 std::string referencePath(const std::string& name) {
   return std::string(TIVOKA_SOURCE_DIR) + "/tests/snapshots/" + name + ".png";
 }
@@ -57,6 +60,24 @@ std::string writeSnapshot(const std::string& name, plat::Node* node) {
   plat::RefPtr<plat::Image> actual = render(node);
   const std::string actualPath = snapshotFolder() + name + ".png";
   actual->saveToFile(actualPath);
+  return compareWithReference(name, actual.get(), actualPath, tolerance);
+}
+
+::testing::AssertionResult matchesStoredPicture(const std::string& pictureFile, const std::string& name,
+                                                SnapshotTolerance tolerance) {
+  plat::RefPtr<plat::Image> actual(new plat::Image());
+  actual->release();
+  if (!actual->initWithImageFile(pictureFile))
+    return ::testing::AssertionFailure() << "no picture " << pictureFile;
+  const std::string actualPath = snapshotFolder() + name + ".png";
+  actual->saveToFile(actualPath);
+  return compareWithReference(name, actual.get(), actualPath, tolerance);
+}
+
+namespace {
+
+::testing::AssertionResult compareWithReference(const std::string& name, plat::Image* actual,
+                                                const std::string& actualPath, SnapshotTolerance tolerance) {
   const std::string refPath = referencePath(name);
   const char* update = std::getenv("TIVOKA_SNAPSHOT_UPDATE");
   if (update && std::strcmp(update, "1") == 0) {
@@ -97,5 +118,7 @@ std::string writeSnapshot(const std::string& name, plat::Node* node) {
                                        << " pixels differ (largest channel difference " << worst
                                        << "); the picture is " << actualPath << ", the differences " << diffPath;
 }
+
+}  // namespace
 
 }  // namespace testsupport

@@ -35,5 +35,8 @@ std::string snapshotFolder();
 std::string writeSnapshot(const std::string& name, plat::Node* node = nullptr);
 ::testing::AssertionResult matchesSnapshot(const std::string& name, plat::Node* node = nullptr,
                                            SnapshotTolerance tolerance = SnapshotTolerance());
+// The same for a picture a program wrote (a copy goes to the snapshot folder).
+::testing::AssertionResult matchesStoredPicture(const std::string& pictureFile, const std::string& name,
+                                                SnapshotTolerance tolerance = SnapshotTolerance());
 
 }  // namespace testsupport

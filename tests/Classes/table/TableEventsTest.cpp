@@ -322,6 +322,31 @@ TEST_F(TableEventsTest, TrickEndsAsTheirSequencesSay) {
   }
 }
 
+TEST_F(TableEventsTest, TheNextEventWaitsUntilTheTrickHasLanded) {
+  // Queued behind a laad: the taker's next card. When it is applied, the
+  // trick's cards are counted to the taker already, even on frames of 1/60 s
+  // while the clock steps whole milliseconds (the wait and the sequence are
+  // both 2.0 s).
+  showFourSeats();
+  layTrick();
+  const int calBefore = view()->getPlayerInfo("c@x")->getCardCount();
+  int calWhenApplied = -1;
+  GamePlayLayer::setAppliedEventWatcher([&](GamePlayLayer&, const GameAnimation& event) {
+    if (event.getEvent() == ANIMATE_PILE_UPDATE) calWhenApplied = view()->getPlayerInfo("c@x")->getCardCount();
+  });
+  apply(ANIMATE_WINNER_TURN, makeRecord(trick(0, "c@x")));
+  PileVector next;
+  next.playerId = "c@x";
+  next.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(46, 4, 7)}));
+  view()->updateUIOnNetworkEvent(event(ANIMATE_PILE_UPDATE, makeRecord(next)));
+  engine->frame(110);
+  EXPECT_EQ(calWhenApplied, -1) << "not before the trick's wait";
+  engine->frame(30);
+  GamePlayLayer::setAppliedEventWatcher(nullptr);
+  EXPECT_EQ(calWhenApplied, calBefore + 3);
+  EXPECT_TRUE(view()->getAnimationArray().empty());
+}
+
 TEST_F(TableEventsTest, ALaadTakenByMeJoinsMyHand) {
   showFourSeats();
   hub->getGame();

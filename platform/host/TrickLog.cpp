@@ -1,0 +1,198 @@
+#include "platform/host/TrickLog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Classes/game/NetworkEvents.h"
+#include "Classes/game/TableObjects.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/MainView.h"
+
+namespace host {
+namespace {
+
+constexpr int kCardsInADeck = 52;
+
+// Ace high, as the tricks are judged.
+int strength(const BaseCard& card) { return card.value == 1 ? 14 : card.value; }
+
+}  // namespace
+
+std::string cardName(int suit, int value) {
+  static const char* const kSuits[] = {"clubs", "diamonds", "hearts", "spades"};
+  static const char* const kFaces[] = {"ace", "jack", "queen", "king"};
+  std::string face;
+  if (value == 1) face = kFaces[0];
+  else if (value >= 11 && value <= 13) face = kFaces[value - 10];
+  else if (value >= 2 && value <= 10) face = std::to_string(value);
+  else face = "card " + std::to_string(value);
+  const std::string suitName = suit >= 1 && suit <= 4 ? kSuits[suit - 1] : "suit " + std::to_string(suit);
+  return face + " of " + suitName;
+}
+
+void TrickLog::add(const std::string& line) {
+  lines_.push_back(line);
+  std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void TrickLog::note(const std::string& line) { add(line); }
+
+std::string TrickLog::nameOf(GamePlayLayer& layer, const std::string& playerId) {
+  const Player* player = layer.getPlayerInfo(playerId);
+  if (player && !player->getPlayerName().empty()) return player->getPlayerName();
+  return playerId.empty() ? "(nobody)" : playerId;
+}
+
+int TrickLog::cardsOnScreen(GamePlayLayer& layer) {
+  MainView* view = layer.getGameViewController();
+  if (!view) return -1;
+  int count = static_cast<int>(layer.getVectorOfCardSprite().size());
+  const Player* mine = view->getMyPlayer();
+  for (const auto& [seat, player] : view->getSpritesInfo()) {
+    if (!player || (mine && player->getPlayerId() == mine->getPlayerId())) continue;
+    count += player->getCardCount();
+  }
+  if (const std::vector<PileModel>* piles = view->getPiles())
+    for (const PileModel& pile : *piles) count += static_cast<int>(pile.cards().size());
+  return count;
+}
+
+std::string TrickLog::breakdown(GamePlayLayer& layer) {
+  MainView* view = layer.getGameViewController();
+  if (!view) return "no table";
+  std::string text = "hand " + std::to_string(layer.getVectorOfCardSprite().size());
+  const Player* mine = view->getMyPlayer();
+  for (const auto& [seat, player] : view->getSpritesInfo()) {
+    if (!player || (mine && player->getPlayerId() == mine->getPlayerId())) continue;
+    text += ", " + player->getPlayerName() + " " + std::to_string(player->getCardCount());
+  }
+  if (const std::vector<PileModel>* piles = view->getPiles())
+    for (const PileModel& pile : *piles)
+      text += ", pile " + std::to_string(pile.getTag()) + " " + std::to_string(pile.cards().size());
+  return text;
+}
+
+void TrickLog::resumed(GamePlayLayer& layer) {
+  discardedEarlier_ = kCardsInADeck - cardsOnScreen(layer);
+  add("at the first trick end: " + breakdown(layer) + "; " + std::to_string(discardedEarlier_) +
+      " cards of earlier tricks are off the screen");
+}
+
+void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
+  // The first trick end of a resumed table: its cards are all on the screen
+  // then, and the hand is laid out.
+  if (awaitingResume_ && event.getEvent() == ANIMATE_WINNER_TURN) {
+    awaitingResume_ = false;
+    resumed(layer);
+  }
+  // The trick before has landed by now: its sequence is the next event's wait.
+  if (countPending_) {
+    countPending_ = false;
+    ++checks_;
+    // The discard pile shows the last trick only: the tricks it took before
+    // are counted from their trick ends.
+    const int held = cardsOnScreen(layer) + discardedEarlier_;
+    if (held != kCardsInADeck) {
+      faults_.push_back("after trick " + std::to_string(tricks_) + ": " + std::to_string(held) + " cards");
+      add("CARDS: the screen holds " + std::to_string(held) + " cards after trick " + std::to_string(tricks_) + " (" +
+          breakdown(layer) + ", discarded earlier " + std::to_string(discardedEarlier_) + ")");
+    }
+  }
+  const OwnedRecord& item = event.getItem();
+  switch (event.getEvent()) {
+    case ANIMATE_GAME_START:
+      // Offline the hand comes with the table; online its own event follows.
+      trick_.clear();
+      discardedEarlier_ = 0;
+      handDealt_ = true;
+      add("game dealt");
+      break;
+    case ANIMATE_HAND_CARDS:
+      handDealt_ = true;
+      break;
+    case ANIMATE_PILE_UPDATE:
+    case ANIMATE_TURN_MISSED:
+      if (const auto* record = item.get<PileVector>()) played(layer, record->playerId, record->piles);
+      break;
+    case ANIMATE_CARD_THROWN_SUCCESS:
+      if (const auto* record = item.get<PileVector>()) {
+        const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
+        played(layer, mine ? mine->getPlayerId() : record->playerId, record->piles);
+      }
+      break;
+    case ANIMATE_WINNER_TURN:
+      if (const auto* record = item.get<RoundResult>()) trickEnd(layer, *record);
+      break;
+    case ANIMATE_RESULT_SCENE:
+      if (const auto* record = item.get<ResultScreenInfo>()) finalResult(layer, *record);
+      break;
+    default:
+      break;
+  }
+}
+
+void TrickLog::played(GamePlayLayer& layer, const std::string& playerId, const std::vector<PileInfo>& piles) {
+  (void)layer;
+  for (const PileInfo& pile : piles)
+    for (const BaseCard& card : pile.cards) trick_.push_back({playerId, card});
+}
+
+void TrickLog::trickEnd(GamePlayLayer& layer, const RoundResult& trick) {
+  ++tricks_;
+  std::string line = "trick " + std::to_string(tricks_) + ": ";
+  if (trick_.empty()) {
+    line += "no card seen";
+  } else {
+    line += "leader " + nameOf(layer, trick_.front().player) + " |";
+    for (size_t i = 0; i < trick_.size(); ++i) {
+      line += (i ? ", " : " ") + nameOf(layer, trick_[i].player) + " " +
+              cardName(trick_[i].card.suit, trick_[i].card.value);
+    }
+    line += " |";
+  }
+  if (trick.toHand.empty()) {
+    line += " discard pile";
+    // What the discard pile shows now leaves the screen: the trick replaces it.
+    const MainView* view = layer.getGameViewController();
+    if (const std::vector<PileModel>* piles = view ? view->getPiles() : nullptr)
+      for (const PileModel& pile : *piles)
+        if (pile.getTag() == trick.toPile) discardedEarlier_ += static_cast<int>(pile.cards().size());
+  } else {
+    ++laads_;
+    laadEnded_ = true;
+    // The highest card of the led suit takes a laad.
+    const BaseCard* highest = nullptr;
+    for (const Play& play : trick_) {
+      if (play.card.suit != trick_.front().card.suit) continue;
+      if (!highest || strength(play.card) > strength(*highest)) highest = &play.card;
+    }
+    line += " laad, taken by " + nameOf(layer, trick.toHand);
+    if (highest) line += " (" + cardName(highest->suit, highest->value) + ")";
+  }
+  for (const Winners& winner : trick.winners)
+    line += "; " + nameOf(layer, winner.playerId) + " finished, rank " + std::to_string(winner.rank);
+  add(line);
+  trick_.clear();
+  trickEnded_ = true;
+  countPending_ = true;
+}
+
+void TrickLog::finalResult(GamePlayLayer& layer, const ResultScreenInfo& result) {
+  result_ = true;
+  std::string line = "result:";
+  if (result.finalResults) {
+    std::vector<FinalResult> rows = *result.finalResults;
+    std::stable_sort(rows.begin(), rows.end(), [](const FinalResult& a, const FinalResult& b) { return a.rank < b.rank; });
+    for (size_t i = 0; i < rows.size(); ++i) {
+      line += (i ? ", " : " ") + std::string("rank ") + std::to_string(rows[i].rank) + " " +
+              nameOf(layer, rows[i].playerId) + " " + (rows[i].wonMoney >= 0 ? "+" : "") +
+              std::to_string(rows[i].wonMoney);
+    }
+  } else {
+    line += " no rows";
+  }
+  add(line);
+}
+
+}  // namespace host

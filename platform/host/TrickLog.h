@@ -1,0 +1,83 @@
+// The host's record of a game as the table screen showed it: one line per
+// trick from the events the table layer applied (who led, each seat's card
+// in order, where the trick went, who finished), the final ranks and money,
+// and after every trick a count of the 52 cards in what the screen holds
+// (the discard pile shows only the last trick it took: what it showed
+// before is counted as each trick end replaces it).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameLib/tasks/records/TableRecords.h"
+
+class GameAnimation;
+class GamePlayLayer;
+
+namespace host {
+
+// "10 of clubs", "ace of spades"; base values 1-52, clubs first, ace low.
+std::string cardName(int suit, int value);
+
+class TrickLog {
+ public:
+  // Every event the table layer is about to apply.
+  void onEvent(GamePlayLayer& layer, const GameAnimation& event);
+  // A line of its own (a gap), printed and kept in order.
+  void note(const std::string& line);
+  // The table was resumed from its save: at its first trick end the cards
+  // the screen does not hold are taken as the tricks discarded before the
+  // save (the engine resumes only a save that holds all 52 once).
+  void expectResume() {
+    awaitingResume_ = true;
+    add("resumed a saved table");
+  }
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  int tricks() const { return tricks_; }
+  int laads() const { return laads_; }
+  bool resultShown() const { return result_; }
+  // Tricks after which the screen held other than 52 cards, with the count.
+  const std::vector<std::string>& accountingFaults() const { return faults_; }
+  // Counts made (one per trick, once the trick's own sequence had run).
+  int accountingChecks() const { return checks_; }
+  // True once for each trick end and laad, when its event has been applied.
+  bool takeTrickEnded() { return std::exchange(trickEnded_, false); }
+  bool takeLaad() { return std::exchange(laadEnded_, false); }
+  bool takeHandDealt() { return std::exchange(handDealt_, false); }
+
+  // Cards the screen holds: the local hand's sprites, the other seats' card
+  // counts and every pile model's cards.
+  static int cardsOnScreen(GamePlayLayer& layer);
+  // The same, place by place.
+  static std::string breakdown(GamePlayLayer& layer);
+
+ private:
+  struct Play {
+    std::string player;
+    BaseCard card;
+  };
+  void add(const std::string& line);
+  void resumed(GamePlayLayer& layer);
+  void played(GamePlayLayer& layer, const std::string& playerId, const std::vector<PileInfo>& piles);
+  void trickEnd(GamePlayLayer& layer, const RoundResult& trick);
+  void finalResult(GamePlayLayer& layer, const ResultScreenInfo& result);
+  static std::string nameOf(GamePlayLayer& layer, const std::string& playerId);
+
+  std::vector<std::string> lines_;
+  std::vector<std::string> faults_;
+  std::vector<Play> trick_;
+  int tricks_ = 0;
+  int laads_ = 0;
+  int checks_ = 0;
+  bool awaitingResume_ = false;
+  int discardedEarlier_ = 0;
+  bool countPending_ = false;
+  bool trickEnded_ = false;
+  bool laadEnded_ = false;
+  bool handDealt_ = false;
+  bool result_ = false;
+};
+
+}  // namespace host
