@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Builds the main program and runs it against the loopback game server, which
-# it starts on 127.0.0.1 with a scenario for the requests after login and
-# stops when the host has exited.
+# Builds the main program and plays a game with it.
+#
+#   scripts/run.sh [OPTION VALUE]...           an offline game against the bots, from the
+#                                              launch to the result screen, with no input
+#   scripts/run.sh --online [OPTION VALUE]...  the loopback game server is started on
+#                                              127.0.0.1 with a scenario, the host signs in
+#                                              to it, prints the answers and signs out
+#
+# The options go to the host (tivoka --help lists them: --seed, --snapshot-at,
+# --trick-log, --limit-seconds, ...). The writable folder is $TIVOKA_HOME when
+# set, else a fresh build/home/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+online=0
+if [ "${1:-}" = --online ]; then
+  online=1
+  shift
+fi
 "$root/scripts/deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tivoka
-export TIVOKA_HOME="${TIVOKA_HOME:-$root/build/home}"
+if [ -z "${TIVOKA_HOME:-}" ]; then
+  export TIVOKA_HOME="$root/build/home"
+  rm -rf "$TIVOKA_HOME"
+fi
 mkdir -p "$TIVOKA_HOME"
+
+if [ "$online" = 0 ]; then
+  exec "$build/platform/host/tivoka" --play offline "$@"
+fi
 
 certs="$(mktemp -d)"
 trap 'rm -rf "$certs"' EXIT

@@ -1,0 +1,125 @@
+// The main command's offline game: the host launched as a user starts it
+// plays a seeded game through the real screens to its result and leaves by
+// the app's own exit.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/host/HostRun.h"
+#include "tests/support/Snapshot.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+using hosttest::exists;
+using hosttest::HostRun;
+using hosttest::runHost;
+using testsupport::readWholeFile;
+
+const std::string kStoredLog = std::string(TIVOKA_HOST_DATA) + "/offline_trick_log_seed_7.txt";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A trick line without its number ("trick 6: leader ..." -> "leader ...").
+std::vector<std::string> tricksOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> tricks;
+  for (const std::string& line : lines)
+    if (line.rfind("trick ", 0) == 0) tricks.push_back(line.substr(line.find(": ") + 2));
+  return tricks;
+}
+
+std::string resultOf(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (line.rfind("result:", 0) == 0) return line;
+  return "";
+}
+
+TEST(OfflineRunTest, ASeededGamePlaysThroughTheScreensToItsResultAndASecondRunShowsNoTerms) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const std::string tricks = scratch.file("tricks.txt");
+  const HostRun run = runHost({"--play", "offline", "--seed", "7", "--trick-log", tricks}, home, scratch.path());
+  ASSERT_EQ(0, run.exitCode) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "seed            : 7")) << run.out;
+  EXPECT_TRUE(has(run.out, "tap             : \"I Accept\"")) << run.out;
+  EXPECT_TRUE(has(run.out, "tap             : \"Play Offline\"")) << run.out;
+  EXPECT_TRUE(has(run.out, "cards           : 52 accounted for after each of 32 trick(s)")) << run.out;
+  EXPECT_TRUE(has(run.out, "the app ended through its own exit")) << run.out;
+  EXPECT_FALSE(has(run.out, "CARDS:")) << run.out;
+  // What the screen showed, trick by trick, is what it showed before.
+  EXPECT_EQ(readWholeFile(tricks), readWholeFile(kStoredLog));
+  // Printed too.
+  for (const std::string& line : linesOf(readWholeFile(kStoredLog))) EXPECT_TRUE(has(run.out, line)) << line;
+  for (const char* moment : {"deal", "trick-3", "laad-1", "result"}) {
+    SCOPED_TRACE(moment);
+    EXPECT_TRUE(testsupport::matchesStoredPicture(home + "/snapshots/" + moment + ".png",
+                                                  std::string("offline_run_") + moment));
+  }
+  // The game ended, so nothing is left to resume.
+  EXPECT_FALSE(exists(home + "/gamedata.json"));
+
+  // The terms were accepted once: the second launch goes straight to the
+  // choice, and the same seed deals the same game.
+  const HostRun again = runHost({"--play", "offline", "--seed", "7", "--snapshot-at", "result"}, home,
+                                scratch.path());
+  ASSERT_EQ(0, again.exitCode) << again.out << again.err;
+  EXPECT_FALSE(has(again.out, "I Accept")) << again.out;
+  EXPECT_TRUE(has(again.out, "terms           : not shown")) << again.out;
+  EXPECT_TRUE(has(again.out, "tap             : \"Play Offline\"")) << again.out;
+  EXPECT_EQ(readWholeFile(home + "/trick-log.txt"), readWholeFile(kStoredLog));
+}
+
+TEST(OfflineRunTest, AGameSentToTheBackgroundResumesAtTheNextLaunchAndPlaysToItsEnd) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const HostRun first = runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:5",
+                                 "--trick-log", scratch.file("first.txt")},
+                                home, scratch.path());
+  ASSERT_EQ(0, first.exitCode) << first.out << first.err;
+  EXPECT_TRUE(has(first.out, "background      : after trick 5")) << first.out;
+  ASSERT_TRUE(exists(home + "/gamedata.json")) << "the table is saved on going to the background";
+
+  const HostRun second =
+      runHost({"--play", "offline", "--seed", "7", "--trick-log", scratch.file("second.txt")}, home, scratch.path());
+  ASSERT_EQ(0, second.exitCode) << second.out << second.err;
+  EXPECT_TRUE(has(second.out, "table           : resumed from the saved table")) << second.out;
+  EXPECT_FALSE(has(second.out, "Play Offline")) << "no choice: the saved table comes at once";
+  EXPECT_FALSE(has(second.out, "CARDS:")) << second.out;
+  EXPECT_TRUE(has(second.out, "the app ended through its own exit")) << second.out;
+  EXPECT_FALSE(exists(home + "/gamedata.json"));
+
+  // Together the two runs played the stored game: its first five tricks,
+  // then the rest after the resume, to the same result.
+  const std::vector<std::string> stored = linesOf(readWholeFile(kStoredLog));
+  std::vector<std::string> played = tricksOf(linesOf(readWholeFile(scratch.file("first.txt"))));
+  const std::vector<std::string> resumed = linesOf(readWholeFile(scratch.file("second.txt")));
+  ASSERT_EQ(played.size(), 5u);
+  const std::vector<std::string> rest = tricksOf(resumed);
+  played.insert(played.end(), rest.begin(), rest.end());
+  EXPECT_EQ(played, tricksOf(stored));
+  EXPECT_EQ(resultOf(resumed), resultOf(stored));
+}
+
+TEST(OfflineRunTest, ARunOutOfTimeFailsWithASnapshotAndTheLastLines) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const HostRun run = runHost({"--play", "offline", "--seed", "7", "--limit-seconds", "40"}, home, scratch.path());
+  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "FAILED          : time limit of 40 s")) << run.out;
+  EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
+  EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
+  EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
+  EXPECT_TRUE(exists(home + "/snapshots/failure.png"));
+  EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
+}
+
+}  // namespace
