@@ -1,9 +1,5 @@
 #include "tests/Classes/app/AppTestSupport.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -27,39 +23,9 @@
 
 namespace apptest {
 
-void installDeviceJava(bool networkUp) {
-  auto* java = plat::jni::JavaRegistry::getInstance();
-  auto text = [java](const char* method, std::string value) {
-    java->registerStaticMethod("com/zorva/DeviceHelper/Helper", method, "()Ljava/lang/String;",
-                               [value](const std::vector<plat::jni::Value>&) { return plat::jni::Value(value); });
-  };
-  text("getAndroidId", kDeviceId);
-  text("getAppVersionName", "1.0.3");
-  text("getApplicationName", "Tivoka");
-  java->registerStaticMethod("com/zorva/DeviceHelper/Helper", "isNetworkAvailable", "()Z",
-                             [networkUp](const std::vector<plat::jni::Value>&) { return plat::jni::Value(networkUp); });
-}
-
-namespace {
-
-// A loopback port on which nothing listens.
-int closedLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-}  // namespace
-
 HubFixture::HubFixture(plat::Size frame) {
   // Until a test starts its server, a sign-in goes nowhere but loopback.
-  const std::string nowhere = std::to_string(closedLoopbackPort());
+  const std::string nowhere = std::to_string(taskstest::closedLoopbackPort());
   ServerSettings::OverrideForRun(kTlsServerHostKey, "127.0.0.1");
   ServerSettings::OverrideForRun(kPlainServerHostKey, "127.0.0.1");
   ServerSettings::OverrideForRun(kTlsServerPortKey, nowhere);
@@ -113,11 +79,7 @@ void HubFixture::startServer(const std::string& scenarioJson, bool plain) {
   options.scenarioJson = scenarioJson;
   server = std::make_unique<testsupport::GameServerHarness>(options);
   ASSERT_TRUE(server->started()) << server->error();
-  ServerSettings::OverrideForRun(kTlsServerHostKey, server->host());
-  ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server->tlsPort()));
-  ServerSettings::OverrideForRun(kPlainServerHostKey, server->host());
-  ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server->plainPort()));
-  ServerSettings::OverrideForRun(kExtraTrustedRootKey, server->caFile());
+  taskstest::pointSettingsAt(*server);
   ServerSettings::OverrideForRun(kGuestDomainKey, server->guestDomain());
   ServerSettings::OverrideForRun(kUsersDomainKey, server->usersDomain());
   ServerSettings::OverrideForRun(kGameServiceHostKey, server->serviceHost());
@@ -125,13 +87,7 @@ void HubFixture::startServer(const std::string& scenarioJson, bool plain) {
 }
 
 bool HubFixture::pumpUntil(const std::function<bool()>& condition, int limitMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (true) {
-    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  return taskstest::pumpUntil(condition, limitMs);
 }
 
 bool HubFixture::framesUntil(const std::function<bool()>& condition, int limitMs) {

@@ -16,15 +16,14 @@
 #include "platform/engine/Types.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/GameServerHarness.h"
+#include "tests/GameLib/tasks/TaskManagerTestSupport.h"
 #include "tests/support/TestHome.h"
 
 namespace apptest {
 
-constexpr const char* kDeviceId = "a1b2c3d4e5f60789";
-
-// Answers the device bridge's questions; `networkUp` is read when the bridge
-// is created.
-void installDeviceJava(bool networkUp = true);
+// The device's facts and its Java side are the connection manager's bench's.
+using taskstest::installDeviceJava;
+using taskstest::kDeviceId;
 
 // The hub with a note of every animation event it hands to the table
 // screen (which applies and drops them at its own pace).
@@ -45,10 +44,10 @@ class HubFixture : public ::testing::Test {
   void endHub();
   // The loopback game server with the scenario; the session's settings point
   // at it (its TLS port unless `plain`) for this run. Before launch().
-  void startServer(const std::string& scenarioJson, bool plain = false);
+  void startServer(const std::string& scenarioJson = "{}", bool plain = false);
   // Runs main-thread closures (no frames, so the engine clock stands) until
   // the condition holds or a generous limit of real time passes.
-  bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
+  static bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
   // The same with engine frames, so the clock runs 1/60 s per step.
   bool framesUntil(const std::function<bool()>& condition, int limitMs = 20000);
   // The namespaces of the requests the client sent on a connection (0: on

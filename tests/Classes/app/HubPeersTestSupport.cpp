@@ -141,18 +141,6 @@ void HubPeersFixture::launchToLobby() {
 
 // ---------------------------------------------------------------- the game server
 
-void HubPeersFixture::startServer(const std::string& scenarioJson) {
-  testsupport::GameServerOptions options;
-  options.scenarioJson = scenarioJson;
-  server = std::make_unique<testsupport::GameServerHarness>(options);
-  ASSERT_TRUE(server->started()) << server->error();
-  ServerSettings::OverrideForRun(kTlsServerHostKey, server->host());
-  ServerSettings::OverrideForRun(kTlsServerPortKey, std::to_string(server->tlsPort()));
-  ServerSettings::OverrideForRun(kPlainServerHostKey, server->host());
-  ServerSettings::OverrideForRun(kPlainServerPortKey, std::to_string(server->plainPort()));
-  ServerSettings::OverrideForRun(kExtraTrustedRootKey, server->caFile());
-}
-
 void HubPeersFixture::signInAsGuest() {
   plat::UserDefault* store = plat::UserDefault::getInstance();
   store->setStringForKey("LoginKey", "GUEST");
@@ -234,15 +222,5 @@ std::string HubPeersFixture::served(const std::string& name, const std::string& 
 }
 
 size_t HubPeersFixture::webRequests(const std::string& path) { return web->countLines("REQ GET " + path); }
-
-bool HubPeersFixture::pumpUntil(const std::function<bool()>& condition, int limitMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (true) {
-    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 }  // namespace apptest

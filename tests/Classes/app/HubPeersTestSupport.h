@@ -41,8 +41,7 @@ class HubPeersFixture : public HubFixture {
   // Launches the hub and puts the lobby on screen.
   void launchToLobby();
 
-  // --- the game server
-  void startServer(const std::string& scenarioJson = "{}");
+  // --- the game server (HubFixture::startServer starts it)
   // Signs in through the task manager as a guest (the device's login) or as
   // the social user "fb_<socialId>", and waits for the open session.
   void signInAsGuest();
@@ -67,11 +66,6 @@ class HubPeersFixture : public HubFixture {
   // The requests the peer saw for a path ("/served/name").
   size_t webRequests(const std::string& path);
 
-  // Runs main-thread closures until the condition holds (real time: the
-  // sockets and threads are real); the engine clock does not move.
-  static bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
-
-  std::unique_ptr<testsupport::GameServerHarness> server;
   std::unique_ptr<webtest::WebPeer> web;
 
  private:
