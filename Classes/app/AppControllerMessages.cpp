@@ -137,9 +137,8 @@ void AppController::showPopUpWithPopUpDetail() {}
 void AppController::redeemCouponCode(const std::string& code) {
   // The code itself never reaches a log line.
   hub::logDebug("APPCONTROLLER", "REDEEM COUPON CODE");
-  std::string service;
-  if (CJabber::isJabberInitialised() && CJabber::getInstance()->GetSettings())
-    service = CJabber::getInstance()->GetSettings()->server_host();
+  // The game service answers coupons, as it does the other lobby requests.
+  const std::string service = gameServiceAddress();
   startRequest(protocol::requestClosure<RedeemCouponTask>(
       [](bool ok, std::unique_ptr<std::string> text) {
         AppController* hub = getInstance();
