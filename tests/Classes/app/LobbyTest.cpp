@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Classes/lobby/MainScene.h"
+#include "Classes/ui/LoadingDialog.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SessionState.h"
+#include "platform/UserDefault.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
@@ -138,6 +141,65 @@ TEST_F(LobbyTest, RefreshesWithPartsMissingChangeNothing) {
   lobby()->createTransitionScreen();
   engine->frame();
   EXPECT_NE(lobby(), nullptr);
+}
+
+TEST_F(LobbyTest, TheStatusTextFollowsTheSessionAndTheNetwork) {
+  struct Case {
+    const char* name;
+    int state;
+    bool network;
+    const char* text;  // null: no status dialog
+  };
+  const Case cases[] = {
+      {"none, network up", 0, true, "Logged Out"},
+      {"closed, network down", 4, false, "Waiting for network..."},
+      {"none, network down", 0, false, "Waiting for network..."},
+      {"connecting", 1, true, "Connecting..."},
+      {"logging in", 2, true, "Logging In..."},
+      {"open", 3, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHelpers::removeMessageDialog();
+    engine->frame();
+    setSessionStateSourceForTesting([state = c.state] { return state; });
+    setNetwork(c.network);
+    engine->run(MainScene::createScene());
+    LoadingDialog* status = ScreenHelpers::getMessageDialog();
+    if (!c.text) {
+      EXPECT_EQ(status, nullptr);
+      continue;
+    }
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->getMessageLabel()->getString(), c.text);
+  }
+}
+
+// Up to nine bytes a name is shown whole; a longer one goes through the
+// fitting, which keeps what fits.
+TEST_F(LobbyTest, NamesOfNineBytesAreShownWholeLongerOnesAreFitted) {
+  struct Case {
+    const char* name;
+    bool whole;
+  };
+  const Case cases[] = {{"WWWWWWWWW", true}, {"iiiiiiiiii", true}, {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false}};
+  plat::UserDefault::getInstance()->setStringForKey("GuestLoginKey", "GUEST");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::UserDefault::getInstance()->setStringForKey("GuestNickNameKey", c.name);
+    lobby()->updateChips();
+    auto* label = footer()->getChildByTag(MainScene::kNameBarTag)->getChildByTag<plat::Label*>(MainScene::kNameLabelTag);
+    ASSERT_NE(label, nullptr);
+    if (c.whole) {
+      EXPECT_EQ(label->getString(), c.name);
+    } else {
+      const std::string shown = label->getString();
+      ASSERT_GT(shown.size(), 3u);
+      EXPECT_NE(shown, c.name);
+      EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+      EXPECT_EQ(std::string(c.name).compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+    }
+  }
 }
 
 }  // namespace

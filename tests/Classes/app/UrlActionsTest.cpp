@@ -16,6 +16,7 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/SoftUpdateLayer.h"
 #include "Classes/table/GameScene.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/WebViewLayer.h"
 #include "GameLib/tasks/lobby/InviteFriendMessages.h"
 #include "GameLib/tasks/lobby/ProductRecords.h"
@@ -24,6 +25,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/WebView.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
+#include "tests/support/Snapshot.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "tests/support/EngineDriver.h"
@@ -131,6 +133,10 @@ TEST_F(UrlActionsTest, PagesOpenOnlyOverHttpsInsideAndHttpsOrTheStoreOutside) {
        "https://pages.tivoka.test/offer?a=1", {}},
       {"an http page inside", {{"open_webview_inside", "http://pages.tivoka.test/offer"}}, nullptr, {}},
       {"a page inside without an address", {{"open_webview_inside", "true"}}, nullptr, {}},
+      {"an https page outside", {{"open_webview_outside", "https%3A%2F%2Fpages.tivoka.test%2Fnews"}}, nullptr,
+       {"https://pages.tivoka.test/news"}},
+      {"the store outside", {{"open_webview_outside", "market://details?id=org.tivoka"}}, nullptr,
+       {"market://details?id=org.tivoka"}},
       {"another scheme outside", {{"open_webview_outside", "intent://evil"}}, nullptr, {}},
       {"an http page outside", {{"open_webview_outside", "http://pages.tivoka.test/news"}}, nullptr, {}},
   };
@@ -173,6 +179,59 @@ TEST_F(UrlActionsTest, AtATableOnlyTheCouponRuns) {
   EXPECT_EQ(webView(), nullptr);
   EXPECT_FALSE(dispatch({{"redeem_coupon", "true"}}, true));
   EXPECT_FALSE(dispatch({{"redeem_coupon", ""}, {"rate_now", "1"}}, true));
+}
+
+TEST_F(UrlActionsTest, TheSoftUpdateOpensItsStoreLinkOutside) {
+  launchToLobby();
+  hub->softUpdate();
+  EXPECT_TRUE(opened().empty()) << "no information, nothing to open";
+  hub->m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"});
+  hub->softUpdate();
+  EXPECT_EQ(opened(), (std::vector<std::string>{"market://details?id=org.tivoka"}));
+  hub->m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "javascript:alert(1)"});
+  hub->softUpdate();
+  EXPECT_EQ(opened().size(), 1u);
+}
+
+// ---------------------------------------------------------------- against the game server
+
+TEST_F(UrlActionsTest, ACouponIsRedeemedAtOnceAndTheRestOfTheLinkDropped) {
+  startServer();
+  launchToLobby();
+  signInAsGuest();
+  EXPECT_TRUE(dispatch({{"redeem_coupon", "ABC"}, {"open_webview_inside", "https://pages.tivoka.test/a"}}));
+  ASSERT_TRUE(waitForRequests("mcg:iq:redeemcoupon", 1));
+  EXPECT_NE(requests("mcg:iq:redeemcoupon")[0].str("xml").find("ABC"), std::string::npos);
+  EXPECT_EQ(webView(), nullptr);
+  // At a table, too.
+  EXPECT_TRUE(dispatch({{"redeem_coupon", "XYZ"}}, true));
+  ASSERT_TRUE(waitForRequests("mcg:iq:redeemcoupon", 2));
+}
+
+TEST_F(UrlActionsTest, PlayClassicJoinsAtOnceFromTheLobby) {
+  startServer();
+  launchToLobby();
+  signInAsGuest();
+  EXPECT_TRUE(dispatch({{"play_classic", "1"}}));
+  ASSERT_TRUE(waitForRequests("mcg:iq:joingame", 1));
+  EXPECT_NE(requests("mcg:iq:joingame")[0].str("xml").find("classic"), std::string::npos);
+}
+
+// A coupon link that arrived before the sign-in runs once signed in; the
+// server's refusal is the notice over the lobby.
+TEST_F(UrlActionsTest, ACouponLinkRunsAfterSignInAndARefusalIsShown) {
+  startServer("{\"answers\":{\"mcg:iq:redeemcoupon\":{\"error\":\"This code has been used already.\"}}}");
+  launchToLobby();
+  hub->setDeepLinkValue({{"redeem_coupon", "FRIEND-7"}});
+  hub->processDeepLinkURL(false);
+  EXPECT_EQ(hub->m_deepLinkKeyValue.size(), 1u) << "signed out: it waits";
+  signInAsGuest();
+  hub->processDeepLinkURL(false);
+  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  ASSERT_TRUE(pumpUntil([&] { return engine->findLabel("This code has been used already.") != nullptr; }));
+  ScreenHelpers::removeMessageDialog();
+  engine->advanceMs(1000);
+  EXPECT_TRUE(testsupport::matchesSnapshot("lobby_coupon_link_refused"));
 }
 
 }  // namespace
