@@ -173,6 +173,16 @@ void GamePlayLayer::touchedOnSprite(Player* player) {
     addChild(profile, GamePlayerInfoLayer::kTag, GamePlayerInfoLayer::kTag);
 }
 
+// A block or unblock answer, for the profile when one is open.
+void GamePlayLayer::onGameChatSetAction(const GameChatActionStruct& action) {
+  if (auto* profile = dynamic_cast<GamePlayerInfoLayer*>(getChildByTag(GamePlayerInfoLayer::kTag)))
+    profile->onGameChatSetAction(&action);
+}
+
+void GamePlayLayer::refreshLeaderboard() {
+  if (auto* panel = dynamic_cast<SlideLeaderBoardLayer*>(getChildByTag(kLeaderboardTag))) panel->refreshLeaderboardList();
+}
+
 void GamePlayLayer::showSlidingLeaderBoard(bool) {
   if (!view_) return;
   // Entering the screen again builds the table afresh: one panel.

@@ -128,6 +128,13 @@ void GamePlayLayer::infoButtonCb(plat::Ref*, plat::Widget::TouchEventType type) 
   if (view_ && !view_->getTableBasicInfo().empty()) TableInfoPopUp::createPopUp();
 }
 
+// The game start's table information opens on the next frame; the popup
+// reads the view controller's lines, not the record.
+void GamePlayLayer::showBasicInfo(const GameStartInfo&) {
+  runAction(plat::Sequence::create(plat::DelayTime::create(0),
+                                   plat::CallFunc::create([]() { TableInfoPopUp::createPopUp(); })));
+}
+
 // ---------------------------------------------------------------- inbox button and badge
 
 void GamePlayLayer::showMessageButton(bool show) {

@@ -108,6 +108,22 @@ TEST_F(ProfileAndPromptTest, UnblockWaitsForTheServersAnswer) {
   EXPECT_NE(engine->findLabel(GamePlayerInfoLayer::kUnblockedText), nullptr);
 }
 
+// The server's answer comes back as the table's event and reaches the open
+// profile; with none open it is dropped.
+TEST_F(ProfileAndPromptTest, TheChatActionEventReachesTheOpenProfile) {
+  showFour();
+  layer()->onGameChatSetAction(answer("block"));
+  EXPECT_EQ(engine->findLabel(GamePlayerInfoLayer::kBlockedText), nullptr);
+  GamePlayerInfoLayer* popup = openProfile(1);
+  ASSERT_NE(popup, nullptr);
+  view()->updateUIOnNetworkEvent(event(ANIMATE_CHAT_ACTION, makeRecord(answer("block"))));
+  engine->advanceMs(1000);
+  EXPECT_TRUE(popup->getPlayer()->isBlocked());
+  EXPECT_NE(engine->findLabel(GamePlayerInfoLayer::kBlockedText), nullptr);
+  EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
+  EXPECT_FALSE(EngineDriver::isShown(button(GamePlayerInfoLayer::kBlockTag)));
+}
+
 TEST_F(ProfileAndPromptTest, TheProfileKeepsItsOwnCopyAndClosesOutside) {
   showFour();
   GamePlayerInfoLayer* popup = openProfile(2);
@@ -153,6 +169,25 @@ TEST_F(ProfileAndPromptTest, ThePanelsTabShowsAtTheRightEdgeFromEntry) {
   EXPECT_NEAR(tab.getMaxX(), 960, 0.5f);
   EXPECT_NEAR(tab.getMaxY(), 0.48f * 640, 0.5f);
   EXPECT_TRUE(showsKey(board->getTab()->getNormalImage(), SlideLeaderBoardLayer::kClosedTab));
+}
+
+// The table recounts its panel when the hub's leaderboard changes.
+TEST_F(ProfileAndPromptTest, TheTableRefreshesThePanelsList) {
+  showFour();
+  SlideLeaderBoardLayer* board = panel();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->getRowCount(), 0) << "an empty list";
+  hub->m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  for (const char* user : {"a@x", "b@x", "c@x"}) {
+    auto row = std::make_unique<LeaderInfoStruct>();
+    row->rank = std::to_string(hub->m_leaderBoardList->size() + 1);
+    row->user = user;
+    row->name = user;
+    hub->m_leaderBoardList->push_back(std::move(row));
+  }
+  EXPECT_EQ(board->getRowCount(), 0) << "not before the table asks";
+  layer()->refreshLeaderboard();
+  EXPECT_EQ(board->getRowCount(), 4) << "three rows and the guest's sign-in row";
 }
 
 TEST_F(ProfileAndPromptTest, TwoQuickPressesEndWhereTheyStarted) {

@@ -74,6 +74,16 @@ TEST_F(TableControlsTest, TheInformationButtonOpensThePopupOnlyWithLines) {
   EXPECT_EQ(popup->getLocalZOrder(), TableInfoPopUp::kDepth);
 }
 
+// A game start's table information opens on the next frame, not at once.
+TEST_F(TableControlsTest, TheGameStartsInformationOpensOnTheNextFrame) {
+  showOnline("classic");
+  view()->setTableBasicInfo({"Boot Value:100"});
+  layer()->showBasicInfo(GameStartInfo());
+  EXPECT_EQ(layer()->getChildByTag(TableInfoPopUp::kTag), nullptr);
+  engine->frame(2);
+  EXPECT_NE(layer()->getChildByTag(TableInfoPopUp::kTag), nullptr);
+}
+
 TEST_F(TableControlsTest, TheUnreadBadgeCountsUpToNine) {
   showOnline("classic");
   struct Case {
