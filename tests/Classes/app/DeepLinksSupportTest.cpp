@@ -22,14 +22,7 @@ using Link = std::map<std::string, std::string>;
 
 class DeepLinksSupportTest : public apptest::HubPeersFixture {};
 
-// Rating dialogs on screen (each request shows one over the lobby).
-int ratingDialogs() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene) return 0;
-  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
-                            return node->getTag() == ApplicationRatingManager::kDialogTag;
-                          }).size());
-}
+using apptest::ratingDialogs;
 int ratings() { return ratingDialogs(); }
 
 TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {

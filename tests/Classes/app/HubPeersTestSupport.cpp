@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/MD5.h"
@@ -18,6 +19,7 @@
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Scene.h"
@@ -59,6 +61,14 @@ plat::Node* runPlainScreen(testsupport::EngineDriver& engine) {
   scene->addChild(screen);
   engine.run(scene);
   return screen;
+}
+
+int ratingDialogs() {
+  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
+  if (!scene) return 0;
+  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
+                            return node->getTag() == ApplicationRatingManager::kDialogTag;
+                          }).size());
 }
 
 void installLinkAndMailJava() {

@@ -33,6 +33,9 @@ std::vector<std::vector<std::string>> javaCalls(const std::string& method);
 // a popup's snapshot does not change with the screen it usually covers.
 plat::Node* runPlainScreen(testsupport::EngineDriver& engine);
 
+// Rating dialogs on screen (each request shows one over the lobby).
+int ratingDialogs();
+
 class HubPeersFixture : public HubFixture {
  protected:
   HubPeersFixture();

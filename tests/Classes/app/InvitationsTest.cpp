@@ -26,14 +26,7 @@
 
 namespace {
 
-// Rating dialogs on screen (each request shows one over the lobby).
-int ratingDialogs() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene) return 0;
-  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
-                            return node->getTag() == ApplicationRatingManager::kDialogTag;
-                          }).size());
-}
+using apptest::ratingDialogs;
 
 constexpr const char* kAnn = "ann@guest.tivoka.test";
 constexpr const char* kTableOne = "private1@game.tivoka.test";

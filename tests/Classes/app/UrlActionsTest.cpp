@@ -32,14 +32,7 @@
 
 namespace {
 
-// Rating dialogs on screen (each request shows one over the lobby).
-int ratingDialogs() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene) return 0;
-  return static_cast<int>(testsupport::EngineDriver::findAll(scene, [](plat::Node* node) {
-                            return node->getTag() == ApplicationRatingManager::kDialogTag;
-                          }).size());
-}
+using apptest::ratingDialogs;
 
 using Link = std::map<std::string, std::string>;
 
