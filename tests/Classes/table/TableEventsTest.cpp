@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "Classes/lobby/GameRequestLayer.h"
 #include "Classes/table/CardPicture.h"
@@ -86,21 +88,19 @@ class TableEventsTest : public TableFixture {
     round.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1), baseCard(45, 4, 6), baseCard(27, 3, 1)}));
     return round;
   }
-  // Puts the trick's three cards on the centre pile, as the throws did.
-  void layTrick() {
+  // Puts the trick's first `throws` cards (all three by default) on the
+  // centre pile, as the throws did.
+  void layTrick(size_t throws = 3) {
+    const std::pair<const char*, BaseCard> trick[] = {
+        {"b@x", baseCard(40, 4, 1)}, {"c@x", baseCard(45, 4, 6)}, {"d@x", baseCard(27, 3, 1)}};
     PileVector played;
-    played.playerId = "b@x";
-    played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
-    apply(ANIMATE_PILE_UPDATE, makeRecord(played));
-    engine->advanceMs(400);
-    played.playerId = "c@x";
-    played.piles[0].cards = {baseCard(45, 4, 6)};
-    apply(ANIMATE_PILE_UPDATE, makeRecord(played));
-    engine->advanceMs(400);
-    played.playerId = "d@x";
-    played.piles[0].cards = {baseCard(27, 3, 1)};
-    apply(ANIMATE_PILE_UPDATE, makeRecord(played));
-    engine->advanceMs(400);
+    played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {trick[0].second}));
+    for (size_t i = 0; i < throws && i < std::size(trick); ++i) {
+      played.playerId = trick[i].first;
+      played.piles[0].cards = {trick[i].second};
+      apply(ANIMATE_PILE_UPDATE, makeRecord(played));
+      engine->advanceMs(400);
+    }
   }
   template <class T>
   std::vector<T*> onTable(const std::function<bool(T*)>& match = nullptr) const {
@@ -386,15 +386,7 @@ TEST_F(TableEventsTest, SnapshotALaadIconInFlight) {
 TEST_F(TableEventsTest, SnapshotATrickHalfPlayed) {
   tablerandom::seed(7);
   showFourSeats();
-  PileVector played;
-  played.playerId = "b@x";
-  played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
-  apply(ANIMATE_PILE_UPDATE, makeRecord(played));
-  engine->advanceMs(400);
-  played.playerId = "c@x";
-  played.piles[0].cards = {baseCard(45, 4, 6)};
-  apply(ANIMATE_PILE_UPDATE, makeRecord(played));
-  engine->advanceMs(400);
+  layTrick(2);
   EXPECT_TRUE(testsupport::matchesSnapshot("table_trick_half_played"));
 }
 
