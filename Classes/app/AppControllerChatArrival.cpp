@@ -29,11 +29,6 @@ namespace {
 constexpr const char* kFriendSays = " says: ";
 constexpr const char* kStrangerSays = "Someone says: ";
 
-GamePlayLayer* runningTableLayer() {
-  GameScene* table = hub::mainLayerAs<GameScene>();
-  return table ? table->getGamePlayLayer() : nullptr;
-}
-
 }  // namespace
 
 void AppController::OnMessageReceived(std::unique_ptr<CPPMessageReceived> message) {
@@ -77,7 +72,7 @@ bool AppController::updateNewMessageInChatTable(GameMsgStruct* message) {
 
 void AppController::refreshIncomingMessageListView() {
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshIncomingMessageListView();
-  if (GamePlayLayer* layer = runningTableLayer()) layer->refreshIncomingMessageListView();
+  if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->refreshIncomingMessageListView();
 }
 
 std::vector<std::unique_ptr<GameMsgStruct>>* AppController::getIncomingMessageList() {
@@ -86,7 +81,7 @@ std::vector<std::unique_ptr<GameMsgStruct>>* AppController::getIncomingMessageLi
 }
 
 void AppController::showChatBubble(const GameMsgStruct& entry) {
-  if (GamePlayLayer* layer = runningTableLayer()) layer->showChatBubble(entry);
+  if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->showChatBubble(entry);
 }
 
 void AppController::updateChatTable() {
