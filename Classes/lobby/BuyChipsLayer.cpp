@@ -170,11 +170,7 @@ Size BuyChipsLayer::cellSizeForTable(plat::TableView*) {
 ssize_t BuyChipsLayer::numberOfCellsInTableView(plat::TableView*) { return rowCount_; }
 
 plat::TableViewCell* BuyChipsLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell)
-    cell->removeAllChildrenWithCleanup(true);
-  else
-    cell = plat::TableViewCell::create();
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   const float u = 0.0066f * visibleSize_.width;
   const size_t first = 2 * static_cast<size_t>(idx);
   plat::Node* left = first < products_.size() ? buyChipsButton(first) : nullptr;

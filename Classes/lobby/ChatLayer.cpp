@@ -8,6 +8,7 @@
 #include "Classes/game/Game.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/table/MainView.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -644,12 +645,7 @@ Size ChatLayer::tableCellSizeForIndex(plat::TableView* table, ssize_t idx) {
 }
 
 plat::TableViewCell* ChatLayer::reusedCell(plat::TableView* table, int cellTag) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell) {
-    cell->removeAllChildrenWithCleanup(true);
-  } else {
-    cell = plat::TableViewCell::create();
-  }
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   cell->setTag(cellTag);
   return cell;
 }

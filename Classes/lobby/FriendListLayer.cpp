@@ -256,12 +256,7 @@ void FriendListLayer::placeRightControl(plat::Node* control) const {
 }
 
 plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell) {
-    cell->removeAllChildrenWithCleanup(true);
-  } else {
-    cell = plat::TableViewCell::create();
-  }
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   const ShownFriend* pal = getFriendInfoForIndex(static_cast<int>(idx));
   if (!pal) return cell;
   const float m = 0.01f * m_width;

@@ -144,11 +144,7 @@ void GameRequestLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* c
 }
 
 plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell)
-    cell->removeAllChildrenWithCleanup(true);
-  else
-    cell = plat::TableViewCell::create();
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   const int row = static_cast<int>(idx);
   cell->setTag(row);
   CPPInviteReceived* invitation = getRequestInfoForIndex(row);

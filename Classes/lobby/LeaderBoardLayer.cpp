@@ -247,11 +247,7 @@ const LeaderInfoStruct* LeaderBoardLayer::recordForRow(int row) {
 }
 
 plat::TableViewCell* LeaderBoardLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell)
-    cell->removeAllChildrenWithCleanup(true);
-  else
-    cell = plat::TableViewCell::create();
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   const int row = static_cast<int>(idx);
   if (guest_ && row == rowCount_ - 1) return cell;
   const LeaderInfoStruct* record = recordForRow(row);

@@ -221,11 +221,7 @@ void MessagePopupLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* 
 }
 
 plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell)
-    cell->removeAllChildrenWithCleanup(true);
-  else
-    cell = plat::TableViewCell::create();
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   cell->setTag(static_cast<int>(idx));
   const GameMsgStruct* msg = getMessageAtIndex(static_cast<long>(idx));
   if (!msg) return cell;

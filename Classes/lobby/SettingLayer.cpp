@@ -127,11 +127,7 @@ Size SettingLayer::tableCellSizeForIndex(plat::TableView*, ssize_t idx) {
 }
 
 plat::TableViewCell* SettingLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell)
-    cell->removeAllChildrenWithCleanup(true);
-  else
-    cell = plat::TableViewCell::create();
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   if (idx < 0 || idx >= rowCount_) return cell;
   const std::string& text = rows_[idx];
   const bool section = isSection(text);

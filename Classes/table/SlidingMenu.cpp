@@ -6,6 +6,7 @@
 #include "Classes/table/MainView.h"
 #include "Classes/table/StandUpToggle.h"
 #include "Classes/ui/GameSoundManager.h"
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/UserDefault.h"
@@ -172,11 +173,7 @@ plat::Node* SlidingMenu::separator(const plat::Size& cell) const {
 }
 
 plat::TableViewCell* SlidingMenu::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
-  plat::TableViewCell* cell = table->dequeueCell();
-  if (cell)
-    cell->removeAllChildrenWithCleanup(true);
-  else
-    cell = plat::TableViewCell::create();
+  plat::TableViewCell* cell = uikit::emptiedCell(table);
   const plat::Size size(panelSize_.width, getRowHeightForContentAtIndex(static_cast<int>(idx)));
   cell->setContentSize(size);
   const float smaller = ScreenHelpers::GET_FONT_SIZE_SMALLER();

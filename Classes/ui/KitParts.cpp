@@ -5,6 +5,7 @@
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/TableView.h"
 
 namespace uikit {
 
@@ -40,6 +41,13 @@ void acceptPopupInput(plat::Node* popup, std::function<void(plat::Touch*)> touch
                       std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased) {
   swallowPopupTouches(popup, std::move(touchEnded));
   listenForKeyReleases(popup, std::move(keyReleased));
+}
+
+plat::TableViewCell* emptiedCell(plat::TableView* table) {
+  plat::TableViewCell* cell = table->dequeueCell();
+  if (!cell) return plat::TableViewCell::create();
+  cell->removeAllChildrenWithCleanup(true);
+  return cell;
 }
 
 void spin(plat::Node* spinner) {

@@ -9,6 +9,8 @@
 namespace plat {
 class Node;
 class Scale9Sprite;
+class TableView;
+class TableViewCell;
 class Touch;
 }  // namespace plat
 
@@ -29,6 +31,9 @@ void listenForKeyReleases(plat::Node* node,
 // A popup's input, attached to the node: both of the above, touches first.
 void acceptPopupInput(plat::Node* popup, std::function<void(plat::Touch*)> touchEnded,
                       std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> keyReleased);
+// A cell for a table's row: a spare one the table hands back, emptied, else
+// a new one.
+plat::TableViewCell* emptiedCell(plat::TableView* table);
 // Turns the node 36 degrees every 0.2 s for as long as it exists.
 void spin(plat::Node* spinner);
 
