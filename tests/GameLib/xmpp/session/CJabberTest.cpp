@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameLib/services/device/DeviceHelper.h"
@@ -378,13 +380,20 @@ TEST_F(JabberTest, NotifierClosuresRunOnTheXmppThreadOnlyWhileLoggedIn) {
   jabber->StartNotifierTask(closure("before login"));
   jabber->LoginGuest("device-1");
   ASSERT_TRUE(waitLoggedIn());
-  jabber->StartNotifierTask(closure("one"));
+  // "one" holds the XMPP thread until "three" is queued, so "four", queued
+  // by "two", always comes after it.
+  std::atomic<bool> threeQueued{false};
+  jabber->StartNotifierTask([&] {
+    closure("one")();
+    for (int i = 0; i < 5000 && !threeQueued.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   jabber->StartNotifierTask([&] {
     closure("two")();
     // A closure may queue another one from the XMPP thread.
     jabber->StartNotifierTask(closure("four"));
   });
   jabber->StartNotifierTask(closure("three"));
+  threeQueued = true;
   ASSERT_TRUE(pumpUntil([&] { return ranCopy().size() == 4; }));
   EXPECT_EQ(ranCopy(), (std::vector<std::string>{"one", "two", "three", "four"}));
   EXPECT_EQ(offThread.load(), 0);
