@@ -4,8 +4,9 @@
 #   scripts/run.sh [OPTION VALUE]...           an offline game against the bots, from the
 #                                              launch to the result screen, with no input
 #   scripts/run.sh --online [OPTION VALUE]...  the loopback game server is started on
-#                                              127.0.0.1 with a scenario, the host signs in
-#                                              to it, prints the answers and signs out
+#                                              127.0.0.1 with a table scenario; a stored
+#                                              guest signs in, joins "classic" from the lobby,
+#                                              plays by taps to the result and signs out
 #
 # The options go to the host (tivoka --help lists them: --seed, --snapshot-at,
 # --trick-log, --limit-seconds, ...). The writable folder is $TIVOKA_HOME when
@@ -35,7 +36,7 @@ certs="$(mktemp -d)"
 trap 'rm -rf "$certs"' EXIT
 coproc SERVER {
   python3 "$root/tools/gameserver/gameserver.py" --host 127.0.0.1 --cert-dir "$certs" \
-    --scenario "$root/platform/host/server-scenario.json" --log "$TIVOKA_HOME/gameserver.log" \
+    --scenario "${TIVOKA_SCENARIO:-$root/platform/host/table-scenario.json}" --log "$TIVOKA_HOME/gameserver.log" \
     --time-limit 300 2>>"$TIVOKA_HOME/gameserver.err"
 }
 server_pid=$SERVER_PID
@@ -52,7 +53,7 @@ print("host=%s tls_port=%d plain_port=%d ca=%s" % (shlex.quote(d["host"]), d["tl
 echo "loopback game server: $host, TLS port $tls_port, plain port $plain_port (log $TIVOKA_HOME/gameserver.log)"
 
 set +e
-"$build/platform/host/tivoka" --server-host "$host" --tls-port "$tls_port" \
+"${TIVOKA_HOST:-$build/platform/host/tivoka}" --play online --server-host "$host" --tls-port "$tls_port" \
   --plain-port "$plain_port" --trusted-root "$ca" "$@"
 status=$?
 set -e

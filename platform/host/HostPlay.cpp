@@ -1,18 +1,30 @@
 #include "platform/host/HostPlay.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Classes/app/AppController.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/game/Card.h"
+#include "Classes/game/TableObjects.h"
+#include "Classes/table/CardSprite.h"
 #include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/MainView.h"
+#include "Classes/table/PileSprite.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/session/CJabber.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/ResultScene.h"
 #include "Classes/ui/NotifierErrorPopUp.h"
@@ -20,6 +32,7 @@
 #include "GameLib/services/foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Rasteriser.h"
@@ -31,6 +44,7 @@ namespace host {
 namespace {
 
 constexpr int kOfflineLimitSeconds = 1800;
+constexpr int kOnlineLimitSeconds = 600;
 // A button is tapped once it has stood still this many frames (entry
 // animations move it first).
 constexpr int kStillFrames = 10;
@@ -44,6 +58,8 @@ constexpr int64_t kResultSnapshotMs = 1000;
 constexpr int64_t kChoiceStillMs = 1000;
 constexpr int64_t kLeaveLimitMs = 10000;
 constexpr size_t kLastLines = 15;
+// A move that took no card is tried again after this long.
+constexpr int64_t kRetryMs = 2500;
 
 plat::Node* runningScreen() {
   plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
@@ -112,13 +128,31 @@ std::vector<std::string> lastLinesOf(const std::string& path, size_t count) {
 // Frames, input and snapshots, as a player's device would give them.
 class Driver {
  public:
-  explicit Driver(std::string snapshotFolder) : snapshots_(std::move(snapshotFolder)) {
+  // Online the engine clock follows wall time (the server's timers are
+  // real): it starts at the wall clock and each frame takes the time that
+  // has really passed.
+  Driver(std::string snapshotFolder, bool wallTime) : snapshots_(std::move(snapshotFolder)), wallTime_(wallTime) {
+    if (wallTime_) {
+      plat::EngineClock::setMs(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+      lastFrame_ = std::chrono::steady_clock::now();
+    }
     startMs_ = plat::EngineClock::nowMs();
   }
 
   // Frames of 1/60 s on average, each of whole milliseconds (16 or 17), so
   // the engine clock and the actions' time agree.
   void frame() {
+    if (wallTime_) {
+      std::this_thread::sleep_until(lastFrame_ + std::chrono::milliseconds(16));
+      const auto now = std::chrono::steady_clock::now();
+      const int64_t ms = std::max<int64_t>(
+          1, std::chrono::duration_cast<std::chrono::milliseconds>(now - lastFrame_).count());
+      lastFrame_ += std::chrono::milliseconds(ms);
+      plat::Director::getInstance()->runFrame(static_cast<float>(ms) / 1000.0f);
+      return;
+    }
     ++frames_;
     const int64_t due = (frames_ * 1000 + 30) / 60;
     const int64_t ms = due - framedMs_;
@@ -163,6 +197,44 @@ class Driver {
     return true;
   }
 
+  // Taps the middle of a shown button of that name once it has been shown
+  // `afterMs` (the lobby's buttons bob forever).
+  bool tapNamedAfter(const std::string& name, int64_t afterMs) {
+    plat::Node* found = nullptr;
+    walk(plat::Director::getInstance()->getRunningScene(), [&](plat::Node* n) {
+      if (found) return false;
+      if (n->getName() == name && dynamic_cast<plat::Button*>(n) && isShown(n)) found = n;
+      return true;
+    });
+    if (!found) {
+      shownSince_ = -1;
+      return false;
+    }
+    if (shownSince_ < 0) shownSince_ = nowMs();
+    if (nowMs() - shownSince_ < afterMs) return false;
+    shownSince_ = -1;
+    const plat::Rect box = boxOnScreen(found);
+    std::printf("  tap             : \"%s\"\n", name.c_str());
+    tap(plat::Vec2(box.getMidX(), box.getMidY()));
+    return true;
+  }
+  void drag(const plat::Vec2& from, const plat::Vec2& to) {
+    constexpr int kSteps = 6;
+    plat::Director::getInstance()->queueTouch(plat::EventTouch::EventCode::BEGAN, 0, from);
+    frame();
+    for (int i = 1; i <= kSteps; ++i) {
+      plat::Director::getInstance()->queueTouch(plat::EventTouch::EventCode::MOVED, 0,
+                                                from + (to - from) * (static_cast<float>(i) / kSteps));
+      frame();
+    }
+    plat::Director::getInstance()->queueTouch(plat::EventTouch::EventCode::ENDED, 0, to);
+    frame();
+  }
+  void tapNode(const plat::Node* node) {
+    const plat::Rect box = boxOnScreen(node);
+    tap(plat::Vec2(box.getMidX(), box.getMidY()));
+  }
+
   void snapshotAt(int64_t dueMs, const std::string& name) { due_.push_back({dueMs, name}); }
   // Draws the snapshots whose time has come.
   bool drawDue() {
@@ -188,11 +260,14 @@ class Driver {
  private:
   std::string snapshots_;
   int64_t startMs_ = 0;
+  bool wallTime_ = false;
+  std::chrono::steady_clock::time_point lastFrame_;
   int64_t frames_ = 0;
   int64_t framedMs_ = 0;
   std::vector<std::pair<int64_t, std::string>> due_;
   plat::Rect lastBox_;
   std::string lastText_;
+  int64_t shownSince_ = -1;
   int still_ = 0;
 };
 
@@ -203,23 +278,25 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
   return static_cast<bool>(out);
 }
 
-class OfflineRun {
+class GameRun {
  public:
-  OfflineRun(const CommandLine& line, AppController& game)
+  GameRun(const CommandLine& line, AppController& game)
       : line_(line),
         game_(game),
         writable_(plat::FileUtils::getInstance()->getWritablePath()),
-        driver_(writable_ + "snapshots/") {
+        online_(line.play == "online"),
+        driver_(writable_ + "snapshots/", online_) {
     readMoments(line.snapshotAt, &moments_);
     logPath_ = line.trickLogPath.empty() ? writable_ + "trick-log.txt" : line.trickLogPath;
-    limitMs_ = static_cast<int64_t>(line.limitSeconds > 0 ? line.limitSeconds : kOfflineLimitSeconds) * 1000;
+    const int defaultLimit = online_ ? kOnlineLimitSeconds : kOfflineLimitSeconds;
+    limitMs_ = static_cast<int64_t>(line.limitSeconds > 0 ? line.limitSeconds : defaultLimit) * 1000;
   }
 
   int run() {
     GamePlayLayer::setAppliedEventWatcher([this](GamePlayLayer& layer, const GameAnimation& event) {
       log_.onEvent(layer, event);
     });
-    const int status = play();
+    const int status = online_ ? playOnline() : play();
     GamePlayLayer::setAppliedEventWatcher(nullptr);
     if (!writeLines(logPath_, log_.lines())) {
       std::printf("  trick log       : %s NOT written\n", logPath_.c_str());
@@ -233,7 +310,8 @@ class OfflineRun {
   enum Phase { kStarting, kPlaying, kResult, kToChoice, kLeaving };
 
   int fail(const std::string& why) {
-    std::printf("  FAILED          : %s (game time %.1f s)\n", why.c_str(), driver_.elapsedMs() / 1000.0);
+    std::printf("  FAILED          : %s (%s time %.1f s)\n", why.c_str(), online_ ? "wall" : "game",
+                driver_.elapsedMs() / 1000.0);
     driver_.snapshot("failure");
     const std::vector<std::string>& lines = log_.lines();
     const size_t from = lines.size() > kLastLines ? lines.size() - kLastLines : 0;
@@ -255,11 +333,7 @@ class OfflineRun {
         if (phase != kLeaving) return fail("the app ended by itself");
         break;
       }
-      if (driver_.elapsedMs() > limitMs_) return fail("time limit of " + std::to_string(limitMs_ / 1000) + " s");
-      if (auto* notice = findShown<NotifierErrorPopUp>()) {
-        (void)notice;
-        return fail("an error notice is on the screen");
-      }
+      if (const std::string fault = frameFault(); !fault.empty()) return fail(fault);
       driver_.frame();
       if (!log_.accountingFaults().empty()) return fail("cards not accounted for " + log_.accountingFaults().front());
       if (!driver_.drawDue()) return fail("a snapshot could not be written");
@@ -282,27 +356,13 @@ class OfflineRun {
           }
           break;
         case kPlaying:
-          if (log_.takeHandDealt() && moments_.deal && !dealDrawn_) {
-            dealDrawn_ = true;
-            driver_.snapshotAt(driver_.nowMs() + kDealSnapshotMs, "deal");
+          watchMoments();
+          if (std::exchange(trickJustEnded_, false) && line_.backgroundAtTrick == log_.tricks()) {
+            std::printf("  background      : after trick %d; the app is sent to the background\n", log_.tricks());
+            log_.note("sent to the background after trick " + std::to_string(log_.tricks()));
+            game_.enterBackground();
+            return 0;
           }
-          if (log_.takeTrickEnded()) {
-            const int trick = log_.tricks();
-            if (moments_.tricks.count(trick)) pendingTrickShot_ = trick;
-            if (line_.backgroundAtTrick == trick) {
-              std::printf("  background      : after trick %d; the app is sent to the background\n", trick);
-              log_.note("sent to the background after trick " + std::to_string(trick));
-              game_.enterBackground();
-              return 0;
-            }
-          }
-          // The trick's own sequence has run once its count was made.
-          if (pendingTrickShot_ && log_.accountingChecks() >= log_.tricks()) {
-            driver_.snapshot("trick-" + std::to_string(pendingTrickShot_));
-            pendingTrickShot_ = 0;
-          }
-          if (log_.takeLaad() && moments_.laads.count(log_.laads()))
-            driver_.snapshotAt(driver_.nowMs() + kLaadSnapshotMs, "laad-" + std::to_string(log_.laads()));
           if (findShown<ResultScene>()) {
             resultAt = driver_.nowMs();
             phase = kResult;
@@ -342,9 +402,41 @@ class OfflineRun {
     return 0;
   }
 
+  // The moments of a game being played: deal, tricks and laads.
+  void watchMoments() {
+    if (log_.takeHandDealt() && moments_.deal && !dealDrawn_) {
+      dealDrawn_ = true;
+      driver_.snapshotAt(driver_.nowMs() + kDealSnapshotMs, "deal");
+    }
+    if (log_.takeTrickEnded()) {
+      const int trick = log_.tricks();
+      if (moments_.tricks.count(trick)) pendingTrickShot_ = trick;
+      trickJustEnded_ = true;
+    }
+    // The trick's own sequence has run once its count was made.
+    if (pendingTrickShot_ && log_.accountingChecks() >= log_.tricks()) {
+      driver_.snapshot("trick-" + std::to_string(pendingTrickShot_));
+      pendingTrickShot_ = 0;
+    }
+    if (log_.takeLaad() && moments_.laads.count(log_.laads()))
+      driver_.snapshotAt(driver_.nowMs() + kLaadSnapshotMs, "laad-" + std::to_string(log_.laads()));
+  }
+
+  // Failures either run watches for every frame.
+  std::string frameFault() {
+    if (driver_.elapsedMs() > limitMs_) return "time limit of " + std::to_string(limitMs_ / 1000) + " s";
+    if (findShown<NotifierErrorPopUp>()) return "an error notice is on the screen";
+    return "";
+  }
+
+  int playOnline();
+  // The autoplayer's move: tap a card, then pile 1; false when there is none.
+  bool playMyTurn(GamePlayLayer& layer);
+
   const CommandLine& line_;
   AppController& game_;
   std::string writable_;
+  bool online_ = false;
   Driver driver_;
   TrickLog log_;
   Moments moments_;
@@ -355,7 +447,160 @@ class OfflineRun {
   bool termsReported_ = false;
   bool dealDrawn_ = false;
   int pendingTrickShot_ = 0;
+  bool trickJustEnded_ = false;
 };
+
+// Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
+int rankOf(const Card& card) {
+  const int value = card.getvalue() == 1 ? 14 : card.getvalue();
+  return value * 10 + card.getsuit();
+}
+
+// The turn shown is the local player's.
+bool isMyTurn(GamePlayLayer& layer) {
+  MainView* view = layer.getGameViewController();
+  const TurnReceivedInfo* turn = view ? view->getTurnInfo() : nullptr;
+  const Player* mine = view ? view->getMyPlayer() : nullptr;
+  return turn && mine && turn->getTurn() && turn->getPlayerId() == mine->getPlayerId();
+}
+
+bool GameRun::playMyTurn(GamePlayLayer& layer) {
+  MainView* view = layer.getGameViewController();
+  if (!view) return false;
+  std::vector<Card> trick;
+  if (const std::vector<PileModel>* piles = view->getPiles())
+    for (const PileModel& pile : *piles)
+      if (pile.getTag() == GamePlayLayer::kThrowPileTag) trick = pile.cards();
+  CardSprite* chosen = nullptr;
+  const Card* chosenCard = nullptr;
+  // The bots' rule: lead the lowest, follow with the lowest of the suit, laad with the highest.
+  for (CardSprite* sprite : layer.getVectorOfCardSprite()) {
+    const Card* card = sprite ? sprite->getCard() : nullptr;
+    if (!card) continue;
+    const bool follows = !trick.empty() && card->getsuit() == trick.front().getsuit();
+    bool better = false;
+    if (!chosenCard) {
+      better = true;
+    } else if (trick.empty()) {
+      better = rankOf(*card) < rankOf(*chosenCard);
+    } else {
+      const bool chosenFollows = chosenCard->getsuit() == trick.front().getsuit();
+      if (follows != chosenFollows) better = follows;
+      else if (follows) better = rankOf(*card) < rankOf(*chosenCard);
+      else better = rankOf(*card) > rankOf(*chosenCard);
+    }
+    if (better) {
+      chosen = sprite;
+      chosenCard = card;
+    }
+  }
+  PileSprite* pile = layer.getPileSprite(GamePlayLayer::kThrowPileTag);
+  if (!chosen || !pile) return false;
+  std::printf("  my turn         : %s\n", cardName(chosenCard->getsuit(), chosenCard->getvalue()).c_str());
+  // Dragged to the trick pile, above the hand, from a point of the card
+  // that no other card's box holds (a touch goes to any card it lies on).
+  const plat::Rect from = boxOnScreen(chosen);
+  const plat::Rect to = boxOnScreen(pile);
+  std::optional<plat::Vec2> grip;
+  for (float x = from.getMinX() + 2; x < from.getMaxX() && !grip; x += 2) {
+    const plat::Vec2 point(x, from.getMidY());
+    bool covered = false;
+    for (CardSprite* other : layer.getVectorOfCardSprite())
+      if (other && other != chosen && boxOnScreen(other).containsPoint(point))
+        covered = true;
+    if (!covered) grip = point;
+  }
+  if (!grip) return false;
+  driver_.drag(*grip, plat::Vec2(to.getMidX(), to.getMidY()));
+  return true;
+}
+
+int GameRun::playOnline() {
+  enum Phase { kLobby, kJoining, kPlaying, kResult, kToLobby, kSigningOut };
+  Phase phase = kLobby;
+  int64_t resultAt = 0;
+  int64_t phaseAt = 0;
+  int lastTurnSeen = 0;
+  int64_t lastTryAt = 0;
+  int64_t nextTryAt = 0;
+  while (true) {
+    if (const std::string fault = frameFault(); !fault.empty()) return fail(fault);
+    driver_.frame();
+    if (!log_.accountingFaults().empty()) return fail("cards not accounted for " + log_.accountingFaults().front());
+    if (!driver_.drawDue()) return fail("a snapshot could not be written");
+    if (game_.wasCaseOfResync()) return fail("the table was built again (a refused throw or a lost table)");
+    const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
+    switch (phase) {
+      case kLobby:
+        if (screenOf<MainScene>() && signedIn && driver_.tapNamedAfter("classic", kChoiceStillMs)) {
+          phase = kJoining;
+          phaseAt = driver_.nowMs();
+        }
+        break;
+      case kJoining:
+        if (screenOf<GameScene>()) {
+          std::printf("  table           : joined\n");
+          phase = kPlaying;
+        } else if (driver_.nowMs() - phaseAt > kLeaveLimitMs * 4) {
+          return fail("the join was not answered");
+        }
+        break;
+      case kPlaying: {
+        watchMoments();
+        auto* scene = screenOf<GameScene>();
+        GamePlayLayer* layer = scene ? scene->getGamePlayLayer() : nullptr;
+        if (!layer) return fail("the table screen went during the game");
+        // Once per turn, again when a try took no card, never while the hand
+        // is still dealt.
+        const bool newTurn = log_.turns() != lastTurnSeen;
+        if (isMyTurn(*layer) && layer->mayThrowNow() && !layer->getVectorOfCardSprite().empty() &&
+            driver_.nowMs() >= nextTryAt &&
+            (newTurn || driver_.nowMs() - lastTryAt > kRetryMs)) {
+          lastTurnSeen = log_.turns();
+          lastTryAt = driver_.nowMs();
+          playMyTurn(*layer);
+        }
+        if (log_.handWasDealt()) nextTryAt = std::max(nextTryAt, driver_.nowMs() + kDealSnapshotMs);
+        if (findShown<ResultScene>()) {
+          resultAt = driver_.nowMs();
+          phase = kResult;
+        }
+        break;
+      }
+      case kResult:
+        if (!findShown<ResultScene>()) return fail("the result screen went before the back key");
+        if (driver_.nowMs() - resultAt < kResultSnapshotMs) break;
+        if (moments_.result && !driver_.snapshot("result")) return fail("a snapshot could not be written");
+        std::printf("  result screen   : shown; back key\n");
+        driver_.backKey();
+        phaseAt = driver_.nowMs();
+        phase = kToLobby;
+        break;
+      case kToLobby:
+        if (screenOf<MainScene>()) {
+          std::printf("  lobby           : back; signing out\n");
+          if (TaskManager* manager = TaskManager::getInstance()) manager->DoLogoutMainApp(true);
+          phaseAt = driver_.nowMs();
+          phase = kSigningOut;
+        } else if (driver_.nowMs() - phaseAt > kLeaveLimitMs) {
+          return fail("the back key on the result screen did not reach the lobby");
+        }
+        break;
+      case kSigningOut:
+        if (!signedIn) {
+          if (!log_.resultShown()) return fail("no final result was applied");
+          std::printf("  cards           : 52 accounted for after each of %d trick(s)\n", log_.accountingChecks());
+          // Said as it was: a drag that took no card leaves the turn to the server's time-out.
+          std::printf("  my cards        : %d thrown by drags, %d played by the server at a time-out\n",
+                      log_.myThrows(), log_.myMissedTurns());
+          std::printf("  signed out      : after %.1f s\n", driver_.elapsedMs() / 1000.0);
+          return 0;
+        }
+        if (driver_.nowMs() - phaseAt > kLeaveLimitMs) return fail("the sign-out was not answered");
+        break;
+    }
+  }
+}
 
 }  // namespace
 
@@ -388,9 +633,7 @@ bool readMoments(const std::string& text, Moments* out) {
 }
 
 int runPlay(const CommandLine& commandLine, AppController& game) {
-  if (commandLine.play == "offline") return OfflineRun(commandLine, game).run();
-  std::printf("  play            : %s is not built yet\n", commandLine.play.c_str());
-  return 1;
+  return GameRun(commandLine, game).run();
 }
 
 }  // namespace host

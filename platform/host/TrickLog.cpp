@@ -109,13 +109,21 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
       add("game dealt");
       break;
     case ANIMATE_HAND_CARDS:
-      handDealt_ = true;
+      handDealt_ = handEvent_ = true;
+      break;
+    case ANIMATE_PLAYER_TURN_RECEIVED:
+      ++turns_;
       break;
     case ANIMATE_PILE_UPDATE:
     case ANIMATE_TURN_MISSED:
-      if (const auto* record = item.get<PileVector>()) played(layer, record->playerId, record->piles);
+      if (const auto* record = item.get<PileVector>()) {
+        played(layer, record->playerId, record->piles);
+        const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
+        if (event.getEvent() == ANIMATE_TURN_MISSED && mine && mine->getPlayerId() == record->playerId) ++myMissed_;
+      }
       break;
     case ANIMATE_CARD_THROWN_SUCCESS:
+      ++myThrows_;
       if (const auto* record = item.get<PileVector>()) {
         const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
         played(layer, mine ? mine->getPlayerId() : record->playerId, record->piles);

@@ -37,6 +37,11 @@ class TrickLog {
   const std::vector<std::string>& lines() const { return lines_; }
   int tricks() const { return tricks_; }
   int laads() const { return laads_; }
+  // Turn events applied so far.
+  int turns() const { return turns_; }
+  // The local player's cards: thrown (accepted) and played at a missed turn.
+  int myThrows() const { return myThrows_; }
+  int myMissedTurns() const { return myMissed_; }
   bool resultShown() const { return result_; }
   // Tricks after which the screen held other than 52 cards, with the count.
   const std::vector<std::string>& accountingFaults() const { return faults_; }
@@ -46,6 +51,8 @@ class TrickLog {
   bool takeTrickEnded() { return std::exchange(trickEnded_, false); }
   bool takeLaad() { return std::exchange(laadEnded_, false); }
   bool takeHandDealt() { return std::exchange(handDealt_, false); }
+  // True once for each hand event (the autoplayer waits for the deal).
+  bool handWasDealt() { return std::exchange(handEvent_, false); }
 
   // Cards the screen holds: the local hand's sprites, the other seats' card
   // counts and every pile model's cards.
@@ -70,6 +77,9 @@ class TrickLog {
   std::vector<Play> trick_;
   int tricks_ = 0;
   int laads_ = 0;
+  int turns_ = 0;
+  int myThrows_ = 0;
+  int myMissed_ = 0;
   int checks_ = 0;
   bool awaitingResume_ = false;
   int discardedEarlier_ = 0;
@@ -77,6 +87,7 @@ class TrickLog {
   bool trickEnded_ = false;
   bool laadEnded_ = false;
   bool handDealt_ = false;
+  bool handEvent_ = false;
   bool result_ = false;
 };
 

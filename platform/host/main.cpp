@@ -106,6 +106,21 @@ int main(int argc, char** argv) {
     AppController::setShuffleSeed(seed);
     std::printf("  seed            : %u%s\n", seed, commandLine.seedGiven ? "" : " (from the clock)");
   }
+  if (commandLine.play == "online") {
+    if (!commandLine.serverNamed) {
+      std::printf("  play            : an online game needs a game server (--server-host; scripts/run.sh --online)\n");
+      return 2;
+    }
+    // A guest who has played before: the stored keys take the splash to the
+    // lobby and its sign-in.
+    if (store->getStringForKey("GuestLoginKey").empty()) {
+      store->setStringForKey("GuestLoginKey", TaskManager::kGuestLoginValue);
+      store->setStringForKey(TaskManager::kLoginKey, TaskManager::kGuestLoginValue);
+      store->setStringForKey("GuestNickNameKey", "Headless");
+      store->flush();
+      std::printf("  guest keys      : stored\n");
+    }
+  }
   auto game = std::make_unique<AppController>();
   const bool launched = game->run();
   if (!commandLine.play.empty()) {
