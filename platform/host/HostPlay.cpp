@@ -368,15 +368,14 @@ class GameRun {
             phase = kResult;
           }
           break;
-        case kResult:
-          if (!findShown<ResultScene>()) return fail("the result screen went before the back key");
-          if (driver_.nowMs() - resultAt < kResultSnapshotMs) break;
-          if (moments_.result && !driver_.snapshot("result")) return fail("a snapshot could not be written");
-          std::printf("  result screen   : shown; back key\n");
-          driver_.backKey();
+        case kResult: {
+          const std::string step = leaveResultScreen(resultAt);
+          if (step == kWaiting) break;
+          if (!step.empty()) return fail(step);
           leavingAt = driver_.nowMs();
           phase = kToChoice;
           break;
+        }
         case kToChoice:
           if (screenOf<ModeScene>() && !findShown<PopUpDialog>()) {
             if (driver_.nowMs() - leavingAt < kChoiceStillMs) break;
@@ -426,6 +425,18 @@ class GameRun {
   std::string frameFault() {
     if (driver_.elapsedMs() > limitMs_) return "time limit of " + std::to_string(limitMs_ / 1000) + " s";
     if (findShown<NotifierErrorPopUp>()) return "an error notice is on the screen";
+    return "";
+  }
+
+  // The result screen once its entry has run: its snapshot, then the back
+  // key. Empty when the key went, kWaiting before, else what failed.
+  static constexpr const char* kWaiting = "waiting";
+  std::string leaveResultScreen(int64_t shownAt) {
+    if (!findShown<ResultScene>()) return "the result screen went before the back key";
+    if (driver_.nowMs() - shownAt < kResultSnapshotMs) return kWaiting;
+    if (moments_.result && !driver_.snapshot("result")) return "a snapshot could not be written";
+    std::printf("  result screen   : shown; back key\n");
+    driver_.backKey();
     return "";
   }
 
@@ -567,15 +578,14 @@ int GameRun::playOnline() {
         }
         break;
       }
-      case kResult:
-        if (!findShown<ResultScene>()) return fail("the result screen went before the back key");
-        if (driver_.nowMs() - resultAt < kResultSnapshotMs) break;
-        if (moments_.result && !driver_.snapshot("result")) return fail("a snapshot could not be written");
-        std::printf("  result screen   : shown; back key\n");
-        driver_.backKey();
+      case kResult: {
+        const std::string step = leaveResultScreen(resultAt);
+        if (step == kWaiting) break;
+        if (!step.empty()) return fail(step);
         phaseAt = driver_.nowMs();
         phase = kToLobby;
         break;
+      }
       case kToLobby:
         if (screenOf<MainScene>()) {
           std::printf("  lobby           : back; signing out\n");
