@@ -17,7 +17,6 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 
 namespace {
@@ -32,17 +31,6 @@ constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
 constexpr const char* kTransparentPicture = "transparentbg_new.png";
 const plat::Color4B kGreen(0, 200, 0, 255);
 const plat::Color4B kRed(220, 30, 30, 255);
-
-// The table layer of the running table scene, else the running screen.
-plat::Node* popUpHost() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getChildrenCount() < 2) return nullptr;
-  plat::Node* screen = scene->getChildren()[1];
-  if (auto* table = dynamic_cast<GameScene*>(screen)) {
-    if (GamePlayLayer* layer = table->getGamePlayLayer()) return layer;
-  }
-  return screen;
-}
 
 GamePlayLayer* tableLayer() {
   AppController* hub = AppController::getInstance();
@@ -76,7 +64,8 @@ SpecialFunctionalityPopUp* SpecialFunctionalityPopUp::createLayer(const CheaterC
 
 bool SpecialFunctionalityPopUp::setUp() {
   if (!plat::Layer::init()) return false;
-  host_ = popUpHost();
+  // The table layer of the running table scene, else the running screen.
+  host_ = ScreenHelpers::getDialogHostLayer();
   if (!host_) return false;
   host_->removeChildByTag(kTag, true);
   dimmer_ = plat::LayerColor::create(plat::Color4B(0, 0, 0, 200), visibleSize_.width, visibleSize_.height);
