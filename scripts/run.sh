@@ -7,6 +7,9 @@
 #                                              127.0.0.1 with a table scenario; a stored
 #                                              guest signs in, joins "classic" from the lobby,
 #                                              plays by taps to the result and signs out
+#   scripts/run.sh --online --drop-at trick:N  the same, and the server cuts the connection
+#                                              after the first card of trick N, keeping the
+#                                              seat: the app signs in again and rejoins it
 #
 # The options go to the host (tivoka --help lists them: --seed, --snapshot-at,
 # --trick-log, --limit-seconds, ...). The writable folder is $TIVOKA_HOME when
@@ -32,12 +35,21 @@ if [ "$online" = 0 ]; then
   exec "$build/platform/host/tivoka" --play offline "$@"
 fi
 
+# --drop-at goes to the server too: it makes the drop, the host expects it.
+server_args=()
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  if [ "${args[i]}" = --drop-at ] && [ $((i + 1)) -lt ${#args[@]} ]; then
+    server_args=(--drop-at "${args[i + 1]}")
+  fi
+done
+
 certs="$(mktemp -d)"
 trap 'rm -rf "$certs"' EXIT
 coproc SERVER {
   python3 "$root/tools/gameserver/gameserver.py" --host 127.0.0.1 --cert-dir "$certs" \
     --scenario "${TIVOKA_SCENARIO:-$root/platform/host/table-scenario.json}" --log "$TIVOKA_HOME/gameserver.log" \
-    --time-limit 300 2>>"$TIVOKA_HOME/gameserver.err"
+    --time-limit 300 "${server_args[@]}" 2>>"$TIVOKA_HOME/gameserver.err"
 }
 server_pid=$SERVER_PID
 if ! IFS= read -r -t 60 listen <&"${SERVER[0]}"; then

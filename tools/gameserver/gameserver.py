@@ -163,7 +163,7 @@ class Connection:
         for handle in self.timers:
             handle.cancel()
         if self.table is not None:
-            self.table.stop()
+            self.table.connection_lost()
         if self.pending_pushes:
             self.log.write("unacked", conn=self.id, pushes=[
                 {"id": k, "ns": v} for k, v in self.pending_pushes.items()])
@@ -393,7 +393,8 @@ class Connection:
         self.log.write("open", conn=self.id, jid=self.jid)
         if "table" in self.scenario:
             self.table = table.Table(self, self.scenario["table"])
-            if self.table.cfg["join"] == "login":
+            # A player whose seat was kept is not seated a second time: the rejoin binds it.
+            if self.table.cfg["join"] == "login" and table.kept_seat(self) is None:
                 self.table.sit("classic", "4", private=False)
         for push in self.scenario.get("pushes", []):
             self.push(push)
@@ -431,6 +432,9 @@ class Connection:
             script = script[min(n, len(script) - 1)] if script else None
         if script is None and "purchases" in self.scenario and ns in purchases.REQUESTS:
             self.later(self.scenario.get("delay_ms", 0), lambda: purchases.request(self, el, query, ns))
+            return
+        if script is None and "table" in self.scenario and ns in table.SEAT_REQUESTS:
+            self.later(self.scenario.get("delay_ms", 0), lambda: table.seat_request(self, el, query, ns))
             return
         if script is None and self.table is not None and ns in table.REQUESTS:
             self.later(self.scenario.get("delay_ms", 0), lambda: self.table.request(el, query, ns))
@@ -521,6 +525,7 @@ class Server:
         self.start_ppid = os.getppid()
         self.log = EventLog(cfg.log, cfg.raw_dir)
         self.connections = set()
+        self.tables = {}               # table address -> the table where a player sits
         self.tasks = set()
         self.next_id = 0
         self.stopping = None
@@ -705,7 +710,17 @@ def parse_args(argv):
                    help="stop when this process is gone (default: the parent process)")
     p.add_argument("--no-stdin", action="store_true",
                    help="do not stop when stdin closes (the parent watch and time limit remain)")
+    p.add_argument("--drop-at", metavar="trick:N", type=_drop_at, dest="drop_at_trick",
+                   help="every table cuts its client's connection after the first card of trick N "
+                        "and keeps the seat (the table key drop_at_trick)")
     return p.parse_args(argv)
+
+
+def _drop_at(text):
+    kind, _, number = text.partition(":")
+    if kind != "trick" or not number.isdigit() or not 1 <= int(number) <= 1000:
+        raise argparse.ArgumentTypeError("expected trick:N with N from 1 to 1000")
+    return int(number)
 
 
 def main(argv=None):

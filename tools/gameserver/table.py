@@ -25,9 +25,14 @@ NS_MISSED = "mcg:iq:turnmissedlistener"
 NS_ROUND = "mcg:iq:winnerinfo"
 NS_RESULT = "mcg:iq:result"
 NS_LEFT = "mcg:iq:playerleft"
+NS_ACTIVE = "game:iq:activetable"
+NS_REJOIN = "game:iq:joinactivetable"
 
 # Requests the table answers (to the game service: join and create; to the table: the rest).
 REQUESTS = (NS_JOIN, NS_CREATE, NS_START, NS_THROWN, NS_PICKED, NS_LEAVE)
+# Requests about a seat kept after a lost connection: the server's tables answer them,
+# whichever connection the seat was taken on (see `active_table` and `rejoin`).
+SEAT_REQUESTS = (NS_ACTIVE, NS_REJOIN)
 
 ACE_OF_SPADES = 40
 CARD_ID_OFFSET = 100       # card id = base value + 100, so that a client mixing them up is refused
@@ -39,6 +44,9 @@ NOT_YOUR_TURN = "You missed your turn"
 WRONG_SUIT = "Throw card of valid suit"
 NOT_IN_HAND = "Card not in hand"
 NOT_AT_TABLE = "Not at a table"
+NO_ACTIVE_TABLE = "No active table"
+NOT_SEATED_HERE = "Not seated at this table"
+REJOIN_CHOICE = "yes"
 
 
 def suit(card):
@@ -73,6 +81,7 @@ class Game:
         self.hands = {p: list(h) for p, h in zip(self.players, hands)}
         self.winners = []          # ids in finishing order
         self.trick = []            # (player, card) in playing order
+        self.discarded = []        # the cards of followed tricks, on the discard pile
         self.ace_done = False      # the Ace of Spades has been in a finished trick
         self.tricks = 0
         self.turn = next((p for p in self.players if ACE_OF_SPADES in self.hands[p]), self.players[0])
@@ -143,6 +152,8 @@ class Game:
         taker = top[0] if laad else None
         if taker is not None:
             self.hands[taker].extend(c for _, c in cards)
+        else:
+            self.discarded.extend(c for _, c in cards)
         if any(c == ACE_OF_SPADES for _, c in cards):
             self.ace_done = True
         new = []
@@ -189,12 +200,13 @@ def deal(cfg_deal, rng):
 
 
 class Table:
-    """The table of one client connection."""
+    """The table of one client: made for its connection, and bound to a later connection
+    of the same player by a rejoin when the seat was kept."""
 
     DEFAULTS = {"join": "request", "seat": 1, "seed": None, "deal": None,
                 "turn_timeout_ms": 15000, "bot_delay_ms": 400, "card_pause_ms": 400,
                 "trick_pause_ms": 2000, "next_game_ms": None, "boot": 100, "pot": 400,
-                "max_tricks": 1000}
+                "max_tricks": 1000, "keep_seat": False, "drop_at_trick": None}
 
     def __init__(self, conn, cfg):
         self.conn = conn
@@ -203,6 +215,8 @@ class Table:
             conn.log.write("scenario-error", conn=conn.id, text="table must be an object")
             cfg = {}
         self.cfg.update(cfg)
+        if conn.cfg.drop_at_trick:
+            self.cfg["drop_at_trick"] = conn.cfg.drop_at_trick
         self.jid = self.cfg.get("jid") or "table%d@%s" % (conn.id, conn.cfg.service_host)
         self.rng = random.Random(self.cfg["seed"])
         self.seated = False        # the client sits at this table
@@ -213,12 +227,20 @@ class Table:
         self.handles = set()
         self.turn_timer = None
         self.games = 0
+        self.player = None         # the client's id (its bare JID) once seated
+        self.announced = None      # whose turn was pushed and is not yet played
+        self.turn_started = 0.0    # the loop's time of that push
+        self.dropped = False       # the planned drop has happened
 
     # -- plumbing ---------------------------------------------------------
 
     @property
     def me(self):
-        return self.conn.jid.split("/", 1)[0]
+        return self.player or self.conn.jid.split("/", 1)[0]
+
+    def attached(self):
+        """The client's connection is open and bound to this table."""
+        return not self.conn.closed and self.conn.table is self
 
     def log(self, what, **fields):
         self.conn.log.write("table", conn=self.conn.id, what=what, table=self.jid, **fields)
@@ -231,9 +253,10 @@ class Table:
         loop = self.conn.loop()
         holder = []
 
+        # The game goes on while the client is away from a kept seat.
         def run():
             self.handles.discard(holder[0])
-            if not self.conn.closed and self.seated:
+            if self.seated:
                 fn()
         holder.append(loop.call_later(self.ms(key) / 1000.0, run))
         self.handles.add(holder[0])
@@ -245,8 +268,23 @@ class Table:
         self.handles.clear()
         self.seated = False
         self.game = None
+        self.announced = None
+        if self.conn.server.tables.get(self.jid) is self:
+            del self.conn.server.tables[self.jid]
+
+    def connection_lost(self):
+        """The client's connection closed. A running game keeps the seat when the table
+        keeps seats or the drop was planned: the bots play on and the client's time-outs
+        play for it. Otherwise the table stops."""
+        if self.seated and self.game is not None and (self.cfg["keep_seat"] or self.dropped):
+            self.log("away", player=self.me, trick=self.game.tricks + 1)
+            return
+        self.stop()
 
     def push(self, ns, payload):
+        if not self.attached():
+            self.log("unsent", ns=ns)
+            return
         self.conn.push({"ns": ns, "payload": payload, "from": self.jid})
 
     def answer(self, el_, query, result=None, error=None):
@@ -305,7 +343,7 @@ class Table:
         except (TypeError, ValueError):
             self.answer(el_, query, error="Bad request")
             return
-        if self.game is None:
+        if self.game is None or self.announced != self.me:
             reason = NOT_YOUR_TURN
         elif to_pile != PLAY_PILE:
             reason = "Invalid pile"
@@ -326,6 +364,8 @@ class Table:
     def sit(self, game_type, game_mode, private):
         seat = self.cfg["seat"] if self.cfg["seat"] in (1, 2, 3, 4) else 1
         self.seated = True
+        self.player = self.conn.jid.split("/", 1)[0]
+        self.conn.server.tables[self.jid] = self
         self.private = private
         self.game_type, self.game_mode = game_type, game_mode
         self.players = ["bot%d@%s" % (s, self.conn.cfg.service_host) for s in range(1, SEATS + 1)]
@@ -338,16 +378,25 @@ class Table:
         if not private:
             self.start_game()
 
-    def seat_info(self, player):
-        return el("player", el("playerid", player), el("index", self.players.index(player) + 1),
-                  el("name", self.names[player]), el("money", 1000), el("level", 1),
-                  el("cardcount", len(self.game.hands[player]) if self.game else 0))
+    def seat_info(self, player, hand=False):
+        parts = [el("playerid", player), el("index", self.players.index(player) + 1),
+                 el("name", self.names[player]), el("money", 1000), el("level", 1),
+                 el("cardcount", len(self.game.hands[player]) if self.game else 0)]
+        if hand:
+            parts.append(el("handcards", *[card_xml(c) for c in self.game.hands[player]],
+                            el("type", "default")))
+        return el("player", *parts)
 
     def table_info(self):
-        """The table as the client sits down, before any game."""
+        """The table's state: as the client sits down, before any game; at a rejoin with the
+        game running, also the client's hand, the trick so far, the discard pile, who has
+        finished, and the turn when it has been announced (with the time it has left)."""
+        g = self.game
+        running = g is not None and not g.over
+        state = "mcg_player_turn" if running else "wait_for_players" if self.private else "starting_game"
         parts = [el("maxplayer", SEATS), el("gametype", self.game_type), el("gamemode", self.game_mode),
                  el("type", "private" if self.private else "public"),
-                 el("tablestate", "wait_for_players" if self.private else "starting_game"),
+                 el("tablestate", state),
                  el("dealer", 0), el("rows", 15), el("columns", 15),
                  el("timer", el("row", 0), el("col", 0)),
                  el("pot_money", self.cfg["pot"]), el("boot_value", self.cfg["boot"]),
@@ -355,19 +404,38 @@ class Table:
         if self.private:
             parts.append(el("admin", self.me))
         seated = self.players if self.bots_seated else [self.me]
-        parts.extend(self.seat_info(p) for p in seated)
-        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True))
-        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False))
+        parts.extend(self.seat_info(p, hand=running and p == self.me) for p in seated)
+        trick = [c for _, c in g.trick] if running else []
+        discarded = list(g.discarded) if running else []
+        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True, cards=trick))
+        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False,
+                                    cards=discarded))
+        if running:
+            parts.append(el("gameinfo", el("msg", "Pot Balance:%s" % self.cfg["pot"]),
+                            el("msg", "Boot Value:%s" % self.cfg["boot"]), el("msg", "Deck Count:1"),
+                            el("msg", "Tricks Played:%d" % g.tricks)))
+            if g.winners:
+                parts.append(el("winner", *[el("player", el("playerid", p), el("rank", i + 1))
+                                            for i, p in enumerate(g.winners)]))
+            if g.trick:
+                parts.append(el("roundstartplayer", g.trick[0][0]))
+                parts.append(el("playerscardmap", *[el("player", el("playerid", p), card_xml(c))
+                                                    for p, c in g.trick]))
+            if self.announced is not None:
+                length = self.ms("turn_timeout_ms")
+                spent = (self.conn.loop().time() - self.turn_started) * 1000.0
+                left = max(1, int(length - spent))
+                parts += [el("playerturn", self.announced), el("timeout", left), el("maxtimeout", length)]
         return "".join(parts)
 
     @staticmethod
-    def pile_info(pile_id, shape, row, column, turnable, visible):
+    def pile_info(pile_id, shape, row, column, turnable, visible, cards=()):
         flag = lambda b: "true" if b else "false"  # noqa: E731
         return el("pile", el("pileid", pile_id), el("pileopen", "true"), el("visibility", flag(visible)),
                   el("pilepickable", "false"), el("pileshape", shape), el("pilemovable", "true"),
                   el("pileturnable", flag(turnable)), el("pilemagnetic", "false"),
                   el("pileaddable", "true"), el("deckofcards", "true"), el("row", row),
-                  el("column", column), el("pileofcards"))
+                  el("column", column), el("pileofcards", *[card_xml(c) for c in cards]))
 
     def seat_bots(self):
         self.bots_seated = True
@@ -393,6 +461,8 @@ class Table:
     def announce_turn(self):
         g = self.game
         player = g.turn
+        self.announced = player
+        self.turn_started = self.conn.loop().time()
         self.log("turn", player=player)
         self.push(NS_TURN, el("playerturn", player) + el("timeout", self.ms("turn_timeout_ms")))
         if player == self.me:
@@ -419,8 +489,10 @@ class Table:
 
     def played(self, player, card, how):
         g = self.game
+        self.announced = None
         outcome = g.play(player, card)
         self.log("play", player=player, card=card, how=how)
+        self.drop_if_planned(outcome)
         if outcome is None:
             self.schedule("card_pause_ms", self.announce_turn)
         else:
@@ -459,8 +531,77 @@ class Table:
             payload += el("newroundstarttimer", next_ms)
         self.push(NS_RESULT, payload)
         self.game = None
+        if not self.attached():
+            # Nobody to deal a next game to: the kept seat is given up.
+            self.log("seat-freed", player=self.me)
+            self.stop()
+            return
         if isinstance(next_ms, (int, float)) and next_ms >= 0:
             self.schedule("next_game_ms", self.start_game)
+
+    # -- a lost connection and the rejoin -----------------------------------
+
+    def drop_if_planned(self, outcome):
+        """With `drop_at_trick` N: right after the first card of trick N the client's
+        connection is cut (a TCP close, no stream end); the seat is kept."""
+        g = self.game
+        planned = self.cfg.get("drop_at_trick")
+        if (self.dropped or not isinstance(planned, int) or isinstance(planned, bool) or outcome is not None
+                or g.tricks + 1 != planned or len(g.trick) != 1 or not self.attached()):
+            return
+        self.dropped = True
+        self.log("drop", player=self.me, trick=planned, card=g.trick[0][1])
+        self.conn.act("close")
+
+    def rejoin(self, conn, el_, query):
+        """Binds the kept seat to `conn` (the seated player's new connection), answers the
+        rejoin and pushes the table's state."""
+        old = self.conn
+        if old is not conn and old.table is self:
+            old.table = None
+        if conn.table is not None and conn.table is not self:
+            conn.table.stop()
+        self.conn = conn
+        conn.table = self
+        self.log("rejoined", player=self.me, trick=self.game.tricks + 1 if self.game else None,
+                 from_conn=old.id)
+        self.answer(el_, query, el("choice", REJOIN_CHOICE))
+        self.push(NS_TABLEINFO, self.table_info())
+
+
+def kept_seat(conn):
+    """The table where the player of `conn` sits, or None."""
+    me = conn.jid.split("/", 1)[0]
+    return next((t for t in conn.server.tables.values() if t.seated and t.player == me), None)
+
+
+def seat_request(conn, el_, query, ns):
+    """The active-table check and the rejoin, answered from every table of the server:
+    the seat may have been taken on an earlier connection of the same player (the same
+    login, so the same bare JID)."""
+    me = conn.jid.split("/", 1)[0]
+    tables = conn.server.tables
+    if ns == NS_ACTIVE:
+        found = kept_seat(conn)
+        conn.log.write("table", conn=conn.id, what="active-check", player=me,
+                       table=found.jid if found else None)
+        conn.send(conn.scripted_reply(el_, query, {"result": el("table", found.jid) if found else ""}))
+        return
+    target = (el_.attr("to") or "").split("/", 1)[0]
+    found = tables.get(target)
+    choice = _text(query, "choice", NS_REJOIN)
+    if found is None or not found.seated:
+        reason = NO_ACTIVE_TABLE
+    elif found.player != me:
+        # The request names a table: only the player seated there may take the seat.
+        reason = NOT_SEATED_HERE
+    elif choice != REJOIN_CHOICE:
+        reason = "Bad request"
+    else:
+        found.rejoin(conn, el_, query)
+        return
+    conn.log.write("table", conn=conn.id, what="rejoin-refused", player=me, table=target, reason=reason)
+    conn.send(conn.scripted_reply(el_, query, {"error": reason}))
 
 
 def _text(parent, name, ns):

@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.dirname(HERE))
 
-from harness import CLIENT, SASL, ServerCase, tag  # noqa: E402
+from harness import CLIENT, SASL, ServerCase, guest_credentials, tag  # noqa: E402
 import table  # noqa: E402  (the rules object, for RulesTest only)
 
 SERVICE = "game.tivoka.test"
@@ -46,11 +46,11 @@ def cards_of(node, ns):
 class Player:
     """A client at the table: acknowledges every push and tracks its hand and the trick."""
 
-    def __init__(self, case, scenario):
+    def __init__(self, case, scenario, token=None):
         self.case = case
         self.c = case.connect(scenario)
         self.assert_equal = case.assertEqual
-        answer = self.c.login()
+        answer = self.c.login(*guest_credentials(token)) if token else self.c.login()
         case.assertEqual(answer.tag, tag(SASL, "success"))
         self.me = answer.find(tag(SASL, "jid")).text.split("/")[0]
         self.hand = []
@@ -75,7 +75,15 @@ class Player:
         return st
 
     def apply(self, ns, query):
-        if ns == "mcg:iq:handcards":
+        if ns == "mcg:iq:tableinfo":
+            # A rejoined table's state: the hand and the trick so far.
+            for seat in query.findall(q(ns, "player")):
+                if text(seat, ns, "playerid") == self.me and seat.find(q(ns, "handcards")) is not None:
+                    self.hand = cards_of(seat.find(q(ns, "handcards")), ns)
+            laid = query.find(q(ns, "playerscardmap"))
+            self.trick = [] if laid is None else [
+                (text(entry, ns, "playerid"), cards_of(entry, ns)[0]) for entry in laid]
+        elif ns == "mcg:iq:handcards":
             self.hand = cards_of(query, ns)
         elif ns == "mcg:iq:playerturn":
             self.turn = text(query, ns, "playerturn")
@@ -105,13 +113,13 @@ class Player:
             if got == ns:
                 return query
 
-    def call(self, ns, payload="", to=None):
+    def call(self, ns, payload="", to=None, kind="set"):
         """Sends one request and returns its answer, applying the pushes that come first."""
         self.sent += 1
         iq_id = "req%d" % self.sent
         to = to or self.table
-        self.c.send('<iq type="set" id="%s"%s><query xmlns="%s">%s</query></iq>'
-                    % (iq_id, ' to="%s"' % to if to else "", ns, payload))
+        self.c.send('<iq type="%s" id="%s"%s><query xmlns="%s">%s</query></iq>'
+                    % (kind, iq_id, ' to="%s"' % to if to else "", ns, payload))
         while True:
             st = self.read()
             if st.get("id") == iq_id and st.get("type") in ("result", "error"):
@@ -370,6 +378,155 @@ class GameTest(TableCase):
         answer = p.call("mcg:iq:joingame", to=SERVICE)
         self.assertIsNotNone(answer.find(tag(CLIENT, "error") + "/" + tag(
             "urn:ietf:params:xml:ns:xmpp-stanzas", "feature-not-implemented")))
+
+
+NS_ACTIVE = "game:iq:activetable"
+NS_REJOIN = "game:iq:joinactivetable"
+
+
+def replay(events, until):
+    """The table as the server's log tells it, up to the line `until`: hands, the trick,
+    the discard pile and the number of finished tricks."""
+    hands, trick, discarded, tricks = {}, [], [], 0
+    for e in events:
+        if e is until:
+            break
+        if e["event"] != "table":
+            continue
+        if e["what"] == "deal":
+            hands = {p: list(h) for p, h in e["hands"].items()}
+        elif e["what"] == "play":
+            hands[e["player"]].remove(e["card"])
+            trick.append((e["player"], e["card"]))
+        elif e["what"] == "trick":
+            cards = [c for _, c in trick]
+            if e["to"] == "hand":
+                hands[e["taker"]] += cards
+            else:
+                discarded += cards
+            trick, tricks = [], tricks + 1
+    return hands, trick, discarded, tricks
+
+
+class RejoinTest(TableCase):
+    """A seat kept after a lost connection, found by the active-table check and taken again."""
+
+    def check(self, player):
+        """The active-table check's answer: the table's address, or None."""
+        answer = player.call(NS_ACTIVE, to=SERVICE, kind="get")
+        self.assertEqual(answer.get("type"), "result")
+        return text(answer, NS_ACTIVE, "query", "table")
+
+    def rejoin(self, player, table_jid, choice="yes"):
+        return player.call(NS_REJOIN, "<choice>%s</choice>" % choice, to=table_jid, kind="get")
+
+    def test_a_dropped_client_is_played_for_then_rejoins_and_plays_to_the_end(self):
+        cfg = {"table": dict(FAST, seed=3, bot_delay_ms=20, turn_timeout_ms=400, drop_at_trick=2)}
+        first = Player(self, cfg, token="rejoin-dropped")
+        first.join()
+        me = first.me
+        # Silent: the time-out plays its first trick's card; after trick 2's first card the
+        # server cuts the connection.
+        self.assertTrue(first.c.wait_eof())
+        drop = self.server.wait_log(lambda e: e.get("what") == "drop" and e["player"] == me)
+        self.assertEqual(drop["trick"], 2)
+        table_jid = drop["table"]
+        away = self.server.wait_log(lambda e: e.get("what") == "away" and e["player"] == me)
+        self.assertEqual(away["trick"], 2)
+        # The absent player's turn comes and its time-out plays for it.
+        self.server.wait_log(lambda e: e.get("what") == "play" and e["player"] == me
+                             and e["how"] == "timeout" and e["t"] >= drop["t"])
+
+        stranger = Player(self, cfg, token="rejoin-stranger")
+        self.assertIsNone(self.check(stranger))
+        self.assertEqual(stranger.error_text(self.rejoin(stranger, table_jid), NS_REJOIN),
+                         "Not seated at this table")
+
+        again = Player(self, cfg, token="rejoin-dropped")
+        self.assertEqual(again.me, me)
+        self.assertEqual(self.check(again), table_jid)
+        self.assertEqual(again.error_text(self.rejoin(again, "table999@" + SERVICE), NS_REJOIN),
+                         "No active table")
+        self.assertEqual(again.error_text(self.rejoin(again, table_jid, "maybe"), NS_REJOIN), "Bad request")
+        answer = self.rejoin(again, table_jid)
+        self.assertEqual((answer.get("type"), answer.get("from")), ("result", table_jid))
+        self.assertEqual(text(answer, NS_REJOIN, "query", "choice"), "yes")
+
+        # The pushed state is the table as the server's log tells it at the rejoin.
+        info = again.push("mcg:iq:tableinfo")
+        ns = "mcg:iq:tableinfo"
+        log = self.server.log()
+        rejoined = next(e for e in log if e.get("what") == "rejoined" and e["player"] == me)
+        hands, trick, discarded, tricks = replay(log, rejoined)
+        self.assertEqual(text(info, ns, "tablestate"), "mcg_player_turn")
+        self.assertEqual(sorted(again.hand), sorted(hands[me]))
+        counts = {text(s_, ns, "playerid"): int(text(s_, ns, "cardcount")) for s_ in info.findall(q(ns, "player"))}
+        self.assertEqual(counts, {p_: len(h) for p_, h in hands.items()})
+        self.assertEqual(again.trick, trick)
+        piles = {text(p_, ns, "pileid"): cards_of(p_.find(q(ns, "pileofcards")), ns)
+                 for p_ in info.findall(q(ns, "pile"))}
+        self.assertEqual(piles, {"1": [c for _, c in trick], "2": discarded})
+        self.assertEqual(sum(counts.values()) + len(piles["1"]) + len(piles["2"]), 52)
+        self.assertIn("Tricks Played:%d" % tricks,
+                      [m.text for m in info.findall(q(ns, "gameinfo", "msg"))])
+        self.assertGreaterEqual(tricks, 1)
+        if text(info, ns, "playerturn") is not None:
+            self.assertLessEqual(int(text(info, ns, "timeout")), int(text(info, ns, "maxtimeout")))
+        # What the absent client missed was not sent anywhere.
+        self.assertTrue(any(e.get("what") == "unsent" and drop["t"] <= e["t"] <= rejoined["t"] for e in log))
+
+        rows = result_rows(again.play_to_the_end())
+        self.assertEqual(len(rows), 4)
+        outcome = [e for e in self.server.log() if e.get("what") == "result" and e["table"] == table_jid][0]
+        self.assertTrue(outcome["complete"])
+        self.assertEqual(sorted(again.hand), sorted(outcome["hands"][me]))
+        # The seat went on with the new connection; the stranger's table never sat.
+        self.assertIsNone(self.check(stranger))
+        self.assert_all_acknowledged(again)
+
+    def test_a_seat_is_kept_only_when_the_table_keeps_seats_and_only_while_its_game_runs(self):
+        for keep in (False, True):
+            with self.subTest(keep_seat=keep):
+                token = "rejoin-keep-%s" % keep
+                cfg = {"table": dict(FAST, join="login", turn_timeout_ms=60000, keep_seat=keep)}
+                p = Player(self, cfg, token=token)
+                p.push("mcg:iq:handcards")
+                self.closed(p.c)
+                again = Player(self, cfg, token=token)
+                if not keep:
+                    again.push("mcg:iq:tableinfo")
+                # Kept: the login seats the player nowhere else and the check names the old
+                # table; else the login seated the player at a new table.
+                seated = [e["table"] for e in self.server.log() if e.get("what") == "seated"
+                          and p.me in e["players"]]
+                self.assertEqual(seated, [p.table] if keep else [p.table, again.table])
+                self.assertEqual(self.check(again), p.table if keep else again.table)
+                self.closed(again.c)
+
+        # A game that ends while its player is away gives the seat up.
+        cfg = {"table": dict(FAST, turn_timeout_ms=200, keep_seat=True, max_tricks=2)}
+        p = Player(self, cfg, token="rejoin-ended")
+        p.join()
+        table_jid = self.server.wait_log(lambda e: e.get("what") == "seated" and p.me in e["players"])["table"]
+        self.closed(p.c)
+        self.server.wait_log(lambda e: e.get("what") == "seat-freed" and e["table"] == table_jid)
+        again = Player(self, cfg, token="rejoin-ended")
+        self.assertIsNone(self.check(again))
+        self.assertEqual(again.error_text(self.rejoin(again, table_jid), NS_REJOIN), "No active table")
+
+    def test_the_command_line_drop_names_a_trick(self):
+        import gameserver
+        base = ["--cert-dir", "x"]
+        self.assertEqual(gameserver.parse_args(base + ["--drop-at", "trick:3"]).drop_at_trick, 3)
+        self.assertIsNone(gameserver.parse_args(base).drop_at_trick)
+        for bad in ("trick:0", "trick:", "deal:1", "trick:x", "3"):
+            with self.subTest(bad=bad), self.assertRaises(SystemExit):
+                with open(os.devnull, "w") as quiet:
+                    stderr, sys.stderr = sys.stderr, quiet
+                    try:
+                        gameserver.parse_args(base + ["--drop-at", bad])
+                    finally:
+                        sys.stderr = stderr
 
 
 A, B, C, D = "a", "b", "c", "d"
