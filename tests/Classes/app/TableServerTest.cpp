@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Classes/game/Game.h"
 #include "Classes/table/GameScene.h"
@@ -95,6 +96,77 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
   hub->leaveTable(table);
   ASSERT_TRUE(framesUntil([&] { return hub->getGame() == nullptr; }));
   EXPECT_EQ(requestsSent().back(), "mcg:iq:leavetable");
+}
+
+// The connection is cut mid-trick: the hub signs in again by itself, the
+// active-table check finds the kept seat, the rejoin takes it, the pushed
+// state builds the table again and the game is played on to its end.
+TEST_F(TableServerTest, ADroppedSessionSignsInAgainRejoinsItsSeatAndPlaysToTheEnd) {
+  startServer(
+      "{\"table\": {\"seed\": 11, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
+      " \"turn_timeout_ms\": 60000, \"drop_at_trick\": 2}}");
+  launch();
+  engine->advanceMs(2100);
+  hub->doGuestLogin();
+  ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn() && requestsSent().size() >= 5; }));
+  hub->getGameSuccess("classic");
+  ASSERT_TRUE(framesUntil([&] { return hub->getGame() != nullptr; }));
+  const std::string table = hub->getGame()->getTableId();
+
+  // Each turn of mine is played once; a throw cut off by the drop stays
+  // pending in the old model, which the rebuilt one replaces.
+  auto redraws = [&] { return std::count(animations().begin(), animations().end(), ANIMATE_HAND_CARDS_REDRAW); };
+  double playedTurnEnd = -1;
+  auto playing = [&](const std::function<bool()>& until) {
+    return framesUntil([&] {
+      if (myTurn() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
+        const Card card = legalCard();
+        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+      }
+      return until();
+    });
+  };
+  ASSERT_EQ(redraws(), 1);
+  // No throw was refused: the one rebuild is the rejoin's.
+  ASSERT_TRUE(playing([&] { return logins() == 2 && redraws() == 2 && hub->getGame(); }));
+  EXPECT_FALSE(hub->wasCaseOfResync());
+  const std::vector<testsupport::ServerLogEvent> opened = server->events("open");
+  const int second = opened.back().conn();
+  const std::vector<std::string> asked = requestsSent(second);
+  const auto check = std::find(asked.begin(), asked.end(), "game:iq:activetable");
+  const auto rejoin = std::find(asked.begin(), asked.end(), "game:iq:joinactivetable");
+  ASSERT_NE(check, asked.end());
+  ASSERT_NE(rejoin, asked.end());
+  EXPECT_LT(check, rejoin);
+  // The same table, my hand again, the table screen showing.
+  EXPECT_EQ(hub->getGame()->getTableId(), table);
+  EXPECT_EQ(hub->getTableId(), table);
+  ASSERT_NE(hub->getGame()->getMyPlayer(), nullptr);
+  ASSERT_NE(hub->getGame()->getMyPlayer()->getHandCards(), nullptr);
+  EXPECT_FALSE(hub->getGame()->getMyPlayer()->getHandCards()->empty());
+  engine->frame();
+  EXPECT_NE(screen<GameScene>(), nullptr);
+
+  // Played on: a throw of mine after the rejoin is taken, and the game ends.
+  auto tableEvents = [&](const std::string& what) {
+    std::vector<testsupport::ServerLogEvent> found;
+    for (const testsupport::ServerLogEvent& e : server->events("table"))
+      if (e.str("what") == what) found.push_back(e);
+    return found;
+  };
+  ASSERT_EQ(tableEvents("drop").size(), 1u);
+  ASSERT_EQ(tableEvents("rejoined").size(), 1u);
+  EXPECT_EQ(tableEvents("rejoined").front().conn(), second);
+  ASSERT_TRUE(playing([&] { return !tableEvents("result").empty(); }));
+  bool thrownAfter = false;
+  for (const testsupport::ServerLogEvent& e : tableEvents("play"))
+    if (e.conn() == second && e.str("how") == "throw") thrownAfter = true;
+  EXPECT_TRUE(thrownAfter);
+  EXPECT_TRUE(tableEvents("result").front().boolean("complete"));
+  ASSERT_TRUE(framesUntil([&] { return animated(ANIMATE_RESULT_SCENE); }));
+  EXPECT_FALSE(hub->wasCaseOfResync());
+  EXPECT_EQ(logins(), 2);
 }
 
 }  // namespace
