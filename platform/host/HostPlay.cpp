@@ -227,6 +227,11 @@ class Driver {
                                                 from + (to - from) * (static_cast<float>(i) / kSteps));
       frame();
     }
+    // The finger rests on the drop point before it lifts: a fan card that
+    // the last step swapped with a neighbour lies in the hand again until
+    // a move puts it under the finger once more.
+    plat::Director::getInstance()->queueTouch(plat::EventTouch::EventCode::MOVED, 0, to);
+    frame();
     plat::Director::getInstance()->queueTouch(plat::EventTouch::EventCode::ENDED, 0, to);
     frame();
   }
@@ -459,6 +464,7 @@ class GameRun {
   bool dealDrawn_ = false;
   int pendingTrickShot_ = 0;
   bool trickJustEnded_ = false;
+  int drags_ = 0;
 };
 
 // Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
@@ -467,12 +473,52 @@ int rankOf(const Card& card) {
   return value * 10 + card.getsuit();
 }
 
+bool isAceOfSpades(const Card& card) { return card.getsuit() == ESpade && card.getvalue() == 1; }
+
 // The turn shown is the local player's.
 bool isMyTurn(GamePlayLayer& layer) {
   MainView* view = layer.getGameViewController();
   const TurnReceivedInfo* turn = view ? view->getTurnInfo() : nullptr;
   const Player* mine = view ? view->getMyPlayer() : nullptr;
   return turn && mine && turn->getTurn() && turn->getPlayerId() == mine->getPlayerId();
+}
+
+// Where a touch on the card lands on it: a point of its own outline (as its
+// touch listener tests it, in the layer's space) that no card drawn above it
+// holds, since the topmost card takes a touch. The point nearest the middle
+// of that visible part, in world space; none when the card is hidden.
+std::optional<plat::Vec2> gripOf(GamePlayLayer& layer, CardSprite* card) {
+  MainView* view = layer.getGameViewController();
+  if (!view) return std::nullopt;
+  const bool fan = view->getHandCardsShape() == CARD_SHAPE_FLOWER;
+  auto hits = [fan](const CardSprite* sprite, const plat::Vec2& point) {
+    return fan ? CardSprite::checkTouchLocation(sprite, point) : sprite->getBoundingBox().containsPoint(point);
+  };
+  const std::vector<plat::Node*>& drawn = layer.getChildren();
+  const auto at = std::find(drawn.begin(), drawn.end(), card);
+  if (at == drawn.end()) return std::nullopt;
+  std::vector<const CardSprite*> above;
+  for (auto it = at + 1; it != drawn.end(); ++it)
+    if (const auto* other = dynamic_cast<const CardSprite*>(*it); other && other->isVisible()) above.push_back(other);
+  const plat::Rect box = card->getBoundingBox();
+  std::vector<plat::Vec2> visible;
+  constexpr float kStep = 2.0f;
+  for (float y = box.getMinY() + kStep; y < box.getMaxY(); y += kStep) {
+    for (float x = box.getMinX() + kStep; x < box.getMaxX(); x += kStep) {
+      const plat::Vec2 point(x, y);
+      if (!hits(card, point)) continue;
+      if (std::none_of(above.begin(), above.end(), [&](const CardSprite* o) { return hits(o, point); }))
+        visible.push_back(point);
+    }
+  }
+  if (visible.empty()) return std::nullopt;
+  plat::Vec2 middle;
+  for (const plat::Vec2& p : visible) middle = middle + p;
+  middle = middle * (1.0f / static_cast<float>(visible.size()));
+  const plat::Vec2* nearest = &visible.front();
+  for (const plat::Vec2& p : visible)
+    if (p.distance(middle) < nearest->distance(middle)) nearest = &p;
+  return layer.convertToWorldSpace(*nearest);
 }
 
 bool GameRun::playMyTurn(GamePlayLayer& layer) {
@@ -484,7 +530,8 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
       if (pile.getTag() == GamePlayLayer::kThrowPileTag) trick = pile.cards();
   CardSprite* chosen = nullptr;
   const Card* chosenCard = nullptr;
-  // The bots' rule: lead the lowest, follow with the lowest of the suit, laad with the highest.
+  // The bots' rule: lead the ace of spades while it is held, else the lowest;
+  // follow with the lowest of the suit; laad with the highest.
   for (CardSprite* sprite : layer.getVectorOfCardSprite()) {
     const Card* card = sprite ? sprite->getCard() : nullptr;
     if (!card) continue;
@@ -493,7 +540,8 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
     if (!chosenCard) {
       better = true;
     } else if (trick.empty()) {
-      better = rankOf(*card) < rankOf(*chosenCard);
+      const bool ace = isAceOfSpades(*card);
+      better = ace || (!isAceOfSpades(*chosenCard) && rankOf(*card) < rankOf(*chosenCard));
     } else {
       const bool chosenFollows = chosenCard->getsuit() == trick.front().getsuit();
       if (follows != chosenFollows) better = follows;
@@ -507,22 +555,18 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
   }
   PileSprite* pile = layer.getPileSprite(GamePlayLayer::kThrowPileTag);
   if (!chosen || !pile) return false;
-  std::printf("  my turn         : %s\n", cardName(chosenCard->getsuit(), chosenCard->getvalue()).c_str());
-  // Dragged to the trick pile, above the hand, from a point of the card
-  // that no other card's box holds (a touch goes to any card it lies on).
-  const plat::Rect from = boxOnScreen(chosen);
-  const plat::Rect to = boxOnScreen(pile);
-  std::optional<plat::Vec2> grip;
-  for (float x = from.getMinX() + 2; x < from.getMaxX() && !grip; x += 2) {
-    const plat::Vec2 point(x, from.getMidY());
-    bool covered = false;
-    for (CardSprite* other : layer.getVectorOfCardSprite())
-      if (other && other != chosen && boxOnScreen(other).containsPoint(point))
-        covered = true;
-    if (!covered) grip = point;
+  const std::string name = cardName(chosenCard->getsuit(), chosenCard->getvalue());
+  // Dragged onto the trick pile, above the hand, from a point where the
+  // card shows.
+  const std::optional<plat::Vec2> grip = gripOf(layer, chosen);
+  if (!grip) {
+    std::printf("  my turn         : %s shows nowhere on the screen\n", name.c_str());
+    return false;
   }
-  if (!grip) return false;
+  const plat::Rect to = boxOnScreen(pile);
+  std::printf("  my turn         : %s, dragged from (%.0f, %.0f) to pile 1\n", name.c_str(), grip->x, grip->y);
   driver_.drag(*grip, plat::Vec2(to.getMidX(), to.getMidY()));
+  ++drags_;
   return true;
 }
 
@@ -601,8 +645,8 @@ int GameRun::playOnline() {
           if (!log_.resultShown()) return fail("no final result was applied");
           std::printf("  cards           : 52 accounted for after each of %d trick(s)\n", log_.accountingChecks());
           // Said as it was: a drag that took no card leaves the turn to the server's time-out.
-          std::printf("  my cards        : %d thrown by drags, %d played by the server at a time-out\n",
-                      log_.myThrows(), log_.myMissedTurns());
+          std::printf("  my cards        : %d thrown by drags (%d drag(s) made), %d played by the server at a time-out\n",
+                      log_.myThrows(), drags_, log_.myMissedTurns());
           std::printf("  signed out      : after %.1f s\n", driver_.elapsedMs() / 1000.0);
           return 0;
         }
