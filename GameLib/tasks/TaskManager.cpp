@@ -49,6 +49,9 @@ bool namesSocialAccount(const std::string& user) {
 TaskManager::TaskManager() { m_instance = this; }
 
 TaskManager::~TaskManager() {
+  // The controller (and its XMPP thread) outlives the manager: no listener
+  // start may reach it while its members go.
+  CJabber::disconnectInStep(*this);
   if (m_instance == this) m_instance = nullptr;
 }
 

@@ -23,7 +23,8 @@ class XmppPump : public talk_base::MessageHandler, public talk_base::TaskRunner 
   explicit XmppPump(XmppPumpNotify* notify = nullptr);
   ~XmppPump() override;
 
-  XmppClient* client() { return client_; }
+  // The client; null once it has finished, as the runner deletes it then.
+  XmppClient* client() { return AllChildrenDone() ? nullptr : client_; }
 
   void DoLogin(const XmppClientSettings& settings, AsyncSocket* socket, PreXmppAuth* preAuth);
   void DoDisconnect();

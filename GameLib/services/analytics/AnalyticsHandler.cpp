@@ -112,6 +112,7 @@ AnalyticsHandler::AnalyticsHandler(InstallTracker* tracker)
 }
 
 AnalyticsHandler::~AnalyticsHandler() {
+  CJabber::disconnectInStep(*this);
   *alive_ = false;
   if (installed_.load() == this) install(nullptr);
 }

@@ -24,7 +24,6 @@
 using buzz::XmppEngine;
 
 CJabber* CJabber::m_jabber = nullptr;
-buzz::XmppClient* CJabber::iXmppClient = nullptr;
 
 namespace {
 
@@ -64,6 +63,41 @@ CJabber* CJabber::getInstance() {
 }
 
 bool CJabber::isJabberInitialised() { return m_jabber != nullptr; }
+
+namespace {
+
+// Runs the closure sent with the message on the thread that handles it.
+class ClosureRunner : public talk_base::MessageHandler {
+ public:
+  void OnMessage(talk_base::Message* msg) override {
+    std::unique_ptr<talk_base::MessageData> data(msg->data);
+    msg->data = nullptr;
+    if (data) static_cast<talk_base::TypedMessageData<std::function<void()>>*>(data.get())->data()();
+  }
+};
+
+}  // namespace
+
+void CJabber::disconnectInStep(sigslot::has_slots<>& receiver) {
+  bool done = false;
+  auto disconnect = [&receiver, &done] {
+    receiver.disconnect_all();
+    done = true;
+  };
+  // Only this thread starts and stops the XMPP thread, so it stays as seen
+  // here until the call returns. One that has not started raises nothing.
+  talk_base::Thread* thread = m_jabber ? m_jabber->m_thread.load() : nullptr;
+  if (thread && thread->started()) {
+    ClosureRunner runner;
+    thread->Send(&runner, 0, new talk_base::TypedMessageData<std::function<void()>>(disconnect));
+  }
+  if (!done) disconnect();
+}
+
+buzz::XmppClient* CJabber::getXmppClient() {
+  CJabber* self = m_jabber;
+  return self && self->m_pump ? self->m_pump->client() : nullptr;
+}
 
 void CJabber::destruct() {
   delete m_jabber;
@@ -192,7 +226,7 @@ std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
       // own thread only.
       talk_base::Thread* thread = liveThread();
       buzz::XmppClient* client =
-          thread && talk_base::Thread::Current() == thread ? iXmppClient : nullptr;
+          thread && talk_base::Thread::Current() == thread ? getXmppClient() : nullptr;
       if (client) {
         if (const buzz::XmlElement* streamError = client->GetStreamError()) {
           if (const buzz::XmlElement* text = streamError->FirstNamed(buzz::QN_XSTREAM_TEXT))
@@ -267,8 +301,7 @@ void CJabber::Init() {
   auto* thread = new talk_base::Thread(m_socketServer.get());
   thread->SetName("XMPP", this);
   m_thread = thread;
-  iXmppClient = m_pump->client();
-  iXmppClient->SignalStateChange.connect(this, &CJabber::OnStateChange);
+  m_pump->client()->SignalStateChange.connect(this, &CJabber::OnStateChange);
 }
 
 void CJabber::DoNormalLogin() {
@@ -359,8 +392,9 @@ void CJabber::OnStateChange(XmppEngine::State state) {
       break;
     case XmppEngine::STATE_OPEN: {
       {
+        buzz::XmppClient* client = getXmppClient();
         talk_base::CritScope scope(&m_statusLock);
-        m_status.jid = iXmppClient ? iXmppClient->jid() : buzz::Jid();
+        m_status.jid = client ? client->jid() : buzz::Jid();
         m_status.available = true;
         m_status.show = buzz::Status::SHOW_ONLINE;
         m_status.status = "Available";
@@ -403,8 +437,8 @@ void CJabber::OnClosed(int oldState) {
     thread->Clear(this);
   }
   int reason = 0;
-  const XmppEngine::Error error =
-      iXmppClient ? iXmppClient->GetError(&reason) : XmppEngine::ERROR_NONE;
+  buzz::XmppClient* client = getXmppClient();
+  const XmppEngine::Error error = client ? client->GetError(&reason) : XmppEngine::ERROR_NONE;
   logDebug("Jabber", "Logged Out...  " + GetErrorStr(error));
   logDebug("CJabber", "OnStateChange...3");
 

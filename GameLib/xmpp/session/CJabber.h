@@ -97,6 +97,11 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   static CJabber* getInstance();
   static bool isJabberInitialised();
   static void destruct();
+  // Cuts every connection of `receiver` (main thread), in step with the
+  // controller's XMPP thread, which raises SignalListenersReady: once this
+  // returns no emission there is under way into the receiver, nor can one
+  // start. A receiver of that signal calls it before its members go.
+  static void disconnectInStep(sigslot::has_slots<>& receiver);
 
   ~CJabber() override;
 
@@ -130,8 +135,9 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   std::vector<CFriend*> GetFriendsLeaderBoard() const {
     return m_friendStore->GetFriendsLeaderBoard();
   }
-  // The parent of every server task of the current session (XMPP thread).
-  static buzz::XmppClient* getXmppClient() { return iXmppClient; }
+  // The parent of every server task of the current session (XMPP thread);
+  // null once the session's client has finished (its pump deletes it then).
+  static buzz::XmppClient* getXmppClient();
 
   // Posting methods (main thread): only while the session is open.
   void SendMessageW(const buzz::Jid& to, const std::string& text);
@@ -270,7 +276,6 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
                           const std::string& longitude);
 
   static CJabber* m_jabber;
-  static buzz::XmppClient* iXmppClient;
 
   const char* m_logTag = "JABBER";
   std::atomic<int> m_loginType{LOGIN_NONE};

@@ -133,7 +133,6 @@ void CJabber::OnMessage(talk_base::Message* msg) {
       m_taskQueue.clear();
       delete m_pump;  // closes the client and its socket
       m_pump = nullptr;
-      iXmppClient = nullptr;
       break;
     case MSG_LOGOUT:
       if (IsLoggedOut())
@@ -157,23 +156,23 @@ void CJabber::OnMessage(talk_base::Message* msg) {
       OnPingmeBackFailed(nullptr);
       break;
     case MSG_SET_PUSH_TOKEN:
-      if (tasks && data && iXmppClient) tasks->sendPushToken(*this, payload<GenericStrt>(data).text1);
+      if (tasks && data && getXmppClient()) tasks->sendPushToken(*this, payload<GenericStrt>(data).text1);
       break;
     case MSG_PROMOTIONAL_GAMES:
-      if (tasks && iXmppClient) tasks->getPromotionalGames(*this);
+      if (tasks && getXmppClient()) tasks->getPromotionalGames(*this);
       break;
     case MSG_GET_VCARD:
-      if (tasks && data && iXmppClient) tasks->getVcard(*this, payload<VCardInfoStrt*>(data));
+      if (tasks && data && getXmppClient()) tasks->getVcard(*this, payload<VCardInfoStrt*>(data));
       break;
     case MSG_SET_VCARD:
-      if (tasks && data && iXmppClient) tasks->setVcard(*this, payload<VCardInfoStrt*>(data));
+      if (tasks && data && getXmppClient()) tasks->setVcard(*this, payload<VCardInfoStrt*>(data));
       break;
     case MSG_SET_PRESENCE:
       InitPresence();
       break;
     case MSG_FB_INVITATION:
     case MSG_FB_INVITATION_LIST:
-      if (tasks && data && iXmppClient)
+      if (tasks && data && getXmppClient())
         tasks->sendFacebookInvitation(*this, payload<GenericStrt>(data),
                                       msg->message_id == MSG_FB_INVITATION_LIST);
       break;
@@ -189,7 +188,7 @@ void CJabber::OnMessage(talk_base::Message* msg) {
 void CJabber::InitListeners() {
   startKeepAlive();
   if (buzz::SessionTasks* tasks = buzz::SessionServices::tasks())
-    if (iXmppClient) tasks->startSessionListeners(*this);
+    if (getXmppClient()) tasks->startSessionListeners(*this);
   startMessageListener();
   // Raised here, on the XMPP thread: the receivers create their push
   // listeners before the login answer can arrive.
@@ -210,32 +209,32 @@ void startPing(buzz::XmppClient* client, CJabber* jabber) {
 
 }  // namespace
 
-void CJabber::startKeepAlive() { startPing<buzz::PeriodicPingOutTask>(iXmppClient, this); }
+void CJabber::startKeepAlive() { startPing<buzz::PeriodicPingOutTask>(getXmppClient(), this); }
 
-void CJabber::startSinglePing() { startPing<buzz::PingOutTask>(iXmppClient, this); }
+void CJabber::startSinglePing() { startPing<buzz::PingOutTask>(getXmppClient(), this); }
 
 void CJabber::startMessageListener() {
-  if (!iXmppClient) return;
-  auto* listener = new buzz::MessagePushTask(iXmppClient, XmppEngine::HL_TYPE);
+  if (!getXmppClient()) return;
+  auto* listener = new buzz::MessagePushTask(getXmppClient(), XmppEngine::HL_TYPE);
   listener->SignalMessage.connect(this, &CJabber::OnMessageReceived);
   listener->Start();
 }
 
 void CJabber::sendChatMessage(const MessageSend& message) {
-  if (!iXmppClient) return;
-  auto* task = new buzz::MessageOutTask(iXmppClient);
+  if (!getXmppClient()) return;
+  auto* task = new buzz::MessageOutTask(getXmppClient());
   task->Send(message.to, message.body);
   task->Start();
 }
 
 void CJabber::InitPresence() {
-  if (!iXmppClient) return;
+  if (!getXmppClient()) return;
   buzz::Status status;
   {
     talk_base::CritScope scope(&m_statusLock);
     status = m_status;
   }
-  auto* presence = new buzz::PresenceOutTask(iXmppClient);
+  auto* presence = new buzz::PresenceOutTask(getXmppClient());
   presence->Send(status);
   presence->Start();
 }

@@ -3,8 +3,12 @@
 // namespace delivered exactly once again.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -158,6 +162,41 @@ TEST_F(TaskManagerServerTest, GuestLoginTakesEveryPushAndAgainAfterReconnect) {
   ASSERT_TRUE(pumpUntil([&] { return hub.loggedOut >= 2; }));
   EXPECT_EQ(hub.lines.back(), "logged-out 0 0 login");
   EXPECT_FALSE(server->events("stream-end", 2).empty()) << "the stream was ended cleanly";
+}
+
+// Connected after the manager, it keeps the XMPP thread inside the listener
+// signal for a while, as a slow receiver would.
+class HoldingReceiver : public sigslot::has_slots<> {
+ public:
+  void onListenersReady() {
+    entered = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(300));
+    left = true;
+  }
+  std::atomic<bool> entered{false};
+  std::atomic<bool> left{false};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+};
+
+TEST_F(TaskManagerServerTest, TheManagerEndsOnlyAfterAListenerStartUnderWay) {
+  TaskManager* manager = TaskManager::getInstance();
+  manager->InitializeJabber();
+  HoldingReceiver holder;
+  struct EndController {
+    ~EndController() { CJabber::destruct(); }
+  } endController;
+  CJabber::getInstance()->SignalListenersReady.connect(&holder, &HoldingReceiver::onListenersReady);
+  manager->DoLoginMainApp();
+  // The manager's slot has run; the signal is still being raised.
+  ASSERT_TRUE(pumpUntil([&] { return holder.entered.load(); }));
+  TaskManager::destroyInstance();
+  EXPECT_TRUE(holder.left.load()) << "the manager went while its signal was raised";
+  // The controller stays, and its session goes on.
+  EXPECT_TRUE(pumpUntil([] { return CJabber::getInstance()->IsLoggedIn(); }));
 }
 
 }  // namespace

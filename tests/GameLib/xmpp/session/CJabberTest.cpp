@@ -643,6 +643,31 @@ TEST_F(JabberTest, ReconnectAfterTheServerDropsTheConnection) {
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 1);
 }
 
+// A request posted just before the server's close is handled after the
+// client has finished and its pump has deleted it: it is dropped, and never
+// reaches the deleted client.
+TEST_F(JabberTest, ARequestArrivingAfterTheCloseFindsNoClient) {
+  startServer(GameServerOptions());
+  createJabber(server->plainPort(), false);
+  jabber->LoginGuest("device-1");
+  ASSERT_TRUE(waitLoggedIn());
+  bool finished = false;
+  hub->beforeClear = [&] {
+    // The closed session keeps its thread until the hub clears it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(finished = CJabberTestPeer::clientFinished(*jabber)) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CJabberTestPeer::postUnchecked(*jabber, CJabber::MSG_GET_VCARD,
+                                   new talk_base::TypedMessageData<VCardInfoStrt*>(nullptr));
+    CJabberTestPeer::drain(*jabber);
+  };
+  server->sendCommand(R"({"cmd": "action", "action": "close"})");
+  ASSERT_TRUE(waitLoggedOut());
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(tasks.vcardRequests.load(), 0);
+}
+
 TEST_F(JabberTest, PostingMethodsReachTheXmppThreadOnlyWhileOpen) {
   startServer(GameServerOptions());
   createJabber(server->plainPort(), false);

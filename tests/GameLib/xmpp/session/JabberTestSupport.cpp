@@ -1,9 +1,11 @@
 #include "tests/GameLib/xmpp/session/JabberTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "GameLib/xmpp/XmppPump.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -18,6 +20,39 @@ NoOpHandler& noOp() {
   return *handler;
 }
 
+using FlagData = talk_base::TypedMessageData<std::shared_ptr<std::atomic<bool>>>;
+using ClosureData = talk_base::TypedMessageData<std::function<void()>>;
+
+// Sets the flag its message carries.
+class FlagHandler : public talk_base::MessageHandler {
+ public:
+  void OnMessage(talk_base::Message* msg) override {
+    std::unique_ptr<talk_base::MessageData> data(msg->data);
+    msg->data = nullptr;
+    static_cast<FlagData*>(data.get())->data()->store(true);
+  }
+};
+
+FlagHandler& flagger() {
+  static FlagHandler* handler = new FlagHandler();  // outlives every thread
+  return *handler;
+}
+
+// Runs the closure its message carries.
+class ClosureHandler : public talk_base::MessageHandler {
+ public:
+  void OnMessage(talk_base::Message* msg) override {
+    std::unique_ptr<talk_base::MessageData> data(msg->data);
+    msg->data = nullptr;
+    static_cast<ClosureData*>(data.get())->data()();
+  }
+};
+
+ClosureHandler& runner() {
+  static ClosureHandler* handler = new ClosureHandler();  // outlives every thread
+  return *handler;
+}
+
 }  // namespace
 
 void CJabberTestPeer::wake(CJabber& jabber) {
@@ -26,6 +61,25 @@ void CJabberTestPeer::wake(CJabber& jabber) {
 
 void CJabberTestPeer::sync(CJabber& jabber) {
   if (talk_base::Thread* thread = jabber.liveThread()) thread->Send(&noOp(), 0);
+}
+
+void CJabberTestPeer::drain(CJabber& jabber) {
+  talk_base::Thread* thread = jabber.liveThread();
+  if (!thread) return;
+  auto handled = std::make_shared<std::atomic<bool>>(false);
+  thread->Post(&flagger(), 0, new FlagData(handled));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!handled->load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool CJabberTestPeer::clientFinished(CJabber& jabber) {
+  bool finished = false;
+  talk_base::Thread* thread = jabber.liveThread();
+  if (!thread) return false;
+  auto check = [&] { finished = jabber.m_pump && jabber.m_pump->AllChildrenDone(); };
+  thread->Send(&runner(), 0, new ClosureData(check));
+  return finished;
 }
 
 namespace sessiontest {

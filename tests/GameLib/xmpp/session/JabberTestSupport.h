@@ -23,13 +23,25 @@ class CJabberTestPeer {
   static talk_base::Thread* thread(CJabber& jabber) { return jabber.m_thread.load(); }
   // Lets the XMPP thread look at the (driven) clock again.
   static void wake(CJabber& jabber);
-  // Returns once the XMPP thread has handled everything before this call.
+  // Returns once the XMPP thread has handled everything sent before this call
+  // (messages it was sent jump the queue of posted ones).
   static void sync(CJabber& jabber);
+  // Returns once the XMPP thread has handled every message posted before
+  // this call (or after a generous limit of real time).
+  static void drain(CJabber& jabber);
+  // Whether the session's client has finished (and so been deleted by its
+  // pump); read on the XMPP thread.
+  static bool clientFinished(CJabber& jabber);
   // Puts a closure in the request queue without a message to run it.
   static void queueUnposted(CJabber& jabber, std::function<void()> closure) {
     jabber.m_taskQueue.append(closure);
   }
   static size_t queued(CJabber& jabber) { return jabber.m_taskQueue.size(); }
+  // Posts as a posting method does, without its open-session check: what
+  // reaches the thread when the session closes just after that check.
+  static void postUnchecked(CJabber& jabber, uint32_t id, talk_base::MessageData* data = nullptr) {
+    jabber.m_thread.load()->Post(&jabber, id, data);
+  }
 };
 
 namespace sessiontest {
@@ -76,12 +88,13 @@ class RecordingTasks : public buzz::SessionTasks {
   void startSessionListeners(CJabber& jabber) override;
   void sendPushToken(CJabber&, const std::string& token) override;
   void getPromotionalGames(CJabber&) override {}
-  void getVcard(CJabber&, VCardInfoStrt*) override {}
+  void getVcard(CJabber&, VCardInfoStrt*) override { ++vcardRequests; }
   void setVcard(CJabber&, VCardInfoStrt*) override {}
   void sendFacebookInvitation(CJabber&, const GenericStrt&, bool) override {}
 
   std::atomic<int> listenerStarts{0};
   std::atomic<int> listenerStartsOffThread{0};
+  std::atomic<int> vcardRequests{0};
   std::mutex mutex;
   std::vector<std::string> pushTokens;
 };
@@ -92,6 +105,7 @@ class RecordingTasks : public buzz::SessionTasks {
 class Hub : public sigslot::has_slots<> {
  public:
   Hub(CJabber* jabber, Journal* journal);
+  ~Hub() override { CJabber::disconnectInStep(*this); }
 
   void onStateChanged() { journal_->add("state-changed"); }
   void onLoggedIn() {
