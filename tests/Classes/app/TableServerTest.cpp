@@ -27,6 +27,10 @@ class TableServerTest : public apptest::HubFixture {
     const auto* hand = game->getMyPlayer() ? game->getMyPlayer()->getHandCards() : nullptr;
     return game->getTurnInfo()->getPlayerId() == me() && hand && !hand->empty();
   }
+  int joinsSent() const {
+    const std::vector<std::string> sent = requestsSent();
+    return static_cast<int>(std::count(sent.begin(), sent.end(), "mcg:iq:joingame"));
+  }
   // A card the rules let me lay now.
   Card legalCard() {
     Game* game = hub->getGame();
@@ -50,11 +54,12 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
   hub->doGuestLogin();
   ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn() && requestsSent().size() >= 5; }));
 
-  // Only "classic" and "pro" join.
+  // Only "classic" and "pro" join. (The lobby's own requests, such as its
+  // pictures, may still be going out meanwhile.)
   const size_t asked = requestsSent().size();
   hub->getGameSuccess("Classic");
   pumpUntil([] { return false; }, 200);
-  EXPECT_EQ(requestsSent().size(), asked);
+  EXPECT_EQ(joinsSent(), 0);
 
   hub->getGameSuccess("classic");
   ASSERT_TRUE(framesUntil([&] { return hub->getGame() != nullptr; }));
