@@ -60,6 +60,8 @@ constexpr int64_t kLeaveLimitMs = 10000;
 constexpr size_t kLastLines = 15;
 // A move that took no card is tried again after this long.
 constexpr int64_t kRetryMs = 2500;
+// From a lost connection to the rejoined table on the screen, at most.
+constexpr int64_t kRejoinLimitMs = 30000;
 
 plat::Node* runningScreen() {
   plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
@@ -292,6 +294,7 @@ class GameRun {
         online_(line.play == "online"),
         driver_(writable_ + "snapshots/", online_) {
     readMoments(line.snapshotAt, &moments_);
+    if (online_ && line.dropAtTrick > 0) log_.expectDrop();
     logPath_ = line.trickLogPath.empty() ? writable_ + "trick-log.txt" : line.trickLogPath;
     const int defaultLimit = online_ ? kOnlineLimitSeconds : kOfflineLimitSeconds;
     limitMs_ = static_cast<int64_t>(line.limitSeconds > 0 ? line.limitSeconds : defaultLimit) * 1000;
@@ -418,7 +421,7 @@ class GameRun {
       trickJustEnded_ = true;
     }
     // The trick's own sequence has run once its count was made.
-    if (pendingTrickShot_ && log_.accountingChecks() >= log_.tricks()) {
+    if (pendingTrickShot_ && log_.accountingChecks() >= log_.tricksSeen()) {
       driver_.snapshot("trick-" + std::to_string(pendingTrickShot_));
       pendingTrickShot_ = 0;
     }
@@ -446,6 +449,9 @@ class GameRun {
   }
 
   int playOnline();
+  // With --drop-at: the lost connection and the rejoin. Empty while all is
+  // well, kWaiting while the table is not back yet, else what failed.
+  std::string followDrop(bool signedIn);
   // The autoplayer's move: tap a card, then pile 1; false when there is none.
   bool playMyTurn(GamePlayLayer& layer);
 
@@ -465,6 +471,7 @@ class GameRun {
   int pendingTrickShot_ = 0;
   bool trickJustEnded_ = false;
   int drags_ = 0;
+  int64_t lostAt_ = -1;
 };
 
 // Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
@@ -602,6 +609,11 @@ int GameRun::playOnline() {
         break;
       case kPlaying: {
         watchMoments();
+        if (const std::string drop = followDrop(signedIn); drop == kWaiting) {
+          break;
+        } else if (!drop.empty()) {
+          return fail(drop);
+        }
         auto* scene = screenOf<GameScene>();
         GamePlayLayer* layer = scene ? scene->getGamePlayLayer() : nullptr;
         if (!layer) return fail("the table screen went during the game");
@@ -643,7 +655,17 @@ int GameRun::playOnline() {
       case kSigningOut:
         if (!signedIn) {
           if (!log_.resultShown()) return fail("no final result was applied");
-          std::printf("  cards           : 52 accounted for after each of %d trick(s)\n", log_.accountingChecks());
+          if (line_.dropAtTrick > 0) {
+            if (log_.lostAtTrick() == 0)
+              return fail("the connection was not lost at trick " + std::to_string(line_.dropAtTrick));
+            if (!log_.rejoinCounted()) return fail("the rejoined table's cards were never counted");
+            std::printf("  gap             : connection lost at trick %d, rejoined at trick %d, %d trick(s) unseen\n",
+                        log_.lostAtTrick(), log_.rejoinedAtTrick(), log_.unseenTricks());
+            std::printf("  cards           : 52 accounted for at the rejoin and after each of %d trick(s) seen\n",
+                        log_.accountingChecks());
+          } else {
+            std::printf("  cards           : 52 accounted for after each of %d trick(s)\n", log_.accountingChecks());
+          }
           // Said as it was: a drag that took no card leaves the turn to the server's time-out.
           std::printf("  my cards        : %d thrown by drags (%d drag(s) made), %d played by the server at a time-out\n",
                       log_.myThrows(), drags_, log_.myMissedTurns());
@@ -654,6 +676,26 @@ int GameRun::playOnline() {
         break;
     }
   }
+}
+
+std::string GameRun::followDrop(bool signedIn) {
+  if (line_.dropAtTrick <= 0) return "";
+  if (!signedIn && lostAt_ < 0 && log_.lostAtTrick() == 0) {
+    lostAt_ = driver_.nowMs();
+    log_.connectionLost();
+    std::printf("  connection      : lost at trick %d; waiting for the rejoin\n", log_.lostAtTrick());
+  }
+  if (log_.takeRejoined()) {
+    std::printf("  rejoined        : at trick %d, %.1f s after the loss\n", log_.rejoinedAtTrick(),
+                lostAt_ < 0 ? 0.0 : (driver_.nowMs() - lostAt_) / 1000.0);
+    driver_.snapshotAt(driver_.nowMs() + kDealSnapshotMs, "rejoin");
+  }
+  if (!log_.awaitingRejoin()) return "";
+  // The hub gives the table up when the check finds none or the rejoin is refused.
+  if (screenOf<MainScene>()) return "the rejoin did not happen: the app went back to the lobby";
+  if (driver_.nowMs() - lostAt_ > kRejoinLimitMs)
+    return "no rejoin within " + std::to_string(kRejoinLimitMs / 1000) + " s of the lost connection";
+  return kWaiting;
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ void printUsage(std::FILE* out) {
                "moments to draw (deal,trick:N,laad:N,result; default deal,trick:3,laad:1,result)");
   std::fprintf(out, "  %-22s %s\n", "--trick-log FILE", "where the trick log goes (default trick-log.txt)");
   std::fprintf(out, "  %-22s %s\n", "--background-at trick:N", "send the app to the background after trick N and stop");
-  std::fprintf(out, "  %-22s %s\n", "--drop-at trick:N", "online: the server drops the connection in trick N");
+  std::fprintf(out, "  %-22s %s\n", "--drop-at trick:N", "online: the server cuts the connection in trick N; the run expects the rejoin");
   std::fprintf(out, "  %-22s %s\n", "--limit-seconds N",
                "how long the game may take (game time offline, default 1800; wall time online, default 600)");
   std::fprintf(out, "  %-22s %s\n", "--help", "this text");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
@@ -12,6 +15,8 @@ namespace host {
 namespace {
 
 constexpr int kCardsInADeck = 52;
+// The rebuilt table's line of how many tricks have ended.
+constexpr const char* kTricksPlayed = "Tricks Played:";
 
 // Ace high, as the tricks are judged.
 int strength(const BaseCard& card) { return card.value == 1 ? 14 : card.value; }
@@ -37,6 +42,70 @@ void TrickLog::add(const std::string& line) {
 }
 
 void TrickLog::note(const std::string& line) { add(line); }
+
+void TrickLog::connectionLost() {
+  if (awaitingRejoin_) return;
+  awaitingRejoin_ = true;
+  lostAtTrick_ = tricks_ + 1;
+  add("connection lost at trick " + std::to_string(lostAtTrick_));
+}
+
+void TrickLog::rejoined(GamePlayLayer& layer) {
+  MainView* view = layer.getGameViewController();
+  int played = -1;
+  if (view)
+    for (const std::string& line : view->getTableBasicInfo())
+      if (line.rfind(kTricksPlayed, 0) == 0) played = std::atoi(line.c_str() + std::strlen(kTricksPlayed));
+  std::string line = "rejoined";
+  if (played >= tricks_) {
+    unseen_ += played - tricks_;
+    line += " at trick " + std::to_string(played + 1) + " (" + std::to_string(played - tricks_) +
+            " trick(s) ended while away)";
+    tricks_ = played;
+  } else {
+    line += "; the table did not say how many tricks ended while away";
+  }
+  rejoinedAtTrick_ = tricks_ + 1;
+  // The trick in play as the rebuilt screen shows it: the throw pile's cards
+  // in playing order, each with the seat that laid it.
+  trick_.clear();
+  if (const std::vector<PileModel>* piles = view ? view->getPiles() : nullptr) {
+    const std::map<std::string, Card> laid = view->getPlayersCardInfo();
+    for (const PileModel& pile : *piles) {
+      if (pile.getTag() != GamePlayLayer::kThrowPileTag) continue;
+      for (const Card& card : pile.cards()) {
+        std::string player;
+        for (const auto& [id, mine] : laid)
+          if (mine.getCardId() == card.getCardId()) player = id;
+        trick_.push_back({player, BaseCard{card.getCardId(), card.getsuit(), card.getvalue()}});
+      }
+    }
+  }
+  line += "; the trick so far: " + std::to_string(trick_.size()) + " card(s)";
+  // The discard pile holds every discarded card again.
+  discardedEarlier_ = 0;
+  rejoinCountPending_ = true;
+  handEvent_ = true;
+  rejoinedEvent_ = true;
+  add(line);
+}
+
+void TrickLog::count(GamePlayLayer& layer) {
+  const bool afterTrick = countPending_;
+  if (countPending_) ++checks_;
+  if (rejoinCountPending_) rejoinCounted_ = true;
+  const std::string when = afterTrick ? "after trick " + std::to_string(tricks_) : "at the rejoin";
+  countPending_ = rejoinCountPending_ = false;
+  // The discard pile shows the last trick only: the tricks it took before
+  // are counted from their trick ends.
+  const int held = cardsOnScreen(layer) + discardedEarlier_;
+  if (!afterTrick) add("at the rejoin the screen holds " + std::to_string(held) + " cards: " + breakdown(layer));
+  if (held != kCardsInADeck) {
+    faults_.push_back(when + ": " + std::to_string(held) + " cards");
+    add("CARDS: the screen holds " + std::to_string(held) + " cards " + when + " (" + breakdown(layer) +
+        ", discarded earlier " + std::to_string(discardedEarlier_) + ")");
+  }
+}
 
 std::string TrickLog::nameOf(GamePlayLayer& layer, const std::string& playerId) {
   const Player* player = layer.getPlayerInfo(playerId);
@@ -86,23 +155,22 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
     awaitingResume_ = false;
     resumed(layer);
   }
-  // The trick before has landed by now: its sequence is the next event's wait.
-  if (countPending_) {
-    countPending_ = false;
-    ++checks_;
-    // The discard pile shows the last trick only: the tricks it took before
-    // are counted from their trick ends.
-    const int held = cardsOnScreen(layer) + discardedEarlier_;
-    if (held != kCardsInADeck) {
-      faults_.push_back("after trick " + std::to_string(tricks_) + ": " + std::to_string(held) + " cards");
-      add("CARDS: the screen holds " + std::to_string(held) + " cards after trick " + std::to_string(tricks_) + " (" +
-          breakdown(layer) + ", discarded earlier " + std::to_string(discardedEarlier_) + ")");
-    }
+  // The table built again after a lost connection: its hand is laid out by
+  // this event, so a count still due waits for the next one.
+  const bool rebuilt = event.getEvent() == ANIMATE_HAND_CARDS_REDRAW &&
+                       (awaitingRejoin_ || (dropExpected_ && dealt_ && lostAtTrick_ == 0));
+  if (rebuilt) {
+    connectionLost();
+    awaitingRejoin_ = false;
+    rejoined(layer);
   }
+  // The trick before has landed by now: its sequence is the next event's wait.
+  if (!rebuilt && (countPending_ || rejoinCountPending_)) count(layer);
   const OwnedRecord& item = event.getItem();
   switch (event.getEvent()) {
     case ANIMATE_GAME_START:
       // Offline the hand comes with the table; online its own event follows.
+      dealt_ = true;
       trick_.clear();
       discardedEarlier_ = 0;
       handDealt_ = true;

@@ -26,6 +26,24 @@ class TrickLog {
   void onEvent(GamePlayLayer& layer, const GameAnimation& event);
   // A line of its own (a gap), printed and kept in order.
   void note(const std::string& line);
+  // The connection was lost in the middle of the game (trick tricks() + 1).
+  // The table the rejoin builds again shows the trick in play and says how
+  // many tricks were played meanwhile: the log goes on from there, and the
+  // next event counts the 52 cards on the rebuilt screen.
+  void connectionLost();
+  // A drop is planned: a table built again after the deal is its rejoin even
+  // when the loss was too short to be seen.
+  void expectDrop() { dropExpected_ = true; }
+  bool awaitingRejoin() const { return awaitingRejoin_; }
+  // True once, when the rebuilt table's first event has been applied.
+  bool takeRejoined() { return std::exchange(rejoinedEvent_, false); }
+  int lostAtTrick() const { return lostAtTrick_; }
+  int rejoinedAtTrick() const { return rejoinedAtTrick_; }
+  // Tricks that ended while the connection was lost (not seen, not counted).
+  int unseenTricks() const { return unseen_; }
+  int tricksSeen() const { return tricks_ - unseen_; }
+  // The count on the rebuilt screen was made.
+  bool rejoinCounted() const { return rejoinCounted_; }
   // The table was resumed from its save: at its first trick end the cards
   // the screen does not hold are taken as the tricks discarded before the
   // save (the engine resumes only a save that holds all 52 once).
@@ -67,6 +85,8 @@ class TrickLog {
   };
   void add(const std::string& line);
   void resumed(GamePlayLayer& layer);
+  void rejoined(GamePlayLayer& layer);
+  void count(GamePlayLayer& layer);
   void played(GamePlayLayer& layer, const std::string& playerId, const std::vector<PileInfo>& piles);
   void trickEnd(GamePlayLayer& layer, const RoundResult& trick);
   void finalResult(GamePlayLayer& layer, const ResultScreenInfo& result);
@@ -89,6 +109,15 @@ class TrickLog {
   bool handDealt_ = false;
   bool handEvent_ = false;
   bool result_ = false;
+  bool dropExpected_ = false;
+  bool dealt_ = false;
+  bool awaitingRejoin_ = false;
+  bool rejoinedEvent_ = false;
+  bool rejoinCountPending_ = false;
+  bool rejoinCounted_ = false;
+  int lostAtTrick_ = 0;
+  int rejoinedAtTrick_ = 0;
+  int unseen_ = 0;
 };
 
 }  // namespace host
