@@ -22,6 +22,8 @@
 namespace {
 
 using hosttest::exists;
+using hosttest::has;
+using hosttest::linesOf;
 using hosttest::HostRun;
 using hosttest::runHost;
 using testsupport::GameServerHarness;
@@ -30,15 +32,6 @@ using testsupport::readWholeFile;
 using testsupport::ServerLogEvent;
 
 constexpr int kDropTrick = 2;
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 size_t indexOf(const std::vector<std::string>& lines, const std::string& prefix) {
   for (size_t i = 0; i < lines.size(); ++i)

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "tests/support/TestHome.h"
 
 extern char** environ;
@@ -44,6 +46,15 @@ HostRun runHost(const std::vector<std::string>& args, const std::string& home, c
   run.out = testsupport::readWholeFile(outFile);
   run.err = testsupport::readWholeFile(errFile);
   return run;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 bool exists(const std::string& path) {

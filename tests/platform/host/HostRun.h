@@ -17,5 +17,7 @@ struct HostRun {
 // output goes through files in `scratch`.
 HostRun runHost(const std::vector<std::string>& args, const std::string& home, const std::string& scratch);
 bool exists(const std::string& path);
+bool has(const std::string& text, const std::string& part);
+std::vector<std::string> linesOf(const std::string& text);
 
 }  // namespace hosttest

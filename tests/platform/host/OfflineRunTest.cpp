@@ -14,20 +14,13 @@
 namespace {
 
 using hosttest::exists;
+using hosttest::has;
+using hosttest::linesOf;
 using hosttest::HostRun;
 using hosttest::runHost;
 using testsupport::readWholeFile;
 
 const std::string kStoredLog = std::string(TIVOKA_HOST_DATA) + "/offline_trick_log_seed_7.txt";
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // A trick line without its number ("trick 6: leader ..." -> "leader ...").
 std::vector<std::string> tricksOf(const std::vector<std::string>& lines) {
