@@ -680,7 +680,11 @@ int GameRun::playOnline() {
 
 std::string GameRun::followDrop(bool signedIn) {
   if (line_.dropAtTrick <= 0) return "";
-  if (!signedIn && lostAt_ < 0 && log_.lostAtTrick() == 0) {
+  // The hub pauses the table when its session closes, until the rejoin
+  // builds it again: a reconnect quicker than a frame still shows.
+  auto* scene = screenOf<GameScene>();
+  const bool paused = scene && scene->getGamePlayLayer() && scene->getGamePlayLayer()->isPaused();
+  if ((!signedIn || paused) && lostAt_ < 0 && log_.lostAtTrick() == 0) {
     lostAt_ = driver_.nowMs();
     log_.connectionLost();
     std::printf("  connection      : lost at trick %d; waiting for the rejoin\n", log_.lostAtTrick());

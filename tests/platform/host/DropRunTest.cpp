@@ -182,4 +182,14 @@ TEST_F(DropRunTest, ARefusedRejoinFailsTheRunWithItsSnapshotAndLastLines) {
   EXPECT_TRUE(tableEvents(*server_, "rejoined").empty());
 }
 
+TEST_F(DropRunTest, ARejoinNeverAnsweredFailsTheRunAtItsLimit) {
+  const HostRun run =
+      play(scenario("{\"game:iq:joinactivetable\": {\"result\": \"<choice>yes</choice>\", \"delay_ms\": 90000}}"), 1);
+  ASSERT_TRUE(server_->started()) << server_->error();
+  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "FAILED          : no rejoin within 30 s of the lost connection")) << run.out;
+  EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
+  EXPECT_TRUE(exists(home_ + "/snapshots/failure.png"));
+}
+
 }  // namespace
