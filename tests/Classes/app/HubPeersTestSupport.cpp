@@ -194,8 +194,12 @@ void HubPeersFixture::push(const std::string& ns, const std::string& payload, co
   if (!from.empty()) command += ",\"from\":\"" + from + "\"";
   server->sendCommand(command + "}");
   ASSERT_TRUE(pumpUntil([&] { return server->events("ack").size() > before; })) << "push not acknowledged: " << ns;
-  // The record reached the main thread before the acknowledgement left.
-  pumpUntil([] { return false; }, 50);
+  // The record reached the main thread before the acknowledgement left; what
+  // it queues there in turn (the controller hands some records on once more)
+  // runs before the test goes on, however slow the machine.
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  for (int turn = 0; turn < 100; ++turn)
+    if (scheduler->runFunctionsToBePerformed() == 0) break;
 }
 
 std::vector<testsupport::ServerLogEvent> HubPeersFixture::requests(const std::string& ns) const {
