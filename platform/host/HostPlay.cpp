@@ -1,5 +1,7 @@
 #include "platform/host/HostPlay.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +32,7 @@
 #include "Classes/ui/NotifierErrorPopUp.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/foundation/Log.h"
+#include "GameLib/talk/base/sigslot.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/Button.h"
@@ -278,6 +281,53 @@ class Driver {
   int still_ = 0;
 };
 
+// What the session said of its end while a game ran: the requests that went
+// unanswered (their tasks' names) and the close (engine error, sub-code).
+class SessionWatch : public sigslot::has_slots<> {
+ public:
+  void attach() {
+    if (attached_ || !CJabber::isJabberInitialised()) return;
+    CJabber* session = CJabber::getInstance();
+    session->SignalLoggedOut.connect(this, &SessionWatch::onLoggedOut);
+    session->SignalTaskTimedOut.connect(this, &SessionWatch::onTimedOut);
+    attached_ = true;
+  }
+  // A close before the join is the lobby's own affair.
+  void forget() {
+    closed_ = false;
+    unanswered_.clear();
+  }
+  bool closed() const { return closed_; }
+  std::string what() const {
+    std::string text = "the session closed (engine error " + std::to_string(error_) + ", sub-code " +
+                       std::to_string(subCode_) + ")";
+    if (unanswered_.empty()) return text;
+    text += " after a request went unanswered:";
+    for (const std::string& task : unanswered_) text += " " + task;
+    return text;
+  }
+
+ private:
+  void onLoggedOut(const int& error, const int& subCode, const bool&) {
+    closed_ = true;
+    error_ = error;
+    subCode_ = subCode;
+  }
+  // The task's class as its type name gives it.
+  void onTimedOut(std::string task) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(task.c_str(), nullptr, nullptr, &status);
+    unanswered_.push_back(status == 0 && readable ? readable : task);
+    std::free(readable);
+  }
+
+  bool attached_ = false;
+  bool closed_ = false;
+  int error_ = 0;
+  int subCode_ = 0;
+  std::vector<std::string> unanswered_;
+};
+
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
   std::ofstream out(path, std::ios::trunc);
   for (const std::string& line : lines) out << line << '\n';
@@ -472,6 +522,7 @@ class GameRun {
   bool trickJustEnded_ = false;
   int drags_ = 0;
   int64_t lostAt_ = -1;
+  SessionWatch session_;
 };
 
 // Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
@@ -592,6 +643,14 @@ int GameRun::playOnline() {
     if (!driver_.drawDue()) return fail("a snapshot could not be written");
     if (game_.wasCaseOfResync()) return fail("the table was built again (a refused throw or a lost table)");
     const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
+    // From the join to the sign-out the game needs its session: an unanswered
+    // request or a lost connection ends the run there.
+    if (phase == kLobby) {
+      session_.attach();
+      session_.forget();
+    }
+    if (session_.closed() && phase != kLobby && phase != kSigningOut && line_.dropAtTrick == 0)
+      return fail(session_.what());
     switch (phase) {
       case kLobby:
         if (screenOf<MainScene>() && signedIn && driver_.tapNamedAfter("classic", kChoiceStillMs)) {

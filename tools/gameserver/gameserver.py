@@ -506,6 +506,7 @@ class Connection:
                      ("to", script.get("to", self.jid or None))]
             if kind in ("set", "get"):
                 self.pending_pushes[push_id] = ns
+                self.log.write("push", conn=self.id, id=push_id, ns=ns)
                 wait = self.scenario.get("ack_timeout_ms", 10000)
                 if isinstance(wait, (int, float)) and wait > 0:
                     self.later(wait, lambda: self.ack_overdue(push_id))

@@ -206,7 +206,8 @@ class Table:
     DEFAULTS = {"join": "request", "seat": 1, "seed": None, "deal": None,
                 "turn_timeout_ms": 15000, "bot_delay_ms": 400, "card_pause_ms": 400,
                 "trick_pause_ms": 2000, "next_game_ms": None, "boot": 100, "pot": 400,
-                "max_tricks": 1000, "keep_seat": False, "drop_at_trick": None}
+                "max_tricks": 1000, "keep_seat": False, "drop_at_trick": None,
+                "silent_after_trick": None}
 
     def __init__(self, conn, cfg):
         self.conn = conn
@@ -289,6 +290,9 @@ class Table:
 
     def answer(self, el_, query, result=None, error=None):
         script = {"error": error} if error is not None else {"result": result or ""}
+        if not self.conn.silent:
+            self.log("answered", ns=query.ns, id=el_.attr("id"), type="result" if error is None else "error",
+                     error=error)
         self.conn.send(self.conn.scripted_reply(el_, query, script))
 
     # -- requests ---------------------------------------------------------
@@ -373,7 +377,7 @@ class Table:
         self.names = {p: ("Bot %d" % (i + 1)) for i, p in enumerate(self.players)}
         self.names[self.me] = self.me.split("@", 1)[0]
         self.bots_seated = not private
-        self.log("seated", seat=seat, players=self.players, private=private)
+        self.log("seated", seat=seat, players=self.players, names=self.names, private=private)
         self.push(NS_TABLEINFO, self.table_info())
         if not private:
             self.start_game()
@@ -465,6 +469,8 @@ class Table:
         self.turn_started = self.conn.loop().time()
         self.log("turn", player=player)
         self.push(NS_TURN, el("playerturn", player) + el("timeout", self.ms("turn_timeout_ms")))
+        if self.silent_if_planned():
+            return
         if player == self.me:
             self.turn_timer = self.schedule("turn_timeout_ms", self.missed)
         else:
@@ -538,6 +544,18 @@ class Table:
             return
         if isinstance(next_ms, (int, float)) and next_ms >= 0:
             self.schedule("next_game_ms", self.start_game)
+
+    def silent_if_planned(self):
+        """With `silent_after_trick` N: once the first turn after trick N is pushed, the
+        server answers and pushes nothing more on the client's connection (which stays
+        open), and the table stops."""
+        planned = self.cfg.get("silent_after_trick")
+        if not isinstance(planned, int) or isinstance(planned, bool) or self.game.tricks != planned:
+            return False
+        self.log("silent", trick=planned, turn=self.game.turn)
+        self.conn.act("silent")
+        self.stop()
+        return True
 
     # -- a lost connection and the rejoin -----------------------------------
 

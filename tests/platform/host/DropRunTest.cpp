@@ -6,10 +6,6 @@
 // the run.
 #include <gtest/gtest.h>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +17,7 @@
 
 namespace {
 
+using hosttest::cardText;
 using hosttest::exists;
 using hosttest::has;
 using hosttest::linesOf;
@@ -39,36 +36,10 @@ size_t indexOf(const std::vector<std::string>& lines, const std::string& prefix)
   return lines.size();
 }
 
-// The run's own table scenario, cut short to three tricks, with `answers`
+// The run's own table scenario, cut short to three tricks, with `answersJson`
 // merged in.
 std::string scenario(const std::string& answersJson = "{}") {
-  rapidjson::Document doc;
-  doc.Parse(readWholeFile(std::string(TIVOKA_SOURCE_DIR) + "/platform/host/table-scenario.json").c_str());
-  if (doc.HasParseError() || !doc.IsObject()) return "";
-  auto& alloc = doc.GetAllocator();
-  doc["table"].RemoveMember("max_tricks");
-  doc["table"].AddMember("max_tricks", 3, alloc);
-  rapidjson::Document extra;
-  extra.Parse(answersJson.c_str());
-  for (auto& entry : extra.GetObject()) {
-    rapidjson::Value name(entry.name, alloc);
-    rapidjson::Value value(entry.value, alloc);
-    doc["answers"].RemoveMember(name);
-    doc["answers"].AddMember(name, value, alloc);
-  }
-  rapidjson::StringBuffer text;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-  doc.Accept(writer);
-  return text.GetString();
-}
-
-// "10 of clubs" for a base value, as the trick log writes it.
-std::string cardText(int base) {
-  static const char* const kSuits[] = {"clubs", "diamonds", "hearts", "spades"};
-  static const char* const kFaces[] = {"ace", "jack", "queen", "king"};
-  const int value = (base - 1) % 13 + 1;
-  std::string face = value == 1 ? kFaces[0] : value >= 11 ? kFaces[value - 10] : std::to_string(value);
-  return face + " of " + kSuits[(base - 1) / 13];
+  return hosttest::tableScenario("{\"max_tricks\": 3}", answersJson);
 }
 
 std::vector<ServerLogEvent> tableEvents(const GameServerHarness& server, const std::string& what) {

@@ -6,7 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <sstream>
+#include <utility>
 
 #include "tests/support/TestHome.h"
 
@@ -55,6 +60,36 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string cardText(int base) {
+  static const char* const kSuits[] = {"clubs", "diamonds", "hearts", "spades"};
+  static const char* const kFaces[] = {"ace", "2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king"};
+  if (base < 1 || base > 52) return "card " + std::to_string(base);
+  return std::string(kFaces[(base - 1) % 13]) + " of " + kSuits[(base - 1) / 13];
+}
+
+std::string tableScenario(const std::string& tableKeys, const std::string& answers) {
+  rapidjson::Document doc;
+  doc.Parse(testsupport::readWholeFile(std::string(TIVOKA_SOURCE_DIR) + "/platform/host/table-scenario.json").c_str());
+  if (doc.HasParseError() || !doc.IsObject()) return "";
+  auto& alloc = doc.GetAllocator();
+  for (const auto& [section, json] : {std::pair<const char*, const std::string&>("table", tableKeys),
+                                      std::pair<const char*, const std::string&>("answers", answers)}) {
+    rapidjson::Document extra;
+    extra.Parse(json.c_str());
+    if (extra.HasParseError() || !extra.IsObject() || !doc.HasMember(section) || !doc[section].IsObject()) return "";
+    for (auto& entry : extra.GetObject()) {
+      rapidjson::Value name(entry.name, alloc);
+      rapidjson::Value value(entry.value, alloc);
+      doc[section].RemoveMember(name);
+      doc[section].AddMember(name, value, alloc);
+    }
+  }
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  doc.Accept(writer);
+  return text.GetString();
 }
 
 bool exists(const std::string& path) {

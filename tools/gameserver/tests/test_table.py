@@ -371,6 +371,35 @@ class GameTest(TableCase):
                          ["mcg:iq:tableinfo", "mcg:iq:startgame", "mcg:iq:handcards",
                           "mcg:iq:playerturn"])
 
+    def test_a_table_silent_after_a_trick_answers_and_pushes_nothing_more(self):
+        p = self.player(join="login", seed=11, silent_after_trick=1)
+        p.push("mcg:iq:handcards")
+        # Trick 1 played (the client's cards by throws), then the next turn's push.
+        while True:
+            ns, query = p.next_push()
+            if ns == "mcg:iq:winnerinfo":
+                break
+            if ns == "mcg:iq:playerturn" and text(query, ns, "playerturn") == p.me:
+                self.assertEqual(p.throw(p.legal()[0]).get("type"), "result")
+        turn = p.push("mcg:iq:playerturn")
+        silent = self.server.wait_event(p.c, "table", lambda e: e["what"] == "silent")
+        self.assertEqual((silent["trick"], silent["turn"]), (1, text(turn, "mcg:iq:playerturn", "playerturn")))
+        sent = len(self.server.events(p.c, "send"))
+        p.c.send('<iq type="set" id="late" to="%s"><query xmlns="mcg:iq:cardthrown"><pile><topile>1</topile>'
+                 '<card><cardid>%d</cardid><cardbasevalue>%d</cardbasevalue></card></pile></query></iq>'
+                 % (p.table, p.hand[0] + 100, p.hand[0]))
+        p.c.send('<iq type="get" id="ping9"><query xmlns="google:relay"/></iq>')
+        self.server.wait_log(lambda e: e["event"] == "stanza" and e.get("id") == "ping9")
+        self.assertEqual(len(self.server.events(p.c, "send")), sent)
+        # Until then every push was logged and acknowledged, every table request answered.
+        pushed = {e["id"] for e in self.server.events(p.c, "push")}
+        acked = {e["id"] for e in self.server.events(p.c, "ack")}
+        self.assertEqual(pushed, acked)
+        answered = [(e["ns"], e["type"]) for e in self.table_log(p, "answered")]
+        self.assertGreater(len(answered), 0)
+        self.assertEqual(set(answered), {("mcg:iq:cardthrown", "result")})
+        self.assertEqual(self.table_log(p, "seated")[0]["names"][p.me], p.me.split("@")[0])
+
     def test_scripted_answers_take_precedence_and_no_table_without_the_key(self):
         p = Player(self, {"answers": {"mcg:iq:joingame": {"error": "Full"}}, "table": {}})
         self.assertEqual(p.error_text(p.call("mcg:iq:joingame", to=SERVICE), "mcg:iq:joingame"), "Full")

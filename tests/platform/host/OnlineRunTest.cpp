@@ -1,0 +1,222 @@
+// The main command's online game: the host launched as a user starts it
+// signs in to the loopback game server, joins "classic" from the lobby, plays
+// every local turn by touches, leaves at the result and signs out; checked
+// against what the server logged. A server that goes silent mid-game fails
+// the run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/platform/host/HostRun.h"
+#include "tests/support/GameServerHarness.h"
+#include "tests/support/Snapshot.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+using hosttest::cardText;
+using hosttest::exists;
+using hosttest::has;
+using hosttest::HostRun;
+using hosttest::runHost;
+using testsupport::GameServerHarness;
+using testsupport::GameServerOptions;
+using testsupport::readWholeFile;
+using testsupport::ServerLogEvent;
+
+const char* const kThrow = "mcg:iq:cardthrown";
+const char* const kLeave = "mcg:iq:leavetable";
+
+HostRun playOnline(const GameServerHarness& server, const testsupport::TestHome& scratch,
+                   const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--play", "online", "--seed", "7",
+                                   "--server-host", server.host(),
+                                   "--tls-port", std::to_string(server.tlsPort()),
+                                   "--plain-port", std::to_string(server.plainPort()),
+                                   "--trusted-root", server.caFile(),
+                                   "--trick-log", scratch.file("tricks.txt")};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return runHost(args, scratch.file("home"), scratch.path());
+}
+
+// One trick as either side tells it: who played which card in order, the
+// laad's taker (empty for the discard pile), who finished with which rank.
+struct Trick {
+  std::vector<std::pair<std::string, std::string>> plays;
+  std::string taker;
+  std::vector<std::pair<std::string, int>> finished;
+  bool operator==(const Trick& o) const { return plays == o.plays && taker == o.taker && finished == o.finished; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Trick& t) {
+  for (const auto& [who, card] : t.plays) out << who << " " << card << ", ";
+  out << "| " << (t.taker.empty() ? "discard pile" : "taken by " + t.taker);
+  for (const auto& [who, rank] : t.finished) out << "; " << who << " rank " << rank;
+  return out;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size())
+    parts.push_back(text.substr(from, at - from));
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// "trick 3: leader A | A 2 of hearts, B 9 of hearts | laad, taken by B (9 of
+// hearts); A finished, rank 1". A card is the last three words of a play.
+Trick clientTrick(const std::string& line) {
+  Trick trick;
+  const std::vector<std::string> parts = split(line.substr(line.find(": ") + 2), " | ");
+  if (parts.size() != 3) return trick;
+  for (const std::string& play : split(parts[1], ", ")) {
+    size_t cut = play.size();
+    for (int words = 0; words < 3 && cut != std::string::npos && cut > 0; ++words) cut = play.rfind(' ', cut - 1);
+    if (cut == std::string::npos || cut == 0) continue;
+    trick.plays.push_back({play.substr(0, cut), play.substr(cut + 1)});
+  }
+  const std::vector<std::string> tail = split(parts[2], "; ");
+  const std::string taken = "laad, taken by ";
+  if (tail[0].rfind(taken, 0) == 0) trick.taker = tail[0].substr(taken.size(), tail[0].find(" (") - taken.size());
+  const std::string finished = " finished, rank ";
+  for (size_t i = 1; i < tail.size(); ++i) {
+    const size_t at = tail[i].find(finished);
+    if (at != std::string::npos)
+      trick.finished.push_back({tail[i].substr(0, at), std::atoi(tail[i].c_str() + at + finished.size())});
+  }
+  return trick;
+}
+
+std::vector<Trick> clientTricks(const std::string& log) {
+  std::vector<Trick> tricks;
+  for (const std::string& line : hosttest::linesOf(log))
+    if (line.rfind("trick ", 0) == 0) tricks.push_back(clientTrick(line));
+  return tricks;
+}
+
+// The tricks of the server's log, its players by the names it seated them with.
+std::vector<Trick> serverTricks(const std::vector<ServerLogEvent>& log) {
+  std::map<std::string, std::string> names;
+  std::vector<Trick> tricks;
+  int finishedSoFar = 0;
+  for (const ServerLogEvent& e : log) {
+    if (e.event() != "table") continue;
+    const rapidjson::Document& d = e.doc();
+    if (e.str("what") == "seated" && d.HasMember("names") && d["names"].IsObject()) {
+      for (auto it = d["names"].MemberBegin(); it != d["names"].MemberEnd(); ++it)
+        names[it->name.GetString()] = it->value.GetString();
+    } else if (e.str("what") == "deal") {
+      finishedSoFar = 0;
+    } else if (e.str("what") == "trick") {
+      Trick trick;
+      for (const auto& play : d["cards"].GetArray())
+        trick.plays.push_back({names[play[0].GetString()], cardText(play[1].GetInt())});
+      if (d["taker"].IsString()) trick.taker = names[d["taker"].GetString()];
+      for (const auto& winner : d["winners"].GetArray())
+        trick.finished.push_back({names[winner.GetString()], ++finishedSoFar});
+      tricks.push_back(trick);
+    }
+  }
+  return tricks;
+}
+
+TEST(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServersLog) {
+  testsupport::TestHome scratch;
+  GameServerOptions options;
+  options.scenarioJson = hosttest::tableScenario();
+  GameServerHarness server(options);
+  ASSERT_TRUE(server.started()) << server.error();
+  const HostRun run = playOnline(server, scratch, {});
+  server.stop();
+  ASSERT_EQ(0, run.exitCode) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "tap             : \"classic\"")) << run.out;
+  EXPECT_TRUE(has(run.out, "signed out      : after")) << run.out;
+  EXPECT_FALSE(has(run.out, "CARDS:")) << run.out;
+  const std::vector<ServerLogEvent> log = server.events();
+
+  // Every local turn was played by one drag: none was left to the server's time-out.
+  std::string me;
+  int thrown = 0;
+  int timedOut = 0;
+  for (const ServerLogEvent& e : log) {
+    if (e.event() == "open") me = e.str("jid").substr(0, e.str("jid").find('/'));
+    if (e.event() == "table" && e.str("what") == "play" && e.str("player") == me) {
+      thrown += e.str("how") == "throw";
+      timedOut += e.str("how") == "timeout";
+    }
+  }
+  EXPECT_GT(thrown, 0);
+  EXPECT_EQ(0, timedOut) << run.out;
+  EXPECT_TRUE(has(run.out, "my cards        : " + std::to_string(thrown) + " thrown by drags (" +
+                               std::to_string(thrown) + " drag(s) made), 0 played by the server at a time-out"))
+      << run.out;
+
+  // Every push acknowledged.
+  std::set<std::string> pushed;
+  std::set<std::string> acked;
+  for (const ServerLogEvent& e : log) {
+    if (e.event() == "push") pushed.insert(e.str("id"));
+    if (e.event() == "ack") acked.insert(e.str("id"));
+    for (const char* fault : {"ack-timeout", "unacked", "unmatched-answer"}) EXPECT_NE(fault, e.event()) << e.line();
+    EXPECT_NE("refused", e.str("what")) << e.line();
+  }
+  EXPECT_GT(pushed.size(), 20u);
+  EXPECT_EQ(pushed, acked);
+
+  // Every throw answered with a result, and the leave answered.
+  std::map<std::string, std::string> requests;  // id -> namespace
+  std::map<std::string, std::string> answers;   // id -> type
+  for (const ServerLogEvent& e : log) {
+    if (e.event() == "stanza" && e.str("type") == "set") requests[e.str("id")] = e.str("query_ns");
+    if (e.event() == "table" && e.str("what") == "answered") answers[e.str("id")] = e.str("type");
+  }
+  int throws = 0;
+  int leaves = 0;
+  for (const auto& [id, ns] : requests) {
+    if (ns != kThrow && ns != kLeave) continue;
+    (ns == kThrow ? throws : leaves) += 1;
+    EXPECT_EQ("result", answers[id]) << ns << " " << id;
+  }
+  EXPECT_EQ(thrown, throws);
+  EXPECT_EQ(1, leaves);
+
+  // The screen showed the server's tricks: cards in order, takers, finishers.
+  const std::vector<Trick> played = serverTricks(log);
+  EXPECT_EQ(6u, played.size());
+  for (const Trick& trick : played)
+    for (const auto& [who, card] : trick.plays) EXPECT_FALSE(who.empty() || card.empty()) << trick;
+  EXPECT_EQ(clientTricks(readWholeFile(scratch.file("tricks.txt"))), played);
+
+  for (const char* moment : {"deal", "result"}) {
+    SCOPED_TRACE(moment);
+    EXPECT_TRUE(testsupport::matchesStoredPicture(scratch.file("home") + "/snapshots/" + moment + ".png",
+                                                  std::string("online_run_") + moment));
+  }
+}
+
+TEST(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
+  testsupport::TestHome scratch;
+  GameServerOptions options;
+  options.scenarioJson = hosttest::tableScenario("{\"silent_after_trick\": 1}");
+  GameServerHarness server(options);
+  ASSERT_TRUE(server.started()) << server.error();
+  const HostRun run = playOnline(server, scratch, {"--snapshot-at", "deal"});
+  server.stop();
+  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "FAILED          : ")) << run.out;
+  EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
+  EXPECT_FALSE(has(run.out, "trick 2: leader")) << run.out;
+  EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
+  EXPECT_TRUE(exists(scratch.file("home") + "/snapshots/failure.png"));
+  EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
+  EXPECT_EQ(1u, server.events("action").size());
+}
+
+}  // namespace
