@@ -677,7 +677,8 @@ int GameRun::playOnline() {
         GamePlayLayer* layer = scene ? scene->getGamePlayLayer() : nullptr;
         if (!layer) return fail("the table screen went during the game");
         // Once per turn, again when a try took no card, never while the hand
-        // is still dealt.
+        // is still dealt (nor in the frame that dealt it).
+        if (log_.handWasDealt()) nextTryAt = std::max(nextTryAt, driver_.nowMs() + kDealSnapshotMs);
         const bool newTurn = log_.turns() != lastTurnSeen;
         if (isMyTurn(*layer) && layer->mayThrowNow() && !layer->getVectorOfCardSprite().empty() &&
             driver_.nowMs() >= nextTryAt &&
@@ -686,7 +687,6 @@ int GameRun::playOnline() {
           lastTryAt = driver_.nowMs();
           playMyTurn(*layer);
         }
-        if (log_.handWasDealt()) nextTryAt = std::max(nextTryAt, driver_.nowMs() + kDealSnapshotMs);
         if (findShown<ResultScene>()) {
           resultAt = driver_.nowMs();
           phase = kResult;
