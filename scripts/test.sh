@@ -27,14 +27,17 @@ ctest --test-dir "$prod" --output-on-failure -j "$jobs" -L production --no-tests
 
 # The threaded base-library tests once more under ThreadSanitizer, the
 # analytics front, whose tracker is reached from the attribution thread too,
-# the purchases, whose store answers from a thread of its own, and the social
-# fronts, whose Graph answers cross from the HTTP thread.
+# the purchases, whose store answers from a thread of its own, the social
+# fronts, whose Graph answers cross from the HTTP thread, and the session
+# controller and its manager, whose XMPP thread meets the main thread at
+# every login and tear-down.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTIVOKA_TSAN=ON -DTIVOKA_TESTING_BUILD=ON >/dev/null
-cmake --build "$tsan" -j "$jobs" --target talkbase_tests analytics_tests purchases_tests social_tests
+cmake --build "$tsan" -j "$jobs" --target talkbase_tests analytics_tests purchases_tests social_tests \
+  xmpp_session_tests tasks_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L 'talkbase|analytics|purchases|social'
+  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L 'talkbase|analytics|purchases|social|xmpp|tasks'
 
 # libFuzzer over the stanza parser and the print/parse round trip, in its own
 # clang build; a fixed seed keeps the run repeatable. Any crash fails.
