@@ -743,7 +743,7 @@ std::string GameRun::followDrop(bool signedIn) {
   // builds it again: a reconnect quicker than a frame still shows.
   auto* scene = screenOf<GameScene>();
   const bool paused = scene && scene->getGamePlayLayer() && scene->getGamePlayLayer()->isPaused();
-  if ((!signedIn || paused) && lostAt_ < 0 && log_.lostAtTrick() == 0) {
+  if ((!signedIn || paused || session_.closed()) && lostAt_ < 0 && log_.lostAtTrick() == 0) {
     lostAt_ = driver_.nowMs();
     log_.connectionLost();
     std::printf("  connection      : lost at trick %d; waiting for the rejoin\n", log_.lostAtTrick());

@@ -207,7 +207,7 @@ class Table:
                 "turn_timeout_ms": 15000, "bot_delay_ms": 400, "card_pause_ms": 400,
                 "trick_pause_ms": 2000, "next_game_ms": None, "boot": 100, "pot": 400,
                 "max_tricks": 1000, "keep_seat": False, "drop_at_trick": None,
-                "silent_after_trick": None}
+                "silent_after_trick": None, "rejoin_delay_ms": 0}
 
     def __init__(self, conn, cfg):
         self.conn = conn
@@ -593,10 +593,15 @@ def kept_seat(conn):
     return next((t for t in conn.server.tables.values() if t.seated and t.player == me), None)
 
 
-def seat_request(conn, el_, query, ns):
+def seat_request(conn, el_, query, ns, waited=False):
     """The active-table check and the rejoin, answered from every table of the server:
     the seat may have been taken on an earlier connection of the same player (the same
-    login, so the same bare JID)."""
+    login, so the same bare JID). With `rejoin_delay_ms` the rejoin is judged and
+    answered that much later (the game goes on meanwhile)."""
+    wait = conn.table.ms("rejoin_delay_ms") if conn.table is not None else 0
+    if ns == NS_REJOIN and wait > 0 and not waited:
+        conn.later(wait, lambda: seat_request(conn, el_, query, ns, waited=True))
+        return
     me = conn.jid.split("/", 1)[0]
     tables = conn.server.tables
     if ns == NS_ACTIVE:

@@ -37,9 +37,10 @@ size_t indexOf(const std::vector<std::string>& lines, const std::string& prefix)
 }
 
 // The run's own table scenario, cut short to three tricks, with `answersJson`
-// merged in.
-std::string scenario(const std::string& answersJson = "{}") {
-  return hosttest::tableScenario("{\"max_tricks\": 3}", answersJson);
+// merged in and the rejoin answered `rejoinDelayMs` late.
+std::string scenario(const std::string& answersJson = "{}", int rejoinDelayMs = 0) {
+  return hosttest::tableScenario(
+      "{\"max_tricks\": 3, \"rejoin_delay_ms\": " + std::to_string(rejoinDelayMs) + "}", answersJson);
 }
 
 std::vector<ServerLogEvent> tableEvents(const GameServerHarness& server, const std::string& what) {
@@ -72,7 +73,9 @@ class DropRunTest : public ::testing::Test {
 };
 
 TEST_F(DropRunTest, ARunCutOffMidTrickRejoinsItsTableAndPlaysEveryTrickToTheEnd) {
-  const HostRun run = play(scenario());
+  // The rejoin is answered 7 s late: the bots finish trick 2 meanwhile (they
+  // need about 6 s), and trick 3 waits for the absent player's turn.
+  const HostRun run = play(scenario("{}", 7000));
   ASSERT_TRUE(server_->started()) << server_->error();
   ASSERT_EQ(0, run.exitCode) << run.out << run.err;
 
@@ -86,6 +89,7 @@ TEST_F(DropRunTest, ARunCutOffMidTrickRejoinsItsTableAndPlaysEveryTrickToTheEnd)
   EXPECT_EQ(server_->events("open").size(), 2u);
   EXPECT_NE(rejoins[0].conn(), drops[0].conn());
   const int rejoinedAt = rejoins[0].integer("trick");
+  EXPECT_EQ(rejoinedAt, kDropTrick + 1);
 
   // The gap, then every trick from the one in play at the rejoin, as the
   // server played them.
@@ -131,7 +135,8 @@ TEST_F(DropRunTest, ARunCutOffMidTrickRejoinsItsTableAndPlaysEveryTrickToTheEnd)
     EXPECT_EQ(has(line, "discard pile"), served[t].str("to") == "pile") << line;
   }
   EXPECT_TRUE(has(run.out, "gap             : connection lost at trick 2, rejoined at trick " +
-                               std::to_string(rejoinedAt)))
+                               std::to_string(rejoinedAt) + ", " + std::to_string(rejoinedAt - kDropTrick) +
+                               " trick(s) unseen"))
       << run.out;
   EXPECT_TRUE(has(run.out, "cards           : 52 accounted for at the rejoin")) << run.out;
   EXPECT_FALSE(has(run.out, "CARDS:")) << run.out;

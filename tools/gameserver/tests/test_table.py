@@ -450,7 +450,7 @@ class RejoinTest(TableCase):
         return player.call(NS_REJOIN, "<choice>%s</choice>" % choice, to=table_jid, kind="get")
 
     def test_a_dropped_client_is_played_for_then_rejoins_and_plays_to_the_end(self):
-        cfg = {"table": dict(FAST, seed=3, bot_delay_ms=20, turn_timeout_ms=400, drop_at_trick=2)}
+        cfg = {"table": dict(FAST, seed=3, bot_delay_ms=20, turn_timeout_ms=1500, drop_at_trick=2)}
         first = Player(self, cfg, token="rejoin-dropped")
         first.join()
         me = first.me
