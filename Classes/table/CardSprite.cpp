@@ -163,6 +163,16 @@ bool CardSprite::checkTouchLocation(const CardSprite* card, const plat::Vec2& po
   return isInside(corners, 4, point);
 }
 
+bool CardSprite::isHitAt(const plat::Vec2& location) const {
+  const MainView* shown = view();
+  if (!shown) return false;
+  switch (shown->getHandCardsShape()) {
+    case CARD_SHAPE_LINEAR: return getBoundingBox().containsPoint(location);
+    case CARD_SHAPE_FLOWER: return checkTouchLocation(this, location);
+    default: return false;
+  }
+}
+
 bool CardSprite::checkIntersect(const plat::Node* pileLayer) const {
   const plat::Node* parent = getParent();
   const plat::Node* table = pileLayer ? pileLayer->getParent() : nullptr;
@@ -198,13 +208,7 @@ bool CardSprite::onTouchBegan(plat::Touch* touch, plat::Event*) {
   MainView* shown = view();
   if (!layer || !shown || !hasCard_ || handAt(getTag()) != this) return false;
   const plat::Vec2 location = layer->convertTouchToNodeSpace(touch);
-  bool hit = false;
-  switch (shown->getHandCardsShape()) {
-    case CARD_SHAPE_LINEAR: hit = getBoundingBox().containsPoint(location); break;
-    case CARD_SHAPE_FLOWER: hit = checkTouchLocation(this, location); break;
-    default: return false;
-  }
-  if (!hit) return false;
+  if (!isHitAt(location)) return false;
   m_initialTouchLocation = location;
   return true;
 }

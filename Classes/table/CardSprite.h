@@ -59,6 +59,10 @@ class CardSprite : public plat::Sprite {
   // Hit tests.
   // The card's turned outline (by its resting turn) contains the point.
   static bool checkTouchLocation(const CardSprite* card, const plat::Vec2& point);
+  // A touch at `location` (in the table layer's space) lands on the card as
+  // the hand's shape tests it: the box of a linear card, the outline of a
+  // fan card; never for another shape or without a view.
+  bool isHitAt(const plat::Vec2& location) const;
   static bool isInside(const plat::Vec2* polygon, int count, const plat::Vec2& point);
   static bool doIntersect(const plat::Vec2& p1, const plat::Vec2& q1, const plat::Vec2& p2, const plat::Vec2& q2);
   // 0 collinear (also when the cross product is below 1 in size), 1 one

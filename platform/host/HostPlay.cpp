@@ -546,12 +546,7 @@ bool isMyTurn(GamePlayLayer& layer) {
 // holds, since the topmost card takes a touch. The point nearest the middle
 // of that visible part, in world space; none when the card is hidden.
 std::optional<plat::Vec2> gripOf(GamePlayLayer& layer, CardSprite* card) {
-  MainView* view = layer.getGameViewController();
-  if (!view) return std::nullopt;
-  const bool fan = view->getHandCardsShape() == CARD_SHAPE_FLOWER;
-  auto hits = [fan](const CardSprite* sprite, const plat::Vec2& point) {
-    return fan ? CardSprite::checkTouchLocation(sprite, point) : sprite->getBoundingBox().containsPoint(point);
-  };
+  auto hits = [](const CardSprite* sprite, const plat::Vec2& point) { return sprite->isHitAt(point); };
   const std::vector<plat::Node*>& drawn = layer.getChildren();
   const auto at = std::find(drawn.begin(), drawn.end(), card);
   if (at == drawn.end()) return std::nullopt;

@@ -59,11 +59,10 @@ class DropRunTest : public ::testing::Test {
     options.extraArgs = {"--drop-at", drop};
     server_ = std::make_unique<GameServerHarness>(options);
     if (!server_->started()) return HostRun();
-    return runHost({"--play", "online", "--seed", "7", "--server-host", server_->host(), "--tls-port",
-                    std::to_string(server_->tlsPort()), "--plain-port", std::to_string(server_->plainPort()),
-                    "--trusted-root", server_->caFile(), "--drop-at", drop,
-                    "--trick-log", tricks_, "--snapshot-at", "result", "--limit-seconds", "100"},
-                   home_, scratch_.path());
+    std::vector<std::string> args = hosttest::onlineArgs(*server_);
+    args.insert(args.end(), {"--drop-at", drop, "--trick-log", tricks_, "--snapshot-at", "result",
+                             "--limit-seconds", "100"});
+    return runHost(args, home_, scratch_.path());
   }
 
   testsupport::TestHome scratch_;

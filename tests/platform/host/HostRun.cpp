@@ -13,6 +13,7 @@
 #include <sstream>
 #include <utility>
 
+#include "tests/support/GameServerHarness.h"
 #include "tests/support/TestHome.h"
 
 extern char** environ;
@@ -90,6 +91,12 @@ std::string tableScenario(const std::string& tableKeys, const std::string& answe
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);
   doc.Accept(writer);
   return text.GetString();
+}
+
+std::vector<std::string> onlineArgs(const testsupport::GameServerHarness& server) {
+  return {"--play", "online", "--seed", "7", "--server-host", server.host(), "--tls-port",
+          std::to_string(server.tlsPort()), "--plain-port", std::to_string(server.plainPort()),
+          "--trusted-root", server.caFile()};
 }
 
 bool exists(const std::string& path) {

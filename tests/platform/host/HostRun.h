@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+class GameServerHarness;
+}
+
 namespace hosttest {
 
 struct HostRun {
@@ -27,5 +31,7 @@ std::string cardText(int base);
 // with the members of `tableKeys` set in its "table" and those of `answers`
 // in its "answers" (both JSON objects); empty when either is no object.
 std::string tableScenario(const std::string& tableKeys = "{}", const std::string& answers = "{}");
+// The arguments of a seeded (7) online run against the server.
+std::vector<std::string> onlineArgs(const testsupport::GameServerHarness& server);
 
 }  // namespace hosttest

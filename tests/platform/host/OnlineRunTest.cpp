@@ -35,12 +35,8 @@ const char* const kLeave = "mcg:iq:leavetable";
 
 HostRun playOnline(const GameServerHarness& server, const testsupport::TestHome& scratch,
                    const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"--play", "online", "--seed", "7",
-                                   "--server-host", server.host(),
-                                   "--tls-port", std::to_string(server.tlsPort()),
-                                   "--plain-port", std::to_string(server.plainPort()),
-                                   "--trusted-root", server.caFile(),
-                                   "--trick-log", scratch.file("tricks.txt")};
+  std::vector<std::string> args = hosttest::onlineArgs(server);
+  args.insert(args.end(), {"--trick-log", scratch.file("tricks.txt")});
   args.insert(args.end(), extra.begin(), extra.end());
   return runHost(args, scratch.file("home"), scratch.path());
 }
