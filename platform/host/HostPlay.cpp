@@ -29,6 +29,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/ResultScene.h"
+#include "Classes/table/TableInfoPopUp.h"
 #include "Classes/ui/NotifierErrorPopUp.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/foundation/Log.h"
@@ -246,11 +247,14 @@ class Driver {
   }
 
   void snapshotAt(int64_t dueMs, const std::string& name) { due_.push_back({dueMs, name}); }
-  // Draws the snapshots whose time has come.
-  bool drawDue() {
+  bool isDue(const std::string& name) const {
+    return std::any_of(due_.begin(), due_.end(), [&](const auto& due) { return due.second == name; });
+  }
+  // Draws the snapshots whose time has come, but `held` not yet.
+  bool drawDue(const std::string& held = "") {
     bool ok = true;
     for (size_t i = 0; i < due_.size();) {
-      if (due_[i].first > nowMs()) {
+      if (due_[i].first > nowMs() || due_[i].second == held) {
         ++i;
         continue;
       }
@@ -522,6 +526,9 @@ class GameRun {
   bool trickJustEnded_ = false;
   int drags_ = 0;
   int64_t lostAt_ = -1;
+  // Turn events applied, and when the last one was.
+  int turnsShown_ = 0;
+  int64_t turnShownAt_ = 0;
   SessionWatch session_;
 };
 
@@ -617,7 +624,8 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
     return false;
   }
   const plat::Rect to = boxOnScreen(pile);
-  std::printf("  my turn         : %s, dragged from (%.0f, %.0f) to pile 1\n", name.c_str(), grip->x, grip->y);
+  std::printf("  my turn         : %s, dragged from (%.0f, %.0f) to pile 1, %.1f s into the turn\n", name.c_str(),
+              grip->x, grip->y, (driver_.nowMs() - turnShownAt_) / 1000.0);
   driver_.drag(*grip, plat::Vec2(to.getMidX(), to.getMidY()));
   ++drags_;
   return true;
@@ -631,11 +639,16 @@ int GameRun::playOnline() {
   int lastTurnSeen = 0;
   int64_t lastTryAt = 0;
   int64_t nextTryAt = 0;
+  int missedShown = 0;
+  int64_t lastTapAwayAt = -kRetryMs;
   while (true) {
     if (const std::string fault = frameFault(); !fault.empty()) return fail(fault);
     driver_.frame();
     if (!log_.accountingFaults().empty()) return fail("cards not accounted for " + log_.accountingFaults().front());
-    if (!driver_.drawDue()) return fail("a snapshot could not be written");
+    // The deal as the player first sees it to play: not under the table
+    // information, which the game start opens online.
+    const bool covered = findShown<TableInfoPopUp>() != nullptr;
+    if (!driver_.drawDue(covered ? "deal" : "")) return fail("a snapshot could not be written");
     if (game_.wasCaseOfResync()) return fail("the table was built again (a refused throw or a lost table)");
     const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
     // From the join to the sign-out the game needs its session: an unanswered
@@ -674,9 +687,27 @@ int GameRun::playOnline() {
         // Once per turn, again when a try took no card, never while the hand
         // is still dealt (nor in the frame that dealt it).
         if (log_.handWasDealt()) nextTryAt = std::max(nextTryAt, driver_.nowMs() + kDealSnapshotMs);
+        if (log_.turns() != turnsShown_) {
+          turnsShown_ = log_.turns();
+          turnShownAt_ = driver_.nowMs();
+        }
+        if (log_.myMissedTurns() != missedShown) {
+          missedShown = log_.myMissedTurns();
+          std::printf("  missed turn     : the server played for me at its time-out (%.1f s into the turn)\n",
+                      (driver_.nowMs() - turnShownAt_) / 1000.0);
+        }
+        // The table information opens a frame after the game start, so it
+        // can outlast the turn that would have closed it: a player taps it
+        // away (outside its box) to play.
+        if (covered && isMyTurn(*layer) && driver_.nowMs() - lastTapAwayAt >= kRetryMs) {
+          lastTapAwayAt = driver_.nowMs();
+          std::printf("  tap             : outside the table information, which covers my turn\n");
+          driver_.tap(plat::Vec2(plat::Director::getInstance()->getVisibleSize().width / 2, 2));
+          break;
+        }
         const bool newTurn = log_.turns() != lastTurnSeen;
-        if (isMyTurn(*layer) && layer->mayThrowNow() && !layer->getVectorOfCardSprite().empty() &&
-            driver_.nowMs() >= nextTryAt &&
+        if (!covered && !driver_.isDue("deal") && isMyTurn(*layer) && layer->mayThrowNow() &&
+            !layer->getVectorOfCardSprite().empty() && driver_.nowMs() >= nextTryAt &&
             (newTurn || driver_.nowMs() - lastTryAt > kRetryMs)) {
           lastTurnSeen = log_.turns();
           lastTryAt = driver_.nowMs();

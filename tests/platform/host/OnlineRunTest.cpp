@@ -141,15 +141,18 @@ TEST(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServersLo
   std::string me;
   int thrown = 0;
   int timedOut = 0;
+  std::string turns;  // the server's side of every turn, should one fail
   for (const ServerLogEvent& e : log) {
     if (e.event() == "open") me = e.str("jid").substr(0, e.str("jid").find('/'));
+    if (e.event() == "table" && (e.str("what") == "turn" || e.str("what") == "play"))
+      turns += e.line().substr(0, 200) + "\n";
     if (e.event() == "table" && e.str("what") == "play" && e.str("player") == me) {
       thrown += e.str("how") == "throw";
       timedOut += e.str("how") == "timeout";
     }
   }
   EXPECT_GT(thrown, 0);
-  EXPECT_EQ(0, timedOut) << run.out;
+  EXPECT_EQ(0, timedOut) << run.out << turns;
   EXPECT_TRUE(has(run.out, "my cards        : " + std::to_string(thrown) + " thrown by drags (" +
                                std::to_string(thrown) + " drag(s) made), 0 played by the server at a time-out"))
       << run.out;
