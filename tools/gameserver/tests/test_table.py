@@ -310,6 +310,24 @@ class GameTest(TableCase):
         self.assertEqual(text(p.rounds()[3], ns, "winner", "players", "playerid"), p.me)
         self.assertTrue(self.table_log(p, "result")[0]["complete"])
 
+    def test_a_throw_before_the_turn_is_pushed_is_refused(self):
+        # Seat 4 leads the Ace of Spades; the client's turn is next but is pushed only
+        # after the card pause: a throw in between is refused and the turn stays its own.
+        deal = [[TWO_S, TWO_C], [THREE_C, THREE_D], [FOUR_C, FOUR_D], [A_S, FIVE_C]]
+        p = self.player(deal=deal, card_pause_ms=300, turn_timeout_ms=60000)
+        p.join()
+        p.push("mcg:iq:updatemodelhandcard")
+        ns = "mcg:iq:cardthrown"
+        self.assertEqual(p.error_text(p.throw(TWO_S), ns), "You missed your turn")
+        while text(p.push("mcg:iq:playerturn"), "mcg:iq:playerturn", "playerturn") != p.me:
+            pass
+        self.assertEqual(p.throw(TWO_S).get("type"), "result")
+        # Up to the client's card, its turn was pushed once: the refused throw scheduled nothing.
+        self.server.wait_event(p.c, "table", lambda e: e["what"] == "play" and e["player"] == p.me)
+        events = [e for e in self.server.events(p.c, "table") if e["what"] in ("turn", "play")]
+        mine = next(i for i, e in enumerate(events) if e["what"] == "play" and e["player"] == p.me)
+        self.assertEqual([e["player"] for e in events[:mine] if e["what"] == "turn"].count(p.me), 1)
+
     def test_private_table_waits_for_its_start_then_the_client_leaves(self):
         p = self.player(seed=2)
         self.assertEqual(p.error_text(p.call("mcg:iq:cardthrown", "", to="x@y"), "mcg:iq:cardthrown"),
