@@ -207,7 +207,7 @@ class Table:
                 "turn_timeout_ms": 15000, "bot_delay_ms": 400, "card_pause_ms": 400,
                 "trick_pause_ms": 2000, "next_game_ms": None, "boot": 100, "pot": 400,
                 "max_tricks": 1000, "keep_seat": False, "drop_at_trick": None,
-                "silent_after_trick": None, "rejoin_delay_ms": 0}
+                "silent_after_trick": None, "rejoin_delay_ms": 0, "hand_type": "default"}
 
     def __init__(self, conn, cfg):
         self.conn = conn
@@ -242,6 +242,11 @@ class Table:
     def attached(self):
         """The client's connection is open and bound to this table."""
         return not self.conn.closed and self.conn.table is self
+
+    def hand_type(self):
+        """The hand's arrangement as the hand push names it: the scenario's `hand_type`."""
+        value = self.cfg.get("hand_type")
+        return value if value in ("default", "flower", "linear") else "default"
 
     def log(self, what, **fields):
         self.conn.log.write("table", conn=self.conn.id, what=what, table=self.jid, **fields)
@@ -388,7 +393,7 @@ class Table:
                  el("cardcount", len(self.game.hands[player]) if self.game else 0)]
         if hand:
             parts.append(el("handcards", *[card_xml(c) for c in self.game.hands[player]],
-                            el("type", "default")))
+                            el("type", self.hand_type())))
         return el("player", *parts)
 
     def table_info(self):
@@ -459,7 +464,7 @@ class Table:
         self.push(NS_STARTGAME, el("boot", boot) + el("pot_money", pot) + el("msg", "Pot Balance:%s" % pot)
                   + el("msg", "Boot Value:%s" % boot) + el("msg", "Deck Count:1"))
         self.push(NS_HAND, el("handcards", *[card_xml(c) for c in self.game.hands[self.me]])
-                  + el("type", "default"))
+                  + el("type", self.hand_type()))
         self.announce_turn()
 
     def announce_turn(self):

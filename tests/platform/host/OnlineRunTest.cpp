@@ -200,6 +200,26 @@ TEST(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServersLo
   }
 }
 
+TEST(OnlineRunTest, ALinearHandIsPlayedByDragsAboveItToo) {
+  testsupport::TestHome scratch;
+  GameServerOptions options;
+  options.scenarioJson = hosttest::tableScenario("{\"hand_type\": \"linear\", \"max_tricks\": 3}");
+  GameServerHarness server(options);
+  ASSERT_TRUE(server.started()) << server.error();
+  const HostRun run = playOnline(server, scratch, {"--snapshot-at", "deal"});
+  server.stop();
+  ASSERT_EQ(0, run.exitCode) << run.out << run.err;
+  int thrown = 0;
+  for (const ServerLogEvent& e : server.events("table")) {
+    EXPECT_NE("timeout", e.str("how")) << e.line();
+    thrown += e.str("how") == "throw";
+  }
+  EXPECT_EQ(3, thrown);
+  EXPECT_TRUE(has(run.out, "my cards        : 3 thrown by drags (3 drag(s) made), 0 played by the server")) << run.out;
+  EXPECT_EQ(3u, clientTricks(readWholeFile(scratch.file("tricks.txt"))).size());
+  EXPECT_TRUE(testsupport::matchesStoredPicture(scratch.file("home") + "/snapshots/deal.png", "online_run_linear_deal"));
+}
+
 TEST(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
   testsupport::TestHome scratch;
   GameServerOptions options;
