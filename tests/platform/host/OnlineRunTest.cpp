@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -33,13 +34,27 @@ using testsupport::ServerLogEvent;
 const char* const kThrow = "mcg:iq:cardthrown";
 const char* const kLeave = "mcg:iq:leavetable";
 
-HostRun playOnline(const GameServerHarness& server, const testsupport::TestHome& scratch,
-                   const std::vector<std::string>& extra) {
-  std::vector<std::string> args = hosttest::onlineArgs(server);
-  args.insert(args.end(), {"--trick-log", scratch.file("tricks.txt")});
-  args.insert(args.end(), extra.begin(), extra.end());
-  return runHost(args, scratch.file("home"), scratch.path());
-}
+// A seeded online run against a loopback server started with the host's
+// table scenario and `tableKeys` in its table; the server is stopped after.
+class OnlineRunTest : public ::testing::Test {
+ protected:
+  HostRun play(const std::string& tableKeys, const std::vector<std::string>& extra = {}) {
+    GameServerOptions options;
+    options.scenarioJson = hosttest::tableScenario(tableKeys);
+    server_ = std::make_unique<GameServerHarness>(options);
+    if (!server_->started()) return HostRun();
+    std::vector<std::string> args = hosttest::onlineArgs(*server_);
+    args.insert(args.end(), {"--trick-log", scratch_.file("tricks.txt")});
+    args.insert(args.end(), extra.begin(), extra.end());
+    HostRun run = runHost(args, home_, scratch_.path());
+    server_->stop();
+    return run;
+  }
+
+  testsupport::TestHome scratch_;
+  const std::string home_ = scratch_.file("home");
+  std::unique_ptr<GameServerHarness> server_;
+};
 
 // One trick as either side tells it: who played which card in order, the
 // laad's taker (empty for the discard pile), who finished with which rank.
@@ -123,19 +138,14 @@ std::vector<Trick> serverTricks(const std::vector<ServerLogEvent>& log) {
   return tricks;
 }
 
-TEST(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServersLog) {
-  testsupport::TestHome scratch;
-  GameServerOptions options;
-  options.scenarioJson = hosttest::tableScenario();
-  GameServerHarness server(options);
-  ASSERT_TRUE(server.started()) << server.error();
-  const HostRun run = playOnline(server, scratch, {});
-  server.stop();
+TEST_F(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServersLog) {
+  const HostRun run = play("{}");
+  ASSERT_TRUE(server_->started()) << server_->error();
   ASSERT_EQ(0, run.exitCode) << run.out << run.err;
   EXPECT_TRUE(has(run.out, "tap             : \"classic\"")) << run.out;
   EXPECT_TRUE(has(run.out, "signed out      : after")) << run.out;
   EXPECT_FALSE(has(run.out, "CARDS:")) << run.out;
-  const std::vector<ServerLogEvent> log = server.events();
+  const std::vector<ServerLogEvent> log = server_->events();
 
   // Every local turn was played by one drag: none was left to the server's time-out.
   std::string me;
@@ -191,51 +201,41 @@ TEST(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServersLo
   EXPECT_EQ(6u, played.size());
   for (const Trick& trick : played)
     for (const auto& [who, card] : trick.plays) EXPECT_FALSE(who.empty() || card.empty()) << trick;
-  EXPECT_EQ(clientTricks(readWholeFile(scratch.file("tricks.txt"))), played);
+  EXPECT_EQ(clientTricks(readWholeFile(scratch_.file("tricks.txt"))), played);
 
   for (const char* moment : {"deal", "result"}) {
     SCOPED_TRACE(moment);
-    EXPECT_TRUE(testsupport::matchesStoredPicture(scratch.file("home") + "/snapshots/" + moment + ".png",
+    EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/" + moment + ".png",
                                                   std::string("online_run_") + moment));
   }
 }
 
-TEST(OnlineRunTest, ALinearHandIsPlayedByDragsAboveItToo) {
-  testsupport::TestHome scratch;
-  GameServerOptions options;
-  options.scenarioJson = hosttest::tableScenario("{\"hand_type\": \"linear\", \"max_tricks\": 3}");
-  GameServerHarness server(options);
-  ASSERT_TRUE(server.started()) << server.error();
-  const HostRun run = playOnline(server, scratch, {"--snapshot-at", "deal"});
-  server.stop();
+TEST_F(OnlineRunTest, ALinearHandIsPlayedByDragsAboveItToo) {
+  const HostRun run = play("{\"hand_type\": \"linear\", \"max_tricks\": 3}", {"--snapshot-at", "deal"});
+  ASSERT_TRUE(server_->started()) << server_->error();
   ASSERT_EQ(0, run.exitCode) << run.out << run.err;
   int thrown = 0;
-  for (const ServerLogEvent& e : server.events("table")) {
+  for (const ServerLogEvent& e : server_->events("table")) {
     EXPECT_NE("timeout", e.str("how")) << e.line();
     thrown += e.str("how") == "throw";
   }
   EXPECT_EQ(3, thrown);
   EXPECT_TRUE(has(run.out, "my cards        : 3 thrown by drags (3 drag(s) made), 0 played by the server")) << run.out;
-  EXPECT_EQ(3u, clientTricks(readWholeFile(scratch.file("tricks.txt"))).size());
-  EXPECT_TRUE(testsupport::matchesStoredPicture(scratch.file("home") + "/snapshots/deal.png", "online_run_linear_deal"));
+  EXPECT_EQ(3u, clientTricks(readWholeFile(scratch_.file("tricks.txt"))).size());
+  EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/deal.png", "online_run_linear_deal"));
 }
 
-TEST(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
-  testsupport::TestHome scratch;
-  GameServerOptions options;
-  options.scenarioJson = hosttest::tableScenario("{\"silent_after_trick\": 1}");
-  GameServerHarness server(options);
-  ASSERT_TRUE(server.started()) << server.error();
-  const HostRun run = playOnline(server, scratch, {"--snapshot-at", "deal"});
-  server.stop();
+TEST_F(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
+  const HostRun run = play("{\"silent_after_trick\": 1}", {"--snapshot-at", "deal"});
+  ASSERT_TRUE(server_->started()) << server_->error();
   EXPECT_EQ(1, run.exitCode) << run.out << run.err;
   EXPECT_TRUE(has(run.out, "FAILED          : ")) << run.out;
   EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
   EXPECT_FALSE(has(run.out, "trick 2: leader")) << run.out;
   EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
-  EXPECT_TRUE(exists(scratch.file("home") + "/snapshots/failure.png"));
+  EXPECT_TRUE(exists(home_ + "/snapshots/failure.png"));
   EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
-  EXPECT_EQ(1u, server.events("action").size());
+  EXPECT_EQ(1u, server_->events("action").size());
 }
 
 }  // namespace
