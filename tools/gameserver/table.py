@@ -232,6 +232,8 @@ class Table:
         self.announced = None      # whose turn was pushed and is not yet played
         self.turn_started = 0.0    # the loop's time of that push
         self.dropped = False       # the planned drop has happened
+        self.result_due = False    # a trick is over in the game, its result not yet pushed
+        self.waiting_rejoins = []  # rejoins that came meanwhile
 
     # -- plumbing ---------------------------------------------------------
 
@@ -277,6 +279,15 @@ class Table:
         self.announced = None
         if self.conn.server.tables.get(self.jid) is self:
             del self.conn.server.tables[self.jid]
+        self.release_rejoins()
+
+    def release_rejoins(self):
+        """Judges the rejoins that waited for a trick's result again (a stopped table
+        refuses them)."""
+        self.result_due = False
+        waiting, self.waiting_rejoins = self.waiting_rejoins, []
+        for conn, el_, query in waiting:
+            seat_request(conn, el_, query, NS_REJOIN, waited=True)
 
     def connection_lost(self):
         """The client's connection closed. A running game keeps the seat when the table
@@ -507,6 +518,7 @@ class Table:
         if outcome is None:
             self.schedule("card_pause_ms", self.announce_turn)
         else:
+            self.result_due = True
             self.schedule("card_pause_ms", lambda: self.round_result(outcome))
 
     def round_result(self, outcome):
@@ -522,6 +534,8 @@ class Table:
                   el("cardcount", len(outcome["cards"])),
                   el("pile", *[card_xml(c) for _, c in outcome["cards"]])]
         self.push(NS_ROUND, el("winner", *parts))
+        # The state a rejoin pushes is now the one the pushes have told.
+        self.release_rejoins()
         if outcome["over"] or g.tricks >= self.cfg["max_tricks"]:
             self.schedule("trick_pause_ms", self.final_result)
         else:
@@ -578,7 +592,12 @@ class Table:
 
     def rejoin(self, conn, el_, query):
         """Binds the kept seat to `conn` (the seated player's new connection), answers the
-        rejoin and pushes the table's state."""
+        rejoin and pushes the table's state. Between a trick's last card and its pushed
+        result the game already holds the next trick's state, which no push has told: the
+        rejoin waits for that push."""
+        if self.result_due:
+            self.waiting_rejoins.append((conn, el_, query))
+            return
         old = self.conn
         if old is not conn and old.table is self:
             old.table = None

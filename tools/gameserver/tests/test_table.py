@@ -7,6 +7,7 @@ its hand and of the trick; it shares no code with the server's table.
 import os
 import random
 import sys
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -530,6 +531,51 @@ class RejoinTest(TableCase):
         # The seat went on with the new connection; the stranger's table never sat.
         self.assertIsNone(self.check(stranger))
         self.assert_all_acknowledged(again)
+
+    def test_a_rejoin_between_a_tricks_last_card_and_its_result_gets_the_state_after_it(self):
+        # The long card pause holds the trick's result back after its last card.
+        cfg = {"table": dict(FAST, seed=3, card_pause_ms=1500, turn_timeout_ms=300, drop_at_trick=1)}
+        first = Player(self, cfg, token="rejoin-window")
+        first.join()
+        me = first.me
+        self.assertTrue(first.c.wait_eof())
+        table_jid = self.server.wait_log(lambda e: e.get("what") == "drop" and e["player"] == me)["table"]
+        self.wait_for_an_unpushed_trick_end(table_jid)
+
+        again = Player(self, cfg, token="rejoin-window")
+        answer = self.rejoin(again, table_jid)
+        self.assertEqual(answer.get("type"), "result")
+        info = again.push("mcg:iq:tableinfo")
+        ns = "mcg:iq:tableinfo"
+        log = [e for e in self.server.log() if e.get("table") == table_jid]
+        rejoined = next(e for e in log if e.get("what") == "rejoined")
+        ended = next((e for e in log if e.get("what") == "trick"), None)
+        self.assertIsNotNone(ended, "the rejoin was answered before the trick's result")
+        self.assertLess(log.index(ended), log.index(rejoined))
+        hands, trick, discarded, tricks = replay(log, rejoined)
+        self.assertEqual((trick, tricks), ([], 1))
+        self.assertEqual(again.trick, [])
+        self.assertEqual(sorted(again.hand), sorted(hands[me]))
+        piles = {text(p_, ns, "pileid"): cards_of(p_.find(q(ns, "pileofcards")), ns)
+                 for p_ in info.findall(q(ns, "pile"))}
+        self.assertEqual(piles, {"1": [], "2": discarded})
+        self.assertIn("Tricks Played:1", [m.text for m in info.findall(q(ns, "gameinfo", "msg"))])
+
+    def wait_for_an_unpushed_trick_end(self, table_jid):
+        """Waits until the log's plays end a trick whose result the log does not show yet."""
+        end = time.monotonic() + 30  # a trick of four paused cards
+        while time.monotonic() < end:
+            events = [e for e in self.server.log() if e["event"] == "table" and e.get("table") == table_jid]
+            deal = next((e for e in events if e["what"] == "deal"), None)
+            if deal is not None:
+                game = table.Game(list(deal["hands"]), list(deal["hands"].values()))
+                for e in events:
+                    if e["what"] == "play":
+                        game.play(e["player"], e["card"])
+                if game.tricks > sum(1 for e in events if e["what"] == "trick"):
+                    return
+            time.sleep(0.005)
+        self.fail("no trick ended in the game before its result")
 
     def test_a_seat_is_kept_only_when_the_table_keeps_seats_and_only_while_its_game_runs(self):
         for keep in (False, True):
