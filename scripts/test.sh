@@ -65,3 +65,24 @@ run_fuzz() {
 run_fuzz xml 60
 # The game protocol's readers over mutated pushes.
 run_fuzz tasks 30
+
+# The main job as the README gives it, in run.sh's own release build: the
+# offline game, the online game and the online game cut off mid-trick.
+runs="$root/build/runs"
+rm -rf "$runs"
+# run_main NAME ARGS...: run.sh with build/runs/NAME as its writable folder.
+run_main() {
+  local name="$1"
+  shift
+  mkdir -p "$runs/$name"
+  if ! TIVOKA_HOME="$runs/$name" "$root/scripts/run.sh" "$@" >"$runs/$name.log" 2>&1; then
+    tail -n 40 "$runs/$name.log"
+    echo "run.sh $* failed; its output is in $runs/$name.log" >&2
+    exit 1
+  fi
+  echo "run.sh $*:"
+  grep -E '^  (cards|exit|signed out) +:' "$runs/$name.log"
+}
+run_main offline --seed 7
+run_main online --online --seed 7
+run_main drop --online --seed 7 --drop-at trick:2
