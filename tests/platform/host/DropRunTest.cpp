@@ -19,6 +19,7 @@ namespace {
 
 using hosttest::cardText;
 using hosttest::exists;
+using hosttest::expectFailedRun;
 using hosttest::has;
 using hosttest::linesOf;
 using hosttest::HostRun;
@@ -149,11 +150,8 @@ TEST_F(DropRunTest, ARefusedRejoinFailsTheRunWithItsSnapshotAndLastLines) {
   // Cut in the first trick, so the failure comes soon.
   const HostRun run = play(scenario("{\"game:iq:joinactivetable\": {\"error\": \"Table gone\"}}"), 1);
   ASSERT_TRUE(server_->started()) << server_->error();
-  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
+  expectFailedRun(run, home_, "the rejoin did not happen");
   EXPECT_TRUE(has(run.out, "connection lost at trick 1")) << run.out;
-  EXPECT_TRUE(has(run.out, "FAILED          : the rejoin did not happen")) << run.out;
-  EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
-  EXPECT_TRUE(exists(home_ + "/snapshots/failure.png"));
   EXPECT_TRUE(tableEvents(*server_, "rejoined").empty());
 }
 
@@ -161,10 +159,8 @@ TEST_F(DropRunTest, ARejoinNeverAnsweredFailsTheRunAtItsLimit) {
   const HostRun run =
       play(scenario("{\"game:iq:joinactivetable\": {\"result\": \"<choice>yes</choice>\", \"delay_ms\": 90000}}"), 1);
   ASSERT_TRUE(server_->started()) << server_->error();
-  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
-  EXPECT_TRUE(has(run.out, "FAILED          : no rejoin within 30 s of the lost connection")) << run.out;
+  expectFailedRun(run, home_, "no rejoin within 30 s of the lost connection");
   EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
-  EXPECT_TRUE(exists(home_ + "/snapshots/failure.png"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -97,6 +98,13 @@ std::vector<std::string> onlineArgs(const testsupport::GameServerHarness& server
   return {"--play", "online", "--seed", "7", "--server-host", server.host(), "--tls-port",
           std::to_string(server.tlsPort()), "--plain-port", std::to_string(server.plainPort()),
           "--trusted-root", server.caFile()};
+}
+
+void expectFailedRun(const HostRun& run, const std::string& home, const std::string& reason) {
+  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "FAILED          : " + reason)) << run.out;
+  EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
+  EXPECT_TRUE(exists(home + "/snapshots/failure.png"));
 }
 
 bool exists(const std::string& path) {

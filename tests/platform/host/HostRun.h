@@ -23,6 +23,9 @@ HostRun runHost(const std::vector<std::string>& args, const std::string& home, c
 bool exists(const std::string& path);
 bool has(const std::string& text, const std::string& part);
 std::vector<std::string> linesOf(const std::string& text);
+// What every failed run shows: status 1, its reason (the text after
+// "FAILED          : "), the last log lines and a failure snapshot in `home`.
+void expectFailedRun(const HostRun& run, const std::string& home, const std::string& reason);
 
 // "10 of clubs" for one of the loopback server's base values 1-52 (clubs
 // first, ace low), as the trick log names a card.

@@ -14,6 +14,7 @@
 namespace {
 
 using hosttest::exists;
+using hosttest::expectFailedRun;
 using hosttest::has;
 using hosttest::linesOf;
 using hosttest::HostRun;
@@ -106,12 +107,9 @@ TEST(OfflineRunTest, ARunOutOfTimeFailsWithASnapshotAndTheLastLines) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
   const HostRun run = runHost({"--play", "offline", "--seed", "7", "--limit-seconds", "40"}, home, scratch.path());
-  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
-  EXPECT_TRUE(has(run.out, "FAILED          : time limit of 40 s")) << run.out;
+  expectFailedRun(run, home, "time limit of 40 s");
   EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
-  EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
   EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
-  EXPECT_TRUE(exists(home + "/snapshots/failure.png"));
   EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
 }
 

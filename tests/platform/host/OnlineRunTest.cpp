@@ -23,6 +23,7 @@ namespace {
 
 using hosttest::cardText;
 using hosttest::exists;
+using hosttest::expectFailedRun;
 using hosttest::has;
 using hosttest::HostRun;
 using hosttest::runHost;
@@ -228,12 +229,9 @@ TEST_F(OnlineRunTest, ALinearHandIsPlayedByDragsAboveItToo) {
 TEST_F(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
   const HostRun run = play("{\"silent_after_trick\": 1}", {"--snapshot-at", "deal"});
   ASSERT_TRUE(server_->started()) << server_->error();
-  EXPECT_EQ(1, run.exitCode) << run.out << run.err;
-  EXPECT_TRUE(has(run.out, "FAILED          : ")) << run.out;
+  expectFailedRun(run, home_, "");
   EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
   EXPECT_FALSE(has(run.out, "trick 2: leader")) << run.out;
-  EXPECT_TRUE(has(run.out, "last log lines:")) << run.out;
-  EXPECT_TRUE(exists(home_ + "/snapshots/failure.png"));
   EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
   EXPECT_EQ(1u, server_->events("action").size());
 }

@@ -468,15 +468,20 @@ class RejoinTest(TableCase):
     def rejoin(self, player, table_jid, choice="yes"):
         return player.call(NS_REJOIN, "<choice>%s</choice>" % choice, to=table_jid, kind="get")
 
+    def dropped(self, cfg, token):
+        """A player who joins, stays silent and is cut off as planned: its id and the
+        drop's log line."""
+        first = Player(self, cfg, token=token)
+        first.join()
+        self.assertTrue(first.c.wait_eof())
+        me = first.me
+        return me, self.server.wait_log(lambda e: e.get("what") == "drop" and e["player"] == me)
+
     def test_a_dropped_client_is_played_for_then_rejoins_and_plays_to_the_end(self):
         cfg = {"table": dict(FAST, seed=3, bot_delay_ms=20, turn_timeout_ms=1500, drop_at_trick=2)}
-        first = Player(self, cfg, token="rejoin-dropped")
-        first.join()
-        me = first.me
         # Silent: the time-out plays its first trick's card; after trick 2's first card the
         # server cuts the connection.
-        self.assertTrue(first.c.wait_eof())
-        drop = self.server.wait_log(lambda e: e.get("what") == "drop" and e["player"] == me)
+        me, drop = self.dropped(cfg, "rejoin-dropped")
         self.assertEqual(drop["trick"], 2)
         table_jid = drop["table"]
         away = self.server.wait_log(lambda e: e.get("what") == "away" and e["player"] == me)
@@ -535,11 +540,8 @@ class RejoinTest(TableCase):
     def test_a_rejoin_between_a_tricks_last_card_and_its_result_gets_the_state_after_it(self):
         # The long card pause holds the trick's result back after its last card.
         cfg = {"table": dict(FAST, seed=3, card_pause_ms=1500, turn_timeout_ms=300, drop_at_trick=1)}
-        first = Player(self, cfg, token="rejoin-window")
-        first.join()
-        me = first.me
-        self.assertTrue(first.c.wait_eof())
-        table_jid = self.server.wait_log(lambda e: e.get("what") == "drop" and e["player"] == me)["table"]
+        me, drop = self.dropped(cfg, "rejoin-window")
+        table_jid = drop["table"]
         self.wait_for_an_unpushed_trick_end(table_jid)
 
         again = Player(self, cfg, token="rejoin-window")
