@@ -416,14 +416,20 @@ TEST_F(TableEventsTest, TheRankOneWinsAndTheLoserCompositionFliesToRankFour) {
 
 // ---------------------------------------------------------------- cheat verdict
 
-TEST_F(TableEventsTest, TwoVerdictsBetweenDealsWaitForTheSumAndADealResetsIt) {
-  showFourSeats();
-  view()->setTableBasicInfo({"Cheat Amount:500"});
+// Cal's claim that Bea cheats, shown for 5 s; `result` says whether she did.
+CheaterClaimedInfo calsClaim(bool result) {
   CheaterClaimedInfo claim;
   claim.cheater = "b@x";
   claim.claimer = "c@x";
-  claim.result = false;
+  claim.result = result;
   claim.displayTime = 5;
+  return claim;
+}
+
+TEST_F(TableEventsTest, TwoVerdictsBetweenDealsWaitForTheSumAndADealResetsIt) {
+  showFourSeats();
+  view()->setTableBasicInfo({"Cheat Amount:500"});
+  CheaterClaimedInfo claim = calsClaim(false);
   claim.messages = {"Cheat Amount:500", "Boot Value:100"};
   apply(AMIMATE_CHEAT_INFORMATION, makeRecord(claim));
   EXPECT_NEAR(waitSec(), 5.0, 0.02);
@@ -451,11 +457,7 @@ TEST_F(TableEventsTest, VerdictTextsForTrueAndFalseClaims) {
                                           {false, "FALSE CLAIM", "Cal HAVE CHARGED 500 XP", "tvka_cheat_red.png"}}) {
     showFourSeats();
     view()->setTableBasicInfo({"Cheat Amount:500"});
-    CheaterClaimedInfo claim;
-    claim.cheater = "b@x";
-    claim.claimer = "c@x";
-    claim.result = c.result;
-    claim.displayTime = 5;
+    CheaterClaimedInfo claim = calsClaim(c.result);
     SpecialFunctionalityPopUp::createLayer(&claim);
     engine->frame();
     ASSERT_NE(verdict(), nullptr);
@@ -470,10 +472,7 @@ TEST_F(TableEventsTest, VerdictTextsForTrueAndFalseClaims) {
 
 TEST_F(TableEventsTest, AVerdictReplacesTheLastTakesTheBackKeyAndGoesOnTime) {
   showFourSeats();
-  CheaterClaimedInfo claim;
-  claim.cheater = "b@x";
-  claim.claimer = "c@x";
-  claim.displayTime = 5;  // a broadcast of 5500 ms reads as 5 s
+  CheaterClaimedInfo claim = calsClaim(false);  // a broadcast of 5500 ms reads as 5 s
   SpecialFunctionalityPopUp* first = SpecialFunctionalityPopUp::createLayer(&claim);
   plat::RefPtr<SpecialFunctionalityPopUp> firstRef(first);
   engine->frame();
@@ -499,11 +498,7 @@ TEST_F(TableEventsTest, AVerdictReplacesTheLastTakesTheBackKeyAndGoesOnTime) {
 TEST_F(TableEventsTest, SnapshotAFalseClaimVerdict) {
   showFourSeats();
   view()->setTableBasicInfo({"Cheat Amount:500"});
-  CheaterClaimedInfo claim;
-  claim.cheater = "b@x";
-  claim.claimer = "c@x";
-  claim.result = false;
-  claim.displayTime = 5;
+  CheaterClaimedInfo claim = calsClaim(false);
   SpecialFunctionalityPopUp::createLayer(&claim);
   engine->advanceMs(100);
   EXPECT_TRUE(testsupport::matchesSnapshot("table_false_claim_verdict"));
