@@ -318,7 +318,9 @@ TEST_F(TableEventsTest, TrickEndsAsTheirSequencesSay) {
     } else {
       EXPECT_EQ(view()->getPlayerInfo("c@x")->getCardCount(), calBefore + 3);
     }
-    if (c.winner) EXPECT_EQ(view()->getWinners()->size(), 1u);
+    if (c.winner) {
+      EXPECT_EQ(view()->getWinners()->size(), 1u);
+    }
   }
 }
 
