@@ -14,6 +14,7 @@
 #include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
@@ -46,6 +47,15 @@ void WatchedHub::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation
 }
 
 void HubFixture::newHub() { hub = std::make_unique<WatchedHub>(); }
+
+void HubFixture::openPushedTable() {
+  auto info = std::make_unique<TableInfo>();
+  info->tableId = "t1@table.tivoka.test";
+  info->tableType = "public";
+  hub->setSuccessFlag(true);
+  hub->OnTableInformationReceived(std::move(info));
+  engine->frame();
+}
 
 std::vector<int>& HubFixture::animations() {
   static std::vector<int> none;

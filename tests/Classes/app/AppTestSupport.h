@@ -58,6 +58,9 @@ class HubFixture : public ::testing::Test {
 
   // A new hub in place of the fixture's (a restart of the app).
   void newHub();
+  // A public table "t1@table.tivoka.test" the server's table information
+  // pushes while a join is awaited, then one frame.
+  void openPushedTable();
   // The animation events handed to the table screen so far, in order.
   std::vector<int>& animations();
   bool animated(int code);

@@ -20,14 +20,6 @@ namespace {
 class LifecycleTest : public apptest::HubFixture {
  protected:
   bool saved() const { return JsonReadAndWrite::getInstance()->getGameData() != nullptr; }
-  void openOnlineTable() {
-    auto info = std::make_unique<TableInfo>();
-    info->tableId = "t1@table.tivoka.test";
-    info->tableType = "public";
-    hub->setSuccessFlag(true);
-    hub->OnTableInformationReceived(std::move(info));
-    engine->frame();
-  }
   void signIn() {
     launch();
     engine->advanceMs(2100);
@@ -65,14 +57,14 @@ TEST_F(LifecycleTest, TheBackgroundSavesARunningOfflineTableOnly) {
   hub->setFlagForOfflineCrash(false);
 
   // An online table: no save.
-  openOnlineTable();
+  openPushedTable();
   hub->applicationDidEnterBackground();
   EXPECT_FALSE(saved());
 }
 
 TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuilt) {
   launch();
-  openOnlineTable();
+  openPushedTable();
   MainView* before = hub->getGameViewController();
   hub->applicationDidEnterBackground();
   hub->applicationWillEnterForeground();

@@ -182,12 +182,7 @@ TEST_F(MessagesTest, ATableKillClosesAShownTableOnly) {
   hub->onTableKillReceived(std::make_unique<std::string>("over"));
   engine->frame();
   EXPECT_NE(screen<MainScene>(), nullptr);
-  auto info = std::make_unique<TableInfo>();
-  info->tableId = "t1@table.tivoka.test";
-  info->tableType = "public";
-  hub->setSuccessFlag(true);
-  hub->OnTableInformationReceived(std::move(info));
-  engine->frame();
+  openPushedTable();
   ASSERT_NE(screen<GameScene>(), nullptr);
   hub->onTableKillReceived(std::make_unique<std::string>("over"));
   EXPECT_EQ(hub->getGame(), nullptr);
