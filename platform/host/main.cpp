@@ -48,6 +48,18 @@ std::string runningScreenName() {
   return screen ? "other" : "none";
 }
 
+// The game's session and screens go, then the hub: the session first, since
+// its thread reaches the hub; the engine's screens and caches before the hub
+// they reach.
+void endGame(std::unique_ptr<AppController>& game) {
+  TaskManager::destroyInstance();
+  g_mainApp = nullptr;
+  CJabber::destruct();
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  plat::resetEngine();
+  game.reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,12 +145,7 @@ int main(int argc, char** argv) {
     std::printf("  game            : %s, screen %s\n", launched ? "launched" : "NOT launched",
                 runningScreenName().c_str());
     const int status = launched ? host::runPlay(commandLine, *game) : 1;
-    TaskManager::destroyInstance();
-    g_mainApp = nullptr;
-    CJabber::destruct();
-    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-    plat::resetEngine();
-    game.reset();
+    endGame(game);
     std::printf(status == 0 ? "ok\n" : "FAILED\n");
     return status;
   }
@@ -157,15 +164,8 @@ int main(int argc, char** argv) {
     std::printf("  snapshot        : %s %s\n", commandLine.snapshotPath.c_str(),
                 snapshotWritten ? "written" : "NOT written");
   }
-  // The session report below signs in on its own: the game's session and
-  // screens go first.
-  TaskManager::destroyInstance();
-  g_mainApp = nullptr;
-  CJabber::destruct();
-  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-  // The screens and the engine's caches go before the hub they reach.
-  plat::resetEngine();
-  game.reset();
+  // The session report below signs in on its own: the game goes first.
+  endGame(game);
   if (!snapshotWritten) return 1;
   const int session = host::runSession(commandLine);
   std::printf(session == 0 ? "ok\n" : "FAILED\n");
