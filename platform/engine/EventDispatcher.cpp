@@ -23,12 +23,6 @@ void collectDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order
   for (; i < children.size(); ++i) collectDrawOrder(children[i], order);
 }
 
-bool isDescendantOrSelf(const Node* node, const Node* ancestor) {
-  for (const Node* n = node; n; n = n->getParent())
-    if (n == ancestor) return true;
-  return false;
-}
-
 bool matchesType(const EventListener* l, EventListener::Type type, const std::string* name) {
   if (l->getType() != type) return false;
   if (type == EventListener::Type::CUSTOM && name)
@@ -49,17 +43,75 @@ void EventDispatcher::add(EventListener* listener) {
     engineAssert(false, "event listener added twice");
     return;
   }
-  listener->retain();
   listener->registered_ = true;
   listener->order_ = nextOrder_++;
-  if (dispatching_ > 0)
+  if (listener->node_) byNode_[listener->node_].push_back(listener);
+  if (dispatching_ > 0) {
+    listener->pending_ = true;
     pendingAdds_.push_back(listener);
-  else
-    listeners_.push_back(listener);
+  }
+  // One removed in the running dispatch is still in the list (and retained).
+  if (listener->slot_ != EventListener::kNoSlot) return;
+  listener->retain();
+  listener->slot_ = listeners_.size();
+  listeners_.push_back(listener);
+}
+
+void EventDispatcher::unindex(EventListener* listener) {
+  if (!listener->node_) return;
+  auto it = byNode_.find(listener->node_);
+  if (it == byNode_.end()) return;
+  std::vector<EventListener*>& own = it->second;
+  own.erase(std::remove(own.begin(), own.end(), listener), own.end());
+  if (own.empty()) byNode_.erase(it);
+}
+
+void EventDispatcher::drop(EventListener* listener) {
+  if (!listener->registered_) return;
+  listener->registered_ = false;
+  unindex(listener);
+  if (dispatching_ > 0) {
+    // Still in the list the dispatch walks: skipped, taken out at its end.
+    if (!listener->dropPending_) {
+      listener->dropPending_ = true;
+      dropped_.push_back(listener);
+    }
+    return;
+  }
+  detach(listener);
+}
+
+void EventDispatcher::detach(EventListener* listener) {
+  // The list has no order: the last entry takes the leaving one's place.
+  const size_t slot = listener->slot_;
+  EventListener* last = listeners_.back();
+  listeners_[slot] = last;
+  last->slot_ = slot;
+  listeners_.pop_back();
+  listener->slot_ = EventListener::kNoSlot;
+  listener->node_ = nullptr;
+  listener->release();
+}
+
+std::vector<EventListener*> EventDispatcher::listenersOf(Node* node, bool recursive) const {
+  std::vector<EventListener*> found;
+  std::vector<Node*> nodes{node};
+  while (!nodes.empty()) {
+    Node* n = nodes.back();
+    nodes.pop_back();
+    if (auto it = byNode_.find(n); it != byNode_.end())
+      found.insert(found.end(), it->second.begin(), it->second.end());
+    if (recursive) nodes.insert(nodes.end(), n->getChildren().begin(), n->getChildren().end());
+  }
+  return found;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
   if (!listener || !node) return;
+  if (listener->registered_) {
+    engineAssert(false, "event listener added twice");
+    return;
+  }
   listener->node_ = node;
   listener->fixedPriority_ = 0;
   listener->paused_ = !node->isRunning() || node->isPaused();
@@ -68,6 +120,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
   if (!listener) return;
+  if (listener->registered_) {
+    engineAssert(false, "event listener added twice");
+    return;
+  }
   listener->node_ = nullptr;
   listener->fixedPriority_ = fixedPriority == 0 ? 1 : fixedPriority;
   listener->paused_ = false;
@@ -83,76 +139,54 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
   if (!listener || !listener->registered_) return;
-  listener->registered_ = false;
   if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
     static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
-  sweep();
+  drop(listener);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
   if (!node) return;
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->registered_ && l->node_ &&
-          (l->node_ == node || (recursive && isDescendantOrSelf(l->node_, node)))) {
-        l->registered_ = false;
-        l->node_ = nullptr;  // the node may be on its way out
-      }
-  sweep();
+  for (EventListener* l : listenersOf(node, recursive)) {
+    unindex(l);
+    l->node_ = nullptr;  // the node may be on its way out
+    drop(l);
+  }
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (matchesType(l, EventListener::Type::CUSTOM, &eventName)) l->registered_ = false;
-  sweep();
+  for (EventListener* l : std::vector<EventListener*>(listeners_))
+    if (matchesType(l, EventListener::Type::CUSTOM, &eventName)) drop(l);
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->getType() == type) l->registered_ = false;
-  sweep();
+  for (EventListener* l : std::vector<EventListener*>(listeners_))
+    if (l->getType() == type) drop(l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list) l->registered_ = false;
-  sweep();
+  for (EventListener* l : std::vector<EventListener*>(listeners_)) drop(l);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->registered_ && l->node_ &&
-          (l->node_ == node || (recursive && isDescendantOrSelf(l->node_, node))))
-        l->paused_ = true;
+  if (!node) return;
+  for (EventListener* l : listenersOf(node, recursive)) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->registered_ && l->node_ &&
-          (l->node_ == node || (recursive && isDescendantOrSelf(l->node_, node))))
-        l->paused_ = false;
+  if (!node) return;
+  for (EventListener* l : listenersOf(node, recursive)) l->paused_ = false;
 }
 
-void EventDispatcher::sweep() {
-  // Removed listeners stay in place while a dispatch walks the list.
+void EventDispatcher::endDispatch() {
+  --dispatching_;
   if (dispatching_ > 0) return;
-  std::vector<EventListener*> removed;
-  for (auto* list : {&listeners_, &pendingAdds_}) {
-    list->erase(std::remove_if(list->begin(), list->end(),
-                               [&](EventListener* l) {
-                                 if (l->registered_) return false;
-                                 removed.push_back(l);
-                                 return true;
-                               }),
-                list->end());
-  }
-  for (EventListener* l : removed) {
-    l->node_ = nullptr;
-    l->release();
+  for (EventListener* l : pendingAdds_) l->pending_ = false;
+  pendingAdds_.clear();
+  std::vector<EventListener*> dropped;
+  dropped.swap(dropped_);
+  for (EventListener* l : dropped) {
+    l->dropPending_ = false;
+    if (!l->registered_ && l->slot_ != EventListener::kNoSlot) detach(l);
   }
 }
 
@@ -163,7 +197,7 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type,
 
   std::vector<EventListener*> below, graph, above;
   for (EventListener* l : listeners_) {
-    if (!l->registered_ || !l->enabled_ || !matchesType(l, type, customName)) continue;
+    if (!l->registered_ || l->pending_ || !l->enabled_ || !matchesType(l, type, customName)) continue;
     if (l->node_) {
       if (l->paused_ || drawOrder.find(l->node_) == drawOrder.end()) continue;
       graph.push_back(l);
@@ -219,7 +253,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
     const int id = touch->getID();
     for (EventListener* base : list) {
       auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-      if (!l->registered_) continue;
+      if (!l->registered_ || l->pending_) continue;
       event.setCurrentTarget(l->node_);
       if (code == EventTouch::EventCode::BEGAN) {
         if (l->paused_ || !l->enabled_ || !l->onTouchBegan) continue;
@@ -240,12 +274,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
       if (l->swallow_ || event.isStopped()) break;
     }
   }
-  --dispatching_;
-  if (dispatching_ == 0) {
-    listeners_.insert(listeners_.end(), pendingAdds_.begin(), pendingAdds_.end());
-    pendingAdds_.clear();
-    sweep();
-  }
+  endDispatch();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -266,7 +295,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     auto list = ordered(type, name);
     DispatchGuard guard(list);
     for (EventListener* l : list) {
-      if (!l->registered_ || l->paused_ || !l->enabled_) continue;
+      if (!l->registered_ || l->pending_ || l->paused_ || !l->enabled_) continue;
       event->setCurrentTarget(l->node_);
       if (type == EventListener::Type::KEYBOARD) {
         auto* k = static_cast<EventListenerKeyboard*>(l);
@@ -280,12 +309,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
       if (event->isStopped()) break;
     }
   }
-  --dispatching_;
-  if (dispatching_ == 0) {
-    listeners_.insert(listeners_.end(), pendingAdds_.begin(), pendingAdds_.end());
-    pendingAdds_.clear();
-    sweep();
-  }
+  endDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
@@ -296,26 +320,21 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 }
 
 std::vector<EventListener*> EventDispatcher::listenersForTarget(const Node* node) const {
-  std::vector<EventListener*> found;
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->registered_ && l->node_ == node) found.push_back(l);
-  return found;
+  auto it = byNode_.find(node);
+  return it == byNode_.end() ? std::vector<EventListener*>() : it->second;
 }
 
 size_t EventDispatcher::customListenerCount(const std::string& eventName) const {
   size_t n = 0;
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->registered_ && matchesType(l, EventListener::Type::CUSTOM, &eventName)) ++n;
+  for (EventListener* l : listeners_)
+    if (l->registered_ && matchesType(l, EventListener::Type::CUSTOM, &eventName)) ++n;
   return n;
 }
 
 size_t EventDispatcher::listenerCount() const {
   size_t n = 0;
-  for (auto* list : {&listeners_, &pendingAdds_})
-    for (EventListener* l : *list)
-      if (l->registered_) ++n;
+  for (EventListener* l : listeners_)
+    if (l->registered_) ++n;
   return n;
 }
 

@@ -9,10 +9,16 @@
 // Listeners added during a dispatch take part from the next event on; those
 // removed during a dispatch are skipped at once. The nodes and listeners being
 // called are kept alive until the dispatch returns.
+//
+// Adding or removing a listener, and pausing, resuming or removing a node's
+// listeners (which every node entering or leaving the scene does), cost the
+// same however many listeners are registered: node listeners are kept by
+// node, and the list the dispatch orders has no order of its own.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -58,12 +64,21 @@ class EventDispatcher {
  private:
   EventDispatcher() = default;
   void add(EventListener* listener);
+  // Unregisters a listener (no-op when it is not registered); it leaves the
+  // list at once, or when the running dispatch ends.
+  void drop(EventListener* listener);
+  void detach(EventListener* listener);
+  void unindex(EventListener* listener);
+  // The node's listeners, or with `recursive` those of its whole subtree.
+  std::vector<EventListener*> listenersOf(Node* node, bool recursive) const;
   // Listeners that take part in an event of this type, in asking order.
   std::vector<EventListener*> ordered(EventListener::Type type, const std::string* customName);
-  void sweep();
+  void endDispatch();
 
-  std::vector<EventListener*> listeners_;  // retained
+  std::vector<EventListener*> listeners_;  // retained; no order of its own
+  std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;  // registered node listeners
   std::vector<EventListener*> pendingAdds_;
+  std::vector<EventListener*> dropped_;
   int dispatching_ = 0;
   uint64_t nextOrder_ = 1;
 };

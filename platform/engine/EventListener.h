@@ -5,6 +5,8 @@
 // priority: the node drawn on top is asked first) or to a fixed priority.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -40,6 +42,13 @@ class EventListener : public Ref {
   Node* node_ = nullptr;
   int fixedPriority_ = 0;
   uint64_t order_ = 0;  // registration order, breaks ties between fixed priorities
+  // The dispatcher's bookkeeping: the place in its list (none when not in
+  // it), added during a dispatch (takes part from the next event on), and
+  // removed during a dispatch (taken out of the list once it ends).
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t slot_ = kNoSlot;
+  bool pending_ = false;
+  bool dropPending_ = false;
 };
 
 class EventListenerTouchOneByOne : public EventListener {

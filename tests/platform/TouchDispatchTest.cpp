@@ -182,6 +182,79 @@ TEST(TouchDispatchTest, HandlerRemovingItsNodeAndAddingListenersIsSafe) {
   EXPECT_EQ(s.log, (std::vector<std::string>{"late began", "below began", "below ended"}));
 }
 
+// Listeners are kept by node: with many registered, a node leaving and
+// entering the scene takes its own (and its children's) along, and removing
+// a subtree's listeners touches no other.
+TEST(TouchDispatchTest, ANodesListenersFollowItAmongManyOthers) {
+  Stage s;
+  auto* d = EventDispatcher::getInstance();
+  for (int i = 0; i < 1000; ++i) s.box("far" + std::to_string(i), 800, 500, 0, true);
+  LayerColor* b = s.box("b", 100, 100, 1, false);
+  LayerColor* c = LayerColor::create(Color4B(0, 0, 200, 255), 100, 100);
+  b->addChild(c);
+  auto* inner = EventListenerTouchOneByOne::create();
+  inner->onTouchBegan = [&s](Touch*, Event*) {
+    s.log.push_back("c began");
+    return false;
+  };
+  d->addEventListenerWithSceneGraphPriority(inner, c);
+  const size_t all = d->listenerCount();
+  // What b and c heard (the others only pass the touch on).
+  auto near = [&s] {
+    std::vector<std::string> heard;
+    for (const std::string& line : s.log)
+      if (line.rfind("far", 0) != 0) heard.push_back(line);
+    s.log.clear();
+    return heard;
+  };
+
+  b->retain();
+  b->removeFromParentAndCleanup(false);
+  EXPECT_TRUE(d->listenersForTarget(b).front()->isPaused());
+  EXPECT_TRUE(inner->isPaused());
+  s.engine.tap({110, 110});
+  EXPECT_TRUE(near().empty());
+  s.layer->addChild(b, 1);
+  b->release();
+  EXPECT_FALSE(inner->isPaused());
+  s.engine.tap({110, 110});
+  EXPECT_EQ(near(), (std::vector<std::string>{"c began", "b began", "b ended"}));
+
+  d->removeEventListenersForTarget(b, true);
+  EXPECT_TRUE(d->listenersForTarget(b).empty());
+  EXPECT_TRUE(d->listenersForTarget(c).empty());
+  EXPECT_EQ(d->listenerCount(), all - 2);
+  s.engine.tap({110, 110});
+  EXPECT_TRUE(near().empty());
+  s.log.clear();
+  s.engine.tap({810, 510});
+  EXPECT_EQ(s.log.front(), "far999 began");  // the topmost of the others, still there
+}
+
+// A listener removed and added again while an event is being dispatched
+// takes part once, from the next event on.
+TEST(TouchDispatchTest, AListenerRemovedAndAddedAgainMidDispatchIsAskedOnce) {
+  Stage s;
+  auto* d = EventDispatcher::getInstance();
+  int asked = 0;
+  auto* again = EventListenerCustom::create("Ping", [&](EventCustom*) { ++asked; });
+  again->retain();
+  d->addEventListenerWithFixedPriority(again, 2);
+  d->addCustomEventListener("Ping", [&](EventCustom*) {
+    d->removeEventListener(again);
+    d->addEventListenerWithFixedPriority(again, 2);
+  });
+  d->dispatchCustomEvent("Ping");
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(d->customListenerCount("Ping"), 2u);
+  d->removeCustomEventListeners("Ping");
+  d->addEventListenerWithFixedPriority(again, 2);
+  d->dispatchCustomEvent("Ping");
+  EXPECT_EQ(asked, 1);
+  d->removeEventListener(again);
+  again->release();
+}
+
 TEST(TouchDispatchTest, KeysGoTopmostFirstUntilOneStopsThem) {
   Stage s;
   std::vector<std::string> log;
