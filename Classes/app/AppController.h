@@ -75,6 +75,10 @@ class Sequence;
 class Sprite;
 }  // namespace plat
 
+namespace talk_common {
+struct ActiveGameCheckStruct;
+}
+
 namespace zorva {
 class LuaHelper;
 class OResponse;
@@ -251,6 +255,11 @@ class AppController : public plat::Application,
   void OnTableInformationReceived(std::unique_ptr<TableInfo> record) override;
   void showGameTable(Game* game);
   void reSyncGame(const std::string& text) override;
+  // The open online table's state is asked for again through the
+  // active-table check and its rejoin, which push the table's state anew;
+  // one ask at a time, and none after two table states in a row were
+  // refused.
+  void askForTableState() override;
   void OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId);
   void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data);
   // The answer to a join or a private-table creation.
@@ -388,6 +397,8 @@ class AppController : public plat::Application,
   void createPrivateTable();
   void askForInviteInfo();
   void OnAskForActiveTableSuccess(const std::string& tableAddress);
+  // The answer to the active-table check.
+  void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record);
   void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
   std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const {
     return m_invitationList.get();
@@ -573,6 +584,10 @@ class AppController : public plat::Application,
   bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;
   int m_activeTableJoinAttempts = 0;
+  // The table's state has been asked for again and not come yet.
+  bool m_tableStateAsked = false;
+  // Pushed table states refused in a row (none accepted in between).
+  int m_refusedTableStates = 0;
   std::string m_money = "0";
   std::string m_moneyAfterDeduction;
   std::string m_level;

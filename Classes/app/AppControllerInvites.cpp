@@ -196,6 +196,15 @@ void AppController::askForInviteInfo() {
 
 // ---------------------------------------------------------------- active table
 
+void AppController::onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record) {
+  if (ok && record) {
+    OnAskForActiveTableSuccess(record->table.Str());
+    return;
+  }
+  m_tableStateAsked = false;
+  removeMessageDialog();
+}
+
 void AppController::OnAskForActiveTableSuccess(const std::string& tableAddress) {
   if (!tableAddress.empty() && m_activeTableJoinAttempts < kMaxActiveTableTries) {
     ++m_activeTableJoinAttempts;
@@ -217,6 +226,7 @@ void AppController::OnAskForActiveTableSuccess(const std::string& tableAddress) 
     });
     return;
   }
+  m_tableStateAsked = false;
   removeMessageDialog();
   if (hub::mainLayerAs<GameScene>()) {
     listenOnce(kShowGameSceneEvent, [] {
@@ -233,6 +243,7 @@ void AppController::OnAskForActiveTableSuccess(const std::string& tableAddress) 
 
 void AppController::OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText) {
   hub::logDebug(kTag, "rejoin of %s refused", tableAddress.c_str());
+  m_tableStateAsked = false;
   removeMessageDialog();
   retire(std::move(m_game));
   if (hub::mainLayerAs<MainScene>()) {

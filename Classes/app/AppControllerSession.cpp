@@ -258,12 +258,7 @@ void AppController::queueLoginRequests() {
     if (hub && ok && record) hub->onInvitationListSuccess(record->invitations);
   };
   callbacks.activeTable = [](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
-    AppController* hub = getInstance();
-    if (!hub) return;
-    if (ok && record)
-      hub->OnAskForActiveTableSuccess(record->table.Str());
-    else
-      hub->removeMessageDialog();
+    if (AppController* hub = getInstance()) hub->onActiveTableAnswer(ok, record.get());
   };
   protocol::queueLoginRequests([this](std::function<void()> closure) { startRequest(std::move(closure)); },
                                session->getGameServer(), callbacks);
@@ -343,6 +338,7 @@ void AppController::clearSessionMembers() {
   m_buttonOrder.clear();
   m_leaderBoardList.reset();
   m_activeTableJoinAttempts = 0;
+  m_tableStateAsked = false;
 }
 
 int AppController::reconnectDelayMs() const {

@@ -7,6 +7,7 @@
 
 #include "Classes/app/HubInternal.h"
 #include "Classes/game/Game.h"
+#include "Classes/game/TableLimits.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
@@ -15,6 +16,7 @@
 #include "GameLib/tasks/RequestClosure.h"
 #include "GameLib/tasks/StandUpMessages.h"
 #include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
+#include "GameLib/tasks/lobby/LoginRequests.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr float kLobbyAfterFailedJoinSec = 1.5f;
+// A server whose table states keep being refused is not asked forever.
+constexpr int kMaxRefusedTableStates = 2;
 
 template <class T>
 std::unique_ptr<IncomingNetworkEvent> eventWith(int code, std::unique_ptr<T> record) {
@@ -279,10 +283,22 @@ void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> table
 // ---------------------------------------------------------------- showing the table
 
 void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record) {
+  m_tableStateAsked = false;
+  if (record) {
+    tablelimits::cutShownTexts(*record);
+    if (tablelimits::Verdict refusal = tablelimits::checkTableInfo(*record)) {
+      // Never applied: the open table, if any, stays as it was.
+      tablelimits::logRefusal("mcg:iq:tableinfo", *refusal);
+      ++m_refusedTableStates;
+      askForTableState();
+      return;
+    }
+  }
   clearAllMembers();
   stopAllSounds();
   m_isCaseOfResync = false;
   if (!record || !m_successFlag) return;
+  m_refusedTableStates = 0;
   m_activeTableJoinAttempts = 0;
   m_game = std::make_unique<Game>(*this, *record);
   showGameTable(m_game.get());
@@ -308,6 +324,28 @@ void AppController::reSyncGame(const std::string& text) {
   listenOnce(kShowErrorPopUpEvent, [text] {
     if (!text.empty()) hub::showErrorNotice(text);
   });
+}
+
+void AppController::askForTableState() {
+  if (m_game ? m_game->isUserPlayingOffline() : !m_successFlag) return;
+  if (m_tableStateAsked) return;
+  if (m_refusedTableStates >= kMaxRefusedTableStates) {
+    hub::logError("TABLE LIMITS", "%d table states in a row refused; the table's state is not asked again",
+                  m_refusedTableStates);
+    return;
+  }
+  CJabber* session = CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr;
+  if (!session) return;
+  const buzz::Jid service = session->getGameServer();
+  bool asked = false;
+  protocol::queueActiveTableCheck(
+      [&](std::function<void()> closure) { asked = startRequest(std::move(closure)); }, service,
+      [](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
+        if (AppController* hub = getInstance()) hub->onActiveTableAnswer(ok, record.get());
+      });
+  // Signed out: the next sign-in checks the active table anyway.
+  m_tableStateAsked = asked;
+  if (asked) hub::logDebug("TABLE LIMITS", "the table's state is asked for again");
 }
 
 void AppController::hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string&) {

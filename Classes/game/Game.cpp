@@ -1,6 +1,7 @@
 #include "Classes/game/Game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -49,11 +50,122 @@ bool clearsPendingRequest(int code) {
   }
 }
 
+// Codes that answer one of the model's request kinds: a refused answer still
+// settles its request.
+bool answersARequest(int code) {
+  for (int kind = OUT_LEAVE_TABLE; kind <= 20; ++kind)
+    if (auto codes = Game::answerCodesFor(kind); codes && (code == codes->first || code == codes->second))
+      return true;
+  return false;
+}
+
+// The message a code's record came in, as the log names it.
+const char* recordNameOf(int code) {
+  switch (code) {
+    case IN_PLAYERS_SEATED: return "mcg:iq:seatupdate";
+    case IN_PLAYER_TURN: return "mcg:iq:playerturn";
+    case IN_HAND_CARDS: return "mcg:iq:handcards";
+    case IN_PILE_INFORMATION: return "mcg:iq:pileinfo";
+    case IN_PILE_UPDATE: return "mcg:iq:updatemodelhandcard";
+    case IN_TURN_MISSED: return "mcg:iq:turnmissedlistener";
+    case IN_ROUND_RESULT: return "mcg:iq:winnerinfo";
+    case IN_FINAL_RESULT: return "mcg:iq:result";
+    case IN_CHEAT_JUDGED: return "mcg:iq:broadcastclaimcheater";
+    case IN_GAME_START: return "mcg:iq:startgame";
+    case IN_CARD_PICK_CONFIRMED: return "mcg:iq:cardpicked answer";
+    case IN_THROW_CONFIRMED: return "mcg:iq:cardthrown answer";
+    default: return "table event";
+  }
+}
+
+template <class T>
+OwnedRecord copyOf(const OwnedRecord& record) {
+  const T* typed = record.get<T>();
+  return typed ? makeRecord(*typed) : OwnedRecord();
+}
+
+// The hub a trial copy reports to: it answers questions as the real hub
+// does and drops everything the copy would hand on or send.
+class QuietHub : public GameHub {
+ public:
+  explicit QuietHub(GameHub& hub) : hub_(hub) {}
+  void setTableId(const std::string&) override {}
+  void setGameMode(int) override {}
+  void setGameType(const std::string&) override {}
+  bool isMyPlayer(const std::string& playerId) override { return hub_.isMyPlayer(playerId); }
+  void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation>) override {}
+  bool leavegame(const std::string&) override { return true; }
+  bool SendCardPicked(int, int, int) override { return true; }
+  bool SendCardThrown(int, int, int) override { return true; }
+  bool SendGetPlayerInfo(const std::string&) override { return true; }
+  void reSyncGame(const std::string&) override {}
+  void askForTableState() override {}
+  bool IsApplicationRunningInBackground() override { return false; }
+  std::optional<std::string> getMineAddress() override { return hub_.getMineAddress(); }
+  std::string getPlayerAvatar(const std::string& userId) override { return hub_.getPlayerAvatar(userId); }
+  void ShowActionBarNotification(const std::string&, bool, const std::string&, const std::string&) override {}
+  void showChatBubble(const GameMsgStruct&) override {}
+  void updateChatTable() override {}
+  std::optional<std::string> getFriendNameByNode(const std::string& node) override {
+    return hub_.getFriendNameByNode(node);
+  }
+
+ private:
+  GameHub& hub_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- building
 
 Game::Game(GameHub& hub) : hub_(hub) {}
+
+Game::Game(GameHub& hub, const Game& other)
+    : hub_(hub),
+      replaceWithBot_(other.replaceWithBot_),
+      standUpPressed_(other.standUpPressed_),
+      showCheatButton_(other.showCheatButton_),
+      playingOffline_(other.playingOffline_),
+      maxPlayers_(other.maxPlayers_),
+      dealer_(other.dealer_),
+      rows_(other.rows_),
+      columns_(other.columns_),
+      gameMode_(other.gameMode_),
+      timerRows_(other.timerRows_),
+      timerColumns_(other.timerColumns_),
+      gameType_(other.gameType_),
+      tableAdmin_(other.tableAdmin_),
+      currentPlayerId_(other.currentPlayerId_),
+      tableId_(other.tableId_),
+      privateChat_(other.privateChat_),
+      publicChat_(other.publicChat_),
+      roundStartPlayer_(other.roundStartPlayer_),
+      tableType_(other.tableType_),
+      infoAboutTable_(other.infoAboutTable_),
+      winners_(other.winners_),
+      piles_(other.piles_),
+      tableBasicInfo_(other.tableBasicInfo_),
+      winningMessages_(other.winningMessages_),
+      playersCardInfo_(other.playersCardInfo_),
+      keyValueMap_(other.keyValueMap_),
+      result_(other.result_),
+      handCardsShape_(other.handCardsShape_),
+      knownPlayers_(other.knownPlayers_),
+      pendingRequest_(other.pendingRequest_),
+      gameState_(other.gameState_),
+      trial_(true) {
+  for (const auto& [seat, player] : other.seats_) {
+    if (!player) {
+      seats_[seat] = nullptr;
+      continue;
+    }
+    auto copy = std::make_shared<Player>(*player);
+    if (player == other.myPlayer_) myPlayer_ = copy;
+    seats_[seat] = std::move(copy);
+  }
+  if (other.myPlayer_ && !myPlayer_) myPlayer_ = std::make_shared<Player>(*other.myPlayer_);
+  if (other.turnInfo_) turnInfo_ = std::make_unique<TurnReceivedInfo>(*other.turnInfo_);
+}
 
 Game::Game(GameHub& hub, const TableInfo& record) : hub_(hub) {
   tableId_ = record.tableId;
@@ -157,6 +269,7 @@ void Game::createAndAddPlayerInGameWithInfo(const PlayerInfoStruct* record) {
   auto player = std::make_shared<Player>(*record);
   player->setLevel(record->level);
   player->setPlayerBackground("sit_here.png");
+  knownPlayers_.insert(record->playerId);
   if (hub_.isMyPlayer(record->playerId)) {
     player->setType(Player::TYPE_MINE);
     myPlayer_ = player;
@@ -362,6 +475,12 @@ void Game::applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
 
 void Game::applyEvent(IncomingNetworkEvent& event) {
   const int code = event.getEvent();
+  if (tablelimits::Verdict refusal = checkIncoming(event)) {
+    tablelimits::logRefusal(recordNameOf(code), *refusal);
+    if (answersARequest(code)) pendingRequest_ = 0;
+    hub_.askForTableState();
+    return;
+  }
   OwnedRecord& item = event.getItem();
   const auto required = RecordRule::Required;
   const auto optional = RecordRule::Optional;
@@ -462,9 +581,211 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
   }
 }
 
+// ---------------------------------------------------------------- what the table can hold
+
+tablelimits::Verdict Game::checkIncoming(IncomingNetworkEvent& event) {
+  // The offline engine's records are its own, made from a checked save and
+  // from script answers it checks against the rules: nothing from outside.
+  if (trial_ || playingOffline_) return std::nullopt;
+  OwnedRecord& item = event.getItem();
+  switch (event.getEvent()) {
+    case IN_PLAYERS_SEATED:
+      if (auto* seats = item.get<std::vector<PlayerInfoStruct>>())
+        for (PlayerInfoStruct& seat : *seats) tablelimits::cutShownTexts(seat);
+      break;
+    case IN_PLAYER_TURN:
+      if (auto* turn = item.get<TurnReceivedStruct>()) {
+        turn->text = tablelimits::cutText(turn->text, tablelimits::kTextChars);
+        turn->text1 = tablelimits::cutText(turn->text1, tablelimits::kTextChars);
+      }
+      break;
+    case IN_FINAL_RESULT:
+      if (auto* result = item.get<ResultScreenInfo>(); result && result->finalResults)
+        for (FinalResult& row : *result->finalResults)
+          row.resultText = tablelimits::cutText(row.resultText, tablelimits::kTextChars);
+      break;
+    case IN_CHEAT_JUDGED:
+      if (auto* claim = item.get<CheaterClaimedInfo>()) tablelimits::cutShownLines(claim->messages);
+      break;
+    case IN_GAME_START:
+      if (auto* start = item.get<GameStartInfo>()) tablelimits::cutShownLines(start->messages);
+      break;
+    default:
+      break;
+  }
+  if (tablelimits::Verdict refusal = checkRecord(event)) return refusal;
+  return checkAfterApplying(event);
+}
+
+// Seats and ranks are judged against the table's size; a model of no valid
+// size (one built in a test, say) is judged against the most any table seats.
+int Game::seatLimit() const {
+  return maxPlayers_ >= 1 && maxPlayers_ <= tablelimits::kMaxPlayers ? maxPlayers_ : tablelimits::kMaxPlayers;
+}
+
+tablelimits::Verdict Game::checkSeated(const std::string& playerId, const std::string& field) const {
+  if (!getPlayerForId(playerId)) return tablelimits::Refusal{field, playerId, "not seated at this table"};
+  return std::nullopt;
+}
+
+tablelimits::Verdict Game::checkPileTags(const std::vector<PileInfo>& records, const std::string& field) const {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string at = field + "[" + std::to_string(i) + "]";
+    // Cards land on a pile of this table.
+    if (!records[i].cards.empty() && !firstPileWithTag(records[i].pileId))
+      return tablelimits::Refusal{at + "/topile", std::to_string(records[i].pileId), "no such pile at this table"};
+    if (tablelimits::Verdict v = tablelimits::checkCards(records[i].cards, at + "/card", decks())) return v;
+  }
+  return std::nullopt;
+}
+
+// What the record itself says, against the table as it stands.
+tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
+  using tablelimits::Refusal;
+  const OwnedRecord& item = event.getItem();
+  switch (event.getEvent()) {
+    case IN_PLAYERS_SEATED:
+      if (const auto* seats = item.get<std::vector<PlayerInfoStruct>>())
+        return tablelimits::checkSeats(*seats, seatLimit(), "player");
+      return std::nullopt;
+    case IN_PLAYER_TURN: {
+      const auto* turn = item.get<TurnReceivedStruct>();
+      if (!turn) return std::nullopt;
+      if (tablelimits::Verdict v = checkSeated(turn->playerTurn, "playerturn")) return v;
+      // A card the message names, or none.
+      if (turn->cardValue != -1 && turn->cardValue != 0 &&
+          (turn->cardValue < 1 || turn->cardValue > tablelimits::kCardsInDeck))
+        return Refusal{"msg/cardval", std::to_string(turn->cardValue), "not a card (1 to 52)"};
+      if (turn->timeout < 0 || turn->timeout > tablelimits::kMaxWaitSeconds * 1000)
+        return Refusal{"timeout", std::to_string(turn->timeout) + " ms", "not a turn's length"};
+      return tablelimits::checkWait(turn->turnStartTime, turn->turnEndTime, "timeout");
+    }
+    case IN_HAND_CARDS:
+      if (const auto* hand = item.get<CardInfo>()) {
+        if (hand->cards.size() > static_cast<size_t>(tablelimits::kCardsInDeck))
+          return Refusal{"handcards/card", std::to_string(hand->cards.size()) + " cards", "more than a hand holds"};
+        return tablelimits::checkCards(hand->cards, "handcards/card", decks());
+      }
+      return std::nullopt;
+    case IN_PILE_INFORMATION:
+      if (const auto* piles = item.get<PileVector>()) {
+        for (size_t i = 0; i < piles->piles.size(); ++i)
+          if (tablelimits::Verdict v = tablelimits::checkCards(
+                  piles->piles[i].cards, "pile[" + std::to_string(i) + "]/pileofcards/card", decks()))
+            return v;
+        return std::nullopt;
+      }
+      return std::nullopt;
+    case IN_PILE_UPDATE:
+    case IN_TURN_MISSED:
+      if (const auto* update = item.get<PileVector>()) {
+        if (tablelimits::Verdict v = checkSeated(update->playerId, "playerid")) return v;
+        return checkPileTags(update->piles, "pile");
+      }
+      return std::nullopt;
+    case IN_THROW_CONFIRMED:
+      if (const auto* thrown = item.get<PileVector>()) return checkPileTags(thrown->piles, "pile");
+      return std::nullopt;
+    case IN_ROUND_RESULT: {
+      const auto* result = item.get<RoundResult>();
+      if (!result) return std::nullopt;
+      if (!result->toHand.empty())
+        if (tablelimits::Verdict v = checkSeated(result->toHand, "winner/tohand")) return v;
+      // A trick's cards leave a pile of this table, for another one or a hand.
+      const bool trickCards = !result->piles.empty() && !result->piles.front().cards.empty();
+      if (trickCards && !firstPileWithTag(result->fromPile))
+        return Refusal{"winner/frompile", std::to_string(result->fromPile), "no such pile at this table"};
+      if (trickCards && result->toHand.empty() && !firstPileWithTag(result->toPile))
+        return Refusal{"winner/topile", std::to_string(result->toPile), "no such pile at this table"};
+      if (tablelimits::Verdict v = tablelimits::checkCardCount(result->cardCount, "winner/cardcount")) return v;
+      for (size_t i = 0; i < result->winners.size(); ++i) {
+        const std::string at = "winner/players/playerid[" + std::to_string(i) + "]";
+        if (tablelimits::Verdict v = checkSeated(result->winners[i].playerId, at)) return v;
+        if (tablelimits::Verdict v = tablelimits::checkRank(result->winners[i].rank, seatLimit(),
+                                                            "winner/players/rank[" + std::to_string(i) + "]"))
+          return v;
+      }
+      for (size_t i = 0; i < result->piles.size(); ++i)
+        if (tablelimits::Verdict v =
+                tablelimits::checkCards(result->piles[i].cards, "winner/pile[" + std::to_string(i) + "]/card", decks()))
+          return v;
+      return std::nullopt;
+    }
+    case IN_FINAL_RESULT: {
+      const auto* result = item.get<ResultScreenInfo>();
+      if (!result) return std::nullopt;
+      if (result->finalResults) {
+        for (size_t i = 0; i < result->finalResults->size(); ++i) {
+          const FinalResult& row = (*result->finalResults)[i];
+          const std::string at = "result/player[" + std::to_string(i) + "]";
+          if (!knownPlayers_.count(row.playerId))
+            return Refusal{at + "/playerid", row.playerId, "never seated at this table"};
+          if (tablelimits::Verdict v = tablelimits::checkRank(row.rank, seatLimit(), at + "/rank")) return v;
+        }
+      }
+      return tablelimits::checkWait(result->nextRoundTimerStart, result->nextRoundStartTime, "newroundstarttimer");
+    }
+    case IN_CHEAT_JUDGED:
+      if (const auto* claim = item.get<CheaterClaimedInfo>()) {
+        if (!std::isfinite(claim->displayTime) || claim->displayTime < 0 ||
+            claim->displayTime > tablelimits::kMaxWaitSeconds)
+          return Refusal{"msg/cheatdisplaytime", std::to_string(claim->displayTime), "not a time to show"};
+        return tablelimits::checkMoney(claim->potMoney, "msg/potmoney");
+      }
+      return std::nullopt;
+    case IN_GAME_START:
+      if (const auto* start = item.get<GameStartInfo>()) {
+        if (tablelimits::Verdict v = tablelimits::checkMoney(start->bootValue, "boot")) return v;
+        return tablelimits::checkMoney(start->potMoney, "pot_money");
+      }
+      return std::nullopt;
+    case IN_CARD_PICK_CONFIRMED:
+      if (const auto* pick = item.get<HandcardOrPileUpdate>()) {
+        if (tablelimits::Verdict v = tablelimits::checkCards(pick->handCards, "handcards/card", decks())) return v;
+        for (size_t i = 0; i < pick->piles.size(); ++i)
+          if (tablelimits::Verdict v =
+                  tablelimits::checkCards(pick->piles[i].cards, "pile[" + std::to_string(i) + "]/card", decks()))
+            return v;
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// A record that moves cards or seats is applied to a copy first: the table
+// it leaves behind must still hold its cards once each, 52 at most.
+tablelimits::Verdict Game::checkAfterApplying(IncomingNetworkEvent& event) const {
+  const int code = event.getEvent();
+  const OwnedRecord& item = event.getItem();
+  OwnedRecord copy;
+  switch (code) {
+    case IN_PLAYERS_SEATED: copy = copyOf<std::vector<PlayerInfoStruct>>(item); break;
+    case IN_HAND_CARDS: copy = copyOf<CardInfo>(item); break;
+    case IN_PILE_INFORMATION:
+    case IN_PILE_UPDATE:
+    case IN_TURN_MISSED:
+    case IN_THROW_CONFIRMED: copy = copyOf<PileVector>(item); break;
+    case IN_ROUND_RESULT: copy = copyOf<RoundResult>(item); break;
+    case IN_GAME_START: copy = copyOf<GameStartInfo>(item); break;
+    case IN_CARD_PICK_CONFIRMED: copy = copyOf<HandcardOrPileUpdate>(item); break;
+    default: return std::nullopt;
+  }
+  if (copy.empty()) return std::nullopt;  // the event's own rule for a missing record applies
+  // A model that is already past a limit (only one not built from a checked
+  // table can be) refuses nothing for it.
+  if (tablelimits::checkModel(*this, knownPlayers_)) return std::nullopt;
+  QuietHub quiet(hub_);
+  Game trial(quiet, *this);
+  IncomingNetworkEvent applied(code, std::move(copy));
+  trial.applyEvent(applied);
+  return tablelimits::checkModel(trial, trial.knownPlayers_);
+}
+
 void Game::onPlayersSeated(const std::vector<PlayerInfoStruct>& seats) {
   // My player is left as it was, even when one of these is the own seat.
   for (const PlayerInfoStruct& seat : seats) {
+    knownPlayers_.insert(seat.playerId);
     auto player = std::make_shared<Player>(seat);
     player->setImage("guest_avatar_1.png");
     player->setType(Player::TYPE_OTHER);
@@ -657,8 +978,12 @@ void Game::emitPerMatchingPile(GameAnimationEvent event, std::unique_ptr<PileVec
 // ---------------------------------------------------------------- pile and seat operations
 
 PileModel* Game::firstPileWithTag(int tag) {
+  return const_cast<PileModel*>(static_cast<const Game*>(this)->firstPileWithTag(tag));
+}
+
+const PileModel* Game::firstPileWithTag(int tag) const {
   if (!piles_) return nullptr;
-  for (PileModel& pile : *piles_)
+  for (const PileModel& pile : *piles_)
     if (pile.getTag() == tag) return &pile;
   return nullptr;
 }

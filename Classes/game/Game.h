@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Classes/game/GameHub.h"
 #include "Classes/game/GameMsgStruct.h"
 #include "Classes/game/NetworkEvents.h"
+#include "Classes/game/TableLimits.h"
 #include "Classes/game/TableObjects.h"
 #include "GameLib/tasks/records/TableRecords.h"
 
@@ -60,7 +62,10 @@ class Game {
   // An answer to the model's own request: put in front, so that it is never
   // stuck behind the pushes that wait for it.
   void insertOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event);
-  // Applies queued events; true when at least one was applied.
+  // Applies queued events; true when at least one was applied. An event
+  // whose record the table cannot hold (TableLimits.h) is not applied: it is
+  // logged, an answer still settles its request, and the hub is asked for
+  // the table's state again.
   virtual bool applyIncomingNetworkEvent();
   // Whether the front event answers the request in flight.
   bool responseReceived() const;
@@ -93,6 +98,8 @@ class Game {
   const Seats& getSpritesInfo() const { return seats_; }
   Player* getMyPlayer() const { return myPlayer_.get(); }
   int getMaxPlayers() const { return maxPlayers_; }
+  // Every player id that has sat at this table since the model was built.
+  const std::set<std::string>& getKnownPlayers() const { return knownPlayers_; }
   bool isPlayerPresentInwinner(const std::string& playerId) const;
   // Null until somebody has finished.
   const std::vector<Winners>* getWinners() const { return winners_ ? &*winners_ : nullptr; }
@@ -229,13 +236,28 @@ class Game {
   std::optional<ResultScreenInfo> result_;
   CardShape handCardsShape_ = CARD_SHAPE_LINEAR;
   std::shared_ptr<Player> myPlayer_;
+  std::set<std::string> knownPlayers_;
   int pendingRequest_ = 0;
   std::unique_ptr<TurnReceivedInfo> turnInfo_;
   int gameState_ = GAMESTATE_TABLECREATED;
+  bool trial_ = false;
 
  private:
   enum class RecordRule { Required, Optional };
+  // A copy of the model's state (no queues) that reports to `hub`; a trial
+  // copy applies events without checking them.
+  Game(GameHub& hub, const Game& other);
   void applyEvent(IncomingNetworkEvent& event);
+  // Cuts the record's shown texts, then checks it against the table's
+  // limits and, for a record that moves cards or seats, the model it would
+  // leave behind. None when it may be applied.
+  tablelimits::Verdict checkIncoming(IncomingNetworkEvent& event);
+  tablelimits::Verdict checkRecord(IncomingNetworkEvent& event) const;
+  tablelimits::Verdict checkAfterApplying(IncomingNetworkEvent& event) const;
+  tablelimits::Verdict checkPileTags(const std::vector<PileInfo>& records, const std::string& field) const;
+  tablelimits::Verdict checkSeated(const std::string& playerId, const std::string& field) const;
+  int seatLimit() const;
+  int decks() const { return tablelimits::decksOf(getDeckCount()); }
   template <class T, class Apply>
   void applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
                        std::optional<GameAnimationEvent> animation, Apply apply);
@@ -246,6 +268,7 @@ class Game {
 
   // Pile and seat operations; piles are found by tag, seats in seat order.
   PileModel* firstPileWithTag(int tag);
+  const PileModel* firstPileWithTag(int tag) const;
   void appendToPile(int tag, const std::vector<PileInfo>& pileRecords);
   void applyPileRecords(const std::vector<PileInfo>& pileRecords);
   // Every model pile with a record's tag gets that record's cards; returns

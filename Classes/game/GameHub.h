@@ -32,6 +32,10 @@ class GameHub {
   virtual bool SendGetPlayerInfo(const std::string& playerId) = 0;
   // Rebuilds the table screen from the model and shows the text.
   virtual void reSyncGame(const std::string& text) = 0;
+  // A record the table could not hold was refused, so the model may be out
+  // of step with the server: the hub asks the server for the table's state
+  // again (nothing for a table that has no server).
+  virtual void askForTableState() = 0;
 
   // Turn notifications while the app runs in the background.
   virtual bool IsApplicationRunningInBackground() = 0;

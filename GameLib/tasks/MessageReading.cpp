@@ -93,7 +93,9 @@ PileNames::PileNames(const std::string& ns)
 
 BaseCard readCard(const buzz::XmlElement* card, const CardNames& names) {
   BaseCard result;
-  MAP::decodeBaseValue(number(childText(card, names.cardbasevalue)), result);
+  const int baseValue = number(childText(card, names.cardbasevalue));
+  MAP::decodeBaseValue(baseValue, result);
+  result.sentBaseValue = baseValue;
   result.cardId = number(childText(card, names.cardid));
   return result;
 }

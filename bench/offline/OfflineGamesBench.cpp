@@ -51,6 +51,7 @@ class BenchHub : public OfflineTableHub {
   bool SendCardThrown(int, int, int) override { return false; }
   bool SendGetPlayerInfo(const std::string&) override { return false; }
   void reSyncGame(const std::string&) override {}
+  void askForTableState() override {}
   bool IsApplicationRunningInBackground() override { return false; }
   std::optional<std::string> getMineAddress() override { return std::nullopt; }
   std::string getPlayerAvatar(const std::string&) override { return ""; }

@@ -14,8 +14,13 @@ void queueLoginRequests(const TaskQueue& queue, const buzz::Jid& gameService,
       parent, callbacks.leaderBoard, [gameService](auto& t) { t.GetLeaderBoard(gameService.Str()); }));
   queue(requestClosure<GetInvitationListTask>(parent, callbacks.invitations,
                                               [gameService](auto& t) { t.getInvitationList(gameService); }));
-  queue(requestClosure<talk_common::CheckActiveGameTask>(
-      parent, callbacks.activeTable, [gameService](auto& t) { t.GetActiveTable(gameService); }));
+  queueActiveTableCheck(queue, gameService, callbacks.activeTable, parent);
+}
+
+void queueActiveTableCheck(const TaskQueue& queue, const buzz::Jid& gameService,
+                           talk_common::CheckActiveGameTask::Callback callback, TaskParentSource parent) {
+  queue(requestClosure<talk_common::CheckActiveGameTask>(parent, std::move(callback),
+                                                         [gameService](auto& t) { t.GetActiveTable(gameService); }));
 }
 
 bool queueRejoin(const TaskQueue& queue, const std::string& tableText, RejoinPolicy& policy,

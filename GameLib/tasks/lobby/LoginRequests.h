@@ -31,6 +31,12 @@ void queueLoginRequests(const TaskQueue& queue, const buzz::Jid& gameService,
                         const LoginRequestCallbacks& callbacks,
                         TaskParentSource parent = buzz::SessionTaskParent);
 
+// The active-table check alone, addressed to the game service (also asked
+// again when the open table's state is to be pushed anew).
+void queueActiveTableCheck(const TaskQueue& queue, const buzz::Jid& gameService,
+                           talk_common::CheckActiveGameTask::Callback callback,
+                           TaskParentSource parent = buzz::SessionTaskParent);
+
 // Queues a join with the choice "yes" to the table when the policy allows
 // one more rejoin; false when nothing was queued.
 bool queueRejoin(const TaskQueue& queue, const std::string& tableText, RejoinPolicy& policy,

@@ -15,9 +15,16 @@
 // the suit (0-4) and value (0-14) decoded from its base value. A fresh card is
 // the card back with no id.
 struct BaseCard {
+  BaseCard() = default;
+  BaseCard(int id, int suitNumber, int valueNumber) : cardId(id), suit(suitNumber), value(valueNumber) {}
+
   int cardId = -1;
   int suit = 0;
   int value = 14;
+  // The base value as the message wrote it, for a card read from a message.
+  // The decoding turns some numbers no card has into real cards (-1 reads as
+  // the king of clubs), so the table's check looks at this one.
+  std::optional<int> sentBaseValue;
 };
 
 // One pile of a message: its flags, its place on the table grid, its number

@@ -51,6 +51,7 @@ void HubFixture::newHub() { hub = std::make_unique<WatchedHub>(); }
 void HubFixture::openPushedTable() {
   auto info = std::make_unique<TableInfo>();
   info->tableId = "t1@table.tivoka.test";
+  info->maxPlayers = 4;
   info->tableType = "public";
   hub->setSuccessFlag(true);
   hub->OnTableInformationReceived(std::move(info));

@@ -219,11 +219,7 @@ TEST_F(MessagesTest, ARefusedJoinSaysWhy) {
 }
 
 TEST_F(MessagesTest, ARefusedThrowsNoticeShowsOverTheRebuiltTable) {
-  auto info = std::make_unique<TableInfo>();
-  info->tableId = "t1@table.tivoka.test";
-  hub->setSuccessFlag(true);
-  hub->OnTableInformationReceived(std::move(info));
-  engine->frame();
+  openPushedTable();
   hub->onCardThrownError("Throw card of valid suit");
   auto notices = [&] {
     return engine->findAll([](plat::Node* n) { return dynamic_cast<NotifierErrorPopUp*>(n) != nullptr; });

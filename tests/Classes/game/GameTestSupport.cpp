@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "GameLib/tasks/ConversionMap.h"
+
 bool operator==(const BaseCard& a, const BaseCard& b) {
   return std::tie(a.cardId, a.suit, a.value) == std::tie(b.cardId, b.suit, b.value);
 }
@@ -71,6 +73,14 @@ std::vector<int> RecordingHub::animationCodes() const {
   std::vector<int> codes;
   for (const auto& a : animations) codes.push_back(a->getEvent());
   return codes;
+}
+
+BaseCard sentCard(int cardId, int sentBaseValue) {
+  BaseCard card;
+  MAP::decodeBaseValue(sentBaseValue, card);
+  card.sentBaseValue = sentBaseValue;
+  card.cardId = cardId;
+  return card;
 }
 
 BaseCard baseCard(int cardId, int baseValue) {

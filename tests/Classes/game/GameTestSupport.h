@@ -57,6 +57,7 @@ class RecordingHub : public GameHub {
     return sent("SendGetPlayerInfo(" + playerId + ")");
   }
   void reSyncGame(const std::string& text) override { resyncs.push_back(text); }
+  void askForTableState() override { ++tableStateAsks; }
   bool IsApplicationRunningInBackground() override { return inBackground; }
   std::optional<std::string> getMineAddress() override { return mineAddress; }
   std::string getPlayerAvatar(const std::string& userId) override { return "avatar-of-" + userId; }
@@ -88,6 +89,7 @@ class RecordingHub : public GameHub {
   std::vector<std::string> requests;
   std::vector<std::unique_ptr<GameAnimation>> animations;
   std::vector<std::string> resyncs;
+  int tableStateAsks = 0;
   std::vector<std::string> notifications;
   std::vector<GameMsgStruct> bubbles;
   int chatRefreshes = 0;
@@ -100,6 +102,8 @@ class RecordingHub : public GameHub {
 };
 
 // Builders. Cards are given by card id and base value.
+// A card as a message's reader makes it from the base value it was sent.
+BaseCard sentCard(int cardId, int sentBaseValue);
 BaseCard baseCard(int cardId, int baseValue);
 PileInfo pileRecord(int pileId, std::vector<BaseCard> cards = {}, int shape = 0);
 PlayerInfoStruct seatRecord(const std::string& playerId, int seatIndex,

@@ -59,6 +59,8 @@ class OfflineRelay : public OfflineTableHub {
   bool SendCardThrown(int, int, int) override { return sent("SendCardThrown"); }
   bool SendGetPlayerInfo(const std::string& id) override { return sent("SendGetPlayerInfo(" + id + ")"); }
   void reSyncGame(const std::string& text) override { resyncs.push_back(text); }
+  // The offline table refuses none of its own records.
+  void askForTableState() override { faults.push_back("the table's state was asked for"); }
   bool IsApplicationRunningInBackground() override { return false; }
   std::optional<std::string> getMineAddress() override { return std::nullopt; }
   std::string getPlayerAvatar(const std::string&) override { return ""; }

@@ -1,0 +1,294 @@
+// Records no table can hold, as a hostile server would push them into a table
+// in the middle of a game: each is refused whole (the model stays as it was),
+// logged on one line naming the push, the field and the value, and the hub is
+// asked for the table's state again; an answer among them still settles its
+// request. The table then goes on with the next real record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+#include "Classes/game/Game.h"
+#include "GameTestSupport.h"
+#include "platform/SystemLog.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+
+std::vector<BaseCard> sentCards(int count, int firstId, const std::function<int(int)>& baseOf) {
+  std::vector<BaseCard> cards;
+  for (int i = 0; i < count; ++i) cards.push_back(sentCard(firstId + i, baseOf(i)));
+  return cards;
+}
+
+// One deck at play: my hand holds the clubs (ids 101-113), the three others
+// 13 cards each, the piles nothing yet; it is b@t's turn.
+TableInfo dealtTable() {
+  TableInfo table = fourSeatTable();
+  table.handCards = CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(13, 101, [](int i) { return i + 1; })};
+  table.gameStartInfo = GameStartInfo{};
+  table.gameStartInfo->messages = {"Boot Value:100", "Deck Count:1"};
+  table.playerTurn = "b@t";
+  table.tableState = "mcg_player_turn";
+  return table;
+}
+
+PileVector played(const std::string& playerId, int pile, std::vector<BaseCard> cards) {
+  PileVector record;
+  record.playerId = playerId;
+  record.tableId = "t";
+  record.piles = {pileRecord(pile, std::move(cards))};
+  return record;
+}
+
+TurnReceivedStruct turnOf(const std::string& playerId) {
+  TurnReceivedStruct turn;
+  turn.tableId = "t";
+  turn.playerTurn = playerId;
+  turn.timeout = 15000;
+  turn.turnStartTime = 1000;
+  turn.turnEndTime = 1015;
+  return turn;
+}
+
+// What a refusal must leave as it was.
+std::string fingerprint(const Game& game) {
+  std::ostringstream out;
+  for (const auto& [seat, player] : game.getSpritesInfo())
+    out << seat << ":" << player->getPlayerId() << "/" << player->getCardCount() << "/" << player->getMoney() << " ";
+  out << "| hand";
+  for (const Card& c : *game.getMyPlayer()->getHandCards()) out << " " << c.getCardId();
+  out << " | piles";
+  for (const PileModel& pile : *game.getPiles()) out << " " << pile.getTag() << ":" << pile.cards().size();
+  out << " | winners " << (game.getWinners() ? game.getWinners()->size() : 0);
+  out << " | turn " << (game.getTurnInfo() ? game.getTurnInfo()->getPlayerId() : "-");
+  out << " | trick " << game.getPlayersCardInfo().size() << " | state " << game.getGameState();
+  out << " | result " << (game.getResultStruct() != nullptr);
+  return out.str();
+}
+
+size_t refusalLines(const plat::RecordingSystemLog& log, std::string* last) {
+  size_t n = 0;
+  for (const plat::SystemLogLine& line : log.lines()) {
+    if (line.text.find("refused ") == std::string::npos) continue;
+    ++n;
+    *last = line.text;
+  }
+  return n;
+}
+
+class RefusedEvents : public testing::Test {
+ protected:
+  testsupport::TestHome home_;
+};
+
+TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain) {
+  using Event = std::function<std::unique_ptr<IncomingNetworkEvent>()>;
+  struct Case {
+    const char* name;
+    Event event;
+    const char* refusal;  // in the one log line
+  };
+  auto botCard = [](int sentBaseValue) {
+    return [sentBaseValue] {
+      return makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(99, sentBaseValue)}));
+    };
+  };
+  const Case cases[] = {
+      {"a bot's card 0", botCard(0), "mcg:iq:updatemodelhandcard: pile[0]/card[0]/cardbasevalue = 0: not a card"},
+      {"a bot's card 53", botCard(53), "pile[0]/card[0]/cardbasevalue = 53: not a card"},
+      {"a bot's card -1 (read as the king of clubs)", botCard(-1), "pile[0]/card[0]/cardbasevalue = -1: not a card"},
+      {"a bot's card 2^31 (read as the largest int)", botCard(INT_MAX),
+       "pile[0]/card[0]/cardbasevalue = 2147483647: not a card"},
+      {"a bot's card that is in my hand",
+       [] { return makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(101, 1)})); },
+       "pile 1[0]/cardid = 101: the same card as seat 0 hand[0]"},
+      {"a card played by a stranger",
+       [] { return makeIncomingEvent(IN_PILE_UPDATE, played("stranger@t", 1, {sentCard(120, 20)})); },
+       "playerid = stranger@t: not seated at this table"},
+      {"a card played onto no pile of the table",
+       [] { return makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 7, {sentCard(120, 20)})); },
+       "pile[0]/topile = 7: no such pile at this table"},
+      {"a hand of 10,000 cards",
+       [] {
+         return makeIncomingEvent(IN_HAND_CARDS,
+                                  CardInfo{"t", 0, sentCards(10000, 1000, [](int i) { return 1 + i % 52; })});
+       },
+       "mcg:iq:handcards: handcards/card = 10000 cards: more than a hand holds"},
+      {"a hand of 0, 53, -7, 99999 and three copies of one card",
+       [] {
+         return makeIncomingEvent(
+             IN_HAND_CARDS, CardInfo{"t", 0, {sentCard(1, 0), sentCard(2, 53), sentCard(3, -7), sentCard(4, 99999),
+                                              sentCard(120, 20), sentCard(120, 20), sentCard(120, 20)}});
+       },
+       "handcards/card[0]/cardbasevalue = 0: not a card"},
+      {"a hand of three copies of one card",
+       [] { return makeIncomingEvent(IN_HAND_CARDS, CardInfo{"t", 0, {sentCard(120, 20), sentCard(120, 20)}}); },
+       "handcards/card[1]/cardid = 120: the same card as handcards/card[0]"},
+      {"a second hand on top of mine",
+       [] { return makeIncomingEvent(IN_HAND_CARDS, CardInfo{"t", 0, sentCards(13, 201, [](int i) { return i + 14; })}); },
+       "cards = 65 cards: more than the 52 a table of 1 deck holds"},
+      {"a seat count of 2^31-1",
+       [] {
+         return makeIncomingEvent(IN_PLAYERS_SEATED,
+                                  std::vector<PlayerInfoStruct>{seatRecord("b@t", 1, "1000", INT_MAX)});
+       },
+       "mcg:iq:seatupdate: player[0]/cardcount = 2147483647: outside 0 to 52"},
+      {"two players in one seat",
+       [] {
+         return makeIncomingEvent(IN_PLAYERS_SEATED,
+                                  std::vector<PlayerInfoStruct>{seatRecord("e@t", 2, "1000", 0), seatRecord("f@t", 2, "1000", 0)});
+       },
+       "player[1]/index = 2: seat taken twice in one record"},
+      {"a seat past the table",
+       [] { return makeIncomingEvent(IN_PLAYERS_SEATED, std::vector<PlayerInfoStruct>{seatRecord("e@t", 4, "1000", 0)}); },
+       "player[0]/index = 4: outside the seats 0 to 3"},
+      {"a pile of 10,000 cards",
+       [] {
+         PileVector piles;
+         piles.tableId = "t";
+         piles.piles = {pileRecord(2, sentCards(10000, 1000, [](int i) { return 1 + i % 52; }))};
+         return makeIncomingEvent(IN_PILE_INFORMATION, piles);
+       },
+       "mcg:iq:pileinfo: pile[0]/pileofcards/card = 10000 cards: more than 52"},
+      {"a trick of 100 cards numbered 53 to 152 for pile 7, rank 99 for a stranger",
+       [] {
+         RoundResult result;
+         result.tableId = "t";
+         result.fromPile = 1;
+         result.toPile = 7;
+         result.winners = {{99, "stranger@t"}};
+         result.piles = {pileRecord(1, sentCards(100, 500, [](int i) { return 53 + i; }))};
+         return makeIncomingEvent(IN_ROUND_RESULT, result);
+       },
+       "mcg:iq:winnerinfo: winner/topile = 7: no such pile at this table"},
+      {"a trick won by a stranger",
+       [] {
+         RoundResult result;
+         result.tableId = "t";
+         result.winners = {{1, "stranger@t"}};
+         return makeIncomingEvent(IN_ROUND_RESULT, result);
+       },
+       "winner/players/playerid[0] = stranger@t: not seated at this table"},
+      {"a trick taken into the hand of a stranger",
+       [] {
+         RoundResult result;
+         result.tableId = "t";
+         result.toHand = "stranger@t";
+         return makeIncomingEvent(IN_ROUND_RESULT, result);
+       },
+       "winner/tohand = stranger@t: not seated at this table"},
+      {"a result naming a stranger at rank -1",
+       [] {
+         ResultScreenInfo result;
+         result.tableId = "t";
+         result.finalResults = std::vector<FinalResult>{{1, 100, 0, "b@t", ""}, {-1, -1, 0, "stranger@t", ""}};
+         return makeIncomingEvent(IN_FINAL_RESULT, result);
+       },
+       "mcg:iq:result: result/player[1]/playerid = stranger@t: never seated at this table"},
+      {"a result at rank -1",
+       [] {
+         ResultScreenInfo result;
+         result.finalResults = std::vector<FinalResult>{{-1, 100, 0, "b@t", ""}};
+         return makeIncomingEvent(IN_FINAL_RESULT, result);
+       },
+       "result/player[0]/rank = -1: outside the ranks 1 to 4"},
+      {"a turn for a player who is not seated", [] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("stranger@t")); },
+       "mcg:iq:playerturn: playerturn = stranger@t: not seated at this table"},
+      {"a turn ending at NaN",
+       [] {
+         TurnReceivedStruct turn = turnOf("c@t");
+         turn.turnEndTime = std::numeric_limits<double>::quiet_NaN();
+         return makeIncomingEvent(IN_PLAYER_TURN, turn);
+       },
+       "timeout = nan: not a finite time"},
+      {"a turn of -5 ms",
+       [] {
+         TurnReceivedStruct turn = turnOf("c@t");
+         turn.timeout = -5;
+         return makeIncomingEvent(IN_PLAYER_TURN, turn);
+       },
+       "timeout = -5 ms: not a turn's length"},
+      {"a turn message naming card 77",
+       [] {
+         TurnReceivedStruct turn = turnOf("c@t");
+         turn.cardValue = 77;
+         return makeIncomingEvent(IN_PLAYER_TURN, turn);
+       },
+       "msg/cardval = 77: not a card"},
+      {"a game start dealing more than a hand holds",
+       [] {
+         GameStartInfo start;
+         start.tableId = "t";
+         start.messages = {"Deck Count:1000"};
+         return makeIncomingEvent(IN_GAME_START, start);
+       },
+       "mcg:iq:startgame: seat 1 cardcount = 13000: outside 0 to 52"},
+      {"a game start with a boot of NaN",
+       [] {
+         GameStartInfo start;
+         start.bootValue = "NaN";
+         return makeIncomingEvent(IN_GAME_START, start);
+       },
+       "boot = NaN: not a whole amount within 64 bits"},
+      {"a missed turn of mine with a card I do not hold",
+       [] { return makeIncomingEvent(IN_TURN_MISSED, played("me@t", 1, {sentCard(130, 30)})); },
+       "mcg:iq:turnmissedlistener: cards = 53 cards: more than the 52 a table of 1 deck holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHub hub;
+    Game game(hub, dealtTable());
+    const std::string before = fingerprint(game);
+    const size_t animationsBefore = hub.animations.size();
+    plat::RecordingSystemLog log;
+    game.addOnIncomingNetworkEvent(c.event());
+    EXPECT_EQ(fingerprint(game), before);
+    EXPECT_EQ(hub.animations.size(), animationsBefore);
+    std::string line;
+    EXPECT_EQ(refusalLines(log, &line), 1u);
+    EXPECT_NE(line.find("refused mcg:iq:"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.refusal), std::string::npos) << line;
+    EXPECT_EQ(hub.tableStateAsks, 1);
+    // The table goes on: the next real card is taken.
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(140, 40)})));
+    EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 12);
+    EXPECT_EQ(game.getPiles()->at(0).cards().size(), 1u);
+  }
+}
+
+// An answer that cannot be applied still settles its request, so the
+// requests and pushes behind it move on.
+TEST_F(RefusedEvents, ARefusedAnswerStillSettlesItsRequest) {
+  RecordingHub hub;
+  TableInfo table = dealtTable();
+  table.playerTurn = "me@t";
+  Game game(hub, table);
+  game.cardThrowFromHandcard(101, 1, 1);
+  ASSERT_EQ(game.getPendingRequest(), OUT_CARD_THROW);
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")));
+  game.sendGetPlayerInfo("c@t");
+  ASSERT_EQ(game.incomingQueueLength(), 1u);
+  const std::string before = fingerprint(game);
+
+  // The server "confirms" a card I never held.
+  plat::RecordingSystemLog log;
+  game.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(130, 30)})));
+  std::string line;
+  EXPECT_EQ(refusalLines(log, &line), 1u);
+  EXPECT_NE(line.find("refused mcg:iq:cardthrown answer: cards = 53 cards"), std::string::npos) << line;
+  EXPECT_EQ(hub.tableStateAsks, 1);
+  // Settled: the waiting turn was applied and the next request went out.
+  EXPECT_EQ(game.incomingQueueLength(), 0u);
+  EXPECT_EQ(game.getTurnInfo()->getPlayerId(), "b@t");
+  EXPECT_EQ(game.getPendingRequest(), OUT_PLAYER_INFO);
+  EXPECT_EQ(hub.requests.back(), "SendGetPlayerInfo(c@t)");
+  EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 13u);
+  EXPECT_NE(fingerprint(game), before);  // the turn moved on, nothing else
+}
+
+}  // namespace
