@@ -202,14 +202,20 @@ bool AppController::applicationDidFinishLaunching() {
   if (m_luaUrl.empty()) hub::logDebug("APPCONTROLLER", "LUA URL LENGTH 0");
   initLua();
 
-  std::unique_ptr<TableInfo> saved = JsonReadAndWrite::getInstance()->getGameData();
+  std::string refusal;
+  std::unique_ptr<TableInfo> saved = JsonReadAndWrite::getInstance()->getGameData(&refusal);
+  m_savedTableRefusal.clear();
   if (!saved) {
     hub::runScene(ShowSplash::showSplash());
   } else if (!saved->tableState.empty()) {
-    m_game = std::make_unique<Generator>(*this, saved.get());
+    auto engine = std::make_unique<Generator>(*this, saved.get());
+    m_savedTableRefusal = engine->resumeRefusal();
+    m_game = std::move(engine);
     showGameTable(m_game.get());
   } else {
     saved.reset();
+    m_savedTableRefusal = refusal.empty() ? "it holds no step to resume" : refusal;
+    hub::logError("GAME DATA", "saved table refused (%s); a fresh game starts", m_savedTableRefusal.c_str());
     startFreshGame();
   }
 

@@ -260,6 +260,9 @@ class AppController : public plat::Application,
   // one ask at a time, and none after two table states in a row were
   // refused.
   void askForTableState() override;
+  // Why the offline save found at launch was not resumed; empty when it was
+  // resumed or there was none.
+  const std::string& savedTableRefusal() const { return m_savedTableRefusal; }
   void OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId);
   void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data);
   // The answer to a join or a private-table creation.
@@ -588,6 +591,7 @@ class AppController : public plat::Application,
   bool m_tableStateAsked = false;
   // Pushed table states refused in a row (none accepted in between).
   int m_refusedTableStates = 0;
+  std::string m_savedTableRefusal;
   std::string m_money = "0";
   std::string m_moneyAfterDeduction;
   std::string m_level;

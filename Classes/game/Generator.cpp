@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Classes/game/JsonReadAndWrite.h"
+#include "Classes/game/TableLimits.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/scripting/LuaHelper.h"
 #include "GameLib/services/scripting/LuaManager.h"
@@ -17,6 +18,8 @@ const char* const kTag = "GENERATOR";
 const char* const kStartKey = "startScheduler";
 const char* const kTickKey = "generatorScheduler";
 const char* const kTableId = "offline";
+// The state text of the default table: a fresh game, nothing to resume.
+const char* const kFreshState = "starting_game";
 
 // Debug lines are formatted only when the logger takes them: the engine logs
 // on every step of every game.
@@ -80,6 +83,9 @@ const std::string kCardsKey = "cards";
 
 struct Generator::StartingTable {
   TableInfo info;
+  // Why a saved table was not resumed; empty when it was, or when there was
+  // none.
+  std::string refusal;
 };
 
 // ---------------------------------------------------------------- building
@@ -112,6 +118,8 @@ std::unique_ptr<TableInfo> Generator::getTableInfo() {
 // players with empty hands and distinct ranks, and a player to move who can
 // do what the saved step waits for. The reason is empty when it may resume.
 std::string Generator::whyNotResumable(const TableInfo& saved, const std::string& localPlayerId) {
+  if (tablelimits::Verdict refusal = tablelimits::checkTableInfo(saved)) return tablelimits::describe(*refusal);
+  if (saved.maxPlayers != offline::kSeats) return "maximum players " + std::to_string(saved.maxPlayers) + ", not 4";
   if (saved.players.size() != static_cast<size_t>(offline::kSeats)) return "not four seats";
   std::set<std::string> seatTexts;
   std::map<std::string, size_t> handSize;
@@ -136,6 +144,7 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
     if (handSize[w.playerId] != 0) return "a winner who still holds cards";
   }
   if (!seated(saved.roundStartPlayer)) return "the round's starter is not seated";
+  if (saved.wasCaseOfLaad && !seated(saved.playerIdWhoGotLaad)) return "a laad whose taker is not seated";
 
   const std::string& mover = saved.currentTurnId;
   if (!seated(mover)) return "the player to move is not seated";
@@ -149,9 +158,15 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
   if (state != GENERATOR_ROUND_RESULT && handSize[mover] == 0)
     return "the player to move holds no card";
 
+  // The offline deck names each card by its base value.
+  bool idsAreBaseValues = true;
+  auto idIsBaseValue = [&](const BaseCard& card) { idsAreBaseValues &= card.cardId == baseValueOf(card); };
   std::vector<int> cards;
   for (const PlayerInfoStruct& seat : saved.players)
-    for (const BaseCard& card : seat.cards) cards.push_back(baseValueOf(card));
+    for (const BaseCard& card : seat.cards) {
+      cards.push_back(baseValueOf(card));
+      idIsBaseValue(card);
+    }
   std::multiset<int> trickPile;
   bool hasTrickPile = false, hasDiscardPile = false;
   if (saved.pileVector) {
@@ -160,6 +175,7 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
       hasDiscardPile |= pile.pileId == 2;
       for (const BaseCard& card : pile.cards) {
         cards.push_back(baseValueOf(card));
+        idIsBaseValue(card);
         if (pile.pileId == 1) trickPile.insert(baseValueOf(card));
       }
     }
@@ -171,7 +187,9 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
     if (!card) return "a card on the table without its card";
     if (!seated(playerId)) return "a card on the table of a player who is not seated";
     onTable.insert(baseValueOf(*card));
+    idIsBaseValue(*card);
   }
+  if (!idsAreBaseValues) return "a card whose id is not its base value";
   if (onTable != trickPile) return "the cards on the table are not the trick pile";
   if (state == GENERATOR_ROUND_RESULT && onTable.empty()) return "a trick to judge with no trick";
   return std::string();
@@ -191,13 +209,21 @@ static bool aceOfSpadeCompleted(const TableInfo& saved) {
 }
 
 Generator::StartingTable Generator::startingTable(OfflineTableHub& hub, const TableInfo* saved) {
-  StartingTable start{*getTableInfo()};
+  StartingTable start{*getTableInfo(), ""};
   if (saved == nullptr) return start;
   const GeneratorState state = getGeneratorState(saved->tableState);
-  if (!isRestorable(state)) return start;
+  if (!isRestorable(state)) {
+    // A save taken in a step that is not resumed has no state text.
+    if (!saved->tableState.empty() && saved->tableState != kFreshState) {
+      start.refusal = "unknown step \"" + tablelimits::cutText(saved->tableState, tablelimits::kNameChars) + "\"";
+      GEN_ERROR("saved table refused (%s); a fresh game starts", start.refusal.c_str());
+    }
+    return start;
+  }
   const std::string why = whyNotResumable(*saved, hub.getAndroidId());
   if (!why.empty()) {
     GEN_ERROR("saved table refused (%s); a fresh game starts", why.c_str());
+    start.refusal = why;
     return start;
   }
   // The offline table's fixed facts stay those of the default table; the
@@ -221,7 +247,7 @@ Generator::Generator(OfflineTableHub& hub, const TableInfo* info)
     : Generator(hub, startingTable(hub, info)) {}
 
 Generator::Generator(OfflineTableHub& hub, StartingTable start)
-    : Game(hub, start.info), offlineHub_(hub) {
+    : Game(hub, start.info), offlineHub_(hub), resumeRefusal_(start.refusal) {
   const TableInfo& info = start.info;
   if (!info.tableState.empty()) {
     m_generatorState = getGeneratorState(info.tableState);

@@ -59,6 +59,11 @@ class Generator : public Game {
   Generator(OfflineTableHub& hub, const TableInfo* info);
   ~Generator() override;
 
+  // Why the table given to the constructor was a save that could not be
+  // resumed (logged as "saved table refused (REASON); a fresh game starts");
+  // empty when it was resumed or was no save.
+  const std::string& resumeRefusal() const { return resumeRefusal_; }
+
   static std::unique_ptr<TableInfo> getTableInfo();
   static std::string getGeneratorStateStringFormat(int state);
   static GeneratorState getGeneratorState(const std::string& text);
@@ -202,6 +207,7 @@ class Generator : public Game {
   std::string logFilePath() const;
 
   OfflineTableHub& offlineHub_;
+  std::string resumeRefusal_;
   std::vector<std::string> m_botNames;
   std::vector<int> m_deck;
   std::string m_currentTurnId;

@@ -315,7 +315,14 @@ int integerOf(const rapidjson::Value& object, const char* key) {
 }
 bool flagOf(const rapidjson::Value& object, const char* key) { return flag(member(object, key), key); }
 
-BaseCard readCard(const rapidjson::Value& object) {
+// An element of a list, or a member, that must be an object.
+const rapidjson::Value& object(const rapidjson::Value& value, const char* key) {
+  if (!value.IsObject()) throw BadSave(std::string(key) + " holds no object");
+  return value;
+}
+
+BaseCard readCard(const rapidjson::Value& value, const char* key) {
+  const rapidjson::Value& object = ::object(value, key);
   BaseCard card;
   card.cardId = integerOf(object, "m_cardId");
   card.suit = integerOf(object, "m_cardSuit");
@@ -327,12 +334,25 @@ BaseCard readCard(const rapidjson::Value& object) {
 
 std::vector<BaseCard> readCards(const rapidjson::Value& list, const char* key) {
   std::vector<BaseCard> cards;
-  for (const auto& card : array(list, key).GetArray()) cards.push_back(readCard(card));
+  for (const auto& card : array(list, key).GetArray()) cards.push_back(readCard(card, key));
   return cards;
+}
+
+// Keys the writer writes and the reader does not use: a save still holds
+// each in its type, or it is no save of this game.
+void checkUnreadKeys(const rapidjson::Value& root) {
+  for (const char* key : {"m_isPlayingOffline", "m_privateChat", "m_publicChat", "m_replaceWithBot",
+                          "m_adminOfPrivateTable", "m_dealer", "m_standUpPressed", "m_showCheatButton"})
+    if (auto v = optionalMember(root, key)) flag(*v, key);
+  for (const char* key : {"m_rows", "m_columns", "m_gameMode", "m_handCardShape"})
+    if (auto v = optionalMember(root, key)) integer(*v, key);
+  for (const char* key : {"m_roundStartPLayer", "m_gameType", "m_currentPlayerId", "m_tableType"})
+    if (auto v = optionalMember(root, key)) text(*v, key);
 }
 
 void readTable(const rapidjson::Value& root, TableInfo& table) {
   zorva::Log* log = zorva::Log::getInstance();
+  checkUnreadKeys(root);
   if (auto v = optionalMember(root, "m_tableId")) {
     table.tableId = text(*v, "m_tableId");
     log->writeLog(zorva::Log::LOG_DEBUG, kTag, "TABLE ID %s", table.tableId.c_str());
@@ -363,7 +383,8 @@ void readTable(const rapidjson::Value& root, TableInfo& table) {
     log->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAX PLAYERS %d", table.maxPlayers);
   }
   if (auto v = optionalMember(root, "m_arrayOfPlayers")) {
-    for (const auto& seat : array(*v, "m_arrayOfPlayers").GetArray()) {
+    for (const auto& element : array(*v, "m_arrayOfPlayers").GetArray()) {
+      const rapidjson::Value& seat = object(element, "m_arrayOfPlayers");
       PlayerInfoStruct player;
       player.name = textOf(seat, "m_name");
       player.imageUrl = textOf(seat, "m_playerImage");
@@ -376,19 +397,24 @@ void readTable(const rapidjson::Value& root, TableInfo& table) {
     if (!table.players.empty()) table.handCards = CardInfo{};
   }
   if (auto v = optionalMember(root, "m_arrayOfWinners")) {
-    for (const auto& winner : array(*v, "m_arrayOfWinners").GetArray())
+    for (const auto& element : array(*v, "m_arrayOfWinners").GetArray()) {
+      const rapidjson::Value& winner = object(element, "m_arrayOfWinners");
       table.winners.push_back(Winners{integerOf(winner, "m_rank"), textOf(winner, "m_playerId")});
+    }
   }
   if (auto v = optionalMember(root, "m_mapOfPlayerAndCard")) {
-    const rapidjson::Value& list = array(member(*v, "m_arrayOfPlayerAndCard"), "m_arrayOfPlayerAndCard");
-    for (const auto& entry : list.GetArray()) {
-      const rapidjson::Value& card = member(entry, "m_card");
-      table.playersCardMap[textOf(entry, "m_playerId")] = readCard(card);  // the later one stays
+    const rapidjson::Value& map = object(*v, "m_mapOfPlayerAndCard");
+    const rapidjson::Value& list = array(member(map, "m_arrayOfPlayerAndCard"), "m_arrayOfPlayerAndCard");
+    for (const auto& element : list.GetArray()) {
+      const rapidjson::Value& entry = object(element, "m_arrayOfPlayerAndCard");
+      const BaseCard card = readCard(member(entry, "m_card"), "m_card");
+      table.playersCardMap[textOf(entry, "m_playerId")] = card;  // the later one stays
     }
   }
   if (auto v = optionalMember(root, "m_arrayOfPile")) {
     PileVector piles;
-    for (const auto& object : array(*v, "m_arrayOfPile").GetArray()) {
+    for (const auto& element : array(*v, "m_arrayOfPile").GetArray()) {
+      const rapidjson::Value& object = ::object(element, "m_arrayOfPile");
       PileInfo pile;
       pile.addable = flagOf(object, "m_addable");
       pile.movable = flagOf(object, "m_movable");
@@ -434,14 +460,18 @@ bool JsonReadAndWrite::createJsonFileForObject(Game* game) {
   return true;
 }
 
-std::unique_ptr<TableInfo> JsonReadAndWrite::getGameData() {
+std::unique_ptr<TableInfo> JsonReadAndWrite::getGameData(std::string* refusal) {
   zorva::Log* log = zorva::Log::getInstance();
+  std::string ignored;
+  std::string& why = refusal ? *refusal : ignored;
+  why.clear();
   std::string contents;
   switch (readCapped(filePath(), kMaxFileBytes, &contents)) {
     case ReadOutcome::Missing: return nullptr;
     case ReadOutcome::TooLarge:
       log->writeLog(zorva::Log::LOG_ERROR, kTag, "save file is larger than %zu bytes; not a save",
                     kMaxFileBytes);
+      why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
       return std::make_unique<TableInfo>();
     case ReadOutcome::Read: break;
   }
@@ -450,7 +480,6 @@ std::unique_ptr<TableInfo> JsonReadAndWrite::getGameData() {
 
   rapidjson::Document document;
   auto table = std::make_unique<TableInfo>();
-  std::string why;
   if (!parseSave(contents, document, &why)) {
     log->writeLog(zorva::Log::LOG_ERROR, kTag, "save file is not a save: %s", why.c_str());
     return table;
@@ -458,8 +487,11 @@ std::unique_ptr<TableInfo> JsonReadAndWrite::getGameData() {
   try {
     readTable(document, *table);
   } catch (const BadSave& fault) {
+    // A file of this name that is no save of this game is treated as one
+    // that is not JSON: nothing of it is used, and a fresh game starts.
     log->writeLog(zorva::Log::LOG_ERROR, kTag, "File read fail: %s", fault.what());
-    return nullptr;
+    why = fault.what();
+    return std::make_unique<TableInfo>();
   }
   return table;
 }

@@ -23,10 +23,11 @@ class JsonReadAndWrite {
   // False, and an error logged, when nothing was written.
   bool createJsonFileForObject(Game* game);
   // The saved table, owned by the caller; null when there is no file or it
-  // is empty or cannot be read as a save. A text that is not JSON (also one
-  // nested too deep, or a file past the size cap) gives a default record (no
-  // state text: a fresh game starts).
-  std::unique_ptr<TableInfo> getGameData();
+  // is empty. A file that is no save of this game (not JSON, nested too
+  // deep, past the size cap, or a key missing or of another type than the
+  // writer writes) gives a default record (no state text: a fresh game
+  // starts), and `refusal`, when given, says why.
+  std::unique_ptr<TableInfo> getGameData(std::string* refusal = nullptr);
   // Empties the file, then deletes it; quiet when there is none.
   void clearData();
 

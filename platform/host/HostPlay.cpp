@@ -403,8 +403,17 @@ class GameRun {
       switch (phase) {
         case kStarting:
           if (screenOf<GameScene>()) {
-            std::printf("  table           : %s\n", sawChoice_ ? "dealt" : "resumed from the saved table");
-            if (!sawChoice_) log_.expectResume();
+            const std::string refusal = game_.savedTableRefusal();
+            if (sawChoice_) {
+              std::printf("  table           : dealt\n");
+            } else if (!refusal.empty()) {
+              // A save that could not be resumed: a fresh game was dealt in its place.
+              std::printf("  table           : saved table refused: %s; a fresh game is dealt\n", refusal.c_str());
+              log_.note("saved table refused: " + refusal);
+            } else {
+              std::printf("  table           : resumed from the saved table\n");
+              log_.expectResume();
+            }
             phase = kPlaying;
           } else if (findShown<PopUpDialog>()) {
             if (driver_.tapLabelWhenStill("I Accept")) termsAccepted_ = true;

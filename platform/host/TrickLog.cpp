@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "Classes/game/Money.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/table/GamePlayLayer.h"
@@ -52,10 +53,13 @@ void TrickLog::connectionLost() {
 
 void TrickLog::rejoined(GamePlayLayer& layer) {
   MainView* view = layer.getGameViewController();
+  // A game of one deck has at most 52 tricks: any other count says nothing.
   int played = -1;
   if (view)
     for (const std::string& line : view->getTableBasicInfo())
-      if (line.rfind(kTricksPlayed, 0) == 0) played = std::atoi(line.c_str() + std::strlen(kTricksPlayed));
+      if (line.rfind(kTricksPlayed, 0) == 0)
+        if (auto n = money::parse(line.substr(std::strlen(kTricksPlayed))); n && *n >= 0 && *n <= kCardsInADeck)
+          played = static_cast<int>(*n);
   std::string line = "rejoined";
   if (played >= tricks_) {
     unseen_ += played - tricks_;
@@ -98,7 +102,7 @@ void TrickLog::count(GamePlayLayer& layer) {
   countPending_ = rejoinCountPending_ = false;
   // The discard pile shows the last trick only: the tricks it took before
   // are counted from their trick ends.
-  const int held = cardsOnScreen(layer) + discardedEarlier_;
+  const int64_t held = cardsOnScreen(layer) + discardedEarlier_;
   if (!afterTrick) add("at the rejoin the screen holds " + std::to_string(held) + " cards: " + breakdown(layer));
   if (held != kCardsInADeck) {
     faults_.push_back(when + ": " + std::to_string(held) + " cards");
@@ -113,17 +117,18 @@ std::string TrickLog::nameOf(GamePlayLayer& layer, const std::string& playerId) 
   return playerId.empty() ? "(nobody)" : playerId;
 }
 
-int TrickLog::cardsOnScreen(GamePlayLayer& layer) {
+int64_t TrickLog::cardsOnScreen(GamePlayLayer& layer) {
   MainView* view = layer.getGameViewController();
   if (!view) return -1;
-  int count = static_cast<int>(layer.getVectorOfCardSprite().size());
+  // 64-bit: a count of a seat is whatever the screen was given.
+  int64_t count = static_cast<int64_t>(layer.getVectorOfCardSprite().size());
   const Player* mine = view->getMyPlayer();
   for (const auto& [seat, player] : view->getSpritesInfo()) {
     if (!player || (mine && player->getPlayerId() == mine->getPlayerId())) continue;
     count += player->getCardCount();
   }
   if (const std::vector<PileModel>* piles = view->getPiles())
-    for (const PileModel& pile : *piles) count += static_cast<int>(pile.cards().size());
+    for (const PileModel& pile : *piles) count += static_cast<int64_t>(pile.cards().size());
   return count;
 }
 
@@ -233,7 +238,7 @@ void TrickLog::trickEnd(GamePlayLayer& layer, const RoundResult& trick) {
     const MainView* view = layer.getGameViewController();
     if (const std::vector<PileModel>* piles = view ? view->getPiles() : nullptr)
       for (const PileModel& pile : *piles)
-        if (pile.getTag() == trick.toPile) discardedEarlier_ += static_cast<int>(pile.cards().size());
+        if (pile.getTag() == trick.toPile) discardedEarlier_ += static_cast<int64_t>(pile.cards().size());
   } else {
     ++laads_;
     laadEnded_ = true;

@@ -6,6 +6,7 @@
 // before is counted as each trick end replaces it).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +75,7 @@ class TrickLog {
 
   // Cards the screen holds: the local hand's sprites, the other seats' card
   // counts and every pile model's cards.
-  static int cardsOnScreen(GamePlayLayer& layer);
+  static int64_t cardsOnScreen(GamePlayLayer& layer);
   // The same, place by place.
   static std::string breakdown(GamePlayLayer& layer);
 
@@ -102,7 +103,7 @@ class TrickLog {
   int myMissed_ = 0;
   int checks_ = 0;
   bool awaitingResume_ = false;
-  int discardedEarlier_ = 0;
+  int64_t discardedEarlier_ = 0;
   bool countPending_ = false;
   bool trickEnded_ = false;
   bool laadEnded_ = false;

@@ -3,6 +3,8 @@
 // what the offline save holds, and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
@@ -15,6 +17,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "platform/engine/Label.h"
 #include "GameLib/services/social/FacebookHandler.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
@@ -161,16 +164,43 @@ TEST_F(StartUpTest, ASaveWithAStateIsResumedAndAnEmptyStateStartsAFreshTable) {
   auto* resumed = dynamic_cast<Generator*>(hub->getGame());
   ASSERT_NE(resumed, nullptr);
   EXPECT_EQ(Generator::getGeneratorStateStringFormat(resumed->getNextState()), state);
+  EXPECT_EQ(hub->savedTableRefusal(), "");
 
-  // A save without a state: a fresh offline table, no splash either.
-  saved->tableState.clear();
-  endHub();
-  testsupport::writeWholeFile(JsonReadAndWrite::getInstance()->filePath(), "{\"tableid\": \"x\"}");
-  newHub();
-  launch();
-  EXPECT_EQ(screen<ShowSplash>(), nullptr);
-  EXPECT_NE(screen<GameScene>(), nullptr);
-  ASSERT_NE(dynamic_cast<Generator*>(hub->getGame()), nullptr);
+  // A save that cannot be resumed: a fresh offline table, no splash either,
+  // and the reason logged and kept for whoever reports the launch.
+  const std::string good = testsupport::readWholeFile(JsonReadAndWrite::getInstance()->filePath());
+  auto spoiled = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"tableid\": \"x\"}", "it holds no step to resume"},
+      {spoiled("\"m_maxPlayers\":4", "\"m_maxPlayers\":\"4\""), "m_maxPlayers is no integer"},
+      {spoiled("\"m_maxPlayers\":4", "\"m_maxPlayers\":2147483647"), "maxplayer = 2147483647: outside 1 to 10"},
+      {spoiled("\"m_generatorState\":\"" + state, "\"m_generatorState\":\"GENERATOR_NAPPING"),
+       "unknown step \"GENERATOR_NAPPING\""},
+  };
+  for (const auto& [contents, why] : cases) {
+    SCOPED_TRACE(why);
+    endHub();
+    testsupport::writeWholeFile(JsonReadAndWrite::getInstance()->filePath(), contents);
+    newHub();
+    plat::RecordingSystemLog log;
+    launch();
+    EXPECT_EQ(screen<ShowSplash>(), nullptr);
+    EXPECT_NE(screen<GameScene>(), nullptr);
+    auto* fresh = dynamic_cast<Generator*>(hub->getGame());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getNextState(), GENERATOR_START_GAME);
+    EXPECT_EQ(hub->savedTableRefusal(), why);
+    const std::string line = "saved table refused (" + why + "); a fresh game starts";
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const plat::SystemLogLine& l) { return l.text.find(line) != std::string::npos; }),
+              1);
+  }
 }
 
 TEST_F(StartUpTest, TheScriptsNameAndVersion) {

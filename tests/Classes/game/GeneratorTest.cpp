@@ -393,6 +393,7 @@ TEST_F(GeneratorTest, HelperMembersNothingElseCalls) {
   spec.toMove = seatId(0);
   spec.roundStart = "bot_3";
   spec.wasLaad = true;
+  spec.laadTaker = "bot_3";
   TableInfo saved = scriptedTable(spec);
   saved.players.at(2).imageUrl = "guest_avatar_7.png";
   relay->setTable(std::make_unique<Generator>(*relay, &saved));

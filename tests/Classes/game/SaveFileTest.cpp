@@ -3,12 +3,14 @@
 // be read are no saved game.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -180,7 +182,8 @@ TEST_F(SaveFileTest, OtherStepsStartAFreshGame) {
 }
 
 // Each contradiction on its own: the save is refused, the reason logged, and
-// a fresh game dealt.
+// a fresh game dealt. The first ones break what any table can hold, the
+// others what the offline table's rules allow.
 TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
   ScriptedTable base;
   base.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
@@ -189,19 +192,43 @@ TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
     const char* name;
     std::function<void(ScriptedTable&)> spec;  // the scripted table, changed
     std::function<void(TableInfo&)> spoil;     // then the record, changed
-    const char* why;
+    const char* why;                           // in the logged reason
   };
   auto none = [](auto&) {};
   const Case cases[] = {
-      {"a card twice", none, [](TableInfo& t) { t.players[1].cards.push_back(t.players[0].cards[0]); },
-       "the cards are not one whole deck"},
+      {"a card in a second hand", none,
+       [](TableInfo& t) { t.players[1].cards.push_back(t.players[0].cards[0]); },
+       "player[1]/card[1]/cardid = 28: the same card as player[0]/card[0]"},
+      {"a card id far past 52", none, [](TableInfo& t) { t.players[0].cards[0].cardId = 9999; },
+       "a card whose id is not its base value"},
+      {"a card past 52", none, [](TableInfo& t) { t.pileVector->piles[1].cards[0] = BaseCard{53, 5, 1}; },
+       "pile[1]/card[0] = suit 5 value 1: not a card (1 to 52)"},
+      {"maximum players INT_MAX", none, [](TableInfo& t) { t.maxPlayers = INT_MAX; },
+       "maxplayer = 2147483647: outside 1 to 10"},
+      {"maximum players -1", none, [](TableInfo& t) { t.maxPlayers = -1; }, "maxplayer = -1: outside 1 to 10"},
+      {"maximum players 0", none, [](TableInfo& t) { t.maxPlayers = 0; }, "maxplayer = 0: outside 1 to 10"},
+      {"maximum players 3", none, [](TableInfo& t) { t.maxPlayers = 3; },
+       "player[3]/index = 3: outside the seats 0 to 2"},
+      {"maximum players 5", none, [](TableInfo& t) { t.maxPlayers = 5; }, "maximum players 5, not 4"},
+      {"two players in one seat", none, [](TableInfo& t) { t.players[2].seatIndex = "1"; },
+       "player[2]/index = 1: seat taken twice in one record"},
+      {"a laad taken by a stranger",
+       [](ScriptedTable& t) {
+         t.wasLaad = true;
+         t.laadTaker = "stranger";
+       },
+       none, "laadplayer = stranger: not seated at this table"},
+      {"a laad with no taker", [](ScriptedTable& t) { t.wasLaad = true; }, none,
+       "a laad whose taker is not seated"},
+      {"an unknown step", [](ScriptedTable& t) { t.state = "GENERATOR_DANCING"; }, none,
+       "unknown step \"GENERATOR_DANCING\""},
       {"a card missing", none, [](TableInfo& t) { t.pileVector->piles[1].cards.pop_back(); },
        "the cards are not one whole deck"},
       {"three seats", none, [](TableInfo& t) { t.players.pop_back(); }, "not four seats"},
       {"someone else in the local seat", none, [](TableInfo& t) { t.players[0].playerId = "stranger"; },
        "seat 0 is not the local player"},
       {"nobody to move", none, [](TableInfo& t) { t.currentTurnId = "nobody"; },
-       "the player to move is not seated"},
+       "currentturnid = nobody: not seated at this table"},
       {"a card on the table but not on the trick pile", none,
        [](TableInfo& t) { t.playersCardMap["bot_2"] = BaseCard{1, 1, 1}; },
        "the cards on the table are not the trick pile"},
@@ -212,13 +239,13 @@ TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
          t.hands[2].clear();
          t.winners = {{0, "bot_2"}};
        },
-       none, "a winner's rank outside 1 to 4"},
+       none, "winner/player[0]/rank = 0: outside the ranks 1 to 4"},
       {"a winner ranked 5",
        [](ScriptedTable& t) {
          t.hands[2].clear();
          t.winners = {{5, "bot_2"}};
        },
-       none, "a winner's rank outside 1 to 4"},
+       none, "winner/player[0]/rank = 5: outside the ranks 1 to 4"},
       {"two winners with one rank",
        [](ScriptedTable& t) {
          t.hands[2].clear();
@@ -231,9 +258,9 @@ TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
          t.hands[2].clear();
          t.winners = {{1, "bot_2"}, {2, "bot_2"}};
        },
-       none, "a winner listed twice"},
+       none, "winner/player[1]/playerid = bot_2: finished twice"},
       {"a round's starter who is not seated", [](ScriptedTable& t) { t.roundStart = "stranger"; }, none,
-       "the round's starter is not seated"},
+       "roundstartplayer = stranger: not seated at this table"},
       {"a missed turn of a bot", [](ScriptedTable& t) { t.state = "GENERATOR_TURN_MISSED"; }, none,
        "a missed turn that is not the local player's"},
       {"a bot's card for the local player",
@@ -270,8 +297,12 @@ TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
     EXPECT_TRUE(allCardsAccountedFor(g));
     for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(handOf(g, seat).size(), 13u);
     EXPECT_FALSE(g.getWinners());
+    EXPECT_EQ(g.resumeRefusal(), c.why);
     const std::string line = std::string("saved table refused (") + c.why + "); a fresh game starts";
     const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const plat::SystemLogLine& l) { return l.text.find("saved table refused") != std::string::npos; }),
+              1);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const plat::SystemLogLine& l) { return l.text.find(line) != std::string::npos; }))
         << line;
@@ -407,7 +438,9 @@ TEST_F(SaveFileTest, TheAceOfSpadesFlagSurvivesAResume) {
   }
 }
 
-TEST_F(SaveFileTest, FilesThatCannotBeReadAreNoSavedGame) {
+// No file, or an empty one, is no saved game; a file that is no save of this
+// game gives nothing to resume (a fresh game starts), and says why.
+TEST_F(SaveFileTest, FilesThatAreNoSaveStartAFreshGame) {
   ScriptedTable spec;
   spec.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
   spec.toMove = "bot_1";
@@ -420,46 +453,121 @@ TEST_F(SaveFileTest, FilesThatCannotBeReadAreNoSavedGame) {
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
-  enum Outcome { None, DefaultRecord };
   struct Case {
     const char* name;
     std::optional<std::string> contents;  // none: no file
-    Outcome outcome;
+    const char* why;                      // none: no saved game at all
   };
   const Case cases[] = {
-      {"no file", std::nullopt, None},
-      {"empty", "", None},
-      {"not JSON", "hello", DefaultRecord},
-      {"truncated", good.substr(0, good.size() / 2), DefaultRecord},
-      {"not an object", "[1,2]", DefaultRecord},
-      {"an empty object", "{}", DefaultRecord},
-      {"seats of the wrong type", spoiled(R"("m_arrayOfPlayers":[)", R"("m_arrayOfPlayers":"x","y":[)"), None},
-      {"a card id that is text", spoiled(R"("m_cardId":)", R"("m_cardId":"1","z":)"), None},
-      {"a seat without its id", spoiled(R"("m_playerId":"android-1",)", ""), None},
-      {"a laad flag that is a number", spoiled(R"("m_wasCaseOfLaad":false)", R"("m_wasCaseOfLaad":0)"), None},
-      {"a pile without its tag", spoiled(R"("m_tag":1,)", ""), None},
-      {"a suit out of range", spoiled(R"("m_cardSuit":3)", R"("m_cardSuit":9)"), None},
-      {"a state that is a number", spoiled(R"("m_generatorState":"GENEREATOR_PLAYER_TURN")", R"("m_generatorState":1)"), None},
+      {"no file", std::nullopt, nullptr},
+      {"empty", "", nullptr},
+      {"not JSON", "hello", "not JSON"},
+      {"truncated", good.substr(0, good.size() / 2), "not JSON"},
+      {"not an object", "[1,2]", "not an object"},
+      {"an empty object", "{}", ""},
+      {"seats of the wrong type", spoiled(R"("m_arrayOfPlayers":[)", R"("m_arrayOfPlayers":"x","y":[)"),
+       "m_arrayOfPlayers is no array"},
+      {"a card id that is text", spoiled(R"("m_cardId":)", R"("m_cardId":"1","z":)"), "m_cardId is no integer"},
+      {"a seat without its id", spoiled(R"("m_playerId":"android-1",)", ""), "missing m_playerId"},
+      {"a laad flag that is a number", spoiled(R"("m_wasCaseOfLaad":false)", R"("m_wasCaseOfLaad":0)"),
+       "m_wasCaseOfLaad is no boolean"},
+      {"a pile without its tag", spoiled(R"("m_tag":1,)", ""), "missing m_tag"},
+      {"a suit out of range", spoiled(R"("m_cardSuit":3)", R"("m_cardSuit":9)"), "card out of range"},
+      {"a state that is a number", spoiled(R"("m_generatorState":"GENEREATOR_PLAYER_TURN")", R"("m_generatorState":1)"),
+       "m_generatorState is no string"},
+      {"an unread key of another type", spoiled(R"("m_dealer":false)", R"("m_dealer":"no")"), "m_dealer is no boolean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     file().clearData();
     if (c.contents) write(*c.contents);
-    std::unique_ptr<TableInfo> read = file().getGameData();
-    if (c.outcome == None) {
+    std::string why = "unset";
+    std::unique_ptr<TableInfo> read = file().getGameData(&why);
+    if (!c.why) {
       EXPECT_EQ(read, nullptr);
     } else {
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(read->tableState, "");  // nothing to resume
       EXPECT_TRUE(read->players.empty());
+      EXPECT_EQ(why, c.why);
     }
   }
   // And the intact file reads back.
   write(good);
-  std::unique_ptr<TableInfo> read = file().getGameData();
+  std::string why = "unset";
+  std::unique_ptr<TableInfo> read = file().getGameData(&why);
   ASSERT_TRUE(read);
+  EXPECT_EQ(why, "");
   EXPECT_EQ(read->tableState, "GENEREATOR_PLAYER_TURN");
   EXPECT_EQ(read->players.size(), 4u);
+}
+
+// Every value of a real save, one at a time, given each other JSON type: the
+// save is refused, naming the key, and there is nothing to resume.
+TEST_F(SaveFileTest, EveryValueOfAnotherTypeIsRefusedByItsKey) {
+  ASSERT_TRUE(loadOwnScript());
+  Generator& g = playUntil(3, [&](Generator& t) {
+    return relay->roundResults.size() >= 4 && t.getNextState() == GENERATOR_BOT_CARD && !t.getPlayersCardInfo().empty();
+  });
+  ASSERT_TRUE(file().createJsonFileForObject(&g));
+  rapidjson::Document save;
+  save.Parse(testsupport::readWholeFile(file().filePath()).c_str());
+  ASSERT_TRUE(save.IsObject());
+
+  // Each value's key (the innermost member name) and its place (a JSON pointer).
+  struct Spot {
+    std::string key;
+    std::string place;
+  };
+  std::vector<Spot> spots;
+  std::function<void(const rapidjson::Value&, const std::string&, const std::string&)> walk =
+      [&](const rapidjson::Value& v, const std::string& key, const std::string& place) {
+        if (!key.empty()) spots.push_back({key, place});
+        if (v.IsObject())
+          for (const auto& m : v.GetObject()) walk(m.value, m.name.GetString(), place + "/" + m.name.GetString());
+        if (v.IsArray() && !v.Empty()) walk(v[0], key, place + "/0");  // one element stands for all
+      };
+  walk(save, "", "");
+  ASSERT_GT(spots.size(), 40u);
+
+  const char* const kOthers[] = {"null", "true", "7", "1.5", "\"x\"", "[]", "{}", "99999999999"};
+  for (const Spot& spot : spots) {
+    for (const char* other : kOthers) {
+      rapidjson::Document variant;
+      variant.CopyFrom(save, variant.GetAllocator());
+      rapidjson::Value* value = rapidjson::Pointer(spot.place.c_str()).Get(variant);
+      ASSERT_NE(value, nullptr) << spot.place;
+      rapidjson::Document replacement;
+      replacement.Parse(other);
+      // The kinds the writer writes: booleans, integers, other numbers, ...
+      auto kind = [](const rapidjson::Value& v) {
+        return v.IsBool() ? -1 : v.IsInt() ? -2 : static_cast<int>(v.GetType());
+      };
+      if (kind(replacement) == kind(*value)) continue;
+      value->CopyFrom(replacement, variant.GetAllocator());
+      rapidjson::StringBuffer text;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+      variant.Accept(writer);
+
+      SCOPED_TRACE(spot.place + " as " + other);
+      write(text.GetString());
+      std::string why;
+      std::unique_ptr<TableInfo> read = file().getGameData(&why);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->tableState, "");
+      EXPECT_TRUE(read->players.empty());
+      EXPECT_NE(why.find(spot.key), std::string::npos) << why;
+    }
+  }
+  // One of them at the launch: a fresh game.
+  write(R"({"m_generatorState":"GENEREATOR_PLAYER_TURN","m_maxPlayers":"4"})");
+  std::string why;
+  std::unique_ptr<TableInfo> read = file().getGameData(&why);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(why, "m_maxPlayers is no integer");
+  Generator& fresh = resumeFrom(*read);
+  EXPECT_EQ(fresh.getNextState(), GENERATOR_START_GAME);
+  for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(handOf(fresh, seat).size(), 13u);
 }
 
 // A file no save looks like must not take the launch down with it: a deep

@@ -103,6 +103,31 @@ TEST(OfflineRunTest, AGameSentToTheBackgroundResumesAtTheNextLaunchAndPlaysToIts
   EXPECT_EQ(resultOf(resumed), resultOf(stored));
 }
 
+// A save no table can hold (here: a table of 2,147,483,647 seats) is reported
+// as refused, with its reason, and a fresh game is dealt and played instead.
+TEST(OfflineRunTest, ASavedTableThatCannotBeResumedIsReportedAsRefused) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const HostRun first =
+      runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:3"}, home, scratch.path());
+  ASSERT_EQ(0, first.exitCode) << first.out << first.err;
+  const std::string save = home + "/gamedata.json";
+  std::string text = readWholeFile(save);
+  const size_t at = text.find("\"m_maxPlayers\":4");
+  ASSERT_NE(at, std::string::npos) << text;
+  testsupport::writeWholeFile(save, text.replace(at, 16, "\"m_maxPlayers\":2147483647"));
+
+  const std::string tricks = scratch.file("tricks.txt");
+  const HostRun second = runHost({"--play", "offline", "--seed", "7", "--trick-log", tricks}, home, scratch.path());
+  ASSERT_EQ(0, second.exitCode) << second.out << second.err;
+  const std::string refused = "saved table refused: maxplayer = 2147483647: outside 1 to 10";
+  EXPECT_TRUE(has(second.out, "table           : " + refused + "; a fresh game is dealt")) << second.out;
+  EXPECT_FALSE(has(second.out, "resumed from the saved table")) << second.out;
+  EXPECT_TRUE(has(readWholeFile(tricks), refused + "\n")) << readWholeFile(tricks);
+  EXPECT_FALSE(has(readWholeFile(tricks), "resumed a saved table"));
+  EXPECT_TRUE(has(second.out, "cards           : 52 accounted for after each of")) << second.out;
+}
+
 TEST(OfflineRunTest, ARunOutOfTimeFailsWithASnapshotAndTheLastLines) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
