@@ -28,6 +28,7 @@
 #include "GameLib/tasks/lobby/SessionTaskSet.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/SessionSecrets.h"
 #include "GameLib/xmpp/session/SessionServices.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
@@ -128,6 +129,9 @@ void AppController::resetLaunchFields() {
 }
 
 bool AppController::applicationDidFinishLaunching() {
+  // Before anything reads the settings: secrets an older version left in
+  // the plain store move to the protected one.
+  buzz::SessionSecrets::moveAllFromPlainStore();
   hub::logDebug("APPCONTROLLER", "ON DID FINISH LAUNCHING");
 
   // The session's services are in place before the session controller.

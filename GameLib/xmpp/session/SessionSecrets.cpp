@@ -46,6 +46,21 @@ std::string SessionSecrets::read(const char* key) {
   return value;
 }
 
+void SessionSecrets::moveAllFromPlainStore() {
+  plat::UserDefault* plain = plat::UserDefault::getInstance();
+  plat::ProtectedStorage* vault = plat::ProtectedStorage::getInstance();
+  for (const char* key : {kSecretUserKey, kSecretPassKey, kSecretSocialTokenKey}) {
+    if (!plain->hasKey(key)) continue;
+    const std::string value = plain->getStringForKey(key);
+    // A sealed value is newer than a plain one an older version left.
+    if (!value.empty() && !vault->hasKey(key) && !vault->setString(key, value)) {
+      plat::SystemLog::print(plat::LOG_PRIO_ERROR, "SessionSecrets", "\"%s\" could not be sealed; it stays", key);
+      continue;
+    }
+    dropPlainCopy(key);
+  }
+}
+
 bool SessionSecrets::erase(const char* key) {
   const bool sealedGone = plat::ProtectedStorage::getInstance()->remove(key);
   const bool plainGone = dropPlainCopy(key);

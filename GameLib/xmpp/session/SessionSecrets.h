@@ -2,8 +2,8 @@
 // social access token "FB_AccessTokenKey") live in the platform's protected
 // storage, sealed at rest, and nowhere else: every reader and writer goes
 // through this helper, and no code logs them. Older versions kept them in
-// the plain user-default store; a value found there is moved over and erased
-// there the first time it is read.
+// the plain user-default store: the launch moves every one found there over
+// and erases it there (and a read does the same for its own key).
 #pragma once
 
 #include <string>
@@ -23,6 +23,10 @@ class SessionSecrets {
   // opened (so a damaged store reads as no stored login).
   static std::string read(const char* key);
   static bool erase(const char* key);
+  // Moves each secret the plain store still holds into the protected store
+  // and erases it from the plain file. A value that cannot be sealed stays
+  // where it is (the one copy there is), and the line says so.
+  static void moveAllFromPlainStore();
 };
 
 }  // namespace buzz
