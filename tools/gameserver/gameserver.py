@@ -14,6 +14,7 @@ import binascii
 import hashlib
 import json
 import os
+import re
 import socket
 import ssl
 import struct
@@ -37,6 +38,30 @@ NS_PING = "google:relay"
 LOOPBACK = ("127.0.0.1", "::1")
 
 ACTIONS = ("silent", "close", "end_stream", "reset", "stream_error", "malformed")
+
+# The login's credentials (Base64 of the user and the password) never reach the
+# log or the raw folder: the text of every `auth` element is written as MASK.
+MASK = "***"
+_AUTH_TEXT = re.compile(rb"(<(?:[\w.-]+:)?auth\b[^>]*(?<!/)>)[^<]+")
+
+
+# Bytes that may still continue into a login: an unfinished tag, or an `auth`
+# element whose text has not ended yet.
+_OPEN_END = re.compile(rb"(<[^>]*|<(?:[\w.-]+:)?auth\b[^>]*(?<!/)>[^<]*)$")
+
+
+def mask_login(data):
+    """The bytes with the text of every `auth` element masked."""
+    return _AUTH_TEXT.sub(rb"\1" + MASK.encode(), data)
+
+
+def masked_tree(tree):
+    """A stanza's tree (to_json) with the text of every SASL `auth` element masked."""
+    if tree.get("name") == "auth" and tree.get("ns") == NS_SASL and "text" in tree:
+        tree["text"] = MASK
+    for child in tree.get("children", ()):
+        masked_tree(child)
+    return tree
 NS_ANALYTICS = "game:iq:analyticsparameters"
 # The analytics parameters push: its children, in the order the server writes them.
 ANALYTICS_FIELDS = ("level", "chips", "is_paid_user", "is_first_time_login",
@@ -131,6 +156,9 @@ class Connection:
         self.answer_counts = {}        # namespace -> requests seen
         self.timers = []
         self.table = None              # the playing table, when the scenario has one
+        # Bytes received but not written yet: those that may still continue into a
+        # login wait for the next read, so a login split between reads is masked whole.
+        self.held = b""
 
     # -- output -----------------------------------------------------------
 
@@ -160,6 +188,7 @@ class Connection:
         if self.closed:
             return
         self.closed = True
+        self.log_received()
         for handle in self.timers:
             handle.cancel()
         if self.table is not None:
@@ -226,12 +255,12 @@ class Connection:
                 if not data:
                     self.close("peer closed")
                     break
-                self.log.write("recv", conn=self.id, b64=base64.b64encode(data).decode())
-                self.log.raw(self.id, data)
+                self.held += data
                 for event in self.parser.feed(data):
                     if self.closed:
                         break
                     self.handle(event)
+                self.log_received(whole=False)
         except (ConnectionError, ssl.SSLError, OSError) as e:
             self.close("error: %s" % e)
         except Exception as e:  # a scenario value of the wrong shape, mostly
@@ -241,6 +270,18 @@ class Connection:
             if not self.closed:
                 self.close("done")
             self.server.connections.discard(self)
+
+    def log_received(self, whole=True):
+        data, self.held = self.held, b""
+        if not whole:
+            tail = _OPEN_END.search(data)
+            if tail:
+                data, self.held = data[:tail.start()], data[tail.start():]
+        if not data:
+            return
+        data = mask_login(data)
+        self.log.write("recv", conn=self.id, b64=base64.b64encode(data).decode())
+        self.log.raw(self.id, data)
 
     def handle(self, event):
         kind = event[0]
@@ -259,7 +300,8 @@ class Connection:
             self.log.write("stanza", conn=self.id, name=el.name, ns=el.ns,
                            type=el.attr("type"), id=el.attr("id"),
                            query_ns=el.children[0].ns if el.children else None,
-                           xml=el.raw.decode("utf-8", "replace"), tree=el.to_json())
+                           xml=mask_login(el.raw).decode("utf-8", "replace"),
+                           tree=masked_tree(el.to_json()))
             if self.state == "auth":
                 self.on_auth(el)
             elif self.state == "open":

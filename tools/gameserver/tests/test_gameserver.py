@@ -43,14 +43,47 @@ class LoginTest(ServerCase):
         self.assertTrue(hdr["ok"])
         self.assertEqual((hdr["lang"], hdr["oversion"], hdr["to"]), ("*", "2.0", GUEST_DOMAIN))
         self.assertEqual(hdr["xml"], header().rstrip("\r\n"))
+        # Every byte sent is written in order, but for the login's credentials.
+        blob = base64.b64encode(b"\0" + user.encode() + b"\0" + token.encode()).decode()
+        masked = sent.replace(blob, "***")
+        self.assertNotEqual(masked, sent)
         stanza = self.server.wait_event(c, "stanza")
-        self.assertEqual(stanza["xml"], auth(user, token))
-        # The raw folder holds exactly the bytes sent, in order.
+        self.assertEqual(stanza["xml"], auth(user, token).replace(blob, "***"))
+        self.assertEqual(stanza["tree"]["children"][0]["text"], "***")
         cid = self.server.conn_id(c)
+        self.server.wait_event(c, "recv")
         with open(os.path.join(self.server.raw_dir, "conn-%d.in" % cid), "rb") as f:
-            self.assertEqual(f.read(), sent.encode())
+            self.assertEqual(f.read(), masked.encode())
         recv = [base64.b64decode(e["b64"]) for e in self.server.events(c, "recv")]
-        self.assertEqual(b"".join(recv), sent.encode())
+        self.assertEqual(b"".join(recv), masked.encode())
+        with open(self.server.log_path, "rb") as f:
+            self.assertNotIn(blob.encode(), f.read())
+
+    def test_a_login_split_between_reads_is_masked_whole(self):
+        # What reaches the log, read by read, for the login cut at every byte.
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+        import gameserver
+
+        class Log:
+            def __init__(self):
+                self.recv = b""
+
+            def write(self, event, **fields):
+                self.recv += base64.b64decode(fields["b64"])
+
+            def raw(self, conn, data):
+                pass
+
+        user, token = guest_credentials("split-token-5678")
+        blob = base64.b64encode(b"\0" + user.encode() + b"\0" + token.encode()).decode()
+        sent = (header() + auth(user, token)).encode()
+        for cut in range(1, len(sent)):
+            conn = type("Conn", (), {"held": b"", "id": 1, "log": Log()})()
+            for piece in (sent[:cut], sent[cut:]):
+                conn.held += piece
+                gameserver.Connection.log_received(conn, whole=False)
+            gameserver.Connection.log_received(conn)
+            self.assertEqual(conn.log.recv, sent.replace(blob.encode(), b"***"), cut)
 
     def test_tls_logins_guest_and_social_with_sni(self):
         c = self.connect(tls=True)
