@@ -7,7 +7,6 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/SessionLink.h"
 #include "GameLib/services/foundation/Log.h"
-#include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/cryptstring.h"
 #include "GameLib/talk/base/physicalsocketserver.h"
 #include "GameLib/talk/base/ssladapter.h"
@@ -261,7 +260,7 @@ std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
 
 // ---------------------------------------------------------------- login
 
-bool CJabber::login(LoginType type, const char* logLine, const std::string& user,
+bool CJabber::login(LoginType type, const char* logLine, const std::string& user, UserName form,
                     const std::string& password) {
   logDebug(m_logTag, logLine);
   if (m_thread.load() != nullptr) {
@@ -270,7 +269,10 @@ bool CJabber::login(LoginType type, const char* logLine, const std::string& user
     return false;
   }
   if (!m_settings) return false;
-  m_settings->set_user(user);
+  if (form == UserName::kDigest)
+    m_settings->set_user_MD5(user);
+  else
+    m_settings->set_user(user);
   talk_base::InsecureCryptStringImpl secret;
   secret.password() = password;
   m_settings->set_pass(talk_base::CryptString(secret));
@@ -280,19 +282,19 @@ bool CJabber::login(LoginType type, const char* logLine, const std::string& user
 }
 
 void CJabber::LoginGuest(const std::string& token) {
-  login(LOGIN_GUEST, "Performing Guest Login", zorva::md5(token), token);
+  login(LOGIN_GUEST, "Performing Guest Login", token, UserName::kDigest, token);
 }
 
 void CJabber::LoginGuest(const std::string& user, const std::string& password) {
-  login(LOGIN_GUEST, "Performing Guest Login (deprecated)", user, password);
+  login(LOGIN_GUEST, "Performing Guest Login (deprecated)", user, UserName::kAsGiven, password);
 }
 
 void CJabber::LoginFacebook(const std::string& user, const std::string& token) {
-  login(LOGIN_FACEBOOK, "Performing Facebook Login", user, token);
+  login(LOGIN_FACEBOOK, "Performing Facebook Login", user, UserName::kAsGiven, token);
 }
 
 void CJabber::LoginGoogle(const std::string& user, const std::string& token) {
-  login(LOGIN_GOOGLE, "Performing Google Login", zorva::md5(user), token);
+  login(LOGIN_GOOGLE, "Performing Google Login", user, UserName::kDigest, token);
 }
 
 void CJabber::Init() {

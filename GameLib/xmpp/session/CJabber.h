@@ -251,7 +251,9 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   void Init();
   // The XMPP thread, or null when there is none or it is being torn down.
   talk_base::Thread* liveThread() const;
-  bool login(LoginType type, const char* logLine, const std::string& user,
+  // How a login kind turns its user text into the account name.
+  enum class UserName { kAsGiven, kDigest };
+  bool login(LoginType type, const char* logLine, const std::string& user, UserName form,
              const std::string& password);
   // Posts to the XMPP thread while the session is open; else drops `data`.
   void post(uint32_t id, talk_base::MessageData* data = nullptr);
