@@ -444,20 +444,15 @@ void CJabber::OnClosed(int oldState) {
   logDebug("Jabber", "Logged Out...  " + GetErrorStr(error));
   logDebug("CJabber", "OnStateChange...3");
 
-  // A refusal the user has to see keeps the address and asks for the login
-  // screen; so does a refused TLS that we may not leave for plain.
+  // A logout, a refusal and a failed TLS keep the address; so does a refused
+  // TLS that we may not leave for plain. Keeping it leaves the login-screen
+  // flag as it was: the hub shows these refusals whatever the flag says.
   const bool refusedBeforeOpen = oldState != XmppEngine::STATE_OPEN &&
                                  (error == XmppEngine::ERROR_STREAM || error == XmppEngine::ERROR_VERSION);
   const bool tlsRefusedForGood =
       error == XmppEngine::ERROR_TLS_NOT_SUPPORTED && !buzz::AllowPlainFallback();
-  bool keep = false;
-  if (m_logoutRequested.load()) {
-    keep = true;
-  } else if (error == XmppEngine::ERROR_UNAUTHORIZED || error == XmppEngine::ERROR_TLS ||
-             refusedBeforeOpen || tlsRefusedForGood) {
-    keep = true;
-    m_showLoginOnClose = true;
-  }
+  const bool keep = m_logoutRequested.load() || error == XmppEngine::ERROR_UNAUTHORIZED ||
+                    error == XmppEngine::ERROR_TLS || refusedBeforeOpen || tlsRefusedForGood;
   if (!keep) {
     talk_base::SocketAddress::RemoveCachedHost(m_serverEntry);
     m_serverEntry = talk_base::DNSCache();
