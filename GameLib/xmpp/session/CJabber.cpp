@@ -304,6 +304,7 @@ void CJabber::Init() {
   thread->SetName("XMPP", this);
   m_thread = thread;
   m_pump->client()->SignalStateChange.connect(this, &CJabber::OnStateChange);
+  m_pump->client()->SignalStreamOpened.connect(this, &CJabber::OnStreamOpened);
 }
 
 void CJabber::DoNormalLogin() {
@@ -382,14 +383,15 @@ void CJabber::OnStateChange(XmppEngine::State state) {
   switch (state) {
     case XmppEngine::STATE_START:
       logDebug("Jabber", "Connecting...");
+      m_streamOpened = false;
       thread->PostDelayed(kConnectTimeoutMs, this, MSG_CONNECT_TIMEOUT);
       postSelf([](CJabber& self) { self.SignalStateChanged(); });
       break;
     case XmppEngine::STATE_OPENING:
       logDebug("Jabber", "Logging in...");
       InitListeners();
-      thread->Clear(this, MSG_CONNECT_TIMEOUT);
-      thread->PostDelayed(kLoginTimeoutMs, this, MSG_LOGIN_TIMEOUT);
+      // The engine opens as soon as the connection is up; the connect
+      // time-out runs on until the server's stream header (OnStreamOpened).
       postSelf([](CJabber& self) { self.SignalStateChanged(); });
       break;
     case XmppEngine::STATE_OPEN: {
@@ -427,6 +429,14 @@ void CJabber::OnStateChange(XmppEngine::State state) {
     default:
       break;
   }
+}
+
+void CJabber::OnStreamOpened() {
+  talk_base::Thread* thread = liveThread();
+  if (!thread || m_state.load() != XmppEngine::STATE_OPENING) return;
+  m_streamOpened = true;
+  thread->Clear(this, MSG_CONNECT_TIMEOUT);
+  thread->PostDelayed(kLoginTimeoutMs, this, MSG_LOGIN_TIMEOUT);
 }
 
 void CJabber::OnClosed(int oldState) {

@@ -87,6 +87,8 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
     MSG_NOTIFIER_TASK = 26,
   };
 
+  // From the connect to the server's stream header, and from there to the
+  // login answer.
   static constexpr int kConnectTimeoutMs = 15000;
   static constexpr int kLoginTimeoutMs = 30000;
   static constexpr int kPollIntervalMs = 5000;
@@ -161,6 +163,9 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   // XMPP thread.
   void OnMessage(talk_base::Message* msg) override;
   void OnStateChange(buzz::XmppEngine::State state);
+  // The server answered the stream header: the connect time-out gives way to
+  // the login time-out.
+  void OnStreamOpened();
   // A request (or the keep-alive, with null) found the connection dead.
   void OnPingmeBackFailed(talk_base::Task* task);
   void OnPingFailed();
@@ -296,6 +301,8 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   std::atomic<talk_base::Thread*> m_thread{nullptr};
   // Set while Clear takes the thread down: readers treat the thread as gone.
   std::atomic<bool> m_tearingDown{false};
+  // Whether this connection's server sent its stream header (XMPP thread).
+  bool m_streamOpened = false;
   std::string m_notifyUrl;
   // Which location login the position answers; a late answer to an earlier
   // one starts nothing.
