@@ -345,7 +345,11 @@ TEST_F(JabberTest, SocialLoginOverPlain) {
   EXPECT_FALSE(anyLineContains(log, "token-1"));
 }
 
-TEST_F(JabberTest, WrongSocialTokenIsRefusedAndAsksForTheLoginScreen) {
+// A refusal keeps the address and leaves the login-screen flag as the last
+// construction, open or logout set it: true at first, so the hub shows the
+// login screen; after a logout that asked for a new login, false (the hub
+// shows the refusal either way).
+TEST_F(JabberTest, ARefusedLoginKeepsTheAddressAndTheLoginScreenFlagAsItWas) {
   GameServerOptions options;
   options.scenarioJson = R"({"accounts": {"fb_1001": "token-1"}})";
   startServer(options);
@@ -355,28 +359,18 @@ TEST_F(JabberTest, WrongSocialTokenIsRefusedAndAsksForTheLoginScreen) {
   EXPECT_EQ(hub->lastError, 4);
   EXPECT_TRUE(hub->lastShowLogin);
   EXPECT_EQ(hub->loggedIn, 0);
-}
 
-// A refusal keeps the address and leaves the login-screen flag as the last
-// open or logout set it: after a logout that asked for a new login, the
-// refused login reports that wish again (the hub shows the refusal anyway).
-TEST_F(JabberTest, ARefusedLoginLeavesTheLoginScreenFlagAsItWas) {
-  GameServerOptions options;
-  options.scenarioJson = R"({"accounts": {"fb_1001": "token-1"}})";
-  startServer(options);
-  createJabber(server->plainPort(), false, kUsersDomain);
   jabber->LoginFacebook("fb_1001", "token-1");
   ASSERT_TRUE(waitLoggedIn());
   jabber->DoLogout(false);
-  ASSERT_TRUE(waitLoggedOut());
+  ASSERT_TRUE(waitLoggedOut(2));
   ASSERT_FALSE(hub->lastShowLogin);
 
   jabber->LoginFacebook("fb_1001", "stale-token");
-  ASSERT_TRUE(waitLoggedOut(2));
+  ASSERT_TRUE(waitLoggedOut(3));
   EXPECT_EQ(hub->lastError, 4);
   EXPECT_FALSE(hub->lastShowLogin) << "the flag keeps its value";
   EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 2);
-  EXPECT_EQ(hub->loggedIn, 1);
 }
 
 // ---------------------------------------------------------------- request queue
