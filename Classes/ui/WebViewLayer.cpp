@@ -7,6 +7,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/GameHelper.h"
+#include "GameLib/services/foundation/HttpsLink.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
@@ -29,13 +30,6 @@ constexpr const char* kSpinnerPicture = "loading.png";
 constexpr const char* kShownEvent = "ShowWebViewLayer";
 constexpr uint8_t kBackgroundOpacity = 180;
 
-bool isHttps(const std::string& url) {
-  static const std::string kScheme = "https://";
-  if (url.size() <= kScheme.size()) return false;
-  return std::equal(kScheme.begin(), kScheme.end(), url.begin(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 void refuse() {
   // The address itself may carry a token: it is not logged.
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "WebView",
@@ -54,7 +48,7 @@ WebViewLayer* WebViewLayer::createWebView() {
   return layer;
 }
 
-bool WebViewLayer::isHttpsAddress(const std::string& url) { return isHttps(url); }
+bool WebViewLayer::isHttpsAddress(const std::string& url) { return zorva::isHttpsLink(url); }
 
 std::string WebViewLayer::closeAddress() {
   std::string address = plat::UserDefault::getInstance()->getStringForKey(kCloseAddressKey);
@@ -143,7 +137,7 @@ bool WebViewLayer::shouldStartLoading(const std::string& url) {
     });
     return false;
   }
-  if (!isHttps(url)) {
+  if (!zorva::isHttpsLink(url)) {
     refuse();
     return false;
   }
@@ -163,7 +157,7 @@ void WebViewLayer::setURLToWebView(const std::string& url) {
     if (hub && hub->isDeepLinkOrFinishUrlString(url)) closeWebViewLayer(true);
     return;
   }
-  if (!isHttps(url)) {
+  if (!zorva::isHttpsLink(url)) {
     refuse();
     return;
   }
