@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/storage/SqliteStatement.h"
 #include "platform/FileUtils.h"
 #include "platform/SystemLog.h"
@@ -71,6 +72,10 @@ std::string ChatSqliteHelper::timeText(double seconds) {
   return std::to_string(static_cast<int64_t>(seconds));
 }
 
+std::string ChatSqliteHelper::storedContent(const std::string& content) {
+  return utf8Head(content, kMaxContentBytes);
+}
+
 bool ChatSqliteHelper::CreateMessageLogTable() {
   Connection db(m_dbPath);
   if (!db.exec(kCreateTable)) return false;
@@ -89,7 +94,7 @@ void ChatSqliteHelper::AddMessageLogToDataBase(const GameMsgStruct& msg) {
   Statement insert(db, kInsert);
   insert.bind(1, *own)
       .bind(2, msg.sender)
-      .bind(3, msg.content)
+      .bind(3, storedContent(msg.content))
       .bind(4, static_cast<int64_t>(msg.msgReceivedType))
       .bind(5, static_cast<int64_t>(msg.msgType))
       .bind(6, timeText(msg.time));

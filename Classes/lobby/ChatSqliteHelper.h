@@ -12,10 +12,13 @@
 //   needs it does nothing. Reads and deletes touch only the own rows.
 // - A conversation keeps its newest 100 rows by insertion order, whatever
 //   their times say.
+// - A message keeps at most kMaxContentBytes of its content, cut between two
+//   UTF-8 characters: a stanza may carry megabytes, a chat row does not.
 // - The table is made "if not exists" with the columns older files already
 //   have, so those files keep working.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +45,12 @@ class ChatSqliteHelper {
   static constexpr const char* kTableName = "MsgLogTable_New_Tuvek";
   static constexpr int kUnread = 1;
   static constexpr int kRead = 2;
+  static constexpr size_t kMaxContentBytes = 4096;
+
+  // What the store keeps of a message's content, and so what the screens
+  // show of one: its longest start of at most kMaxContentBytes that ends
+  // between two UTF-8 characters.
+  static std::string storedContent(const std::string& content);
 
   // Fixes the path in the writable folder and makes the table.
   explicit ChatSqliteHelper(OwnAddressSource ownAddress = {});

@@ -150,6 +150,30 @@ TEST_F(ChatStoreTest, TextsRoundTripUnchanged) {
   EXPECT_EQ(contents(*store->getIncomingMessageList()), texts);
 }
 
+TEST_F(ChatStoreTest, AMessageKeepsItsFirst4KiBCutBetweenCharacters) {
+  const size_t cap = ChatSqliteHelper::kMaxContentBytes;
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string kept;
+  } cases[] = {
+      {"exactly the cap", std::string(cap, 'a'), std::string(cap, 'a')},
+      {"one byte over", std::string(cap + 1, 'a'), std::string(cap, 'a')},
+      {"a character across the cap", std::string(cap - 1, 'a') + euro, std::string(cap - 1, 'a')},
+      {"a character ending at the cap", std::string(cap - 3, 'a') + euro + "b", std::string(cap - 3, 'a') + euro},
+      {"a long text of one character", [&] { std::string t; while (t.size() < (1u << 20)) t += euro; return t; }(),
+       [&] { std::string t; while (t.size() + 3 <= cap) t += euro; return t; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->DeleteAllMessageFromDatabaseForSender(kAnn);
+    EXPECT_EQ(ChatSqliteHelper::storedContent(c.content), c.kept);
+    store->AddMessageLogToDataBase(message(kAnn, c.content));
+    EXPECT_EQ(history(kAnn), std::vector<std::string>({c.kept}));
+  }
+}
+
 TEST_F(ChatStoreTest, ReadRecordsCarryTheStoredFields) {
   GameMsgStruct sent = message(kAnn, "Me says: hi", 1700000000.75, ChatSqliteHelper::kRead);
   sent.msgReceivedType = GameMsgStruct::SENT;
