@@ -1,7 +1,8 @@
 // The analytics front on the real login path: a guest login to the loopback
 // game server through the connection manager tells the Java notifier, the
 // server's parameters push brings new file addresses whose files come from
-// the web peer into the cache, and the next start reads them.
+// the web peer into the cache, and the next start reads them; a pushed http
+// address is fetched from nowhere.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@
 #include "platform/CurlSupport.h"
 #include "platform/network/HttpClient.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "tests/GameLib/services/WebTestSupport.h"
 #include "tests/GameLib/services/analytics/AnalyticsTestSupport.h"
@@ -107,6 +109,59 @@ TEST(AnalyticsEndToEndTest, ALoginNotifiesJavaAndThePushedFilesAreFetchedForTheN
   EXPECT_EQ(restarted.flurryTrackers(), (AnalyticsHandler::Trackers{{"fp", "1"}}));
 
   zorva::WebManager::destroyInstance();
+  plat::network::HttpClient::destroyInstance();
+  plat::curl::setExtraTrustedCaFile("");
+  plat::Scheduler::getInstance()->reset();
+  zorva::DeviceHelper::destroyInstance();
+}
+
+TEST(AnalyticsEndToEndTest, APushedHttpAddressIsNotFetchedAndAnHttpsOneStillIs) {
+  testsupport::TestHome home;
+  zorva::DeviceHelper::destroyInstance();
+  analyticstest::installDeviceJava(analyticstest::DeviceFacts());
+  webtest::WebPeer peer(home.path());
+  ASSERT_TRUE(plat::curl::setExtraTrustedCaFile(peer.caFile()));
+  ::mkdir(peer.servedFolder().c_str(), 0700);
+  testsupport::writeWholeFile(peer.servedFolder() + "keys.ini", "[android]\n");
+  testsupport::writeWholeFile(peer.servedFolder() + "events.ini", "[Event]\nstart=flurry\n");
+  const std::string keysUrl = peer.http("/served/keys.ini");
+  const std::string eventsUrl = peer.https("/served/events.ini");
+
+  testsupport::GameServerOptions options;
+  options.scenarioJson = R"({"login": "check", "analytics_parameters": {"keys_ini_url": ")" + keysUrl +
+                         R"(", "events_ini_url": ")" + eventsUrl + R"("}})";
+  testsupport::GameServerHarness server(options);
+  ASSERT_TRUE(server.started()) << server.error();
+  taskstest::pointSettingsAt(server);
+
+  plat::RecordingSystemLog log;
+  zorva::InstallTracker tracker;
+  auto handler = std::make_unique<AnalyticsHandler>(&tracker);
+  AnalyticsHandler::install(handler.get());
+  {
+    taskstest::RecordingHub hub;
+    TaskManager* manager = TaskManager::getInstance();
+    manager->InitializeJabber();
+    manager->DoLoginMainApp();
+    auto* store = plat::UserDefault::getInstance();
+    ASSERT_TRUE(taskstest::pumpUntil([&] {
+      return hub.loggedIn == 1 && store->getStringForKey("eventsUrl", "") == eventsUrl;
+    }));
+    EXPECT_EQ(store->getStringForKey("keysUrl", ""), "");
+    EXPECT_EQ(peer.countLines("REQ GET /served/events.ini"), 1u);
+    EXPECT_EQ(peer.countLines("REQ GET /served/keys.ini"), 0u) << "nothing fetched over http";
+    size_t refusals = 0;
+    for (const auto& line : log.lines())
+      refusals += line.text.find("refused an address that is not https") != std::string::npos;
+    EXPECT_EQ(refusals, 1u);
+    taskstest::endSession();
+  }
+  AnalyticsHandler::install(nullptr);
+  handler.reset();
+  FlurryHandler::destruct();
+  AppsFlyerHandler::destruct();
+  zorva::WebManager::destroyInstance();
+  zorva::OHttpClient::destroyInstance();
   plat::network::HttpClient::destroyInstance();
   plat::curl::setExtraTrustedCaFile("");
   plat::Scheduler::getInstance()->reset();
