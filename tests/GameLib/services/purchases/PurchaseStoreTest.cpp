@@ -68,6 +68,13 @@ TEST(PurchaseStoreTest, AnOlderTableGetsTheNewColumnsAndItsRowsStayAsTheyAre) {
   auto pending = store.toResend();
   ASSERT_EQ(pending.size(), 1u) << "a row without signature cannot be verified: never sent";
   EXPECT_EQ(pending[0].rowId, fresh);
+
+  // Nor does it stand for the same purchase reported now, with its signature.
+  EXPECT_EQ(store.find("{}"), -1);
+  const long long again = store.add("old", "{}", "sig");
+  ASSERT_GT(again, fresh);
+  ASSERT_EQ(store.toResend().size(), 2u);
+  EXPECT_EQ(store.toResend()[1].rowId, again);
 }
 
 TEST(PurchaseStoreTest, APurchaseIsKeptOnceByItsDataWhateverThreadsReportIt) {
@@ -95,20 +102,6 @@ TEST(PurchaseStoreTest, APurchaseIsKeptOnceByItsDataWhateverThreadsReportIt) {
   ASSERT_TRUE(store.remove(ids[0]));
   EXPECT_EQ(store.find(data[0]), -1);
   EXPECT_GT(store.add("chips_1", data[0], "sig"), ids[1]);
-}
-
-TEST(PurchaseStoreTest, AnOlderRowWithoutSignatureDoesNotStandForTheSamePurchase) {
-  testsupport::TestHome home;
-  SqliteHelper* sql = SqliteHelper::getInstance();
-  ASSERT_TRUE(sql->createTable("PurchaseDb", "Purchases", {{"productId", "TEXT"}, {"receipt", "TEXT"}}));
-  ASSERT_TRUE(sql->insert("PurchaseDb", "Purchases", {{"productId", std::string("a")}, {"receipt", std::string("{}")}}));
-  PurchaseStore store;
-  store.create();
-  EXPECT_EQ(store.find("{}"), -1);
-  const long long fresh = store.add("a", "{}", "sig");
-  ASSERT_GT(fresh, 0);
-  ASSERT_EQ(store.toResend().size(), 1u) << "the report with its signature can be sent";
-  EXPECT_EQ(store.toResend()[0].rowId, fresh);
 }
 
 TEST(PurchaseStoreTest, WithoutItsTableNoRowIsWritten) {
