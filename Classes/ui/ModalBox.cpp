@@ -167,6 +167,15 @@ void ModalBox::layOutContents(MessagePlacement placement) {
   scrollView_->scrollToTop(0.1f, true);
 }
 
+std::string ModalBox::numberedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\n";
+    text += std::to_string(i + 1) + "  " + lines[i];
+  }
+  return text;
+}
+
 void ModalBox::show(int depth, int firstTag) {
   host_->addChild(this, depth, firstTag);
   acceptTouchesOnPopUp();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -74,6 +75,8 @@ class ModalBox : public plat::Layer {
   void layOutContents(MessagePlacement placement);
   // Adds the dim layer to the box, the box to the host, and the input handling.
   void show(int depth, int firstTag);
+  // The lines as one message, each after its number and two blanks.
+  static std::string numberedLines(const std::vector<std::string>& lines);
   void acceptTouchesOnPopUp();
 
   // The back key (when allowed) or a touch outside the box (when allowed):

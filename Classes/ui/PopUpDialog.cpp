@@ -11,6 +11,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
 
 using plat::Size;
 
@@ -45,6 +46,8 @@ plat::Node* getSpriteWithText(const std::string& text, const std::string& pictur
 
 }  // namespace uikit
 
+PopUpDialog* PopUpDialog::createAndShowPopUpDialog(int tag) { return build(Form::kEmpty, Content(), tag); }
+
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& message, int tag) {
   Content content;
   content.message = message;
@@ -66,6 +69,12 @@ PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, con
 PopUpDialog* PopUpDialog::createAndShowPopUpDialogWithCrossButton(const std::string& title,
                                                                   const std::string& message, int tag) {
   return createAndShowPopUpDialog(title, message, tag);
+}
+
+PopUpDialog* PopUpDialog::createAndShowPopUpDialogWithCrossButton(const std::string& title,
+                                                                  const std::vector<std::string>& lines,
+                                                                  int tag) {
+  return createAndShowPopUpDialog(title, numberedLines(lines), tag);
 }
 
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, const std::string& message,
@@ -131,6 +140,11 @@ PopUpDialog* PopUpDialog::build(Form form, Content content, int tag) {
   float widthFactor = 0.55f, heightFactor = 0.55f;
   bool fullPanel = !dialog->title_.empty();
   switch (form) {
+    case Form::kEmpty:
+      widthFactor = heightFactor = 0.75f;
+      dialog->fontSize_ = ScreenHelpers::GET_FONT_SIZE_REGULAR();
+      fullPanel = true;
+      break;
     case Form::kMessageOnly:
       widthFactor = 0.65f;
       heightFactor = 0.3f;
@@ -155,6 +169,7 @@ PopUpDialog* PopUpDialog::build(Form form, Content content, int tag) {
     dialog->buildBox(host, visible.width * widthFactor, visible.height * heightFactor, fullPanel,
                      kTitledPlainFrame);
   }
+  if (form == Form::kEmpty) dialog->box_->setPositionY(visible.height * 0.6f);
   if (form == Form::kWithButtons) dialog->showPositiveNegativeButtons(std::move(content.callback));
   dialog->layOutContents(MessagePlacement::kBelowTheTop);
   dialog->show(kDepth, kDepth);
@@ -177,28 +192,33 @@ void PopUpDialog::showPositiveNegativeButtons(ResultCallback callback) {
     item->setTag(tag);
     return item;
   };
-  plat::Menu* menu = nullptr;
   Size row;
   float divisor = 2.0f;
+  std::vector<plat::MenuItem*> items;
   if (!positiveText_.empty() && !negativeText_.empty()) {
     plat::MenuItemSprite* positive = button(positiveText_, kPositivePicture, kPositiveButtonTag);
     plat::MenuItemSprite* negative = button(negativeText_, kNegativePicture, kNegativeButtonTag);
-    menu = plat::Menu::create(negative, positive);
+    items = {negative, positive};
     row = Size(positive->getContentSize().width + negative->getContentSize().width,
                positive->getContentSize().height);
     divisor = 3.0f;
   } else if (!positiveText_.empty()) {
     plat::MenuItemSprite* positive = button(positiveText_, kPositivePicture, kPositiveButtonTag);
-    menu = plat::Menu::create(positive);
+    items = {positive};
     row = positive->getContentSize();
   } else if (!negativeText_.empty()) {
     // A lone negative button is blue too.
     plat::MenuItemSprite* negative = button(negativeText_, kPositivePicture, kNegativeButtonTag);
-    menu = plat::Menu::create(negative);
+    items = {negative};
     row = negative->getContentSize();
   } else {
     return;
   }
+  addButtonRow(items, row, divisor);
+}
+
+void PopUpDialog::addButtonRow(const std::vector<plat::MenuItem*>& items, const Size& row, float divisor) {
+  plat::Menu* menu = plat::Menu::createWithArray(items);
   menu->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
   menu->alignItemsHorizontallyWithPadding((boxWidth_ - row.width) / divisor);
   menu->setPosition(boxWidth_ * 0.5f, row.height * 0.7f);
@@ -230,6 +250,55 @@ void PopUpDialog::reportDismissedWithoutCallback() {
   if (!resultCallback_) return;
   ResultCallback callback = resultCallback_;
   callback(POPUP_CALLBACK_DISMISSED);
+}
+
+void PopUpDialog::showRatingbuttons(ResultCallback callback) {
+  resultCallback_ = std::move(callback);
+  // They take the place of any button row there is.
+  if (plat::Node* menu = box_->getChildByTag(kButtonMenuTag)) menu->removeFromParentAndCleanup(true);
+  for (plat::Node* child : std::vector<plat::Node*>(box_->getChildren()))
+    if (child->getLocalZOrder() == kSeparatorDepth) child->removeFromParentAndCleanup(true);
+  auto pressed = [this](plat::Ref* sender) { positiveNegativePressed(sender); };
+  auto button = [&](const char* picture, int tag) -> plat::MenuItemSprite* {
+    plat::Sprite* normal = plat::Sprite::create(picture);
+    plat::Sprite* selected = plat::Sprite::create(picture);
+    if (!normal || !selected) return nullptr;
+    plat::MenuItemSprite* item = plat::MenuItemSprite::create(normal, selected, pressed);
+    item->setTag(tag);
+    return item;
+  };
+  plat::MenuItemSprite* later = button(kRateLaterPicture, kNegativeButtonTag);
+  plat::MenuItemSprite* now = button(kRateNowPicture, kPositiveButtonTag);
+  if (!later || !now) return;
+  const Size row(later->getContentSize().width + now->getContentSize().width,
+                 std::max(later->getContentSize().height, now->getContentSize().height));
+  addButtonRow({later, now}, row, 3.0f);
+}
+
+void PopUpDialog::showCrossButton() {
+  if (plat::Node* menu = box_->getChildByTag(kCrossButtonTag)) {
+    menu->setVisible(showCrossButton_);
+    return;
+  }
+  plat::Sprite* normal = plat::Sprite::create(kCrossPicture);
+  plat::Sprite* selected = plat::Sprite::create(kCrossPicture);
+  if (!normal || !selected) return;
+  plat::MenuItemSprite* cross =
+      plat::MenuItemSprite::create(normal, selected, [this](plat::Ref* sender) { crossPressed(sender); });
+  const Size box = box_->getContentSize();
+  cross->setPosition(box.width * 0.95f, box.height * 0.9f);
+  plat::Menu* menu = plat::Menu::create(cross);
+  menu->setPosition(0, 0);
+  menu->setTag(kCrossButtonTag);
+  menu->setVisible(showCrossButton_);
+  box_->addChild(menu, kButtonMenuDepth);
+}
+
+void PopUpDialog::crossPressed(plat::Ref*) { dismiss(); }
+
+void PopUpDialog::setMessage(const std::string& message) {
+  message_ = message;
+  if (messageLabel_) messageLabel_->setString(message);
 }
 
 void PopUpDialog::setShouldShowCrossButton(bool on) {

@@ -8,8 +8,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Classes/ui/ModalBox.h"
+
+namespace plat {
+class MenuItem;
+}  // namespace plat
 
 enum POPUP_CALLBACK_TYPE {
   POPUP_CALLBACK_DISMISSED = 0,  // back key or a touch outside the box
@@ -28,11 +33,17 @@ class PopUpDialog : public ModalBox {
   static constexpr int kButtonMenuDepth = 100;
   static constexpr int kSeparatorDepth = 51;
   static constexpr int kCrossButtonTag = 50;
+  static constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
+  static constexpr const char* kRateNowPicture = "ratenow.png";
+  static constexpr const char* kRateLaterPicture = "ratelater.png";
   // Tags callers give.
   static constexpr int kNoticeTag = 3211;
   static constexpr int kRatingTag = 3200;
   static constexpr int kDeclareTag = 3212;
 
+  // An empty box, three quarters of the screen each way, a little above the
+  // middle.
+  static PopUpDialog* createAndShowPopUpDialog(int tag);
   // A message in a wide, low box at the large size.
   static PopUpDialog* createAndShowPopUpDialog(const std::string& message, int tag);
   // The same dialog as the previous one.
@@ -41,6 +52,9 @@ class PopUpDialog : public ModalBox {
   // The same dialog as the previous one.
   static PopUpDialog* createAndShowPopUpDialogWithCrossButton(const std::string& title,
                                                               const std::string& message, int tag);
+  // The same with the lines as the message, each after its number.
+  static PopUpDialog* createAndShowPopUpDialogWithCrossButton(const std::string& title,
+                                                              const std::vector<std::string>& lines, int tag);
   // Buttons from the texts that are not empty; `callback` learns the outcome.
   static PopUpDialog* createAndShowPopUpDialog(const std::string& title, const std::string& message,
                                                const std::string& positive, const std::string& negative,
@@ -58,9 +72,21 @@ class PopUpDialog : public ModalBox {
   void setCancelableOnBackButton(bool on) { cancelableOnBackButton_ = on; }
   bool isCancelableOnTouchOutside() const { return cancelableOnTouchOutside_; }
   bool isCancelableOnBackButton() const { return cancelableOnBackButton_; }
-  // Only recorded: no form of the dialog has a cross button (tag 50).
+  // Records the flag and shows or hides the cross button (tag 50) when
+  // there is one; no creator adds it.
   void setShouldShowCrossButton(bool on);
   bool getShouldShowCrossButton() const { return showCrossButton_; }
+  // The cross in the box's upper right corner, in a menu tagged 50, shown
+  // as the flag says; a tap dismisses the dialog.
+  void showCrossButton();
+  void crossPressed(plat::Ref* sender);
+  // "Rate later" (negative, left) and "Rate now" (positive, right) in the
+  // button row, reporting to `callback` like the text buttons.
+  void showRatingbuttons(ResultCallback callback);
+  // The message label shows `message` from now on.
+  void setMessage(const std::string& message);
+  // Removes the dialog without any callback.
+  void close() { removeDialog(); }
 
   // Both buttons' handler.
   void positiveNegativePressed(plat::Ref* sender);
@@ -71,13 +97,17 @@ class PopUpDialog : public ModalBox {
   float getButtonRowHeight() const { return buttonRowHeight_; }
 
  private:
-  enum class Form { kMessageOnly, kTitled, kWithButtons };
+  enum class Form { kEmpty, kMessageOnly, kTitled, kWithButtons };
   struct Content {
     std::string title, subText, message, positive, negative, privacy, terms;
     ResultCallback callback;
   };
   static PopUpDialog* build(Form form, Content content, int tag);
   void showPositiveNegativeButtons(ResultCallback callback);
+  // The button menu (tag 2100) from items left to right, spaced by what the
+  // row leaves free of the box's width over `divisor`, and the separator
+  // line above it.
+  void addButtonRow(const std::vector<plat::MenuItem*>& items, const plat::Size& row, float divisor);
   void openLink(const std::string& address, const char* title);
   void reportDismissedWithoutCallback() override;
   void linkTapped(int which) override;
