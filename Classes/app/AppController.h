@@ -469,7 +469,7 @@ class AppController : public plat::Application,
   void PurchaseProduct(const std::string& id);
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
-  void showShopScreen();
+  void showShopScreen() override;
   virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
                             const std::string& action);
   void cheatClaim(const std::string& tableId, const std::string& accusedId);

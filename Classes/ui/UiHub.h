@@ -24,6 +24,8 @@ class UiHub {
   virtual bool IsApplicationRunningInBackground() = 0;
   // Signs the user out (the loading dialog's "Cancel").
   virtual void doFBLogOut() = 0;
+  // Opens the chips shop over the current screen.
+  virtual void showShopScreen() = 0;
   // Opens the in-app web view over the current screen.
   virtual void openInternalWebviewWithUrlAndTitle(const std::string& url,
                                                   const std::string& title) = 0;

@@ -1,6 +1,8 @@
 // The money notice above every dialog and the self-closing error notice.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Classes/ui/GameSoundManager.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Layer.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/jni/Java.h"
@@ -86,6 +89,78 @@ TEST_F(NoticesTest, MoneyNoticeClosesOnBackOrOutsideOnly) {
   EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
   EXPECT_EQ(0, below.touches);
   EXPECT_EQ(0, below.keys);
+}
+
+// The creators nothing in the app calls, each by its contents.
+TEST_F(NoticesTest, TheOtherMoneyNoticeFormsByTheirContents) {
+  const struct {
+    const char* name;
+    std::function<MoneyUpdatePopUp*()> create;
+    plat::Size box;
+    plat::Vec2 centre;
+    const char* picture;
+    const char* title;
+    const char* message;
+    float fontSize;
+  } cases[] = {
+      {"empty", [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp(3212); },
+       {720, 480}, {480, 384}, "tvka_popup.png", "", "", 16},
+      {"a message", [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp("You won 500 chips!", 3212); },
+       {624, 192}, {480, 320}, "tvka_popup.png", "", "You won 500 chips!", 17},
+      {"a title and a message",
+       [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp("Chips", "You won 500 chips!", 3212); },
+       {528, 352}, {480, 320}, "tvka_popup.png", "Chips", "You won 500 chips!", 16},
+      {"the same under the cross name",
+       [] {
+         return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUpWithCrossButton("Chips", "You won 500 chips!", 3212);
+       },
+       {528, 352}, {480, 320}, "tvka_popup.png", "Chips", "You won 500 chips!", 16},
+      {"numbered lines",
+       [] {
+         return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUpWithCrossButton(
+             "Chips", std::vector<std::string>{"Daily bonus", "Table win"}, 3212);
+       },
+       {528, 352}, {480, 320}, "tvka_popup.png", "Chips", "1  Daily bonus\n2  Table win", 16},
+      {"a title and a message, no title",
+       [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp("", "You won 500 chips!", 3212); },
+       {420, 280}, {480, 320}, "9patchpopup.png", "", "You won 500 chips!", 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoneyUpdatePopUp* money = c.create();
+    ASSERT_NE(nullptr, money);
+    engine.advanceMs(400);
+    EXPECT_EQ(MoneyUpdatePopUp::kDepth, money->getLocalZOrder());
+    EXPECT_EQ(3212, money->getTag());
+    EXPECT_EQ(c.box, money->getBox()->getContentSize());
+    EXPECT_EQ(c.centre, EngineDriver::centreOnScreen(money->getBox()));
+    EXPECT_EQ(c.picture, uitest::pictureOf(money->getBox()));
+    EXPECT_FLOAT_EQ(c.fontSize, money->getFontSize());
+    EXPECT_EQ(c.title, money->getTitleLabel() ? money->getTitleLabel()->getString() : std::string());
+    EXPECT_EQ(c.message, money->getMessageLabel() ? money->getMessageLabel()->getString() : std::string());
+    EXPECT_EQ(nullptr, money->getBox()->getChildByTag(MoneyUpdatePopUp::kBuyChipsMenuTag)) << "no button";
+    money->removeDialog();
+  }
+}
+
+TEST_F(NoticesTest, TheBuyChipsButtonClosesTheNoticeAndOpensTheShop) {
+  MoneyUpdatePopUp* money = MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212);
+  money->addBuyChipsButton();
+  money->addBuyChipsButton();  // once only
+  engine.advanceMs(400);
+  plat::Node* menu = money->getBox()->getChildByTag(MoneyUpdatePopUp::kBuyChipsMenuTag);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(1u, menu->getChildrenCount());
+  auto* button = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  ASSERT_NE(nullptr, button);
+  EXPECT_EQ("tvka_bonus_buychips.png", uitest::pictureOf(button->getNormalImage()));
+  // At the foot of the box, on screen.
+  const plat::Rect box = EngineDriver::boxOnScreen(money->getBox());
+  EXPECT_FLOAT_EQ(box.getMidX(), EngineDriver::centreOnScreen(button).x);
+  EXPECT_FLOAT_EQ(box.getMinY(), EngineDriver::centreOnScreen(button).y);
+  engine.tapNode(button);
+  EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+  EXPECT_EQ(std::vector<std::string>{"shop"}, hub.calls);
 }
 
 TEST_F(NoticesTest, NoMainLayerNoMoneyNotice) {

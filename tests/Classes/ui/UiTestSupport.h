@@ -25,6 +25,7 @@ class FakeUiHub : public UiHub {
 
   bool IsApplicationRunningInBackground() override { return background; }
   void doFBLogOut() override { calls.push_back("logout"); }
+  void showShopScreen() override { calls.push_back("shop"); }
   void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override {
     calls.push_back("webview " + url + " | " + title);
   }
