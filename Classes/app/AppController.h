@@ -450,7 +450,7 @@ class AppController : public plat::Application,
                                 const std::string& folder);
 
   // --- avatars and player cards ---
-  plat::Sprite* getSpriteForId(const std::string& playerId);
+  plat::Sprite* getSpriteForId(const std::string& playerId) override;
   void updateAvatarWithDownloadedImage(const std::string& url, plat::Sprite* sprite);
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);

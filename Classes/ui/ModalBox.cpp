@@ -1,11 +1,15 @@
 #include "Classes/ui/ModalBox.h"
 
+#include "Classes/game/TableObjects.h"
 #include "Classes/ui/KitParts.h"
+#include "Classes/ui/Mask.h"
+#include "Classes/ui/UiHub.h"
 
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Action.h"
+#include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -24,6 +28,7 @@ using plat::Vec2;
 namespace {
 
 constexpr int kGlowDepth = -10;
+const plat::Color3B kPlayerCardColour(220, 40, 40);
 constexpr const char* kPrivacyTitle = "Privacy Policy";
 constexpr const char* kTermsTitle = "Terms of Service";
 const plat::Color3B kLinkColour(133, 253, 15);
@@ -72,7 +77,7 @@ void ModalBox::buildBox(plat::Node* host, float boxWidth, float boxHeight, bool 
   buttonRowHeight_ = 0;
 }
 
-void ModalBox::layOutContents(MessagePlacement placement) {
+void ModalBox::createAndShowPopUp(MessagePlacement placement) {
   const float boxW = box_->getContentSize().width;
   const float boxH = box_->getContentSize().height;
 
@@ -165,6 +170,40 @@ void ModalBox::layOutContents(MessagePlacement placement) {
     messageLabel_->setPosition(inner.width * 0.5f, y);
   }
   scrollView_->scrollToTop(0.1f, true);
+}
+
+plat::Node* ModalBox::dialogHost() { return ScreenHelpers::getDialogHostLayer(); }
+
+void ModalBox::buildPlayerCard(plat::Node* host, const Player& player, const std::string& text) {
+  const Size visible = plat::Director::getInstance()->getVisibleSize();
+  title_ = player.getName();
+  message_ = text;
+  fontSize_ = ScreenHelpers::GET_FONT_SIZE_REGULAR();
+  buildBox(host, visible.width * 0.5f, visible.height * 0.5f, true, kPanelPicture);
+  box_->setColor(kPlayerCardColour);
+  const Size box = box_->getContentSize();
+
+  const float radius = box.height * 0.2f;
+  UiHub* hub = UiHub::installed();
+  if (plat::Sprite* avatar = hub ? hub->getSpriteForId(player.getPlayerId()) : nullptr) {
+    const Size picture = avatar->getContentSize();
+    if (picture.width > 0 && picture.height > 0)
+      avatar->setScale(2 * radius / picture.width, 2 * radius / picture.height);
+    plat::ClippingNode* mask = Mask::getInstance()->getCircularMask(radius);
+    mask->addChild(avatar);
+    mask->setPosition(box.width * 0.5f, box.height * 0.7f);
+    box_->addChild(mask);
+  }
+  titleLabel_ = Label::createWithSystemFont(title_, kTitleFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
+  titleLabel_->setColor(plat::Color3B::WHITE);
+  titleLabel_->setPosition(box.width * 0.5f, box.height * 0.7f - radius - titleLabel_->getContentSize().height);
+  box_->addChild(titleLabel_);
+  messageLabel_ = Label::createWithSystemFont(message_, bodyFontName_, fontSize_, Size(box.width * 0.9f, 0),
+                                              plat::TextHAlignment::CENTER, plat::TextVAlignment::TOP);
+  messageLabel_->setAnchorPoint(Vec2(0.5f, 1.0f));
+  messageLabel_->setColor(plat::Color3B::WHITE);
+  messageLabel_->setPosition(box.width * 0.5f, titleLabel_->getBoundingBox().getMinY() - 10.0f);
+  box_->addChild(messageLabel_);
 }
 
 std::string ModalBox::numberedLines(const std::vector<std::string>& lines) {

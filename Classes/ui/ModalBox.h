@@ -16,6 +16,8 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
+class Player;
+
 namespace plat {
 class Label;
 class Menu;
@@ -72,11 +74,31 @@ class ModalBox : public plat::Layer {
   void buildBox(plat::Node* host, float boxWidth, float boxHeight, bool fullPanel,
                 const std::string& plainPicture);
   // Title, sub-text, scroll view, message and links, by the button row height.
-  void layOutContents(MessagePlacement placement);
+  void createAndShowPopUp(MessagePlacement placement);
   // Adds the dim layer to the box, the box to the host, and the input handling.
   void show(int depth, int firstTag);
   // The lines as one message, each after its number and two blanks.
   static std::string numberedLines(const std::vector<std::string>& lines);
+  // A player's card in place of the box's contents: a red panel half the
+  // screen each way with the player's round avatar, the name and the text.
+  void buildPlayerCard(plat::Node* host, const Player& player, const std::string& text);
+  // A new Box on the dialog host layer showing the player's card; null
+  // without a player or a host.
+  template <class Box>
+  static Box* showPlayerCard(const Player* player, const std::string& text, int depth, int firstTag) {
+    plat::Node* host = dialogHost();
+    if (!player || !host) return nullptr;
+    auto* box = new Box();
+    if (!box->init()) {
+      delete box;
+      return nullptr;
+    }
+    box->autorelease();
+    box->buildPlayerCard(host, *player, text);
+    box->show(depth, firstTag);
+    return box;
+  }
+  static plat::Node* dialogHost();
   void acceptTouchesOnPopUp();
 
   // The back key (when allowed) or a touch outside the box (when allowed):

@@ -15,6 +15,10 @@ MoneyUpdatePopUp* MoneyUpdatePopUp::createPopUp(const std::string& message, int 
   return build(Form::kMessageOnly, "", message, tag);
 }
 
+MoneyUpdatePopUp* MoneyUpdatePopUp::createPopUp(const Player* player, const std::string& text) {
+  return showPlayerCard<MoneyUpdatePopUp>(player, text, kDepth, kFirstTag);
+}
+
 MoneyUpdatePopUp* MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp(int tag) {
   return build(Form::kEmpty, "", "", tag);
 }
@@ -62,7 +66,7 @@ MoneyUpdatePopUp* MoneyUpdatePopUp::build(Form form, const std::string& title, c
   }
   popUp->buildBox(host, visible.width * widthFactor, visible.height * heightFactor, fullPanel, kEmptyBoxFrame);
   if (form == Form::kEmpty) popUp->box_->setPositionY(visible.height * 0.6f);
-  popUp->layOutContents(MessagePlacement::kCentred);
+  popUp->createAndShowPopUp(MessagePlacement::kCentred);
   popUp->show(kDepth, kFirstTag);
   popUp->setTag(tag);
   return popUp;

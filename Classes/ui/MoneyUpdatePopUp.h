@@ -19,6 +19,8 @@ class MoneyUpdatePopUp : public ModalBox {
 
   // Null when the running scene has no main layer.
   static MoneyUpdatePopUp* createPopUp(const std::string& message, int tag);
+  // A player's card (avatar, name, `text`) that a touch outside closes.
+  static MoneyUpdatePopUp* createPopUp(const Player* player, const std::string& text);
 
   // The other forms, laid out as the shared dialog's forms of the same
   // contents: an empty box, a message, a title and a message (also under the

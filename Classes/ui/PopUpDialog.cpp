@@ -58,6 +58,10 @@ PopUpDialog* PopUpDialog::createPopUp(const std::string& message, int tag) {
   return createAndShowPopUpDialog(message, tag);
 }
 
+PopUpDialog* PopUpDialog::createPopUp(const Player* player, const std::string& text) {
+  return showPlayerCard<PopUpDialog>(player, text, kDepth, kDepth);
+}
+
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, const std::string& message,
                                                    int tag) {
   Content content;
@@ -171,7 +175,7 @@ PopUpDialog* PopUpDialog::build(Form form, Content content, int tag) {
   }
   if (form == Form::kEmpty) dialog->box_->setPositionY(visible.height * 0.6f);
   if (form == Form::kWithButtons) dialog->showPositiveNegativeButtons(std::move(content.callback));
-  dialog->layOutContents(MessagePlacement::kBelowTheTop);
+  dialog->createAndShowPopUp(MessagePlacement::kBelowTheTop);
   dialog->show(kDepth, kDepth);
   dialog->setTag(tag);
   return dialog;
@@ -295,6 +299,25 @@ void PopUpDialog::showCrossButton() {
 }
 
 void PopUpDialog::crossPressed(plat::Ref*) { dismiss(); }
+
+void PopUpDialog::showCancelButton() {
+  if (box_->getChildByTag(kButtonMenuTag)) return;
+  plat::MenuItemSprite* cancel =
+      plat::MenuItemSprite::create(uikit::getSpriteWithText(kCancelText, kNegativePicture),
+                                   uikit::getSpriteWithText(kCancelText, kNegativePicture),
+                                   [this](plat::Ref* sender) { cancelPressed(sender); });
+  cancel->setTag(kNegativeButtonTag);
+  addButtonRow({cancel}, cancel->getContentSize(), 2.0f);
+}
+
+void PopUpDialog::cancelPressed(plat::Ref*) {
+  plat::RefPtr<PopUpDialog> keep(this);
+  if (cancelCallback_) {
+    std::function<void()> callback = cancelCallback_;
+    callback();
+  }
+  removeFromParentAndCleanup(true);
+}
 
 void PopUpDialog::setMessage(const std::string& message) {
   message_ = message;

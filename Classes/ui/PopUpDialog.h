@@ -36,6 +36,7 @@ class PopUpDialog : public ModalBox {
   static constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
   static constexpr const char* kRateNowPicture = "ratenow.png";
   static constexpr const char* kRateLaterPicture = "ratelater.png";
+  static constexpr const char* kCancelText = "Cancel";
   // Tags callers give.
   static constexpr int kNoticeTag = 3211;
   static constexpr int kRatingTag = 3200;
@@ -48,6 +49,8 @@ class PopUpDialog : public ModalBox {
   static PopUpDialog* createAndShowPopUpDialog(const std::string& message, int tag);
   // The same dialog as the previous one.
   static PopUpDialog* createPopUp(const std::string& message, int tag);
+  // A player's card (avatar, name, `text`) that a touch outside closes.
+  static PopUpDialog* createPopUp(const Player* player, const std::string& text);
   static PopUpDialog* createAndShowPopUpDialog(const std::string& title, const std::string& message, int tag);
   // The same dialog as the previous one.
   static PopUpDialog* createAndShowPopUpDialogWithCrossButton(const std::string& title,
@@ -83,6 +86,10 @@ class PopUpDialog : public ModalBox {
   // "Rate later" (negative, left) and "Rate now" (positive, right) in the
   // button row, reporting to `callback` like the text buttons.
   void showRatingbuttons(ResultCallback callback);
+  // A lone "Cancel" button in the button row (tag 2102): a tap runs the
+  // cancel callback when there is one and closes the dialog.
+  void showCancelButton();
+  void cancelPressed(plat::Ref* sender);
   // The message label shows `message` from now on.
   void setMessage(const std::string& message);
   // Removes the dialog without any callback.

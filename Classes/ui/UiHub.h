@@ -11,6 +11,7 @@
 
 namespace plat {
 class Node;
+class Sprite;
 }
 
 class UiHub {
@@ -26,6 +27,8 @@ class UiHub {
   virtual void doFBLogOut() = 0;
   // Opens the chips shop over the current screen.
   virtual void showShopScreen() = 0;
+  // A new sprite of the player's avatar, or null.
+  virtual plat::Sprite* getSpriteForId(const std::string& playerId) = 0;
   // Opens the in-app web view over the current screen.
   virtual void openInternalWebviewWithUrlAndTitle(const std::string& url,
                                                   const std::string& title) = 0;

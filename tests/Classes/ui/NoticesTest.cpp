@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/TableObjects.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "Classes/ui/NotifierErrorPopUp.h"
@@ -161,6 +162,21 @@ TEST_F(NoticesTest, TheBuyChipsButtonClosesTheNoticeAndOpensTheShop) {
   engine.tapNode(button);
   EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
   EXPECT_EQ(std::vector<std::string>{"shop"}, hub.calls);
+}
+
+TEST_F(NoticesTest, AMoneyNoticePlayersCardSitsAboveTheDialogs) {
+  Player bea{PlayerInfoStruct()};
+  bea.setPlayerId("bea@tivoka.test");
+  bea.setName("Bea");
+  MoneyUpdatePopUp* card = MoneyUpdatePopUp::createPopUp(&bea, "Sent you 100 chips");
+  ASSERT_NE(nullptr, card);
+  engine.advanceMs(400);
+  EXPECT_EQ(MoneyUpdatePopUp::kDepth, card->getLocalZOrder());
+  EXPECT_EQ(MoneyUpdatePopUp::kFirstTag, card->getTag());
+  EXPECT_EQ("Bea", card->getTitleLabel()->getString());
+  EXPECT_EQ("Sent you 100 chips", card->getMessageLabel()->getString());
+  engine.tap({20, 620});
+  EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(MoneyUpdatePopUp::kFirstTag));
 }
 
 TEST_F(NoticesTest, NoMainLayerNoMoneyNotice) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/game/TableObjects.h"
+
 #include <functional>
 #include <vector>
 
@@ -195,6 +197,50 @@ TEST_F(PopUpDialogTest, TheRatingButtonsReportLikeTheTextButtons) {
     EXPECT_EQ(std::vector<int>{c.report}, reports);
     EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
   }
+}
+
+TEST_F(PopUpDialogTest, TheCancelButtonRunsTheCancelCallbackAndCloses) {
+  PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialog("Notice", "Saved.", 3211);
+  dialog->showCancelButton();
+  dialog->showCancelButton();  // once only
+  settle();
+  plat::Node* menu = dialog->getBox()->getChildByTag(PopUpDialog::kButtonMenuTag);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(1u, menu->getChildrenCount());
+  auto* cancel = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  ASSERT_NE(nullptr, cancel);
+  EXPECT_EQ(PopUpDialog::kNegativeButtonTag, cancel->getTag());
+  EXPECT_EQ("newredbtnbg.png", uitest::pictureOf(cancel->getNormalImage()));
+  EXPECT_NE(nullptr, EngineDriver::findLabel(cancel, "Cancel"));
+  engine.tapNode(cancel);
+  EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+}
+
+// A player's card: avatar, name and text on a red half-screen panel; a
+// touch inside keeps it, one outside closes it.
+TEST_F(PopUpDialogTest, APlayersCardClosesOnATouchOutside) {
+  EXPECT_EQ(nullptr, PopUpDialog::createPopUp(nullptr, "Hello"));
+  Player bea{PlayerInfoStruct()};
+  bea.setPlayerId("bea@tivoka.test");
+  bea.setName("Bea");
+  PopUpDialog* card = PopUpDialog::createPopUp(&bea, "Wants to play with you");
+  ASSERT_NE(nullptr, card);
+  settle();
+  EXPECT_EQ(std::vector<std::string>{"avatar bea@tivoka.test"}, hub.calls);
+  EXPECT_EQ(plat::Size(480, 320), card->getBox()->getContentSize());
+  EXPECT_EQ(plat::Vec2(480, 320), EngineDriver::centreOnScreen(card->getBox()));
+  EXPECT_EQ(plat::Color3B(220, 40, 40), card->getBox()->getColor());
+  EXPECT_EQ("Bea", card->getTitleLabel()->getString());
+  EXPECT_EQ("Wants to play with you", card->getMessageLabel()->getString());
+  const plat::Rect box = EngineDriver::boxOnScreen(card->getBox());
+  for (plat::Node* part : {static_cast<plat::Node*>(card->getTitleLabel()),
+                           static_cast<plat::Node*>(card->getMessageLabel())})
+    EXPECT_TRUE(box.containsPoint(EngineDriver::centreOnScreen(part)));
+  EXPECT_LT(card->getMessageLabel()->getBoundingBox().getMaxY(), card->getTitleLabel()->getBoundingBox().getMinY());
+  engine.tap({480, 320});
+  EXPECT_EQ(1u, dialogsOn(engine.mainLayer()).size());
+  engine.tap({40, 40});
+  EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
 }
 
 TEST_F(PopUpDialogTest, SetMessageAndClose) {

@@ -18,6 +18,11 @@
 
 namespace uitest {
 
+plat::Sprite* FakeUiHub::getSpriteForId(const std::string& playerId) {
+  calls.push_back("avatar " + playerId);
+  return plat::Sprite::create("guest_avatar_1.png");
+}
+
 bool FakeUiHub::removeSpecialFunctionalityPopUp(plat::Node* node) {
   if (!specialPopUps.count(node)) return false;
   specialPopUps.erase(node);

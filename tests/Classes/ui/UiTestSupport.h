@@ -26,6 +26,7 @@ class FakeUiHub : public UiHub {
   bool IsApplicationRunningInBackground() override { return background; }
   void doFBLogOut() override { calls.push_back("logout"); }
   void showShopScreen() override { calls.push_back("shop"); }
+  plat::Sprite* getSpriteForId(const std::string& playerId) override;
   void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override {
     calls.push_back("webview " + url + " | " + title);
   }
