@@ -149,12 +149,9 @@ TEST_F(NoticesTest, TheBuyChipsButtonClosesTheNoticeAndOpensTheShop) {
   money->addBuyChipsButton();
   money->addBuyChipsButton();  // once only
   engine.advanceMs(400);
-  plat::Node* menu = money->getBox()->getChildByTag(MoneyUpdatePopUp::kBuyChipsMenuTag);
-  ASSERT_NE(nullptr, menu);
-  ASSERT_EQ(1u, menu->getChildrenCount());
-  auto* button = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  plat::MenuItemSprite* button =
+      uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kBuyChipsMenuTag, "tvka_bonus_buychips.png");
   ASSERT_NE(nullptr, button);
-  EXPECT_EQ("tvka_bonus_buychips.png", uitest::pictureOf(button->getNormalImage()));
   // At the foot of the box, on screen.
   const plat::Rect box = EngineDriver::boxOnScreen(money->getBox());
   EXPECT_FLOAT_EQ(box.getMidX(), EngineDriver::centreOnScreen(button).x);

@@ -38,6 +38,13 @@ class PopUpDialogTest : public ::testing::Test, public uitest::UiFixtureBase {
     return found;
   }
 
+  // Taps the button: the dialog reports `report` and closes.
+  void tapAndExpect(plat::Node* button, int report) {
+    engine.tapNode(button);
+    EXPECT_EQ(std::vector<int>{report}, reports);
+    EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+  }
+
   std::vector<int> reports;
   PopUpDialog::ResultCallback record() {
     return [this](POPUP_CALLBACK_TYPE result) { reports.push_back(result); };
@@ -147,21 +154,16 @@ TEST_F(PopUpDialogTest, TheCrossButtonFollowsItsFlagAndDismisses) {
   dialog->showCrossButton();
   dialog->showCrossButton();  // once only
   settle();
-  plat::Node* menu = dialog->getBox()->getChildByTag(PopUpDialog::kCrossButtonTag);
-  ASSERT_NE(nullptr, menu);
-  ASSERT_EQ(1u, menu->getChildrenCount());
-  auto* cross = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  plat::MenuItemSprite* cross =
+      uitest::onlyItemOf(dialog->getBox(), PopUpDialog::kCrossButtonTag, "tvka_bonus_cross.png");
   ASSERT_NE(nullptr, cross);
-  EXPECT_EQ("tvka_bonus_cross.png", uitest::pictureOf(cross->getNormalImage()));
   const plat::Rect box = EngineDriver::boxOnScreen(dialog->getBox());
   EXPECT_EQ(plat::Vec2(box.getMinX() + 624 * 0.95f, box.getMinY() + 416 * 0.9f), EngineDriver::centreOnScreen(cross));
   dialog->setShouldShowCrossButton(false);
   EXPECT_FALSE(EngineDriver::isShown(cross));
   dialog->setShouldShowCrossButton(true);
   EXPECT_TRUE(EngineDriver::isShown(cross));
-  engine.tapNode(cross);
-  EXPECT_EQ(std::vector<int>{POPUP_CALLBACK_DISMISSED}, reports);
-  EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+  tapAndExpect(cross, POPUP_CALLBACK_DISMISSED);
 }
 
 TEST_F(PopUpDialogTest, TheRatingButtonsReportLikeTheTextButtons) {
@@ -193,9 +195,7 @@ TEST_F(PopUpDialogTest, TheRatingButtonsReportLikeTheTextButtons) {
     auto* button = dynamic_cast<plat::MenuItemSprite*>(menu->getChildByTag(c.tag));
     ASSERT_NE(nullptr, button);
     EXPECT_EQ(c.picture, uitest::pictureOf(button->getNormalImage()));
-    engine.tapNode(button);
-    EXPECT_EQ(std::vector<int>{c.report}, reports);
-    EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+    tapAndExpect(button, c.report);
   }
 }
 
@@ -204,13 +204,10 @@ TEST_F(PopUpDialogTest, TheCancelButtonRunsTheCancelCallbackAndCloses) {
   dialog->showCancelButton();
   dialog->showCancelButton();  // once only
   settle();
-  plat::Node* menu = dialog->getBox()->getChildByTag(PopUpDialog::kButtonMenuTag);
-  ASSERT_NE(nullptr, menu);
-  ASSERT_EQ(1u, menu->getChildrenCount());
-  auto* cancel = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  plat::MenuItemSprite* cancel =
+      uitest::onlyItemOf(dialog->getBox(), PopUpDialog::kButtonMenuTag, "newredbtnbg.png");
   ASSERT_NE(nullptr, cancel);
   EXPECT_EQ(PopUpDialog::kNegativeButtonTag, cancel->getTag());
-  EXPECT_EQ("newredbtnbg.png", uitest::pictureOf(cancel->getNormalImage()));
   EXPECT_NE(nullptr, EngineDriver::findLabel(cancel, "Cancel"));
   engine.tapNode(cancel);
   EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
@@ -334,9 +331,7 @@ TEST_F(PopUpDialogTest, EachButtonReportsItsValue) {
     auto* button = dynamic_cast<plat::MenuItemSprite*>(EngineDriver::findByTag(dialog, c.tappedTag));
     ASSERT_NE(nullptr, button);
     EXPECT_EQ(c.picture, uitest::pictureOf(button->getNormalImage()));
-    engine.tapNode(button);
-    EXPECT_EQ(std::vector<int>{c.report}, reports);
-    EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+    tapAndExpect(button, c.report);
   }
 }
 

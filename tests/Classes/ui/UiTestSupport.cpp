@@ -53,6 +53,20 @@ int vibrations() {
   return count;
 }
 
+plat::MenuItemSprite* onlyItemOf(const plat::Node* box, int menuTag, const std::string& picture) {
+  const plat::Node* menu = box ? box->getChildByTag(menuTag) : nullptr;
+  if (!menu || menu->getChildrenCount() != 1) {
+    ADD_FAILURE() << "no menu tagged " << menuTag << " with one item";
+    return nullptr;
+  }
+  auto* item = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  if (!item || pictureOf(item->getNormalImage()) != picture) {
+    ADD_FAILURE() << "the item of menu " << menuTag << " does not show " << picture;
+    return nullptr;
+  }
+  return item;
+}
+
 std::string pictureOf(const plat::Node* node) {
   const plat::Texture2D* texture = nullptr;
   if (auto* sprite = dynamic_cast<const plat::Sprite*>(node)) texture = sprite->getTexture();
