@@ -270,6 +270,69 @@ void ModalBox::dismiss() {
   removeFromParentAndCleanup(true);
 }
 
+void ModalBox::addButtonRow(const std::vector<plat::MenuItem*>& items, const Size& row, float divisor) {
+  plat::Menu* menu = plat::Menu::createWithArray(items);
+  menu->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
+  menu->alignItemsHorizontallyWithPadding((boxWidth_ - row.width) / divisor);
+  menu->setPosition(boxWidth_ * 0.5f, row.height * 0.7f);
+  menu->setTag(kButtonMenuTag);
+  box_->addChild(menu, kButtonMenuDepth);
+  buttonRowHeight_ = row.height;
+
+  const float boxW = box_->getContentSize().width;
+  if (plat::Scale9Sprite* separator = plat::Scale9Sprite::create(kSeparatorPicture)) {
+    separator->setPreferredSize(Size(boxW * 0.96f, 4.0f));
+    separator->setAnchorPoint(plat::Vec2::ZERO);
+    separator->setPosition(boxW * 0.5f - separator->getContentSize().width * 0.5f, row.height * 1.5f);
+    box_->addChild(separator, kSeparatorDepth);
+  }
+}
+
+void ModalBox::addCrossButton(const std::string& normalPicture, const std::string& pressedPicture) {
+  if (plat::Node* menu = box_->getChildByTag(kCrossButtonTag)) {
+    menu->setVisible(showCrossButton_);
+    return;
+  }
+  plat::Sprite* normal = plat::Sprite::create(normalPicture);
+  plat::Sprite* selected = plat::Sprite::create(pressedPicture);
+  if (!normal || !selected) return;
+  plat::MenuItemSprite* cross =
+      plat::MenuItemSprite::create(normal, selected, [this](plat::Ref* sender) { crossPressed(sender); });
+  const Size box = box_->getContentSize();
+  cross->setPosition(box.width * 0.95f, box.height * 0.9f);
+  plat::Menu* menu = plat::Menu::create(cross);
+  menu->setPosition(0, 0);
+  menu->setTag(kCrossButtonTag);
+  menu->setVisible(showCrossButton_);
+  box_->addChild(menu, kButtonMenuDepth);
+}
+
+void ModalBox::crossPressed(plat::Ref*) { dismiss(); }
+
+void ModalBox::showCancelButton() {
+  if (box_->getChildByTag(kButtonMenuTag)) return;
+  plat::MenuItemSprite* cancel =
+      plat::MenuItemSprite::create(uikit::getSpriteWithText(kCancelText, kCancelPicture),
+                                   uikit::getSpriteWithText(kCancelText, kCancelPicture),
+                                   [this](plat::Ref* sender) { cancelPressed(sender); });
+  cancel->setTag(kNegativeButtonTag);
+  addButtonRow({cancel}, cancel->getContentSize(), 2.0f);
+}
+
+void ModalBox::cancelPressed(plat::Ref*) {
+  plat::RefPtr<ModalBox> keep(this);
+  if (cancelCallback_) {
+    std::function<void()> callback = cancelCallback_;
+    callback();
+  }
+  removeFromParentAndCleanup(true);
+}
+
+void ModalBox::setMessage(const std::string& message) {
+  message_ = message;
+  if (messageLabel_) messageLabel_->setString(message);
+}
+
 void ModalBox::removeDialog() {
   plat::RefPtr<ModalBox> keep(this);
   removeFromParentAndCleanup(true);

@@ -84,7 +84,7 @@ void MoneyUpdatePopUp::addBuyChipsButton() {
   plat::Menu* menu = plat::Menu::create(item);
   menu->setPosition(0, 0);
   menu->setTag(kBuyChipsMenuTag);
-  box_->addChild(menu, 100);
+  box_->addChild(menu, kButtonMenuDepth);
 }
 
 void MoneyUpdatePopUp::buyChipsPressed(plat::Ref*) {

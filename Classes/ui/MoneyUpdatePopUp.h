@@ -14,8 +14,10 @@ class MoneyUpdatePopUp : public ModalBox {
  public:
   static constexpr int kDepth = 100000;
   static constexpr int kFirstTag = 3212;
-  static constexpr int kBuyChipsMenuTag = 2100;
+  static constexpr int kBuyChipsMenuTag = kButtonMenuTag;
   static constexpr const char* kBuyChipsPicture = "tvka_bonus_buychips.png";
+  static constexpr const char* kCrossPicture = "cross.png";
+  static constexpr const char* kCrossPressedPicture = "crosspressed.png";
 
   // Null when the running scene has no main layer.
   static MoneyUpdatePopUp* createPopUp(const std::string& message, int tag);
@@ -39,6 +41,9 @@ class MoneyUpdatePopUp : public ModalBox {
   // opens the chips shop.
   void addBuyChipsButton();
   void buyChipsPressed(plat::Ref* sender);
+  // The cross in the box's upper right corner, in a menu tagged 50; a tap
+  // closes the notice.
+  void showCrossButton() { addCrossButton(kCrossPicture, kCrossPressedPicture); }
 
  private:
   enum class Form { kEmpty, kMessageOnly, kTitled };

@@ -19,32 +19,11 @@ namespace {
 
 constexpr const char* kPositivePicture = "newbluebtnbg.png";
 constexpr const char* kNegativePicture = "newredbtnbg.png";
-constexpr const char* kSeparatorPicture = "tvka_splash_fb_seprater.png";
 constexpr const char* kTitledPlainFrame = "9loading.png";
 constexpr const char* kOfflineTitle = "Zorva Tivoka";
 constexpr const char* kOfflineMessage = "There is a problem with your internet connection.";
 
 }  // namespace
-
-namespace uikit {
-
-plat::Node* getSpriteWithText(const std::string& text, const std::string& picture) {
-  plat::Label* label = plat::Label::createWithSystemFont(text, ModalBox::kBodyFont,
-                                                         ScreenHelpers::GET_FONT_SIZE_REGULAR());
-  label->setColor(plat::Color3B::WHITE);
-  label->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
-  plat::Scale9Sprite* background = scale9FromFrameOrFile(picture);
-  if (!background) background = plat::Scale9Sprite::create();
-  background->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
-  const Size text_size = label->getContentSize();
-  background->setPreferredSize(Size(std::max(200.0f, text_size.width + 20.0f), text_size.height + 25.0f));
-  const Size size = background->getContentSize();
-  label->setPosition(size.width * 0.5f, size.height * 0.5f);
-  background->addChild(label);
-  return background;
-}
-
-}  // namespace uikit
 
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(int tag) { return build(Form::kEmpty, Content(), tag); }
 
@@ -221,24 +200,6 @@ void PopUpDialog::showPositiveNegativeButtons(ResultCallback callback) {
   addButtonRow(items, row, divisor);
 }
 
-void PopUpDialog::addButtonRow(const std::vector<plat::MenuItem*>& items, const Size& row, float divisor) {
-  plat::Menu* menu = plat::Menu::createWithArray(items);
-  menu->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
-  menu->alignItemsHorizontallyWithPadding((boxWidth_ - row.width) / divisor);
-  menu->setPosition(boxWidth_ * 0.5f, row.height * 0.7f);
-  menu->setTag(kButtonMenuTag);
-  box_->addChild(menu, kButtonMenuDepth);
-  buttonRowHeight_ = row.height;
-
-  const float boxW = box_->getContentSize().width;
-  if (plat::Scale9Sprite* separator = plat::Scale9Sprite::create(kSeparatorPicture)) {
-    separator->setPreferredSize(Size(boxW * 0.96f, 4.0f));
-    separator->setAnchorPoint(plat::Vec2::ZERO);
-    separator->setPosition(boxW * 0.5f - separator->getContentSize().width * 0.5f, row.height * 1.5f);
-    box_->addChild(separator, kSeparatorDepth);
-  }
-}
-
 void PopUpDialog::positiveNegativePressed(plat::Ref* sender) {
   plat::RefPtr<PopUpDialog> keep(this);
   if (resultCallback_) {
@@ -279,50 +240,7 @@ void PopUpDialog::showRatingbuttons(ResultCallback callback) {
   addButtonRow({later, now}, row, 3.0f);
 }
 
-void PopUpDialog::showCrossButton() {
-  if (plat::Node* menu = box_->getChildByTag(kCrossButtonTag)) {
-    menu->setVisible(showCrossButton_);
-    return;
-  }
-  plat::Sprite* normal = plat::Sprite::create(kCrossPicture);
-  plat::Sprite* selected = plat::Sprite::create(kCrossPicture);
-  if (!normal || !selected) return;
-  plat::MenuItemSprite* cross =
-      plat::MenuItemSprite::create(normal, selected, [this](plat::Ref* sender) { crossPressed(sender); });
-  const Size box = box_->getContentSize();
-  cross->setPosition(box.width * 0.95f, box.height * 0.9f);
-  plat::Menu* menu = plat::Menu::create(cross);
-  menu->setPosition(0, 0);
-  menu->setTag(kCrossButtonTag);
-  menu->setVisible(showCrossButton_);
-  box_->addChild(menu, kButtonMenuDepth);
-}
-
-void PopUpDialog::crossPressed(plat::Ref*) { dismiss(); }
-
-void PopUpDialog::showCancelButton() {
-  if (box_->getChildByTag(kButtonMenuTag)) return;
-  plat::MenuItemSprite* cancel =
-      plat::MenuItemSprite::create(uikit::getSpriteWithText(kCancelText, kNegativePicture),
-                                   uikit::getSpriteWithText(kCancelText, kNegativePicture),
-                                   [this](plat::Ref* sender) { cancelPressed(sender); });
-  cancel->setTag(kNegativeButtonTag);
-  addButtonRow({cancel}, cancel->getContentSize(), 2.0f);
-}
-
-void PopUpDialog::cancelPressed(plat::Ref*) {
-  plat::RefPtr<PopUpDialog> keep(this);
-  if (cancelCallback_) {
-    std::function<void()> callback = cancelCallback_;
-    callback();
-  }
-  removeFromParentAndCleanup(true);
-}
-
-void PopUpDialog::setMessage(const std::string& message) {
-  message_ = message;
-  if (messageLabel_) messageLabel_->setString(message);
-}
+void PopUpDialog::showCrossButton() { addCrossButton(kCrossPicture, kCrossPicture); }
 
 void PopUpDialog::setShouldShowCrossButton(bool on) {
   showCrossButton_ = on;

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/ModalBox.h"
-
-namespace plat {
-class MenuItem;
-}  // namespace plat
 
 enum POPUP_CALLBACK_TYPE {
   POPUP_CALLBACK_DISMISSED = 0,  // back key or a touch outside the box
@@ -27,16 +24,9 @@ class PopUpDialog : public ModalBox {
   using ResultCallback = std::function<void(POPUP_CALLBACK_TYPE)>;
 
   static constexpr int kDepth = 9000;
-  static constexpr int kButtonMenuTag = 2100;
-  static constexpr int kPositiveButtonTag = 2101;
-  static constexpr int kNegativeButtonTag = 2102;
-  static constexpr int kButtonMenuDepth = 100;
-  static constexpr int kSeparatorDepth = 51;
-  static constexpr int kCrossButtonTag = 50;
   static constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
   static constexpr const char* kRateNowPicture = "ratenow.png";
   static constexpr const char* kRateLaterPicture = "ratelater.png";
-  static constexpr const char* kCancelText = "Cancel";
   // Tags callers give.
   static constexpr int kNoticeTag = 3211;
   static constexpr int kRatingTag = 3200;
@@ -79,21 +69,12 @@ class PopUpDialog : public ModalBox {
   // there is one; no creator adds it.
   void setShouldShowCrossButton(bool on);
   bool getShouldShowCrossButton() const { return showCrossButton_; }
-  // The cross in the box's upper right corner, in a menu tagged 50, shown
-  // as the flag says; a tap dismisses the dialog.
+  // The cross ("tvka_bonus_cross.png") in the box's upper right corner, in
+  // a menu tagged 50, shown as the flag says; a tap dismisses the dialog.
   void showCrossButton();
-  void crossPressed(plat::Ref* sender);
   // "Rate later" (negative, left) and "Rate now" (positive, right) in the
   // button row, reporting to `callback` like the text buttons.
   void showRatingbuttons(ResultCallback callback);
-  // A lone "Cancel" button in the button row (tag 2102): a tap runs the
-  // cancel callback when there is one and closes the dialog.
-  void showCancelButton();
-  void cancelPressed(plat::Ref* sender);
-  // The message label shows `message` from now on.
-  void setMessage(const std::string& message);
-  // Removes the dialog without any callback.
-  void close() { removeDialog(); }
 
   // Both buttons' handler.
   void positiveNegativePressed(plat::Ref* sender);
@@ -111,10 +92,6 @@ class PopUpDialog : public ModalBox {
   };
   static PopUpDialog* build(Form form, Content content, int tag);
   void showPositiveNegativeButtons(ResultCallback callback);
-  // The button menu (tag 2100) from items left to right, spaced by what the
-  // row leaves free of the box's width over `divisor`, and the separator
-  // line above it.
-  void addButtonRow(const std::vector<plat::MenuItem*>& items, const plat::Size& row, float divisor);
   void openLink(const std::string& address, const char* title);
   void reportDismissedWithoutCallback() override;
   void linkTapped(int which) override;
@@ -122,8 +99,3 @@ class PopUpDialog : public ModalBox {
   ResultCallback resultCallback_;
 };
 
-namespace uikit {
-// A button picture: the text in white on a nine-slice background (a sprite
-// frame, else a file) at least 200 wide.
-plat::Node* getSpriteWithText(const std::string& text, const std::string& picture);
-}  // namespace uikit

@@ -161,6 +161,37 @@ TEST_F(NoticesTest, TheBuyChipsButtonClosesTheNoticeAndOpensTheShop) {
   EXPECT_EQ(std::vector<std::string>{"shop"}, hub.calls);
 }
 
+// Members nothing in the app calls: the cross and the Cancel button close
+// the notice, setMessage replaces its text, close removes it.
+TEST_F(NoticesTest, TheMoneyNoticesCrossCancelMessageAndClose) {
+  const struct {
+    const char* name;
+    bool cross;  // else Cancel
+  } cases[] = {{"cross", true}, {"cancel", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoneyUpdatePopUp* money = MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212);
+    money->setMessage("You won 800 chips!");
+    EXPECT_EQ("You won 800 chips!", money->getMessageLabel()->getString());
+    plat::MenuItemSprite* button = nullptr;
+    if (c.cross) {
+      money->showCrossButton();
+      button = uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kCrossButtonTag, "cross.png");
+      ASSERT_NE(nullptr, button);
+      EXPECT_EQ("crosspressed.png", uitest::pictureOf(button->getSelectedImage()));
+    } else {
+      money->showCancelButton();
+      button = uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kButtonMenuTag, "newredbtnbg.png");
+      ASSERT_NE(nullptr, button);
+    }
+    engine.advanceMs(400);
+    engine.tapNode(button);
+    EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+  }
+  MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212)->close();
+  EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+}
+
 TEST_F(NoticesTest, AMoneyNoticePlayersCardSitsAboveTheDialogs) {
   Player bea{PlayerInfoStruct()};
   bea.setPlayerId("bea@tivoka.test");
