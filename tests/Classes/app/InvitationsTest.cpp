@@ -170,6 +170,20 @@ TEST_F(InvitationsTest, RepliesAndTheirRequests) {
   EXPECT_EQ(lobbyRefreshes(), before + 1);
 }
 
+// A successful reply need not carry its payload: the private table's state
+// is expected all the same.
+TEST_F(InvitationsTest, ASuccessfulReplyWithoutPayloadStillExpectsTheTable) {
+  startServer("{\"answers\":{\"mcg:iq:invitereply\":{\"no_query\":true}}}");
+  launchToLobby();
+  signInAsGuest();
+  knowAnn();
+  hub->OnFriendInvitationReceived(invitation(kTableOne, kAnn));
+  hub->setSuccessFlag(false);
+  hub->replyInvitation(size_t{0}, true);
+  ASSERT_TRUE(waitForRequests("mcg:iq:invitereply", 1));
+  EXPECT_TRUE(pumpUntil([&] { return hub->getSuccessFlag(); }));
+}
+
 TEST_F(InvitationsTest, IsMe) {
   launchToLobby();
   EXPECT_FALSE(hub->isMe("me"));
