@@ -88,6 +88,17 @@ TEST_F(InvitationsTest, FriendsInvitationsAreListedStrangersIgnored) {
   EXPECT_EQ(listed().size(), 2u);
 }
 
+// The list keeps arrival order, oldest first, whatever the receive times.
+TEST_F(InvitationsTest, TheListKeepsArrivalOrder) {
+  launchToLobby();
+  knowAnn();
+  hub->OnFriendInvitationReceived(invitation(kTableOne, kAnn));
+  engine->advanceMs(1000);
+  hub->OnFriendInvitationReceived(invitation(kTableTwo, kAnn));
+  ASSERT_EQ(listed(), (std::vector<std::string>{"private1@game.tivoka.test Ann", "private2@game.tivoka.test Ann"}));
+  EXPECT_LT((*hub->getInvitationList())[0]->time, (*hub->getInvitationList())[1]->time);
+}
+
 // Withdrawals remove every entry of the table, and tell the table screen
 // whether anything went.
 TEST_F(InvitationsTest, WithdrawalsRemoveAllOfTheTableOrNone) {
