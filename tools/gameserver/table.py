@@ -7,6 +7,8 @@ the missed turns on timers.
 """
 
 import random
+
+import vcards
 from xml.sax.saxutils import escape
 
 NS_JOIN = "mcg:iq:joingame"
@@ -218,6 +220,8 @@ class Table:
         self.cfg.update(cfg)
         if conn.cfg.drop_at_trick:
             self.cfg["drop_at_trick"] = conn.cfg.drop_at_trick
+        if getattr(conn.cfg, "table_seed", None) is not None:
+            self.cfg["seed"] = conn.cfg.table_seed
         self.jid = self.cfg.get("jid") or "table%d@%s" % (conn.id, conn.cfg.service_host)
         self.rng = random.Random(self.cfg["seed"])
         self.seated = False        # the client sits at this table
@@ -391,7 +395,8 @@ class Table:
         self.players = ["bot%d@%s" % (s, self.conn.cfg.service_host) for s in range(1, SEATS + 1)]
         self.players[seat - 1] = self.me
         self.names = {p: ("Bot %d" % (i + 1)) for i, p in enumerate(self.players)}
-        self.names[self.me] = self.me.split("@", 1)[0]
+        # A player who published a card sits under its nickname.
+        self.names[self.me] = vcards.nickname_of(self.conn, self.me) or self.me.split("@", 1)[0]
         self.bots_seated = not private
         self.log("seated", seat=seat, players=self.players, names=self.names, private=private)
         self.push(NS_TABLEINFO, self.table_info())
