@@ -432,8 +432,10 @@ class Table:
         parts.extend(self.seat_info(p, hand=running and p == self.me) for p in seated)
         trick = [c for _, c in g.trick] if running else []
         discarded = list(g.discarded) if running else []
-        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True, cards=trick))
-        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False,
+        # The trick pile lays each card towards its player ("hearts"); the
+        # discard pile shows a closed deck once it holds cards ("default").
+        parts.append(self.pile_info(PLAY_PILE, "hearts", 8, 7, turnable=False, visible=True, cards=trick))
+        parts.append(self.pile_info(DISCARD_PILE, "default", 12, 13, turnable=True, visible=False,
                                     cards=discarded))
         if running:
             parts.append(el("gameinfo", el("msg", "Pot Balance:%s" % self.cfg["pot"]),
