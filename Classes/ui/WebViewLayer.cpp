@@ -11,6 +11,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -197,6 +198,24 @@ void WebViewLayer::acceptTouchesOnPopUp() {
 void WebViewLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) closeWebViewLayer(true);
+}
+
+void WebViewLayer::addCrossButton() {
+  if (!titleBar_ || titleBar_->getChildByTag(kCrossTag)) return;
+  plat::Button* cross = plat::Button::create(kCrossPicture);
+  if (!cross) return;
+  const float barHeight = titleBar_->getContentSize().height;
+  // As high as the bar, mirroring the spinner at the other end.
+  const float height = cross->getContentSize().height;
+  if (height > 0) cross->setScale(barHeight / height);
+  cross->setPosition(plat::Vec2(0.7f * cross->getBoundingBox().size.width, barHeight * 0.5f));
+  cross->addTouchEventListener(
+      [this](plat::Ref* sender, plat::Widget::TouchEventType type) { backButtonPressed(sender, type); });
+  titleBar_->addChild(cross, 0, kCrossTag);
+}
+
+void WebViewLayer::backButtonPressed(plat::Ref*, plat::Widget::TouchEventType type) {
+  if (type == plat::Widget::TouchEventType::ENDED) closeWebViewLayer(true);
 }
 
 void WebViewLayer::onExit() {

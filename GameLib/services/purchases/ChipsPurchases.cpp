@@ -131,9 +131,10 @@ void ChipsPurchases::productsDetails(CJabber& jabber, const std::vector<ProductI
 
 void ChipsPurchases::productsDetailsFailed(CJabber& jabber, const std::string& error) {
   if (!m_productInfo) return;
-  // Never an empty text: a catalogue without details must not pass for one
-  // with them.
-  m_productInfo->errorText = error.empty() ? kDetailsError : error;
+  // The store's own text, empty from the billing front: the hub takes such a
+  // catalogue like a complete one, and refuses purchases while its first
+  // product has no title.
+  m_productInfo->errorText = error;
   jabber.SignalProductList(m_productInfo.get());
 }
 

@@ -24,10 +24,6 @@ namespace zorva {
 
 class ChipsPurchases : public buzz::SessionPurchases {
  public:
-  // The catalogue's error text when the store's details request fails
-  // without a text of its own.
-  static constexpr const char* kDetailsError = "Product details are not available from the store";
-
   ChipsPurchases();
   ~ChipsPurchases() override;
   ChipsPurchases(const ChipsPurchases&) = delete;

@@ -302,15 +302,16 @@ TEST_F(ChipsPurchasesTest, StoreDetailsFillTheCatalogueById) {
   for (const auto& p : record_.catalogues[1]->products) EXPECT_NE(p->title, "Free");
 }
 
-TEST_F(ChipsPurchasesTest, FailedStoreDetailsNeverLookLikeACompleteCatalogue) {
+TEST_F(ChipsPurchasesTest, FailedStoreDetailsGiveACatalogueWithoutTitlesThatBuysNothing) {
   fake_->refuseDetails(true);
   startServer(kCatalogue);
   loginWithCatalogue();
   const ProductAndOfferInfoStruct& c = *record_.catalogues.at(0);
-  EXPECT_EQ(c.errorText, ChipsPurchases::kDetailsError);
+  // The front's text is empty: the shop opens, without titles or prices.
+  EXPECT_EQ(c.errorText, "");
   EXPECT_EQ(c.products.size(), 2u) << "the server's products stay";
   EXPECT_EQ(c.products[0]->title, "");
-  EXPECT_FALSE(canOpenShop(c));
+  EXPECT_TRUE(canOpenShop(c));
   EXPECT_EQ(purchasableProduct(c, "chips_1"), nullptr);
 
   // A store that gives its own text keeps it.
