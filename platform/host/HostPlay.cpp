@@ -217,18 +217,7 @@ class Driver {
   // Taps the label's middle once it has been shown `afterMs` (a pulsing
   // button never stands still); true when it tapped.
   bool tapLabelAfter(const std::string& text, int64_t afterMs) {
-    plat::Label* label = findLabel(text);
-    if (!label) {
-      labelShownSince_ = -1;
-      return false;
-    }
-    if (labelShownSince_ < 0) labelShownSince_ = nowMs();
-    if (nowMs() - labelShownSince_ < afterMs) return false;
-    labelShownSince_ = -1;
-    const plat::Rect box = boxOnScreen(label);
-    std::printf("  tap             : \"%s\"\n", text.c_str());
-    tap(plat::Vec2(box.getMidX(), box.getMidY()));
-    return true;
+    return tapWhenShownFor(findLabel(text), text, afterMs, labelShownSince_);
   }
 
   // Taps the middle of a shown button of that name once it has been shown
@@ -240,17 +229,7 @@ class Driver {
       if (n->getName() == name && dynamic_cast<plat::Button*>(n) && isShown(n)) found = n;
       return true;
     });
-    if (!found) {
-      shownSince_ = -1;
-      return false;
-    }
-    if (shownSince_ < 0) shownSince_ = nowMs();
-    if (nowMs() - shownSince_ < afterMs) return false;
-    shownSince_ = -1;
-    const plat::Rect box = boxOnScreen(found);
-    std::printf("  tap             : \"%s\"\n", name.c_str());
-    tap(plat::Vec2(box.getMidX(), box.getMidY()));
-    return true;
+    return tapWhenShownFor(found, name, afterMs, shownSince_);
   }
   void drag(const plat::Vec2& from, const plat::Vec2& to) {
     constexpr int kSteps = 6;
@@ -305,6 +284,22 @@ class Driver {
   }
 
  private:
+  // Taps `node`'s middle once `since` (when it was first seen, -1 while
+  // it is not) lies `afterMs` back.
+  bool tapWhenShownFor(const plat::Node* node, const std::string& what, int64_t afterMs, int64_t& since) {
+    if (!node) {
+      since = -1;
+      return false;
+    }
+    if (since < 0) since = nowMs();
+    if (nowMs() - since < afterMs) return false;
+    since = -1;
+    const plat::Rect box = boxOnScreen(node);
+    std::printf("  tap             : \"%s\"\n", what.c_str());
+    tap(plat::Vec2(box.getMidX(), box.getMidY()));
+    return true;
+  }
+
   std::string snapshots_;
   int64_t startMs_ = 0;
   bool wallTime_ = false;
