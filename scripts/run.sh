@@ -4,9 +4,10 @@
 #   scripts/run.sh [OPTION VALUE]...           an offline game against the bots, from the
 #                                              launch to the result screen, with no input
 #   scripts/run.sh --online [OPTION VALUE]...  the loopback game server is started on
-#                                              127.0.0.1 with a table scenario; a stored
-#                                              guest signs in, joins "classic" from the lobby,
-#                                              plays by taps to the result and signs out
+#                                              127.0.0.1 with a table scenario; a new guest
+#                                              signs in through the screens, joins "classic"
+#                                              from the lobby, plays the whole game by touches
+#                                              to the result and signs out
 #   scripts/run.sh --online --drop-at trick:N  the same, and the server cuts the connection
 #                                              after the first card of trick N, keeping the
 #                                              seat: the app signs in again and rejoins it
@@ -36,13 +37,27 @@ if [ "$online" = 0 ]; then
 fi
 
 # --drop-at goes to the server too: it makes the drop, the host expects it.
+# So does the seed: it deals the server's game. Without one, one seed from the
+# clock serves both and the host prints it.
 server_args=()
 args=("$@")
+seed=""
 for ((i = 0; i < ${#args[@]}; i++)); do
   if [ "${args[i]}" = --drop-at ] && [ $((i + 1)) -lt ${#args[@]} ]; then
-    server_args=(--drop-at "${args[i + 1]}")
+    server_args+=(--drop-at "${args[i + 1]}")
+  fi
+  if [ "${args[i]}" = --seed ] && [ $((i + 1)) -lt ${#args[@]} ]; then
+    seed="${args[i + 1]}"
   fi
 done
+if [ -z "$seed" ]; then
+  seed=$(( $(date +%s) % 1000000 ))
+  args+=(--seed "$seed")
+fi
+case "$seed" in
+  ''|*[!0-9]*) ;;  # the host refuses it with its usage
+  *) server_args+=(--seed "$seed") ;;
+esac
 
 certs="$(mktemp -d)"
 trap 'rm -rf "$certs"' EXIT
@@ -66,7 +81,7 @@ echo "loopback game server: $host, TLS port $tls_port, plain port $plain_port (l
 
 set +e
 "${TIVOKA_HOST:-$build/platform/host/tivoka}" --play online --server-host "$host" --tls-port "$tls_port" \
-  --plain-port "$plain_port" --trusted-root "$ca" "$@"
+  --plain-port "$plain_port" --trusted-root "$ca" "${args[@]}"
 status=$?
 set -e
 # Closing its stdin stops the server.

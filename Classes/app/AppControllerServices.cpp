@@ -9,6 +9,7 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/game/Money.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/HttpsLink.h"
@@ -44,16 +45,6 @@ std::string withoutUs(const std::string& text) {
     out.push_back(text[i]);
   }
   return out;
-}
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The longest start of `text` of at most `bytes` bytes that ends between two
-// UTF-8 characters.
-std::string headOf(const std::string& text, size_t bytes) {
-  if (bytes >= text.size()) return text;
-  while (bytes > 0 && isContinuationByte(text[bytes])) --bytes;
-  return text.substr(0, bytes);
 }
 
 }  // namespace
@@ -155,8 +146,8 @@ std::string AppController::getTrimmedStringOfGivenSize(const std::string& text, 
   const size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
   if (text.size() <= limit) return text;
   // Too small for "...": the text is only cut.
-  if (limit < 3) return headOf(text, limit);
-  return headOf(text, limit - 3) + "...";
+  if (limit < 3) return utf8Head(text, limit);
+  return utf8Head(text, limit - 3) + "...";
 }
 
 std::string AppController::getBareJid(const std::string& text) { return text.substr(0, text.find('/')); }

@@ -122,6 +122,10 @@ std::vector<std::string> GuestLoginScene::getAvatarNames() const {
   return names;
 }
 
+plat::Node* GuestLoginScene::getAvatarCell(int index) const {
+  return m_avatarPanel ? m_avatarPanel->getChildByTag(index - 1) : nullptr;
+}
+
 // ---------------------------------------------------------------- building
 
 void GuestLoginScene::createBackground() {

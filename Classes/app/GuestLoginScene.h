@@ -95,6 +95,8 @@ class GuestLoginScene : public plat::Layer {
   const std::string& getSelectedPicture() const { return m_selectedPicture; }
   // The built-in avatars in the order their cells were made.
   std::vector<std::string> getAvatarNames() const;
+  // Cell `index` (1 to 9) of the avatar panel; null before it is made.
+  plat::Node* getAvatarCell(int index) const;
 
  private:
   struct Handle {

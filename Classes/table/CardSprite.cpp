@@ -340,7 +340,9 @@ void CardSprite::fanEnded(const plat::Vec2& location, const plat::Rect& box) {
   MainView* shown = view();
   plat::Sprite* table = layer->getgametable();
   const bool overTable = table && table->getBoundingBox().intersectsRect(box);
-  if (overTable && shown->getTurnInfo() && shown->getTableState() == TS_THROW_CARD) {
+  // A trick's end lets the next card go, but only on my own turn: the state
+  // it sets stays while the turn passes to the others.
+  if (overTable && shown->getTurnInfo() && shown->getTableState() == TS_THROW_CARD && layer->isThrowTurnOpen()) {
     // The drop is judged in the table's space, where the piles are.
     const plat::Vec2 home = m_initialPos;
     const plat::Vec2 onTable = table->convertToNodeSpace(layer->convertToWorldSpace(location));

@@ -391,6 +391,9 @@ void GamePlayLayer::sortButtonPressed(plat::Ref*, plat::Widget::TouchEventType t
 }
 
 plat::Node* GamePlayLayer::addSortButton() {
+  // One button however often the hand is drawn (a rejoin draws it from the
+  // table's state and again from the hand push).
+  while (plat::Node* earlier = getChildByTag(kSortButtonTag)) removeChild(earlier, true);
   plat::Button* button = plat::Button::create(kSortPicture);
   if (!button) return nullptr;
   button->setTag(kSortButtonTag);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Classes/app/AppController.h"
 #include "Classes/game/TableObjects.h"
@@ -34,6 +35,12 @@ constexpr const char* kTimerFramePicture = "tvka_result_timerbg.png";
 constexpr const char* kTimerFillPicture = "tvka_result_timerfill.png";
 constexpr const char* kStandUpPicture = "tvka_result_standup1.png";
 constexpr float kNameLength = 16.0f;
+// The right column stays between these fractions of the visible height (the
+// stand-up toggle stands below the lower one).
+constexpr float kColumnMargin = 0.02f;
+constexpr float kColumnFloor = 0.13f;
+// Between the local player's tile and the stack of name, chips and note.
+constexpr float kUnderTileGap = 0.02f;
 
 plat::Label* label(const std::string& text, float size) {
   return plat::Label::createWithTTF(text, ResultScene::kFont, size);
@@ -271,13 +278,24 @@ void ResultScene::createLeftViewOfMyPlayer() {
   }
   background_->addChild(strip);
 
+  plat::Label* note = nullptr;
   if (!row->resultText.empty()) {
-    plat::Label* note = label(row->resultText, ScreenHelpers::GET_FONT_SIZE_LARGE());
+    note = label(row->resultText, ScreenHelpers::GET_FONT_SIZE_LARGE());
     note->setAnchorPoint(plat::Vec2(0.5f, 0));
     note->setPosition(strip->getPositionX(),
                       strip->getPositionY() + strip->getContentSize().height + 0.03f * height);
     note->setColor(loser ? kRed : kGreen);
     background_->addChild(note);
+  }
+  // The name, chips and note stand right under the tile, in that order
+  // upwards, so the player's name is read with the picture: moved up
+  // together (never below their own place), nothing else changes.
+  const float stackTop = note ? note->getBoundingBox().getMaxY() : strip->getBoundingBox().getMaxY();
+  const float lift = tile->getBoundingBox().getMinY() - kUnderTileGap * height - stackTop;
+  if (lift > 0) {
+    for (plat::Node* part : {static_cast<plat::Node*>(nameLabel), static_cast<plat::Node*>(strip),
+                             static_cast<plat::Node*>(note)})
+      if (part) part->setPositionY(part->getPositionY() + lift);
   }
 }
 
@@ -300,9 +318,33 @@ void ResultScene::createRightView() {
   }
   createUpperHalf(rows);
   createLowerHalf(rows);
+  fitColumnOnScreen(rows);
 }
 
 namespace {
+
+// Everything of `root` that draws (visible nodes with a size), in the
+// space of `space`.
+plat::Rect drawnBox(const plat::Node* root, const plat::Node* space) {
+  plat::Rect box;
+  bool any = false;
+  std::function<void(const plat::Node*)> visit = [&](const plat::Node* n) {
+    if (!n->isVisible()) return;
+    const plat::Size& size = n->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+      for (const plat::Vec2& corner : {plat::Vec2(0, 0), plat::Vec2(size.width, 0), plat::Vec2(0, size.height),
+                                       plat::Vec2(size.width, size.height)}) {
+        const plat::Vec2 at = space->convertToNodeSpace(n->convertToWorldSpace(corner));
+        const plat::Rect point(at.x, at.y, 0, 0);
+        box = any ? box.unionWithRect(point) : point;
+        any = true;
+      }
+    }
+    for (const plat::Node* child : n->getChildren()) visit(child);
+  };
+  visit(root);
+  return box;
+}
 
 float rowHeight(const std::vector<plat::Node*>& rows, size_t i) { return rows[i]->getBoundingBox().size.height; }
 
@@ -340,6 +382,26 @@ void ResultScene::createLowerHalf(const std::vector<plat::Node*>& rows) {
   for (size_t i = first; i < n; ++i) {
     if (i != first) y -= gap + rowHeight(rows, i - 1) / 2 + rowHeight(rows, i) / 2;
     anchorInColumn(rows[i], x, y);
+  }
+}
+
+void ResultScene::fitColumnOnScreen(const std::vector<plat::Node*>& rows) {
+  if (rows.empty()) return;
+  // Between the top edge and the stand-up toggle, with a small margin.
+  const float top = (1.0f - kColumnMargin) * visibleSize_.height;
+  const float bottom = kColumnFloor * visibleSize_.height;
+  plat::Rect box = drawnBox(rows.front(), background_);
+  for (plat::Node* row : rows) box = box.unionWithRect(drawnBox(row, background_));
+  if (box.getMaxY() <= top && box.getMinY() >= bottom) return;
+  const float scale = std::min(1.0f, (top - bottom) / box.size.height);
+  const float middle = box.getMidY();
+  float target = middle;
+  if (scale < 1.0f) target = (top + bottom) / 2;
+  else if (box.getMaxY() > top) target = middle - (box.getMaxY() - top);
+  else target = middle + (bottom - box.getMinY());
+  for (plat::Node* row : rows) {
+    row->setScale(row->getScale() * scale);
+    row->setPositionY(target + (row->getPositionY() - middle) * scale);
   }
 }
 

@@ -72,6 +72,9 @@ class ResultScene : public plat::Layer {
   void createRightView();
   void createUpperHalf(const std::vector<plat::Node*>& rows);
   void createLowerHalf(const std::vector<plat::Node*>& rows);
+  // The placed column, shrunk about its middle (or moved) when it would
+  // leave the screen: six players' rows do not fit at the spacing above.
+  void fitColumnOnScreen(const std::vector<plat::Node*>& rows);
   void showProgressTimer(float dt);
   void updateTimer(float dt);
   void shownextRoundStartTime(float dt);

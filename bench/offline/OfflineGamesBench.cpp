@@ -8,12 +8,15 @@
 // the work of the engine (and the script). Aim: 2,500 games/s with the bots.
 //
 // --profile=bots:N or --profile=engine:N plays N games and exits (for perf or
-// callgrind runs without the benchmark's timing loop).
+// callgrind runs without the benchmark's timing loop). --tricks=bots:N (or
+// engine:N) plays N seeded games and prints how many tricks a game takes:
+// the average, the spread (standard deviation), the least and the most.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +43,7 @@ class BenchHub : public OfflineTableHub {
   std::unique_ptr<Generator> table;
   int finals = 0;
   int64_t plays = 0;  // cards laid by the bots and for the local player
+  int64_t tricks = 0;
 
   void setTableId(const std::string&) override {}
   void setGameMode(int) override {}
@@ -76,7 +80,10 @@ class BenchHub : public OfflineTableHub {
     ++plays;
     push(IN_TURN_MISSED, std::move(r));
   }
-  void onRoundResultReceived(std::unique_ptr<RoundResult> r) override { push(IN_ROUND_RESULT, std::move(r)); }
+  void onRoundResultReceived(std::unique_ptr<RoundResult> r) override {
+    ++tricks;
+    push(IN_ROUND_RESULT, std::move(r));
+  }
   void onFinalResultReceived(std::unique_ptr<ResultScreenInfo> r) override {
     ++finals;
     push(IN_FINAL_RESULT, std::move(r));
@@ -272,16 +279,32 @@ void BM_ContractAloneKeysFromOne(benchmark::State& state) { contractFloor(state,
 BENCHMARK(BM_ContractAloneEmptyScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContractAloneKeysFromOne)->Unit(benchmark::kMillisecond);
 
-int profile(const char* spec) {
+int profile(const char* spec, bool countTricks) {
   const bool bots = std::strncmp(spec, "bots:", 5) == 0;
   const char* count = std::strchr(spec, ':');
   const int games = count ? std::atoi(count + 1) : 0;
   if (games <= 0 || !setUp()) {
-    std::fprintf(stderr, "usage: --profile=bots:N | --profile=engine:N\n");
+    std::fprintf(stderr, "usage: --profile=bots:N | --profile=engine:N | --tricks=bots:N | --tricks=engine:N\n");
     return 2;
   }
   BenchHub hub(bots);
-  for (int i = 1; i <= games; ++i) playOneGame(hub, static_cast<uint32_t>(i));
+  double sum = 0, squares = 0;
+  int64_t least = 0, most = 0;
+  for (int i = 1; i <= games; ++i) {
+    const int64_t before = hub.tricks;
+    playOneGame(hub, static_cast<uint32_t>(i));
+    const int64_t tricks = hub.tricks - before;
+    sum += static_cast<double>(tricks);
+    squares += static_cast<double>(tricks) * static_cast<double>(tricks);
+    least = i == 1 ? tricks : std::min(least, tricks);
+    most = std::max(most, tricks);
+  }
+  if (countTricks) {
+    const double mean = sum / games;
+    std::printf("%s, %d seeded games: tricks a game %.1f on average, spread %.1f, least %lld, most %lld\n",
+                bots ? "bots' script" : "engine's choice", games, mean, std::sqrt(std::max(0.0, squares / games - mean * mean)),
+                static_cast<long long>(least), static_cast<long long>(most));
+  }
   return 0;
 }
 
@@ -289,11 +312,12 @@ int profile(const char* spec) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--profile=", 10) == 0) {
-      const int rc = profile(argv[i] + 10);
-      zorva::LuaManager::destruct();
-      return rc;
-    }
+    for (const char* mode : {"--profile=", "--tricks="})
+      if (std::strncmp(argv[i], mode, std::strlen(mode)) == 0) {
+        const int rc = profile(argv[i] + std::strlen(mode), mode[2] == 't');
+        zorva::LuaManager::destruct();
+        return rc;
+      }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include "platform/engine/AssetManifest.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/TextPainter.h"
 #include "platform/engine/Rasteriser.h"
 
 namespace plat {
@@ -43,8 +44,11 @@ void text(Rasteriser& r, const std::string& s, float cx, float cy, float size, f
           const Color4F& colour) {
   if (s.empty()) return;
   std::u32string cps = decodeUtf8(s);
+  // The wider of the labels' fixed rule and the font's own glyphs, so the
+  // text drawn into a picture stays inside it.
   float width = 0;
   for (char32_t c : cps) width += Label::advanceOf(c, size);
+  width = std::max(width, TextPainter::getInstance()->naturalWidth(cps, size, bold));
   if (width > maxWidth && width > 0) {
     size *= maxWidth / width;
     width = maxWidth;

@@ -48,6 +48,19 @@ TextPainter::~TextPainter() {
 
 bool TextPainter::available(bool bold) { return (bold ? bold_ : regular_) != nullptr; }
 
+float TextPainter::naturalWidth(const std::u32string& text, float fontSize, bool bold) {
+  FT_Face face = static_cast<FT_Face>(bold && bold_ ? bold_ : regular_);
+  if (!face || fontSize <= 0) return 0;
+  // Measured at a size large enough that rounding does not matter.
+  constexpr unsigned kMeasurePixels = 100;
+  FT_Set_Pixel_Sizes(face, 0, kMeasurePixels);
+  FT_Set_Transform(face, nullptr, nullptr);
+  float pen = 0;
+  for (char32_t c : text)
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) pen += face->glyph->advance.x / 64.0f;
+  return pen * fontSize / kMeasurePixels;
+}
+
 Image* TextPainter::paint(const TextBlock& block, float scale, float outline, Rect* box) {
   if (block.lines.empty()) return nullptr;
   FT_Face face = static_cast<FT_Face>(block.bold && bold_ ? bold_ : regular_);
@@ -76,6 +89,7 @@ Image* TextPainter::paint(const TextBlock& block, float scale, float outline, Re
     // fixed width so the text fills the box the layout gave it.
     std::vector<float> pens;
     float pen = 0;
+    FT_Set_Transform(face, nullptr, nullptr);
     for (char32_t c : line.text) {
       pens.push_back(pen);
       if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) pen += face->glyph->advance.x / 64.0f;
@@ -85,12 +99,17 @@ Image* TextPainter::paint(const TextBlock& block, float scale, float outline, Re
     const float lineTopPx = (maxY + pad - (line.origin.y + block.lineHeight)) * scale;
     const float baseline = lineTopPx + (block.lineHeight * scale - (ascender - descender)) / 2 + ascender;
     const float left = (line.origin.x - box->getMinX()) * scale;
+    // A line squeezed into a narrower box gets narrower glyphs, which keep
+    // their gaps, rather than glyphs drawn over each other.
+    const float squeeze = std::min(1.0f, spread);
+    FT_Matrix narrow = {static_cast<FT_Fixed>(std::lround(squeeze * 0x10000)), 0, 0, 0x10000};
+    FT_Set_Transform(face, &narrow, nullptr);
     for (size_t i = 0; i < line.text.size(); ++i) {
       if (FT_Load_Char(face, line.text[i], FT_LOAD_RENDER) != 0) continue;
       FT_GlyphSlot g = face->glyph;
       const float advance = g->advance.x / 64.0f;
       // Centre each glyph in its spread cell.
-      const float cell = advance * spread;
+      const float cell = advance / squeeze * spread;
       const int gx = static_cast<int>(std::lround(left + pens[i] * spread + (cell - advance) / 2)) + g->bitmap_left;
       const int gy = static_cast<int>(std::lround(baseline)) - g->bitmap_top;
       for (unsigned r = 0; r < g->bitmap.rows; ++r) {
@@ -104,6 +123,7 @@ Image* TextPainter::paint(const TextBlock& block, float scale, float outline, Re
       }
     }
   }
+  FT_Set_Transform(face, nullptr, nullptr);
   if (outline > 0) {
     // Widen every glyph: the most covered pixel within the outline's reach.
     const int reach = std::max(1, static_cast<int>(std::lround(outline * scale)));

@@ -22,6 +22,9 @@ class TextPainter {
   // space. `outline` widens every glyph by that many points. Null for an
   // empty block. The caller owns the returned reference.
   Image* paint(const TextBlock& block, float scale, float outline, Rect* box);
+  // The width the font's own glyphs take for the text at a font size (in
+  // points); 0 without the font.
+  float naturalWidth(const std::u32string& text, float fontSize, bool bold);
 
  private:
   TextPainter();

@@ -27,6 +27,7 @@
 #include "Classes/table/PileSprite.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/ResultScene.h"
 #include "Classes/table/TableInfoPopUp.h"
@@ -38,7 +39,9 @@
 #include "platform/Scheduler.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/EditBox.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/LayoutCheck.h"
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 #include "platform/host/HostSession.h"
@@ -66,6 +69,14 @@ constexpr size_t kLastLines = 15;
 constexpr int64_t kRetryMs = 2500;
 // From a lost connection to the rejoined table on the screen, at most.
 constexpr int64_t kRejoinLimitMs = 30000;
+// The new guest the online run signs in as: the name typed into the guest
+// profile's box and the built-in avatar tapped there.
+constexpr const char* kGuestNickname = "Mira";
+constexpr int kGuestAvatar = 4;
+// The guest profile's box and avatars have popped in by then.
+constexpr int64_t kProfileStillMs = 2000;
+// From the lobby to the card the server stored, at most.
+constexpr int64_t kCardLimitMs = 15000;
 
 plat::Node* runningScreen() {
   plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
@@ -203,6 +214,12 @@ class Driver {
     return true;
   }
 
+  // Taps the label's middle once it has been shown `afterMs` (a pulsing
+  // button never stands still); true when it tapped.
+  bool tapLabelAfter(const std::string& text, int64_t afterMs) {
+    return tapWhenShownFor(findLabel(text), text, afterMs, labelShownSince_);
+  }
+
   // Taps the middle of a shown button of that name once it has been shown
   // `afterMs` (the lobby's buttons bob forever).
   bool tapNamedAfter(const std::string& name, int64_t afterMs) {
@@ -212,17 +229,7 @@ class Driver {
       if (n->getName() == name && dynamic_cast<plat::Button*>(n) && isShown(n)) found = n;
       return true;
     });
-    if (!found) {
-      shownSince_ = -1;
-      return false;
-    }
-    if (shownSince_ < 0) shownSince_ = nowMs();
-    if (nowMs() - shownSince_ < afterMs) return false;
-    shownSince_ = -1;
-    const plat::Rect box = boxOnScreen(found);
-    std::printf("  tap             : \"%s\"\n", name.c_str());
-    tap(plat::Vec2(box.getMidX(), box.getMidY()));
-    return true;
+    return tapWhenShownFor(found, name, afterMs, shownSince_);
   }
   void drag(const plat::Vec2& from, const plat::Vec2& to) {
     constexpr int kSteps = 6;
@@ -267,11 +274,32 @@ class Driver {
     plat::FileUtils::getInstance()->createDirectories(snapshots_, 0755);
     const std::string path = snapshots_ + name + ".png";
     const bool written = plat::writeRunningScenePng(path);
-    std::printf("  snapshot        : %s %s\n", path.c_str(), written ? "written" : "NOT written");
-    return written;
+    // The layout check's findings beside it, for a person and the tests.
+    const std::vector<std::string> findings = plat::checkRunningSceneLayout();
+    std::ofstream out(snapshots_ + name + ".layout.txt", std::ios::trunc);
+    for (const std::string& finding : findings) out << finding << '\n';
+    std::printf("  snapshot        : %s %s (%zu layout finding(s))\n", path.c_str(), written ? "written" : "NOT written",
+                findings.size());
+    return written && static_cast<bool>(out);
   }
 
  private:
+  // Taps `node`'s middle once `since` (when it was first seen, -1 while
+  // it is not) lies `afterMs` back.
+  bool tapWhenShownFor(const plat::Node* node, const std::string& what, int64_t afterMs, int64_t& since) {
+    if (!node) {
+      since = -1;
+      return false;
+    }
+    if (since < 0) since = nowMs();
+    if (nowMs() - since < afterMs) return false;
+    since = -1;
+    const plat::Rect box = boxOnScreen(node);
+    std::printf("  tap             : \"%s\"\n", what.c_str());
+    tap(plat::Vec2(box.getMidX(), box.getMidY()));
+    return true;
+  }
+
   std::string snapshots_;
   int64_t startMs_ = 0;
   bool wallTime_ = false;
@@ -282,6 +310,7 @@ class Driver {
   plat::Rect lastBox_;
   std::string lastText_;
   int64_t shownSince_ = -1;
+  int64_t labelShownSince_ = -1;
   int still_ = 0;
 };
 
@@ -506,12 +535,26 @@ class GameRun {
     if (!findShown<ResultScene>()) return "the result screen went before the back key";
     if (driver_.nowMs() - shownAt < kResultSnapshotMs) return kWaiting;
     if (moments_.result && !driver_.snapshot("result")) return "a snapshot could not be written";
+    // What it shows, in the order it is drawn: headings, names, money, notes.
+    std::string shown;
+    walk(findShown<ResultScene>(), [&](plat::Node* n) {
+      auto* label = dynamic_cast<plat::Label*>(n);
+      if (label && isShown(label) && !label->getString().empty())
+        shown += (shown.empty() ? "" : " | ") + label->getString();
+      return true;
+    });
+    std::printf("  result screen   : %s\n", shown.c_str());
     std::printf("  result screen   : shown; back key\n");
     driver_.backKey();
     return "";
   }
 
   int playOnline();
+  // The online run's first screens, as a new guest meets them: the terms,
+  // "Play Online", "Guest Login", then the guest profile (the name typed
+  // into its box, an avatar tapped, "LOGIN"). kWaiting while it goes on,
+  // else what failed.
+  std::string signInAsNewGuest();
   // With --drop-at: the lost connection and the rejoin. Empty while all is
   // well, kWaiting while the table is not back yet, else what failed.
   std::string followDrop(bool signedIn);
@@ -535,6 +578,9 @@ class GameRun {
   bool trickJustEnded_ = false;
   int drags_ = 0;
   int64_t lostAt_ = -1;
+  int64_t profileShownAt_ = -1;
+  bool signedInAsGuest_ = false;
+  bool cardReported_ = false;
   // Turn events applied, and when the last one was.
   int turnsShown_ = 0;
   int64_t turnShownAt_ = 0;
@@ -640,9 +686,57 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
   return true;
 }
 
+std::string GameRun::signInAsNewGuest() {
+  if (findShown<PopUpDialog>()) {
+    driver_.tapLabelWhenStill("I Accept");
+    return kWaiting;
+  }
+  // The choice derives from the sign-in screen: it is asked first.
+  // "Play Online" pulses forever once it has slid in.
+  if (screenOf<ModeScene>()) {
+    driver_.tapLabelAfter("Play Online", kChoiceStillMs);
+    return kWaiting;
+  }
+  if (screenOf<LoginScene>()) {
+    driver_.tapLabelAfter("Guest Login", kChoiceStillMs);
+    return kWaiting;
+  }
+  auto* profile = screenOf<GuestLoginScene>();
+  if (!profile) {
+    profileShownAt_ = -1;
+    return kWaiting;
+  }
+  if (profileShownAt_ < 0) profileShownAt_ = driver_.nowMs();
+  if (driver_.nowMs() - profileShownAt_ < kProfileStillMs) return kWaiting;
+  plat::EditBox* field = profile->getNameField();
+  if (!field) return "the guest profile has no name box";
+  if (field->getText() != kGuestNickname) {
+    // A tap on the box opens the keyboard; the name is typed and the
+    // keyboard closed with its return key.
+    driver_.tapNode(field);
+    if (!field->isEditing()) return "a tap on the guest profile's name box opened no keyboard";
+    field->typeOver(kGuestNickname);
+    field->pressReturn();
+    std::printf("  type            : \"%s\" into the guest profile's name box\n", kGuestNickname);
+    return kWaiting;
+  }
+  const std::string avatar = "guest_avatar_" + std::to_string(kGuestAvatar) + ".png";
+  if (profile->getSelectedPicture() != avatar) {
+    plat::Node* cell = profile->getAvatarCell(kGuestAvatar);
+    if (!cell || !isShown(cell)) return "the guest profile shows no avatar " + std::to_string(kGuestAvatar);
+    driver_.tapNode(cell);
+    std::printf("  tap             : avatar %d of the guest profile\n", kGuestAvatar);
+    if (profile->getSelectedPicture() != avatar) return "a tap on avatar " + std::to_string(kGuestAvatar) + " did not select it";
+    return kWaiting;
+  }
+  if (driver_.tapLabelWhenStill("LOGIN")) signedInAsGuest_ = true;
+  return kWaiting;
+}
+
 int GameRun::playOnline() {
-  enum Phase { kLobby, kJoining, kPlaying, kResult, kToLobby, kSigningOut };
-  Phase phase = kLobby;
+  enum Phase { kSigningIn, kLobby, kJoining, kPlaying, kResult, kToLobby, kSigningOut };
+  Phase phase = kSigningIn;
+  int64_t lobbyAt = -1;
   int64_t resultAt = 0;
   int64_t phaseAt = 0;
   int lastTurnSeen = 0;
@@ -662,19 +756,42 @@ int GameRun::playOnline() {
     const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
     // From the join to the sign-out the game needs its session: an unanswered
     // request or a lost connection ends the run there.
-    if (phase == kLobby) {
+    if (phase == kSigningIn || phase == kLobby) {
       session_.attach();
       session_.forget();
     }
-    if (session_.closed() && phase != kLobby && phase != kSigningOut && line_.dropAtTrick == 0)
+    if (session_.closed() && phase > kLobby && phase != kSigningOut && line_.dropAtTrick == 0)
       return fail(session_.what());
     switch (phase) {
-      case kLobby:
+      case kSigningIn:
+        if (screenOf<MainScene>()) {
+          std::printf("  sign-in         : %s\n", signedInAsGuest_ ? "as a new guest, through the screens"
+                                                                 : "with the keys an earlier launch stored");
+          phase = kLobby;
+          lobbyAt = driver_.nowMs();
+          break;
+        }
+        if (const std::string step = signInAsNewGuest(); step != kWaiting) return fail(step);
+        break;
+      case kLobby: {
+        // The server seats the guest under the card the client published,
+        // so the join waits for the card's answer.
+        const CFriend* mine = game_.getMineInfo();
+        const bool cardStored = !signedInAsGuest_ || (mine && mine->GetFriendName() == kGuestNickname);
+        if (!cardStored) {
+          if (driver_.nowMs() - lobbyAt > kCardLimitMs) return fail("the guest's card was not stored");
+          break;
+        }
+        if (!cardReported_) {
+          cardReported_ = true;
+          if (signedInAsGuest_) std::printf("  card            : \"%s\" stored at the server\n", kGuestNickname);
+        }
         if (screenOf<MainScene>() && signedIn && driver_.tapNamedAfter("classic", kChoiceStillMs)) {
           phase = kJoining;
           phaseAt = driver_.nowMs();
         }
         break;
+      }
       case kJoining:
         if (screenOf<GameScene>()) {
           std::printf("  table           : joined\n");

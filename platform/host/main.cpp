@@ -123,15 +123,8 @@ int main(int argc, char** argv) {
       std::printf("  play            : an online game needs a game server (--server-host; scripts/run.sh --online)\n");
       return 2;
     }
-    // A guest who has played before: the stored keys take the splash to the
-    // lobby and its sign-in.
-    if (store->getStringForKey("GuestLoginKey").empty()) {
-      store->setStringForKey("GuestLoginKey", TaskManager::kGuestLoginValue);
-      store->setStringForKey(TaskManager::kLoginKey, TaskManager::kGuestLoginValue);
-      store->setStringForKey("GuestNickNameKey", "Headless");
-      store->flush();
-      std::printf("  guest keys      : stored\n");
-    }
+    // Nothing is stored for it: a new guest signs in through the screens
+    // (HostPlay), as a player on a fresh install does.
   }
   auto game = std::make_unique<AppController>();
   const bool launched = game->run();

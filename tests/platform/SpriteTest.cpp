@@ -31,7 +31,7 @@ TEST(SpriteTest, SheetsBringTheirFramesAndCardsFollowTheRule) {
     SCOPED_TRACE(name);
     Sprite* card = Sprite::createWithSpriteFrameName(name);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->getContentSize(), Size(120, 168));
+    EXPECT_EQ(card->getContentSize(), Size(100, 140));
   }
   EXPECT_EQ(Sprite::createWithSpriteFrameName("Heart_14.png"), nullptr);
   ASSERT_TRUE(frames->addSpriteFramesWithFile("Plist_Tuvek_1.plist"));

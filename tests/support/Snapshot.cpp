@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <vector>
 
 #include "platform/FileUtils.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/LayoutCheck.h"
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 
@@ -31,6 +35,54 @@ plat::RefPtr<plat::Image> render(plat::Node* node) {
 
 std::string referencePath(const std::string& name) {
   return std::string(TIVOKA_SOURCE_DIR) + "/tests/snapshots/" + name + ".png";
+}
+
+std::vector<std::string> linesOfFile(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The layout's findings against the allow-list beside the reference
+// (<name>.layout: one "finding -- reason" a line): a finding not on it, or
+// a line that no longer matches anything, fails.
+::testing::AssertionResult checkFindings(const std::string& name, const std::vector<std::string>& findings) {
+  std::map<std::string, bool> allowed;  // finding -> seen
+  for (const std::string& line : linesOfFile(std::string(TIVOKA_SOURCE_DIR) + "/tests/snapshots/" + name + ".layout")) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t cut = line.find(" -- ");
+    allowed[cut == std::string::npos ? line : line.substr(0, cut)] = false;
+  }
+  std::string unexpected;
+  for (const std::string& finding : findings) {
+    auto it = allowed.find(finding);
+    if (it == allowed.end()) unexpected += "\n  " + finding;
+    else it->second = true;
+  }
+  std::string stale;
+  for (const auto& [finding, seen] : allowed)
+    if (!seen) stale += "\n  " + finding;
+  if (unexpected.empty() && stale.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure() << name << ": layout check";
+  if (!unexpected.empty()) failure << "; findings not on tests/snapshots/" << name << ".layout:" << unexpected;
+  if (!stale.empty()) failure << "; allowed but no longer found:" << stale;
+  return failure;
+}
+
+::testing::AssertionResult both(::testing::AssertionResult picture, ::testing::AssertionResult layout) {
+  if (picture && layout) return picture;
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (!picture) failure << picture.message();
+  if (!picture && !layout) failure << "\n";
+  if (!layout) failure << layout.message();
+  return failure;
+}
+
+// The findings, written beside the picture for a person to read.
+void writeFindings(const std::string& path, const std::vector<std::string>& findings) {
+  std::ofstream out(path, std::ios::trunc);
+  for (const std::string& finding : findings) out << finding << '\n';
 }
 
 }  // namespace
@@ -60,7 +112,10 @@ std::string writeSnapshot(const std::string& name, plat::Node* node) {
   plat::RefPtr<plat::Image> actual = render(node);
   const std::string actualPath = snapshotFolder() + name + ".png";
   actual->saveToFile(actualPath);
-  return compareWithReference(name, actual.get(), actualPath, tolerance);
+  const std::vector<std::string> findings =
+      node ? plat::checkLayout(node, plat::Director::getInstance()->getVisibleSize()) : plat::checkRunningSceneLayout();
+  writeFindings(snapshotFolder() + name + ".layout.txt", findings);
+  return both(compareWithReference(name, actual.get(), actualPath, tolerance), checkFindings(name, findings));
 }
 
 ::testing::AssertionResult matchesStoredPicture(const std::string& pictureFile, const std::string& name,
@@ -71,7 +126,14 @@ std::string writeSnapshot(const std::string& name, plat::Node* node) {
     return ::testing::AssertionFailure() << "no picture " << pictureFile;
   const std::string actualPath = snapshotFolder() + name + ".png";
   actual->saveToFile(actualPath);
-  return compareWithReference(name, actual.get(), actualPath, tolerance);
+  ::testing::AssertionResult picture = compareWithReference(name, actual.get(), actualPath, tolerance);
+  // A program that draws its scenes writes their findings beside them.
+  const std::string findingsFile = pictureFile.substr(0, pictureFile.rfind(".png")) + ".layout.txt";
+  std::ifstream present(findingsFile);
+  if (!present) return both(picture, ::testing::AssertionFailure() << "no layout findings " << findingsFile);
+  const std::vector<std::string> findings = linesOfFile(findingsFile);
+  writeFindings(snapshotFolder() + name + ".layout.txt", findings);
+  return both(picture, checkFindings(name, findings));
 }
 
 namespace {

@@ -13,6 +13,12 @@
 // pixels in red beside the written picture. With TIVOKA_SNAPSHOT_UPDATE=1 the
 // picture replaces the reference instead: a person looks at it before it is
 // committed.
+//
+// Both also run the engine's layout check on what they draw (for a stored
+// picture: the findings the program wrote beside it, <name>.layout.txt) and
+// fail on a finding that tests/snapshots/<name>.layout does not allow, one
+// "finding -- reason" a line, or on an allowed line no longer found. The
+// findings are written beside the picture too.
 #pragma once
 
 #include <gtest/gtest.h>

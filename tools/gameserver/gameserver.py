@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import certs  # noqa: E402
 import purchases  # noqa: E402
 import table  # noqa: E402
+import vcards  # noqa: E402
 from xmlstream import NS_CLIENT, NS_SASL, NS_STREAM, NS_XML, StreamParser  # noqa: E402
 from xml.sax.saxutils import escape, quoteattr  # noqa: E402
 
@@ -438,6 +439,8 @@ class Connection:
             # A player whose seat was kept is not seated a second time: the rejoin binds it.
             if self.table.cfg["join"] == "login" and table.kept_seat(self) is None:
                 self.table.sit("classic", "4", private=False)
+        if self.scenario.get("cards"):
+            self.push(vcards.own_contact(self))
         for push in self.scenario.get("pushes", []):
             self.push(push)
         if "analytics_parameters" in self.scenario:
@@ -474,6 +477,9 @@ class Connection:
             script = script[min(n, len(script) - 1)] if script else None
         if script is None and "purchases" in self.scenario and ns in purchases.REQUESTS:
             self.later(self.scenario.get("delay_ms", 0), lambda: purchases.request(self, el, query, ns))
+            return
+        if script is None and self.scenario.get("cards") and ns in vcards.REQUESTS:
+            self.later(self.scenario.get("delay_ms", 0), lambda: vcards.request(self, el, query, ns))
             return
         if script is None and "table" in self.scenario and ns in table.SEAT_REQUESTS:
             self.later(self.scenario.get("delay_ms", 0), lambda: table.seat_request(self, el, query, ns))
@@ -570,6 +576,7 @@ class Server:
         self.connections = set()
         self.tables = {}               # table address -> the table where a player sits
         self.credited = {}             # purchase data -> the connection that credited it
+        self.cards = {}                # bare JID -> the card the player published (vcards.py)
         self.tasks = set()
         self.next_id = 0
         self.stopping = None
@@ -757,6 +764,8 @@ def parse_args(argv):
     p.add_argument("--drop-at", metavar="trick:N", type=_drop_at, dest="drop_at_trick",
                    help="every table cuts its client's connection after the first card of trick N "
                         "and keeps the seat (the table key drop_at_trick)")
+    p.add_argument("--seed", type=int, dest="table_seed",
+                   help="every table deals its games from this seed (the table key seed)")
     return p.parse_args(argv)
 
 

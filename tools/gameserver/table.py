@@ -7,6 +7,8 @@ the missed turns on timers.
 """
 
 import random
+
+import vcards
 from xml.sax.saxutils import escape
 
 NS_JOIN = "mcg:iq:joingame"
@@ -218,6 +220,8 @@ class Table:
         self.cfg.update(cfg)
         if conn.cfg.drop_at_trick:
             self.cfg["drop_at_trick"] = conn.cfg.drop_at_trick
+        if getattr(conn.cfg, "table_seed", None) is not None:
+            self.cfg["seed"] = conn.cfg.table_seed
         self.jid = self.cfg.get("jid") or "table%d@%s" % (conn.id, conn.cfg.service_host)
         self.rng = random.Random(self.cfg["seed"])
         self.seated = False        # the client sits at this table
@@ -391,7 +395,8 @@ class Table:
         self.players = ["bot%d@%s" % (s, self.conn.cfg.service_host) for s in range(1, SEATS + 1)]
         self.players[seat - 1] = self.me
         self.names = {p: ("Bot %d" % (i + 1)) for i, p in enumerate(self.players)}
-        self.names[self.me] = self.me.split("@", 1)[0]
+        # A player who published a card sits under its nickname.
+        self.names[self.me] = vcards.nickname_of(self.conn, self.me) or self.me.split("@", 1)[0]
         self.bots_seated = not private
         self.log("seated", seat=seat, players=self.players, names=self.names, private=private)
         self.push(NS_TABLEINFO, self.table_info())
@@ -427,8 +432,10 @@ class Table:
         parts.extend(self.seat_info(p, hand=running and p == self.me) for p in seated)
         trick = [c for _, c in g.trick] if running else []
         discarded = list(g.discarded) if running else []
-        parts.append(self.pile_info(PLAY_PILE, "Linear", 8, 7, turnable=False, visible=True, cards=trick))
-        parts.append(self.pile_info(DISCARD_PILE, "Flower", 12, 13, turnable=True, visible=False,
+        # The trick pile lays each card towards its player ("hearts"); the
+        # discard pile shows a closed deck once it holds cards ("default").
+        parts.append(self.pile_info(PLAY_PILE, "hearts", 8, 7, turnable=False, visible=True, cards=trick))
+        parts.append(self.pile_info(DISCARD_PILE, "default", 12, 13, turnable=True, visible=False,
                                     cards=discarded))
         if running:
             parts.append(el("gameinfo", el("msg", "Pot Balance:%s" % self.cfg["pot"]),

@@ -9,6 +9,7 @@
 #include "GameLib/services/scripting/ScriptUrl.h"
 #include "GameLib/services/scripting/ScriptXml.h"
 #include "GameLib/xmpp/QName.h"
+#include "platform/UserDefault.h"
 
 namespace zorva {
 
@@ -18,6 +19,18 @@ namespace {
 LuaManager::ClientInfoSource& clientInfoSource() {
   static LuaManager::ClientInfoSource source;
   return source;
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    if (comma > start) parts.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return parts;
 }
 
 std::string lowerCased(std::string text) {
@@ -45,6 +58,8 @@ LuaManager::LuaManager() {
   if (clientInfoSource()) facts = clientInfoSource()();
   clientInfo["userId"] = facts["userId"];
   clientInfo["androidId"] = facts["androidId"];
+  whiteListedServers =
+      splitAtCommas(plat::UserDefault::getInstance()->getStringForKey(kServersKey, kDefaultServers));
 }
 
 LuaManager::~LuaManager() {

@@ -21,6 +21,9 @@ class LuaManager {
   using ClientInfoSource = std::function<std::map<std::string, std::string>()>;
   static void setClientInfoSource(ClientInfoSource source);
 
+  static constexpr const char* kServersKey = "lua_servers";
+  static constexpr const char* kDefaultServers = "scripts.tivoka.example,cdn.zorvacdn.example";
+
   static LuaManager* getInstance();
   static void destruct();
 
@@ -28,8 +31,9 @@ class LuaManager {
   void initializeLua(std::string url, std::function<void(bool)> callback);
   void initializeLuaHelper(LuaHelper* helper, std::string url, std::function<void(bool)> callback);
 
-  // True only for "https://" + a listed server (+ path); an entry "host"
-  // allows port 443, an entry "host:port" exactly that port.
+  // True only for "https://" + a listed host (+ port, path); the host is
+  // compared as it stands. The list starts as the setting kServersKey (hosts
+  // separated by commas), else kDefaultServers.
   bool isServerWhiteListed(std::string url);
   void fillWhiteListedServers(std::vector<std::string> servers);
 

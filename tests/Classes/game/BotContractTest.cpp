@@ -98,8 +98,8 @@ TEST_F(BotContract, WholeGamesAsTheScriptSeesThem) {
     const char* digest;
   };
   const Case cases[] = {
-      {7, false, 1128, "ba396a32e7d664d7dd6b44387f502e65"},
-      {11, true, 959, "0e58c62244c80bd2607937679c6f19c2"},
+      {7, false, 1161, "687064ea44c19fa12c549013558603a8"},
+      {11, true, 664, "91c73c940a86e89ace872137f87a90ee"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));

@@ -210,7 +210,7 @@ TEST_F(HandCardsTest, ALinearHandDuringPlayIsLaidOutAtOnce) {
     float firstX;
     float step;
   };
-  for (const Case& c : std::vector<Case>{{8, 48, 108}, {20, 0, (960 - 108) / 19.0f}}) {
+  for (const Case& c : std::vector<Case>{{8, 120, 90}, {20, 0, (960 - 90) / 19.0f}}) {
     showGame(CARD_SHAPE_LINEAR);
     deal(clubs(c.count));
     ASSERT_EQ(hand().size(), static_cast<size_t>(c.count));
@@ -219,7 +219,7 @@ TEST_F(HandCardsTest, ALinearHandDuringPlayIsLaidOutAtOnce) {
       EXPECT_NEAR(hand()[static_cast<size_t>(i)]->getInitialPos().x, c.firstX + c.step * i, 0.01) << c.count;
     plat::Node* area = layer()->getChildByTag(GamePlayLayer::kDropAreaTag);
     ASSERT_NE(area, nullptr);
-    EXPECT_FLOAT_EQ(area->getContentSize().height, 168 * 0.9f);
+    EXPECT_FLOAT_EQ(area->getContentSize().height, 140 * 0.9f);
     EXPECT_NE(layer()->getChildByTag(GamePlayLayer::kCardHolderTag), nullptr);
     EXPECT_LE(hand().back()->getBoundingBox().getMaxX(), 960.01f) << "the last card stays on the screen";
     // The re-layout puts every card where the first layout did.
@@ -244,8 +244,8 @@ TEST_F(HandCardsTest, BeforeTheGameTheLinearHandIsDealtOneCardEveryFiftiethOfASe
   EXPECT_EQ(handIds(), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107}));
   expectTagsAreIndices();
   for (int i = 0; i < 8; ++i) {
-    EXPECT_NEAR(hand()[static_cast<size_t>(i)]->getInitialPos().x, 48 + 108 * i, 0.01);
-    EXPECT_NEAR(hand()[static_cast<size_t>(i)]->getPositionX(), 48 + 108 * i, 0.01);
+    EXPECT_NEAR(hand()[static_cast<size_t>(i)]->getInitialPos().x, 120 + 90 * i, 0.01);
+    EXPECT_NEAR(hand()[static_cast<size_t>(i)]->getPositionX(), 120 + 90 * i, 0.01);
   }
   // A new deal replaces the hand, never adds to it.
   deal(clubs(3, 200));
@@ -256,7 +256,7 @@ TEST_F(HandCardsTest, BeforeTheGameTheLinearHandIsDealtOneCardEveryFiftiethOfASe
   engine->advanceMs(1200);
   ASSERT_EQ(hand().size(), 20u);
   EXPECT_NEAR(hand().front()->getInitialPos().x, 0, 0.05);
-  EXPECT_NEAR(hand().back()->getInitialPos().x, 960 - 108, 0.05);
+  EXPECT_NEAR(hand().back()->getInitialPos().x, 960 - 90, 0.05);
 }
 
 TEST_F(HandCardsTest, AnEmptyHandOnlyHasItsDropAreaAndHolder) {
@@ -402,6 +402,76 @@ TEST_F(HandCardsTest, TapThenPileThrowsOnceAfterTheFlight) {
   EXPECT_EQ(thrown().size(), 1u);
 }
 
+// A throw leaves only on the player's own turn, whatever the last trick's
+// end let go: each attempt on a fresh table, the events applied as the
+// server's pushes bring them (Bea's turn, her card ends the trick, then the
+// moment of the case).
+TEST_F(HandCardsTest, AThrowGoesOutOnlyOnMyOwnTurn) {
+  enum class Moment { AfterATrickEnd, DuringAnothersTurn, OnMyOwnTurn };
+  enum class Gesture { DragOntoThePile, TapThenPile };
+  struct Case {
+    const char* name;
+    CardShape shape;
+    Gesture gesture;
+    Moment moment;
+  };
+  const Case cases[] = {
+      {"fan drop after a trick end", CARD_SHAPE_FLOWER, Gesture::DragOntoThePile, Moment::AfterATrickEnd},
+      {"fan drop during another's turn", CARD_SHAPE_FLOWER, Gesture::DragOntoThePile, Moment::DuringAnothersTurn},
+      {"fan drop on my turn", CARD_SHAPE_FLOWER, Gesture::DragOntoThePile, Moment::OnMyOwnTurn},
+      {"linear drag after a trick end", CARD_SHAPE_LINEAR, Gesture::DragOntoThePile, Moment::AfterATrickEnd},
+      {"linear drag during another's turn", CARD_SHAPE_LINEAR, Gesture::DragOntoThePile, Moment::DuringAnothersTurn},
+      {"linear drag on my turn", CARD_SHAPE_LINEAR, Gesture::DragOntoThePile, Moment::OnMyOwnTurn},
+      {"linear tap then pile after a trick end", CARD_SHAPE_LINEAR, Gesture::TapThenPile, Moment::AfterATrickEnd},
+      {"linear tap then pile during another's turn", CARD_SHAPE_LINEAR, Gesture::TapThenPile,
+       Moment::DuringAnothersTurn},
+      {"linear tap then pile on my turn", CARD_SHAPE_LINEAR, Gesture::TapThenPile, Moment::OnMyOwnTurn},
+  };
+  auto apply = [&](GameAnimationEvent code, OwnedRecord record) {
+    view()->setnextItemProcessTime(-1);
+    view()->updateUIOnNetworkEvent(event(code, std::move(record)));
+    engine->advanceMs(2000);  // the event's own sequence has run
+  };
+  auto turnOf = [&](const std::string& player) {
+    TurnReceivedStruct turn;
+    turn.playerTurn = player;
+    turn.turnStartTime = ScreenHelpers::GetUTCTimeIntervalSince1970();
+    turn.turnEndTime = turn.turnStartTime + 15;
+    apply(ANIMATE_PLAYER_TURN_RECEIVED, makeRecord(turn));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showGame(c.shape, false, true);
+    thrown().clear();
+    deal({Card(Two, EClubs, 2), Card(Five, EClubs, 5), Card(Nine, EClubs, 9)});
+    turnOf("b@x");
+    RoundResult round;
+    round.fromPile = 1;
+    round.toPile = 2;
+    round.cardCount = 1;
+    round.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
+    apply(ANIMATE_WINNER_TURN, makeRecord(round));
+    if (c.moment == Moment::DuringAnothersTurn) turnOf("c@x");
+    if (c.moment == Moment::OnMyOwnTurn) turnOf(kMe);
+
+    CardSprite* card = hand().back();  // drawn on top in the fan
+    const plat::Rect box = testsupport::EngineDriver::boxOnScreen(card);
+    const plat::Vec2 grip = c.shape == CARD_SHAPE_FLOWER ? plat::Vec2(box.getMidX(), box.getMidY()) : onLinearCard(card);
+    const plat::Rect onto = testsupport::EngineDriver::boxOnScreen(pile(1));
+    if (c.gesture == Gesture::DragOntoThePile) {
+      engine->drag(grip, plat::Vec2(onto.getMidX(), onto.getMidY()));
+    } else {
+      engine->tap(grip);
+      engine->tapNode(pile(1));
+    }
+    engine->advanceMs(1000);
+    const bool mine = c.moment == Moment::OnMyOwnTurn;
+    ASSERT_EQ(thrown().size(), mine ? 1u : 0u);
+    if (mine) EXPECT_EQ(thrown()[0], (Move{9, 9, 1}));
+    EXPECT_EQ(hand().size(), mine ? 2u : 3u);
+  }
+}
+
 TEST_F(HandCardsTest, APileTapWithoutASelectionOrFlagIsClaimedAndDoesNothing) {
   showGame(CARD_SHAPE_LINEAR);
   deal(clubs(5));
@@ -465,8 +535,12 @@ TEST_F(HandCardsTest, ADragOverAMagneticPileAsksToDeclareOnceAndStopsTheCard) {
   // The card's box before each move must hold the finger: small steps.
   plat::Vec2 at = start;
   int dialogs = 0;
-  for (int step = 1; step <= 40 && dialogs == 0; ++step) {
-    at = start + (magnet - start) * (static_cast<float>(step) / 40.0f);
+  // Along the hand first (where the card hangs centred under the finger),
+  // then straight up to the pile.
+  const plat::Vec2 turn(magnet.x, start.y);
+  for (int step = 1; step <= 80 && dialogs == 0; ++step) {
+    const float f = static_cast<float>(step) / 40.0f;
+    at = f <= 1 ? start + (turn - start) * f : turn + (magnet - turn) * (f - 1);
     engine->touchMove(at);
     dialogs = static_cast<int>(engine->findAll([](plat::Node* n) {
                                         return n->getTag() == CardSprite::kDeclareDialogTag;
@@ -478,6 +552,9 @@ TEST_F(HandCardsTest, ADragOverAMagneticPileAsksToDeclareOnceAndStopsTheCard) {
   engine->touchMove(at + plat::Vec2(30, 30));
   EXPECT_EQ(card->getPosition(), held) << "the card no longer follows";
   EXPECT_EQ(engine->findAll([](plat::Node* n) { return n->getTag() == CardSprite::kDeclareDialogTag; }).size(), 1u);
+  // Released above the hand on my turn the card is thrown (and leaves the
+  // hand): held here to look at it.
+  plat::RefPtr<CardSprite> kept(card);
   engine->touchUp(at + plat::Vec2(30, 30));
   EXPECT_FALSE(card->isDragBlocked());
 }

@@ -16,6 +16,7 @@
 #include "platform/jni/Java.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/LayoutCheck.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
@@ -270,10 +271,55 @@ TEST_F(ResultSceneTest, TheColumnHangsFromTheCentreOutwards) {
     const int lowerFirst = n % 2 == 1 ? (n + 1) / 2 : n / 2;
     for (int i = lowerFirst + 1; i < n; ++i)
       expected[static_cast<size_t>(i)] = expected[static_cast<size_t>(i - 1)] - gap - h(i - 1) / 2 - h(i) / 2;
+    // Three and more rows at this spacing leave the screen: the column is
+    // then shrunk to fit (ResultSceneTest.EverythingIsOnTheScreen...), the
+    // order and the left edge kept.
+    const bool fits = n <= 2;
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(lines[static_cast<size_t>(i)]->getAnchorPoint(), plat::Vec2(0, 0.5f));
       EXPECT_FLOAT_EQ(lines[static_cast<size_t>(i)]->getPositionX(), 0.55f * 960);
-      EXPECT_NEAR(lines[static_cast<size_t>(i)]->getPositionY(), expected[static_cast<size_t>(i)], 0.01f) << i;
+      if (fits) EXPECT_NEAR(lines[static_cast<size_t>(i)]->getPositionY(), expected[static_cast<size_t>(i)], 0.01f) << i;
+      if (i > 0) EXPECT_LT(lines[static_cast<size_t>(i)]->getPositionY(), lines[static_cast<size_t>(i - 1)]->getPositionY());
+    }
+  }
+}
+
+// Whatever the ranks, with two to six players and me at any of them (and
+// two sharing the last rank): every picture, text and button of the result
+// screen lies on the screen.
+TEST_F(ResultSceneTest, EverythingIsOnTheScreenForEveryRankOfTwoToSixPlayers) {
+  const char* others[] = {"a@x", "b@x", "c@x", "d@x", "e@x"};
+  const plat::Rect screen(0, 0, 960, 640);
+  for (int players = 2; players <= 6; ++players) {
+    for (int myRank = 1; myRank <= players; ++myRank) {
+      for (bool sharedLast : {false, true}) {
+        if (sharedLast && players < 3) continue;
+        SCOPED_TRACE(std::to_string(players) + " players, mine rank " + std::to_string(myRank) +
+                     (sharedLast ? ", the last two sharing their rank" : ""));
+        showSixSeats();
+        std::vector<FinalResult> rows;
+        for (int rank = 1, k = 0; rank <= players; ++rank) {
+          const int shown = sharedLast && rank == players ? players - 1 : rank;
+          rows.push_back(rank == myRank ? row(kMe, shown, 100, "Well played") : row(others[k++], shown, -100, "note"));
+        }
+        ResultScene* screen_ = openResult(rows);
+        engine->advanceMs(100);
+        for (plat::Node* n : EngineDriver::findAll(screen_, [](plat::Node* n) {
+               return n->isVisible() && (dynamic_cast<plat::Label*>(n) || dynamic_cast<plat::Sprite*>(n) ||
+                                         dynamic_cast<plat::MenuItem*>(n));
+             })) {
+          // The glow behind my tile is light, not a thing on the screen.
+          if (shows(n, "tvka_glowbg.png")) continue;
+          bool shown = true;
+          for (const plat::Node* p = n; p; p = p->getParent()) shown = shown && p->isVisible();
+          if (!shown) continue;
+          const plat::Rect box = EngineDriver::boxOnScreen(n);
+          EXPECT_TRUE(box.getMinX() >= -1 && box.getMinY() >= -1 && box.getMaxX() <= 961 && box.getMaxY() <= 641)
+              << (dynamic_cast<plat::Label*>(n) ? static_cast<plat::Label*>(n)->getString() : std::string("a picture"))
+              << " at " << box.getMinX() << "," << box.getMinY() << " " << box.size.width << "x" << box.size.height;
+        }
+        for (const std::string& finding : plat::checkLayout(screen_, plat::Size(960, 640))) ADD_FAILURE() << finding;
+      }
     }
   }
 }

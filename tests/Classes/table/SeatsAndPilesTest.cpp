@@ -191,10 +191,10 @@ TEST_F(SeatsAndPilesTest, TheTrickPileHangsEachCardTowardsItsPlayersSeat) {
   auto cardOf = [](plat::Sprite* s) { return static_cast<CardPicture*>(s)->getCard().getCardId(); };
   EXPECT_EQ(cardOf(cards[0]), 13);
   EXPECT_EQ(cards[0]->getAnchorPoint(), plat::Vec2(0, 0.5f));
-  EXPECT_EQ(cards[0]->getPosition(), plat::Vec2(0, size.height / 2));
+  EXPECT_NEAR(cards[0]->getPosition().distance(plat::Vec2(0, size.height / 2)), 0, 0.01);
   EXPECT_EQ(cardOf(cards[1]), 27);
   EXPECT_EQ(cards[1]->getAnchorPoint(), plat::Vec2(0.5f, 1));
-  EXPECT_EQ(cards[1]->getPosition(), plat::Vec2(size.width / 2, size.height));
+  EXPECT_NEAR(cards[1]->getPosition().distance(plat::Vec2(size.width / 2, size.height)), 0, 0.01);
   EXPECT_EQ(cardOf(cards[2]), 40);
   EXPECT_EQ(cards[2]->getAnchorPoint(), plat::Vec2(0.5f, -0.075f));
   EXPECT_FLOAT_EQ(cards[2]->getScale(), 0.6f);

@@ -166,16 +166,23 @@ TEST_F(TableEventsTest, MyTurnLetsMeThrowWithTheTurnSound) {
   EXPECT_EQ(plays("6_timer"), 2);
 }
 
-TEST_F(TableEventsTest, HandEventsBuildTheHandWithASortButtonEachTime) {
+// A rejoin draws the hand from the table's state and again from the hand
+// push: one Sort button stays, and it still sorts.
+TEST_F(TableEventsTest, HandRedrawsLeaveOneSortButton) {
   showFourSeats();
-  dealMe({baseCard(3, 1, 3), baseCard(40, 4, 1)});
+  dealMe({baseCard(40, 4, 1), baseCard(3, 1, 3)});
   ASSERT_EQ(layer()->getVectorOfCardSprite().size(), 2u);
   EXPECT_EQ(view()->getHandCardsShape(), CARD_SHAPE_LINEAR);
   apply(ANIMATE_HAND_CARDS_REDRAW);
+  apply(ANIMATE_HAND_CARDS_REDRAW);
   EXPECT_EQ(layer()->getVectorOfCardSprite().size(), 2u) << "redrawn from my player's cards, not added";
-  int sorts = 0;
-  for (plat::Node* child : layer()->getChildren()) sorts += child->getTag() == GamePlayLayer::kSortButtonTag;
-  EXPECT_EQ(sorts, 2);
+  std::vector<plat::Node*> sorts;
+  for (plat::Node* child : layer()->getChildren())
+    if (child->getTag() == GamePlayLayer::kSortButtonTag) sorts.push_back(child);
+  ASSERT_EQ(sorts.size(), 1u);
+  engine->advanceMs(1500);  // its shake has run
+  engine->tapNode(sorts.front());
+  EXPECT_EQ(layer()->getVectorOfCardSprite().front()->getCard()->getCardId(), 3) << "clubs before spades";
 }
 
 TEST_F(TableEventsTest, MyAcceptedThrowBecomesMyTrickCard) {

@@ -170,20 +170,65 @@ TEST_F(BotScriptTest, EveryAnswerIsLegalOverWholeGames) {
   }
 }
 
-TEST_F(BotScriptTest, TheLowestCardLeadsAndFollowsAndAnEmptyHandAnswersZero) {
-  LuaObject hand;
-  // Ace, two and king of clubs, five of hearts.
-  hand.insertVal("1", LuaParam(std::vector<std::string>{"1", "2", "13", "31"}));
-  LuaParam arg(&hand), seat(1), who("bot1");
-  helper.callVoidLuaFuncWithParam("set_current_hand_cards_of_every_player", &arg, &seat, nullptr);
-  helper.callVoidLuaFuncWithParam("clear_cards_of_throwable_pile", nullptr);
-  EXPECT_EQ(helper.callIntLuaFuncWithParam("remove_card_from_player_hand", &who, &seat, nullptr).intResult, 2);
-  sendCards("set_cards_of_throwable_pile", {10});  // ten of clubs led
-  EXPECT_EQ(helper.callIntLuaFuncWithParam("remove_card_from_player_hand", &who, &seat, nullptr).intResult, 13);
-  sendCards("set_cards_of_throwable_pile", {45});  // six of spades led: laad with the ace
-  EXPECT_EQ(helper.callIntLuaFuncWithParam("remove_card_from_player_hand", &who, &seat, nullptr).intResult, 1);
-  LuaParam nobody(3);
+// The script's choices as a careful player makes them, one table of moves
+// on one seat: what it holds, what lies on the table, what it answers.
+TEST_F(BotScriptTest, ChoicesLeadFollowAndLaadAsACarefulPlayerDoes) {
+  struct Move {
+    const char* name;
+    std::vector<std::string> hand;   // seat 1's hand as the engine sends it
+    std::vector<int> onTable;        // empty: the seat leads
+    std::vector<int> laadSuits;      // suits a laad was given on since the last discard
+    int expected;
+  };
+  // Clubs 1-13, diamonds 14-26, hearts 27-39, spades 40-52; aces high.
+  const Move moves[] = {
+      {"leads the lowest card of the suit the others can follow most", {"2", "3", "13", "31"}, {}, {}, 31},
+      {"follows with the highest card under the one that holds the trick", {"2", "9", "13", "31"}, {10}, {}, 9},
+      {"follows low when every card it holds is above the trick's", {"13", "1", "31"}, {2}, {}, 13},
+      {"gives laad with its highest card when it cannot follow", {"1", "2", "13", "31"}, {45}, {}, 1},
+      {"keeps away from a suit a laad was given on", {"2", "3", "40", "41"}, {}, {1}, 41},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    helper.callVoidLuaFuncWithParam("reset_members", nullptr);
+    LuaObject hand;
+    hand.insertVal("1", LuaParam(m.hand));
+    LuaParam arg(&hand), seat(1), who("bot1");
+    helper.callVoidLuaFuncWithParam("set_current_hand_cards_of_every_player", &arg, &seat, nullptr);
+    if (m.onTable.empty()) helper.callVoidLuaFuncWithParam("clear_cards_of_throwable_pile", nullptr);
+    else sendCards("set_cards_of_throwable_pile", m.onTable);
+    for (int suit : m.laadSuits) {
+      LuaParam s(suit);
+      helper.callIntLuaFuncWithParam("set_suits_on_which_laad_was_given", &s, nullptr);
+    }
+    EXPECT_EQ(helper.callIntLuaFuncWithParam("remove_card_from_player_hand", &who, &seat, nullptr).intResult,
+              m.expected);
+  }
+  LuaParam who("bot1"), nobody(3);
   EXPECT_EQ(helper.callIntLuaFuncWithParam("remove_card_from_player_hand", &who, &nobody, nullptr).intResult, 0);
+}
+
+// The cards a laad brought into the hand are not led back while the bot
+// holds another card: seed 15's bots led one two of diamonds fourteen times.
+TEST_F(BotScriptTest, TheCardsJustTakenByALaadAreNotLedBack) {
+  auto choose = [&](const std::vector<std::string>& held) {
+    LuaObject hand;
+    hand.insertVal("1", LuaParam(held));
+    LuaParam arg(&hand), seat(1), who("bot1");
+    helper.callVoidLuaFuncWithParam("set_current_hand_cards_of_every_player", &arg, &seat, nullptr);
+    helper.callVoidLuaFuncWithParam("clear_cards_of_throwable_pile", nullptr);
+    return helper.callIntLuaFuncWithParam("remove_card_from_player_hand", &who, &seat, nullptr).intResult;
+  };
+  helper.callVoidLuaFuncWithParam("reset_members", nullptr);
+  // Two of diamonds led; a laad brings it back with the king of spades.
+  EXPECT_EQ(choose({"15", "20", "23"}), 15);
+  const int next = choose({"15", "52", "20", "23"});
+  EXPECT_NE(next, 15);
+  EXPECT_NE(next, 52) << "nor the laad's card";
+  // With nothing else left, what it took is all it can lead.
+  helper.callVoidLuaFuncWithParam("reset_members", nullptr);
+  EXPECT_EQ(choose({"15"}), 15);
+  EXPECT_EQ(choose({"15", "52"}), 15);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/GameLib/services/ScriptTestSupport.h"
 
+#include "platform/UserDefault.h"
+
 namespace {
 
 using zorva::LuaHelper;
@@ -79,6 +81,25 @@ TEST_F(LuaManagerTest, WhitelistAcceptsHttpsAddressesWhoseHostIsListed) {
   }
   manager()->fillWhiteListedServers({});
   EXPECT_FALSE(manager()->isServerWhiteListed("https://scripts.example.com/a.lua"));
+}
+
+// A new manager takes its list from the settings, so a stored script address
+// on a listed host loads without anyone filling the list.
+TEST_F(LuaManagerTest, ANewManagerListsTheServersOfItsSetting) {
+  LuaManager::destruct();
+  EXPECT_EQ(manager()->whiteListedServers,
+            (std::vector<std::string>{"scripts.tivoka.example", "cdn.zorvacdn.example"}));
+  EXPECT_TRUE(manager()->isServerWhiteListed("https://scripts.tivoka.example/bots/brain.lua"));
+
+  LuaManager::destruct();
+  plat::UserDefault::getInstance()->setStringForKey(LuaManager::kServersKey, "a.example,,b.example:8443");
+  EXPECT_EQ(manager()->whiteListedServers, (std::vector<std::string>{"a.example", "b.example:8443"}));
+  EXPECT_FALSE(manager()->isServerWhiteListed("https://scripts.tivoka.example/bots/brain.lua"));
+
+  LuaManager::destruct();
+  plat::UserDefault::getInstance()->setStringForKey(LuaManager::kServersKey, "");
+  EXPECT_TRUE(manager()->whiteListedServers.empty());
+  EXPECT_FALSE(manager()->isServerWhiteListed("https://a.example/x.lua"));
 }
 
 TEST_F(LuaManagerTest, TheOwnScriptLoadsWithAnEmptyList) {

@@ -13,6 +13,7 @@
 
 #include "tests/platform/host/HostRun.h"
 #include "tests/support/GameServerHarness.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TestHome.h"
 
 namespace {
@@ -57,7 +58,7 @@ class DropRunTest : public ::testing::Test {
     const std::string drop = "trick:" + std::to_string(dropTrick);
     GameServerOptions options;
     options.scenarioJson = scenarioJson;
-    options.extraArgs = {"--drop-at", drop};
+    options.extraArgs = {"--drop-at", drop, "--seed", "7"};
     server_ = std::make_unique<GameServerHarness>(options);
     if (!server_->started()) return HostRun();
     std::vector<std::string> args = hosttest::onlineArgs(*server_);
@@ -141,6 +142,9 @@ TEST_F(DropRunTest, ARunCutOffMidTrickRejoinsItsTableAndPlaysEveryTrickToTheEnd)
   EXPECT_TRUE(has(run.out, "cards           : 52 accounted for at the rejoin")) << run.out;
   EXPECT_FALSE(has(run.out, "CARDS:")) << run.out;
   EXPECT_TRUE(exists(home_ + "/snapshots/rejoin.png"));
+  // The rebuilt table as a player sees it: the trick's cards towards their
+  // players, one Sort button, the discard pile a closed deck.
+  EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/rejoin.png", "online_run_rejoin"));
   const std::vector<ServerLogEvent> results = tableEvents(*server_, "result");
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].conn(), rejoins[0].conn());

@@ -46,7 +46,7 @@ TEST(OfflineRunTest, ASeededGamePlaysThroughTheScreensToItsResultAndASecondRunSh
   EXPECT_TRUE(has(run.out, "seed            : 7")) << run.out;
   EXPECT_TRUE(has(run.out, "tap             : \"I Accept\"")) << run.out;
   EXPECT_TRUE(has(run.out, "tap             : \"Play Offline\"")) << run.out;
-  EXPECT_TRUE(has(run.out, "cards           : 52 accounted for after each of 32 trick(s)")) << run.out;
+  EXPECT_TRUE(has(run.out, "cards           : 52 accounted for after each of 28 trick(s)")) << run.out;
   EXPECT_TRUE(has(run.out, "the app ended through its own exit")) << run.out;
   EXPECT_FALSE(has(run.out, "CARDS:")) << run.out;
   // What the screen showed, trick by trick, is what it showed before.

@@ -1,8 +1,8 @@
 // The main command's online game: the host launched as a user starts it
-// signs in to the loopback game server, joins "classic" from the lobby, plays
-// every local turn by touches, leaves at the result and signs out; checked
-// against what the server logged. A server that goes silent mid-game fails
-// the run.
+// signs in as a new guest through the screens, joins "classic" from the
+// lobby, plays every local turn by touches to the game's real end, leaves at
+// the result and signs out; checked against what the server logged. A server
+// that goes silent mid-game fails the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,6 +42,8 @@ class OnlineRunTest : public ::testing::Test {
   HostRun play(const std::string& tableKeys, const std::vector<std::string>& extra = {}) {
     GameServerOptions options;
     options.scenarioJson = hosttest::tableScenario(tableKeys);
+    // The host's seed deals the server's game, as run.sh hands it to both.
+    options.extraArgs = {"--seed", "7"};
     server_ = std::make_unique<GameServerHarness>(options);
     if (!server_->started()) return HostRun();
     std::vector<std::string> args = hosttest::onlineArgs(*server_);
@@ -199,10 +201,62 @@ TEST_F(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServers
 
   // The screen showed the server's tricks: cards in order, takers, finishers.
   const std::vector<Trick> played = serverTricks(log);
-  EXPECT_EQ(6u, played.size());
   for (const Trick& trick : played)
     for (const auto& [who, card] : trick.plays) EXPECT_FALSE(who.empty() || card.empty()) << trick;
-  EXPECT_EQ(clientTricks(readWholeFile(scratch_.file("tricks.txt"))), played);
+  const std::string tricks = readWholeFile(scratch_.file("tricks.txt"));
+  EXPECT_EQ(clientTricks(tricks), played);
+
+  // The new guest signed in through the screens and sits under the
+  // nickname its card published.
+  for (const char* step : {"tap             : \"Play Online\"", "tap             : \"Guest Login\"",
+                           "type            : \"Mira\" into the guest profile's name box",
+                           "tap             : avatar 4 of the guest profile", "tap             : \"LOGIN\"",
+                           "sign-in         : as a new guest, through the screens",
+                           "card            : \"Mira\" stored at the server"})
+    EXPECT_TRUE(has(run.out, step)) << step << "\n" << run.out;
+  std::vector<ServerLogEvent> stored;
+  std::string seatedAs;
+  for (const ServerLogEvent& e : log) {
+    if (e.event() == "card" && e.str("what") == "stored") stored.push_back(e);
+    if (e.event() == "table" && e.str("what") == "seated" && e.doc()["names"].HasMember(me.c_str()))
+      seatedAs = e.doc()["names"][me.c_str()].GetString();
+  }
+  ASSERT_EQ(1u, stored.size());
+  EXPECT_EQ("Mira", stored[0].str("nickname"));
+  // The card's picture is the tapped avatar's file (the stand-in draws the
+  // built-in avatars from the asset manifest, so its bytes are none here).
+  EXPECT_TRUE(has(readWholeFile(home_ + "/UserDefault.json"), "guest_avatar_4.png"));
+  EXPECT_EQ("Mira", seatedAs);
+
+  // The game went to its real end: the players finished in turn, ranks 1 to
+  // 4 each once, with the money of the server's result.
+  const ServerLogEvent* outcome = nullptr;
+  for (const ServerLogEvent& e : log)
+    if (e.event() == "table" && e.str("what") == "result") outcome = &e;
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_TRUE(outcome->boolean("complete"));
+  std::map<std::string, std::string> names;  // the server's players by the names they sat under
+  for (const ServerLogEvent& e : log)
+    if (e.event() == "table" && e.str("what") == "seated")
+      for (auto it = e.doc()["names"].MemberBegin(); it != e.doc()["names"].MemberEnd(); ++it)
+        names[it->name.GetString()] = it->value.GetString();
+  std::set<int> ranks;
+  std::string resultLine = "result:";
+  int finished = 0;
+  for (const auto& row : outcome->doc()["rows"].GetArray()) {
+    const int rank = row["rank"].GetInt();
+    const int won = row["won"].GetInt();
+    ranks.insert(rank);
+    resultLine += std::string(finished++ ? ", " : " ") + "rank " + std::to_string(rank) + " " +
+                  names[row["player"].GetString()] + " " + (won >= 0 ? "+" : "") + std::to_string(won);
+    // The money on the result screen, as the screen writes it.
+    const std::string shown = won < 0 ? "-" + std::to_string(-won) : std::to_string(won);
+    EXPECT_TRUE(has(run.out.substr(run.out.find("result screen   :")), shown)) << shown << "\n" << run.out;
+  }
+  EXPECT_EQ(ranks, (std::set<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(has(tricks, resultLine)) << resultLine << "\n" << tricks;
+  EXPECT_TRUE(has(run.out, "result screen   : ")) << run.out;
+  EXPECT_TRUE(has(run.out.substr(run.out.find("result screen   :")), "MIRA")) << run.out;
 
   for (const char* moment : {"deal", "result"}) {
     SCOPED_TRACE(moment);

@@ -4,6 +4,7 @@ The client side reads the pushes with ElementTree and keeps its own idea of
 its hand and of the trick; it shares no code with the server's table.
 """
 
+import base64
 import os
 import random
 import sys
@@ -612,6 +613,8 @@ class RejoinTest(TableCase):
     def test_the_command_line_drop_names_a_trick(self):
         import gameserver
         base = ["--cert-dir", "x"]
+        self.assertEqual(gameserver.parse_args(base + ["--seed", "15"]).table_seed, 15)
+        self.assertIsNone(gameserver.parse_args(base).table_seed)
         self.assertEqual(gameserver.parse_args(base + ["--drop-at", "trick:3"]).drop_at_trick, 3)
         self.assertIsNone(gameserver.parse_args(base).drop_at_trick)
         for bad in ("trick:0", "trick:", "deal:1", "trick:x", "3"):
@@ -622,6 +625,97 @@ class RejoinTest(TableCase):
                         gameserver.parse_args(base + ["--drop-at", bad])
                     finally:
                         sys.stderr = stderr
+
+
+NS_CARDS = "zorva:game:vcards"
+PICTURE = base64.b64encode(b"\x89PNG\r\n\x1a\n a picture").decode()
+
+
+def card_payload(fb_id, nickname="", picture=PICTURE, kind="png"):
+    return ("<fb_id>%s</fb_id><vcard><PHOTO><TYPE>%s</TYPE><BINVAL>%s</BINVAL></PHOTO>%s</vcard>"
+            % (fb_id, kind, picture, "<NICKNAME>%s</NICKNAME>" % nickname if nickname else ""))
+
+
+class CardsTest(TableCase):
+    """The card a guest publishes: stored, answered, and the name it is seated under."""
+
+    def player(self, token, **table):
+        return Player(self, {"cards": True, "table": dict(FAST, **table)}, token=token)
+
+    def test_the_own_contact_comes_after_the_login_and_the_card_names_the_seat(self):
+        p = self.player("cards-1", seed=3)
+        node = p.me.split("@")[0]
+        contact = p.push("zorva:game:contacts")
+        ns = "zorva:game:contacts"
+        self.assertEqual([text(contact, ns, "friend", name) for name in ("fb_id", "jabber_id")], [node, p.me])
+        self.assertIsNotNone(contact.find(q(ns, "end")))
+
+        answer = p.call(NS_CARDS, card_payload(node, "Mira"), to=SERVICE)
+        self.assertEqual(answer.get("type"), "result")
+        self.assertEqual(text(answer, NS_CARDS, "query", "vcard", "PHOTO", "BINVAL"), PICTURE)
+        self.assertEqual(text(answer, NS_CARDS, "query", "vcard", "PHOTO", "TYPE"), "png")
+
+        p.join()
+        info = p.push("mcg:iq:tableinfo")
+        ns = "mcg:iq:tableinfo"
+        names = {text(s_, ns, "playerid"): text(s_, ns, "name") for s_ in info.findall(q(ns, "player"))}
+        self.assertEqual(names[p.me], "Mira")
+        self.assertEqual(self.table_log(p, "seated")[0]["names"][p.me], "Mira")
+
+        # Another player asking for the card gets the nickname and the picture.
+        other = self.player("cards-2")
+        fetched = other.call(NS_CARDS, "<domain>guest.tivoka.test</domain><fb_id>%s</fb_id>" % node,
+                             to=SERVICE, kind="get")
+        self.assertEqual(fetched.get("type"), "result")
+        self.assertEqual(text(fetched, NS_CARDS, "query", "NICKNAME"), "Mira")
+        self.assertEqual(text(fetched, NS_CARDS, "query", "vcard"), PICTURE)
+        unknown = other.call(NS_CARDS, "<fb_id>nobody</fb_id>", to=SERVICE, kind="get")
+        self.assertEqual(unknown.get("type"), "result")
+        self.assertIsNone(unknown.find(q(NS_CARDS, "query", "NICKNAME")))
+
+    def test_a_card_is_refused_for_someone_else_or_when_it_is_no_card(self):
+        p = self.player("cards-3")
+        node = p.me.split("@")[0]
+        cases = [
+            ("another player's id", card_payload("somebody-else", "Eve"), "Not your card"),
+            ("a picture that is no Base64", card_payload(node, "Eve", picture="not*base64"), "Bad card"),
+            ("a picture too large", card_payload(node, "Eve", picture=base64.b64encode(b"x" * 300000).decode()),
+             "Bad card"),
+            ("a nickname too long", card_payload(node, "E" * 41), "Bad card"),
+            ("a picture type that names a path", card_payload(node, "Eve", kind="../png"), "Bad card"),
+        ]
+        for name, payload, reason in cases:
+            with self.subTest(name):
+                self.assertEqual(p.error_text(p.call(NS_CARDS, payload, to=SERVICE), NS_CARDS), reason)
+        # Nothing was stored: the seat keeps the account's name.
+        p.join()
+        info = p.push("mcg:iq:tableinfo")
+        ns = "mcg:iq:tableinfo"
+        names = {text(s_, ns, "playerid"): text(s_, ns, "name") for s_ in info.findall(q(ns, "player"))}
+        self.assertEqual(names[p.me], node)
+
+    def test_without_the_key_cards_are_not_answered(self):
+        p = Player(self, {"table": dict(FAST)}, token="cards-4")
+        answer = p.call(NS_CARDS, card_payload(p.me.split("@")[0], "Mira"), to=SERVICE)
+        self.assertEqual(answer.get("type"), "error")
+        self.assertNotIn("zorva:game:contacts", [ns for ns, _ in p.pushes])
+
+
+class SeedTest(TableCase):
+    """`--seed` deals every table's games, so a run can be repeated."""
+
+    @classmethod
+    def setUpClass(cls):
+        from harness import ServerProcess
+        cls.server = ServerProcess("--seed", "15")
+
+    def test_the_command_line_seed_deals_the_table(self):
+        p = self.player()
+        p.join()
+        p.push("mcg:iq:handcards")
+        dealt = self.table_log(p, "deal")[0]["hands"]
+        expected = table.deal(None, random.Random(15))
+        self.assertEqual([dealt[player] for player in self.table_log(p, "seated")[0]["players"]], expected)
 
 
 A, B, C, D = "a", "b", "c", "d"

@@ -1,0 +1,114 @@
+// The engine's layout check on small scenes: one case per kind of finding,
+// and the things a person cannot see that it must leave alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Layer.h"
+#include "platform/engine/LayoutCheck.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Sprite.h"
+#include "tests/support/EngineDriver.h"
+#include "tests/support/TestHome.h"
+
+using namespace plat;
+
+namespace {
+
+Label* text(const std::string& s, float x, float y, float size = 20) {
+  Label* label = Label::createWithSystemFont(s, "helvetica.ttf", size);
+  label->setPosition(x, y);
+  return label;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Layer*)> build;
+  std::vector<std::string> findings;
+};
+
+TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
+  testsupport::TestHome home;
+  const Case cases[] = {
+      {"a label inside its picture, on the screen", [](Layer* l) {
+         Scale9Sprite* bar = Scale9Sprite::create("tvka_popup.png");
+         bar->setContentSize(Size(300, 60));
+         bar->setPosition(480, 320);
+         bar->addChild(text("Fits well", 150, 30));
+         l->addChild(bar);
+       }, {}},
+      {"text wider than the picture it sits on", [](Layer* l) {
+         Scale9Sprite* bar = Scale9Sprite::create("tvka_popup.png");
+         bar->setContentSize(Size(60, 60));
+         bar->setPosition(480, 320);
+         bar->addChild(text("Far too long for it", 30, 30));
+         l->addChild(bar);
+       }, {"label \"Far too long for it\" runs outside Scale9Sprite (\"Far too long for it\")"}},
+      {"text that wraps past the height its box was given", [](Layer* l) {
+         Label* box = Label::createWithSystemFont("one two three four five six", "helvetica.ttf", 20, Size(80, 30));
+         box->setPosition(480, 320);
+         l->addChild(box);
+       }, {"label \"one two three four five six\" runs outside its own box"}},
+      {"text off the screen's edge", [](Layer* l) { l->addChild(text("Edge", 955, 320)); },
+       {"label \"Edge\" runs off the screen"}},
+      {"two labels over each other", [](Layer* l) {
+         l->addChild(text("First", 480, 320));
+         l->addChild(text("Second", 490, 325));
+       }, {"label \"First\" and label \"Second\" overlap"}},
+      {"a button partly and a button wholly off the screen", [](Layer* l) {
+         Button* partly = Button::create("tvka_popup.png");
+         partly->setContentSize(Size(100, 40));
+         partly->setPosition(Vec2(940, 320));
+         partly->setName("partly");
+         l->addChild(partly);
+         Button* wholly = Button::create("tvka_popup.png");
+         wholly->setContentSize(Size(100, 40));
+         wholly->setPosition(Vec2(1800, 320));
+         wholly->setName("wholly");
+         l->addChild(wholly);
+       }, {"touchable Button \"partly\" lies partly off the screen", "touchable Button \"wholly\" lies off the screen"}},
+      {"a label wholly off the screen is seen by nobody", [](Layer* l) { l->addChild(text("Away", 1500, 320)); }, {}},
+      {"a label under a popup's overlay is not seen", [](Layer* l) {
+         l->addChild(text("Under", 480, 320));
+         l->addChild(text("Beneath", 490, 325));
+         l->addChild(LayerColor::create(Color4B(0, 0, 0, 230), 960, 640));
+       }, {}},
+      {"an overlay too light to hide hides nothing", [](Layer* l) {
+         l->addChild(text("Under", 480, 320));
+         l->addChild(text("Beneath", 490, 325));
+         l->addChild(LayerColor::create(Color4B(0, 0, 0, 60), 960, 640));
+       }, {"label \"Under\" and label \"Beneath\" overlap"}},
+      {"a hidden label counts for nothing", [](Layer* l) {
+         l->addChild(text("Shown", 480, 320));
+         Label* hidden = text("Hidden", 490, 325);
+         hidden->setVisible(false);
+         l->addChild(hidden);
+       }, {}},
+      {"rows a scrolling list holds beyond its edge", [](Layer* l) {
+         ScrollView* list = ScrollView::create();
+         list->setContentSize(Size(300, 100));
+         list->setPosition(Vec2(300, 300));
+         list->addChild(text("Row shown", 150, 50));
+         list->addChild(text("Row below", 150, -400));
+         l->addChild(list);
+       }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::EngineDriver engine;
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    c.build(layer);
+    engine.run(scene);
+    EXPECT_EQ(checkLayout(scene, Size(960, 640)), c.findings);
+  }
+}
+
+}  // namespace
