@@ -779,7 +779,9 @@ tablelimits::Verdict Game::checkAfterApplying(IncomingNetworkEvent& event) const
   Game trial(quiet, *this);
   IncomingNetworkEvent applied(code, std::move(copy));
   trial.applyEvent(applied);
-  return tablelimits::checkModel(trial, trial.knownPlayers_);
+  // A game start deals a new deck while the last game's cards may still lie
+  // on the piles, until the pile information that comes with it replaces them.
+  return tablelimits::checkModel(trial, trial.knownPlayers_, code != IN_GAME_START);
 }
 
 void Game::onPlayersSeated(const std::vector<PlayerInfoStruct>& seats) {

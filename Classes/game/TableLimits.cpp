@@ -314,7 +314,7 @@ Verdict checkTableInfo(const TableInfo& table) {
   return std::nullopt;
 }
 
-Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers) {
+Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers, bool countPiles) {
   const int max = game.getMaxPlayers();
   if (Verdict v = checkMaxPlayers(max, "maxplayer")) return v;
   const int decks = decksOf(game.getDeckCount());
@@ -340,7 +340,7 @@ Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers) 
   // A seat update may have put someone else into the local seat.
   if (mine && !mineSeated && mine->getHandCards())
     if (Verdict v = ledger.addAll(*mine->getHandCards(), "my hand", kCardsInDeck)) return v;
-  if (const std::vector<PileModel>* piles = game.getPiles()) {
+  if (const std::vector<PileModel>* piles = countPiles ? game.getPiles() : nullptr) {
     for (const PileModel& pile : *piles) {
       if (Verdict v = ledger.addAll(pile.cards(), "pile " + std::to_string(pile.getTag()), most)) return v;
       total += static_cast<int64_t>(pile.cards().size());

@@ -97,7 +97,8 @@ Verdict checkTableInfo(const TableInfo& table);
 // The model as it stands: seats within the table, counts, the cards it
 // knows (hands and piles) at most once and 52 per deck in all, the cards
 // laid in the trick by seated players, winners and result rows of players
-// who sat here (`knownPlayers`).
-Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers);
+// who sat here (`knownPlayers`). Without `countPiles` the cards lying on the
+// piles are left out: after a game start they are the last game's.
+Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers, bool countPiles = true);
 
 }  // namespace tablelimits

@@ -291,4 +291,36 @@ TEST_F(RefusedEvents, ARefusedAnswerStillSettlesItsRequest) {
   EXPECT_NE(fingerprint(game), before);  // the turn moved on, nothing else
 }
 
+// The next game at the same table: the last game's cards still lie on the
+// discard pile when the game start deals a full deck again. That is a new
+// deal, not a table holding two decks: nothing is refused and no table state
+// is asked for, and the pile information that follows clears the pile.
+TEST_F(RefusedEvents, TheNextGameStartsOverTheLastGamesDiscards) {
+  RecordingHub hub;
+  TableInfo table = dealtTable();
+  // The last game is over: 48 cards on the discard pile, d@t lost with four.
+  table.handCards->cards.clear();
+  for (auto& seat : table.players) seat.cardCount = seat.playerId == "d@t" ? 4 : 0;
+  table.pileVector->piles[1] = pileRecord(2, sentCards(48, 201, [](int i) { return i + 5; }));
+  Game game(hub, table);
+  plat::RecordingSystemLog log;
+
+  GameStartInfo start;
+  start.messages = {"Boot Value:100", "Deck Count:1"};
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_GAME_START, start));
+  EXPECT_EQ(game.getGameState(), GAMESTATE_GAME_STARTED);
+  EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 13);
+
+  PileVector piles;
+  piles.tableId = "t";
+  piles.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_INFORMATION, piles));
+  game.addOnIncomingNetworkEvent(
+      makeIncomingEvent(IN_HAND_CARDS, CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(13, 301, [](int i) { return i + 14; })}));
+  EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 13u);
+  std::string line;
+  EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+  EXPECT_EQ(hub.tableStateAsks, 0);
+}
+
 }  // namespace
