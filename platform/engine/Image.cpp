@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileUtils.h"
 #include "platform/SystemLog.h"
@@ -56,6 +57,16 @@ bool Image::initWithSize(int width, int height, const Color4B& fill) {
     pixels_[i + 2] = fill.b;
     pixels_[i + 3] = fill.a;
   }
+  error_.clear();
+  return true;
+}
+
+bool Image::initWithPixels(int width, int height, std::vector<uint8_t> pixels) {
+  if (!sizeAllowed(width, height)) return fail("image size out of range");
+  if (pixels.size() != static_cast<size_t>(width) * height * 4) return fail("pixel data of the wrong size");
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(pixels);
   error_.clear();
   return true;
 }
