@@ -31,6 +31,7 @@
 #include "GameLib/xmpp/session/SessionServices.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -163,6 +164,7 @@ bool AppController::applicationDidFinishLaunching() {
   frames->addSpriteFramesWithFile("Plist_Tuvek_2.plist");
 
   director->setAnimationInterval(kAnimationIntervalSec);
+  plat::Device::setKeepScreenOn(true);
 
   plat::GLView* view = director->getOpenGLView();
   const plat::Size frame = view->getFrameSize();

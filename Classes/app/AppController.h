@@ -114,6 +114,7 @@ class AppController : public plat::Application,
   static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
 
   static constexpr const char* kProductTitle = "Zorva Tivoka";
+  static constexpr const char* kStartText = "Start";
   static constexpr const char* kDefaultAvatar = "player_male.png";
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
 
@@ -285,7 +286,9 @@ class AppController : public plat::Application,
   // Opens an address outside the app when it may leave: https, or the app
   // store's own scheme; anything else is logged and dropped.
   static bool openUrlOutside(const std::string& url);
-  void showPopUpWithPopUpDetail();
+  // The details in the shared dialog with a "Start" button, which opens the
+  // friend list on the table layer while a table is shown.
+  void showPopUpWithPopUpDetail(const PopUpMsgAndButton& details);
 
   // --- helpers for screens (AppControllerScreens.cpp) ---
   float GET_FONT_SIZE_VERY_VERY_SMALL();
@@ -401,7 +404,7 @@ class AppController : public plat::Application,
   }
 
   // --- chat relay, predefined messages, chat arrival ---
-  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternativeTo);
+  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
@@ -447,7 +450,7 @@ class AppController : public plat::Application,
                                 const std::string& folder);
 
   // --- avatars and player cards ---
-  plat::Sprite* getSpriteForId(const std::string& playerId);
+  plat::Sprite* getSpriteForId(const std::string& playerId) override;
   void updateAvatarWithDownloadedImage(const std::string& url, plat::Sprite* sprite);
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);
@@ -469,7 +472,7 @@ class AppController : public plat::Application,
   void PurchaseProduct(const std::string& id);
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
-  void showShopScreen();
+  void showShopScreen() override;
   virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
                             const std::string& action);
   void cheatClaim(const std::string& tableId, const std::string& accusedId);
@@ -606,9 +609,8 @@ class AppController : public plat::Application,
   std::string m_luaUrl;
   std::vector<std::unique_ptr<ButtonOrderStruct>> m_buttonOrder;
   std::vector<std::unique_ptr<ButtonOrderStruct>> m_pendingButtonOrder;
+  // Its number of entries counts the unpacked archives.
   std::map<std::string, std::string> m_imagePathForKey;
-  // The archive address last unpacked for each button type.
-  std::map<std::string, std::string> m_unpackedButtonArchives;
   // Card records the session is working on (they stay the hub's).
   std::vector<std::unique_ptr<VCardInfoStrt>> m_pendingCards;
 

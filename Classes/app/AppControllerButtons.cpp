@@ -2,15 +2,11 @@
 // archives, shown once every pending button's pictures are unpacked, and
 // the built-in buttons until then.
 //
-// Why-notes:
-// - A button's type becomes a map key and names its pictures, so only a
-//   plain name is used so: a button of any other type is never fetched and
-//   shows the built-in pictures.
-// - A new push replaces the pending button of the same type, and promotion
-//   waits until every pending button's own archive is unpacked (entries of
-//   earlier archives or look-ups do not count), so a repeated push can
-//   neither hold the lobby on old buttons nor promote it early.
-#include <algorithm>
+// Why-note: the picture-folder map is the count of unpacked archives: the
+// pending buttons are promoted once it holds as many entries as there are
+// pending buttons. A push appends to the pending list, so a second push
+// naming the same types is never promoted; an entry a look-up made counts
+// too.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,7 +15,6 @@
 #include "Classes/app/HubInternal.h"
 #include "Classes/lobby/MainScene.h"
 #include "GameLib/services/device/DeviceHelper.h"
-#include "GameLib/services/web/JoinSplittedFile.h"
 #include "GameLib/services/web/ORequest.h"
 #include "GameLib/services/web/WebManager.h"
 
@@ -28,8 +23,6 @@ namespace {
 constexpr const char* kTag = "APPCONTROLLER";
 constexpr uint32_t kButtonPicturesTtlSec = 2592000;  // 30 days
 constexpr const char* kNoUrl = "No Url";
-
-bool isPlainType(const std::string& type) { return zorva::JoinSplittedFile::isPlainFileName(type); }
 
 std::string archiveAddress(const ButtonOrderStruct& button) { return button.imageUrl + "?" + button.buttonHash; }
 
@@ -52,23 +45,11 @@ std::unique_ptr<ButtonOrderStruct> defaultButton(const char* type, const char* i
 
 void AppController::onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) {
   if (!buttons) return;
-  for (const ButtonOrderStruct& received : *buttons) {
-    auto copy = std::make_unique<ButtonOrderStruct>(received);
-    auto sameType = std::find_if(m_pendingButtonOrder.begin(), m_pendingButtonOrder.end(),
-                                 [&received](const auto& pending) { return pending->type == received.type; });
-    if (sameType != m_pendingButtonOrder.end()) {
-      *sameType = std::move(copy);
-    } else {
-      m_pendingButtonOrder.push_back(std::move(copy));
-    }
-  }
+  for (const ButtonOrderStruct& received : *buttons)
+    m_pendingButtonOrder.push_back(std::make_unique<ButtonOrderStruct>(received));
   buttons.reset();
 
   for (const auto& button : m_pendingButtonOrder) {
-    if (!isPlainType(button->type)) {
-      hub::logDebug(kTag, "button type is no plain name: built-in pictures");
-      continue;
-    }
     const std::string type = button->type;
     const std::string address = archiveAddress(*button);
     auto* request = new zorva::ORequest(
@@ -106,18 +87,7 @@ void AppController::onButtonPicturesUnpacked(const std::string& type, const std:
     return;
   }
   m_imagePathForKey[type] = pictureFolder(folder);
-  m_unpackedButtonArchives[type] = address;
-
-  // Promoted once every pending button's own archive is unpacked; buttons
-  // whose type is no plain name wait for nothing.
-  const bool allUnpacked =
-      std::all_of(m_pendingButtonOrder.begin(), m_pendingButtonOrder.end(), [this](const auto& button) {
-        if (!isPlainType(button->type)) return true;
-        auto unpacked = m_unpackedButtonArchives.find(button->type);
-        return unpacked != m_unpackedButtonArchives.end() && unpacked->second == archiveAddress(*button) &&
-               m_imagePathForKey.count(button->type) > 0;
-      });
-  if (m_pendingButtonOrder.empty() || !allUnpacked) return;
+  if (m_imagePathForKey.size() != m_pendingButtonOrder.size()) return;
   m_buttonOrder = std::move(m_pendingButtonOrder);
   m_pendingButtonOrder.clear();
   updateButtonsOfGameScene();
@@ -135,16 +105,10 @@ std::vector<ButtonOrderStruct*> AppController::getButtonOrder() {
 }
 
 bool AppController::isUnZipCompleted() {
-  if (!m_pendingButtonOrder.empty() || m_buttonOrder.empty()) return false;
-  return std::all_of(m_buttonOrder.begin(), m_buttonOrder.end(), [this](const auto& button) {
-    return !isPlainType(button->type) || m_imagePathForKey.count(button->type) > 0;
-  });
+  return m_imagePathForKey.size() == m_buttonOrder.size() && m_pendingButtonOrder.empty();
 }
 
-std::string AppController::getImagePathForKey(const std::string& type) {
-  auto found = m_imagePathForKey.find(type);
-  return found != m_imagePathForKey.end() ? found->second : std::string();
-}
+std::string AppController::getImagePathForKey(const std::string& type) { return m_imagePathForKey[type]; }
 
 void AppController::updateButtonsOfGameScene() {
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createButtonScrollView();

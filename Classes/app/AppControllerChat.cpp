@@ -35,9 +35,10 @@ void removeLast(std::vector<std::string>& list, const std::string& text) {
 }  // namespace
 
 void AppController::sendGameMessage(const std::string& to, const std::string& text,
-                                    const std::string& alternativeTo) {
+                                    const std::string& alternateTo) {
+  hub::logDebug("AppController", "in sendGameMessage....");
   if (!CJabber::isJabberInitialised()) return;
-  CJabber::getInstance()->SendMessageW(buzz::Jid(alternativeTo.empty() ? to : alternativeTo), text);
+  CJabber::getInstance()->SendMessageW(buzz::Jid(alternateTo.empty() ? to : alternateTo), text);
 }
 
 void AppController::showChatLayerFor(const std::string& conversationId, bool closeAfterSend) {

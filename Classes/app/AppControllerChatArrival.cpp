@@ -43,7 +43,8 @@ void AppController::OnMessageReceived(std::unique_ptr<CPPMessageReceived> messag
   if (from) {
     auto entry = std::make_unique<GameMsgStruct>();
     entry->sender = sender;
-    entry->content = from->GetFriendName() + kFriendSays + message->text;
+    // Cut as the store keeps it, so the screens show what is stored.
+    entry->content = ChatSqliteHelper::storedContent(from->GetFriendName() + kFriendSays + message->text);
     entry->time = message->time;
     entry->msgReceivedType = GameMsgStruct::RECEIVED;
     // The chat store keeps its own copy of the fields.

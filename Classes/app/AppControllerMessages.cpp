@@ -6,8 +6,12 @@
 #include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
 #include "Classes/game/Game.h"
+#include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
+#include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/talk/base/urlencode.h"
@@ -129,8 +133,18 @@ void AppController::onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton>) {
 
 void AppController::showPopUpWithDelay(float) { plat::Scheduler::getInstance()->unschedule(this, kPopUpDelayKey); }
 
-// Nothing calls it, and the details it would show are not kept.
-void AppController::showPopUpWithPopUpDetail() {}
+// Nothing calls it: the pushed details are not kept, so the caller hands
+// them over.
+void AppController::showPopUpWithPopUpDetail(const PopUpMsgAndButton& details) {
+  PopUpDialog::createAndShowPopUpDialog(kProductTitle, details.message, kStartText, "",
+                                        [](POPUP_CALLBACK_TYPE answer) {
+                                          if (answer != POPUP_CALLBACK_POSITIVE) return;
+                                          FriendListLayer* friends = FriendListLayer::createFriendListLayer();
+                                          GamePlayLayer* table = GameScene::runningTableLayer();
+                                          if (table && friends) table->addFriendListLayer(friends);
+                                        },
+                                        kNoticeTag);
+}
 
 // ---------------------------------------------------------------- coupons
 

@@ -11,6 +11,7 @@
 #include "Classes/game/Money.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
+#include "GameLib/services/foundation/HttpsLink.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -83,26 +84,14 @@ bool AppController::isAllowedScriptUrl(const std::string& url) {
   return url.compare(0, 8, "https://") == 0 && zorva::DeviceHelper::isZorvaUrl(url);
 }
 
-namespace {
-
-bool isHttpsAddress(const std::string& address) {
-  static const std::string kScheme = "https://";
-  if (address.size() <= kScheme.size()) return false;
-  for (size_t i = 0; i < kScheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
-  return true;
-}
-
-}  // namespace
-
 std::string AppController::getPrivacyAndLegalUrl() {
   // The server names the pages; only https ones open, else the built-in one.
-  if (m_gameStuff && isHttpsAddress(m_gameStuff->tnc)) return m_gameStuff->tnc;
+  if (m_gameStuff && zorva::isHttpsLink(m_gameStuff->tnc)) return m_gameStuff->tnc;
   return plat::UserDefault::getInstance()->getStringForKey(kPrivacyUrlKey, kPrivacyUrlDefault);
 }
 
 std::string AppController::getTermsAndConditionsUrl() {
-  if (m_gameStuff && isHttpsAddress(m_gameStuff->termsAndConditions)) return m_gameStuff->termsAndConditions;
+  if (m_gameStuff && zorva::isHttpsLink(m_gameStuff->termsAndConditions)) return m_gameStuff->termsAndConditions;
   return plat::UserDefault::getInstance()->getStringForKey(kTermsUrlKey, kTermsUrlDefault);
 }
 

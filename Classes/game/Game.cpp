@@ -792,35 +792,21 @@ bool Game::applyOutgoingNetworkEvent() {
   const OutgoingNetworkEvent& request = *next;
   const int kind = request.getEvent();
 
-  bool handedOver = false;
+  // A request the session drops (signed out) stays pending like any other:
+  // the model then waits until a new table model replaces it.
   switch (kind) {
-    case OUT_LEAVE_TABLE: handedOver = hub_.leavegame(tableId_); break;
-    case OUT_CARD_PICK:
-      handedOver = hub_.SendCardPicked(request.getint(), request.getInt1(), request.getInt2());
-      break;
-    case OUT_CARD_THROW:
-      handedOver = hub_.SendCardThrown(request.getint(), request.getInt1(), request.getInt2());
-      break;
-    case OUT_PLAYER_INFO: handedOver = hub_.SendGetPlayerInfo(request.getstring()); break;
-    default: break;  // not a request this model sends
+    case OUT_LEAVE_TABLE: hub_.leavegame(tableId_); break;
+    case OUT_CARD_PICK: hub_.SendCardPicked(request.getint(), request.getInt1(), request.getInt2()); break;
+    case OUT_CARD_THROW: hub_.SendCardThrown(request.getint(), request.getInt1(), request.getInt2()); break;
+    case OUT_PLAYER_INFO: hub_.SendGetPlayerInfo(request.getstring()); break;
+    default: break;  // not a request this model sends; it stays pending all the same
   }
-  if (!handedOver && pendingRequest_ == kind) {
-    // Nothing was sent (the session drops requests while signed out), so no
-    // answer will come; waiting for one would hold the table for ever.
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
-                                        "request %d not sent", kind);
-    pendingRequest_ = 0;
-    if (!incoming_.empty()) applyIncomingNetworkEvent();
-    else applyOutgoingNetworkEvent();
-  }
-  return handedOver;
+  return true;
 }
 
-void Game::clearOutgoingNetworkEventsOnNetworkDisconnect() {
-  outgoing_.clear();
-  pendingRequest_ = 0;
-  if (!incoming_.empty()) applyIncomingNetworkEvent();
-}
+// The request in flight stays pending: only its answer is applied from here
+// on, until the table that comes with the next login replaces this model.
+void Game::clearOutgoingNetworkEventsOnNetworkDisconnect() { outgoing_.clear(); }
 
 bool GameObjOffline::applyOutgoingNetworkEvent() {
   gameEngineLog("offline table object: outgoing event");

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <set>
 
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/storage/SqliteStatement.h"
 #include "platform/FileUtils.h"
 #include "platform/SystemLog.h"
@@ -17,18 +17,17 @@ namespace {
 
 const char* kTag = "ChatSqliteHelper";
 
+// Fails on every start but the first: the table is there already.
 const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS MsgLogTable_New_Tuvek (userid TEXT, sender TEXT, content TEXT, "
+    "CREATE TABLE MsgLogTable_New_Tuvek (userid TEXT, sender TEXT, content TEXT, "
     "msgReceivedType INTEGER, msgType INTEGER, time TEXT)";
 const char* kInsert =
     "INSERT INTO MsgLogTable_New_Tuvek (userid, sender, content, msgReceivedType, msgType, time) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-// Everything up to the row just older than the newest ?3 rows goes; with
-// fewer rows the inner select is empty and nothing matches.
-const char* kTrim =
-    "DELETE FROM MsgLogTable_New_Tuvek WHERE userid = ?1 AND sender = ?2 AND rowid <= "
-    "(SELECT rowid FROM MsgLogTable_New_Tuvek WHERE userid = ?1 AND sender = ?2 "
-    "ORDER BY rowid DESC LIMIT 1 OFFSET ?3)";
+const char* kSelectTimes =
+    "SELECT time FROM MsgLogTable_New_Tuvek WHERE userid = ?1 AND sender = ?2 ORDER BY rowid";
+const char* kDeleteSecond =
+    "DELETE FROM MsgLogTable_New_Tuvek WHERE userid = ?1 AND sender = ?2 AND time = ?3";
 const char* kCount =
     "SELECT count(*) FROM MsgLogTable_New_Tuvek WHERE userid = ?1 AND sender = ?2";
 const char* kMarkRead =
@@ -71,6 +70,10 @@ std::string ChatSqliteHelper::timeText(double seconds) {
   return std::to_string(static_cast<int64_t>(seconds));
 }
 
+std::string ChatSqliteHelper::storedContent(const std::string& content) {
+  return utf8Head(content, kMaxContentBytes);
+}
+
 bool ChatSqliteHelper::CreateMessageLogTable() {
   Connection db(m_dbPath);
   if (!db.exec(kCreateTable)) return false;
@@ -89,7 +92,7 @@ void ChatSqliteHelper::AddMessageLogToDataBase(const GameMsgStruct& msg) {
   Statement insert(db, kInsert);
   insert.bind(1, *own)
       .bind(2, msg.sender)
-      .bind(3, msg.content)
+      .bind(3, storedContent(msg.content))
       .bind(4, static_cast<int64_t>(msg.msgReceivedType))
       .bind(5, static_cast<int64_t>(msg.msgType))
       .bind(6, timeText(msg.time));
@@ -98,9 +101,22 @@ void ChatSqliteHelper::AddMessageLogToDataBase(const GameMsgStruct& msg) {
 }
 
 bool ChatSqliteHelper::trim(Connection& db, const std::string& own, const std::string& sender) {
-  Statement trim(db, kTrim);
-  trim.bind(1, own).bind(2, sender).bind(3, static_cast<int64_t>(m_conversationLimit));
-  return trim.run();
+  int64_t oldest = 0;
+  int count = 0;
+  {
+    Statement times(db, kSelectTimes);
+    times.bind(1, own).bind(2, sender);
+    while (times.step() == Statement::Step::kRow) {
+      if (count == 0) oldest = std::strtoll(times.text(0).c_str(), nullptr, 10);
+      ++count;
+    }
+  }
+  // Every row of the oldest second goes at once; a conversation whose oldest
+  // row is at 0 or before is never trimmed.
+  if (oldest < 1 || count <= m_conversationLimit) return true;
+  Statement remove(db, kDeleteSecond);
+  remove.bind(1, own).bind(2, sender).bind(3, std::to_string(oldest));
+  return remove.run();
 }
 
 void ChatSqliteHelper::CheckCountAndDeleteMessageForPlayer(const std::string& sender) {
@@ -206,9 +222,7 @@ void ChatSqliteHelper::deleteIncomingMessagesForSender(const std::string& sender
 void ChatSqliteHelper::deleteAllIncomingMessages(bool markAsRead) {
   if (markAsRead) {
     getIncomingMessageListSize();
-    std::set<std::string> marked;
-    for (const auto& msg : m_incoming)
-      if (marked.insert(msg->sender).second) MarkAllMessagesAsReadMessageForSender(msg->sender);
+    for (const auto& msg : m_incoming) MarkAllMessagesAsReadMessageForSender(msg->sender);
   }
   m_incoming.clear();
 }

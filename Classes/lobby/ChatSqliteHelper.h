@@ -10,12 +10,16 @@
 //   it (resource included), which the hub hands in through the own-address
 //   source. Without one (before the first sign-in) every operation that
 //   needs it does nothing. Reads and deletes touch only the own rows.
-// - A conversation keeps its newest 100 rows by insertion order, whatever
-//   their times say.
-// - The table is made "if not exists" with the columns older files already
-//   have, so those files keep working.
+// - Past 100 rows a conversation loses every row of its oldest second
+//   (stored whole seconds), so it may drop below 100; one whose oldest row
+//   is at 0 or before is never trimmed.
+// - The table is made on every start; the statement fails (and is ignored)
+//   once the table exists.
+// - A message keeps at most kMaxContentBytes of its content, cut between two
+//   UTF-8 characters: a stanza may carry megabytes, a chat row does not.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +46,12 @@ class ChatSqliteHelper {
   static constexpr const char* kTableName = "MsgLogTable_New_Tuvek";
   static constexpr int kUnread = 1;
   static constexpr int kRead = 2;
+  static constexpr size_t kMaxContentBytes = 4096;
+
+  // What the store keeps of a message's content, and so what the screens
+  // show of one: its longest start of at most kMaxContentBytes that ends
+  // between two UTF-8 characters.
+  static std::string storedContent(const std::string& content);
 
   // Fixes the path in the writable folder and makes the table.
   explicit ChatSqliteHelper(OwnAddressSource ownAddress = {});
@@ -51,14 +61,16 @@ class ChatSqliteHelper {
 
   void setOwnAddressSource(OwnAddressSource ownAddress) { m_ownAddress = std::move(ownAddress); }
 
-  // True when the table is there afterwards (also when it already was).
+  // True when it made the table; false when it was there already or the
+  // file does not open.
   bool CreateMessageLogTable();
   const std::string& GetMessageLogDBPath() const { return m_dbPath; }
 
   // --- stored history ---
   // Stores a copy of the record's fields, then trims its conversation.
   void AddMessageLogToDataBase(const GameMsgStruct& msg);
-  // Keeps the newest kConversationLimit rows of the own conversation.
+  // Past kConversationLimit rows, the own conversation's rows of its oldest
+  // second go.
   void CheckCountAndDeleteMessageForPlayer(const std::string& sender);
   // Rows of the own conversation; 0 without an own record or a database.
   int GetChatMessageCountForPlayer(const std::string& sender);

@@ -24,6 +24,8 @@ TutorialPage::TutorialPage(std::string url) : url_(std::move(url)), shared_(std:
         shared->picture = std::make_unique<TutorialBytes>(response->data->begin(), response->data->end());
       },
       std::string(kTagPrefix) + url_, false, kTtlSec);
+  // The addresses come from outside: https only.
+  request->httpsOnly = true;
   zorva::WebManager::getInstance()->getWebPage(request);
 }
 

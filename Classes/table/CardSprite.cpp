@@ -32,7 +32,7 @@ CardSprite* CardSprite::create(const Card* card) {
   if (!card) return nullptr;
   plat::SpriteFrame* frame = CardPicture::faceFrame(*card);
   if (!frame) return nullptr;
-  auto* sprite = new (std::nothrow) CardSprite();
+  auto* sprite = new (std::nothrow) CardSprite(nullptr);
   if (!sprite || !sprite->initWithSpriteFrame(frame)) {
     delete sprite;
     return nullptr;
@@ -67,7 +67,11 @@ GamePlayLayer* CardSprite::tableLayer() const { return dynamic_cast<GamePlayLaye
 
 MainView* CardSprite::view() const {
   GamePlayLayer* layer = tableLayer();
-  return layer ? layer->getGameViewController() : nullptr;
+  MainView* shown = layer ? layer->getGameViewController() : nullptr;
+  // A card made without a delegate (a flight's or a pile's picture) reads
+  // its layer's.
+  if (m_delegate && m_delegate != shown) return nullptr;
+  return shown;
 }
 
 CardSprite* CardSprite::handAt(int index) const {
@@ -77,10 +81,24 @@ CardSprite* CardSprite::handAt(int index) const {
   return static_cast<size_t>(index) < hand.size() ? hand[static_cast<size_t>(index)] : nullptr;
 }
 
-CardSprite* CardSprite::getTargetPrevious() const { return handAt(getTag() - 1); }
-CardSprite* CardSprite::getTargetNext() const { return handAt(getTag() + 1); }
+CardSprite* CardSprite::getTargetPrevious() const {
+  return m_targetPrevious && m_targetPrevious == handAt(getTag() - 1) ? m_targetPrevious : nullptr;
+}
 
-void CardSprite::onEnter() { plat::Sprite::onEnter(); }
+CardSprite* CardSprite::getTargetNext() const {
+  return m_targetNext && m_targetNext == handAt(getTag() + 1) ? m_targetNext : nullptr;
+}
+
+void CardSprite::findNeighbours() {
+  setTargetPrevious(handAt(getTag() - 1));
+  setTargetNext(handAt(getTag() + 1));
+}
+
+void CardSprite::onEnter() {
+  plat::Sprite::onEnter();
+  m_targetPrevious = nullptr;
+  m_targetNext = nullptr;
+}
 
 void CardSprite::onExit() {
   plat::EventDispatcher::getInstance()->removeEventListenersForTarget(this);
@@ -210,6 +228,7 @@ bool CardSprite::onTouchBegan(plat::Touch* touch, plat::Event*) {
   const plat::Vec2 location = layer->convertTouchToNodeSpace(touch);
   if (!isHitAt(location)) return false;
   m_initialTouchLocation = location;
+  findNeighbours();
   return true;
 }
 
@@ -263,6 +282,7 @@ void CardSprite::swapWith(CardSprite* other, bool fan) {
   setTag(h);
   other->setTag(g);
   layer->setVectorOfCardSprite(std::move(hand));
+  findNeighbours();
 }
 
 void CardSprite::fanMove(const plat::Vec2& location) {

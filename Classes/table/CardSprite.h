@@ -4,10 +4,12 @@
 // it, a drag reorders the hand or throws the card onto a pile.
 //
 // Why-notes:
-// - The card holds no pointer to its neighbours or to the view controller:
-//   it looks its neighbours up in the layer's hand by its tag each time and
-//   reaches the view through its layer, so a card that a deal, a missed turn
-//   or a redraw took away is never followed.
+// - The neighbours are found in the layer's hand by the card's tag when a
+//   touch begins and after each swap, and are followed only while they are
+//   still the hand's entries beside the card; the delegate is used only
+//   while it is still the layer's view controller. So a card that a deal, a
+//   missed turn or a redraw took away, or a view controller that a
+//   resynchronisation replaced, is never followed.
 // - A touch is refused while the card is not at its own index in the hand
 //   (during the deal, which fills the hand right to left), so a swap always
 //   exchanges the entries it means to.
@@ -34,6 +36,13 @@ class CardSprite : public plat::Sprite {
 
   // Null for a null card, or for a card without a face in the card sheet.
   static CardSprite* create(const Card* card);
+  // Not yet initialised; the delegate set.
+  explicit CardSprite(MainView* delegate) : m_delegate(delegate) {}
+
+  // The table's view controller, read for the hand's shape, the turn and the
+  // table state.
+  void setDelegate(MainView* delegate) { m_delegate = delegate; }
+  MainView* getDelegate() const { return m_delegate; }
 
   // Null only for a sprite made without a card.
   const Card* getCard() const { return hasCard_ ? &card_ : nullptr; }
@@ -48,10 +57,12 @@ class CardSprite : public plat::Sprite {
   int getZorder1() const { return m_zorder1; }
   bool isDragBlocked() const { return m_isDragBlocked; }
 
-  // The hand's neighbours of this card, looked up by its tag; null at the
-  // ends or off the table.
+  // The hand's neighbours of this card while a touch is on it: null at the
+  // ends, off the table, and once a neighbour is no longer beside the card.
   CardSprite* getTargetPrevious() const;
   CardSprite* getTargetNext() const;
+  void setTargetPrevious(CardSprite* card) { m_targetPrevious = card; }
+  void setTargetNext(CardSprite* card) { m_targetNext = card; }
 
   // Registers the card's one-by-one touch listener.
   void touchSprite();
@@ -89,6 +100,8 @@ class CardSprite : public plat::Sprite {
   GamePlayLayer* tableLayer() const;
   MainView* view() const;
   CardSprite* handAt(int index) const;
+  // Both neighbours looked up again by the card's tag.
+  void findNeighbours();
   // Places the card at its resting place with its resting turn and order.
   void goHome(const plat::Vec2& anchor);
   void fanMove(const plat::Vec2& location);
@@ -103,6 +116,9 @@ class CardSprite : public plat::Sprite {
 
   Card card_;
   bool hasCard_ = false;
+  MainView* m_delegate = nullptr;
+  CardSprite* m_targetPrevious = nullptr;
+  CardSprite* m_targetNext = nullptr;
   plat::Vec2 m_initialPos;
   plat::Vec2 m_initialTouchLocation;
   bool m_isDragBlocked = false;

@@ -72,6 +72,7 @@ CardSprite* GamePlayLayer::newHandCard(const Card& card) {
   CardSprite* sprite = CardSprite::create(&card);
   if (!sprite) return nullptr;
   sprite->setScale(CardSprite::kHandScale);
+  sprite->setDelegate(view_);
   sprite->touchSprite();
   return sprite;
 }

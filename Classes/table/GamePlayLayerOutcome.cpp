@@ -7,9 +7,10 @@
 // Why-notes:
 // - Each step holds its own copies of the trick's cards and winners; the
 //   sequence runs on the layer, so a layer that goes takes it along.
-// - The next event waits at least as long as the trick's sequence runs, so
-//   it never starts before the trick has landed (a laad waits 2.0 s, or
-//   2.8 s online with a finished player).
+// - The next event waits the trick's delay (a laad 1.4 s, or 1.8 s online
+//   with a finished player, though those sequences run 2.0 s and 2.8 s) and
+//   for the sequence itself (tag 7002), so it never starts before the trick
+//   has landed.
 #include <algorithm>
 
 #include "Classes/app/AppController.h"
@@ -98,7 +99,7 @@ void GamePlayLayer::applyTrickEnd(const RoundResult& record) {
     delay = 1.6f;
   } else if (!finished) {
     sequence = plat::Sequence::create(wait(1.0f), fly, laad, wait(0.1f), clear, wait(0.7f), intoHand, wait(0.2f), countUp);
-    delay = 2.0f;
+    delay = 1.4f;
   } else if (offline) {
     sequence = plat::Sequence::create(rank, wait(0.01f), fly, laad, wait(0.1f), clear, wait(0.3f), intoHand, wait(0.2f),
                                       countUp);
@@ -106,7 +107,7 @@ void GamePlayLayer::applyTrickEnd(const RoundResult& record) {
   } else {
     sequence = plat::Sequence::create(rank, wait(1.0f), fly, laad, wait(0.1f), clear, wait(0.7f), intoHand, wait(1.0f),
                                       countUp);
-    delay = 2.8f;
+    delay = 1.8f;
   }
   // The pacing step waits for this too: a delay as long as the sequence
   // could otherwise apply the next event a frame before its last step.

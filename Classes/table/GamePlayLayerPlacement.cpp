@@ -181,6 +181,7 @@ void GamePlayLayer::setPileSpritesWithPile(const std::vector<PileModel>* piles) 
     const PileModel& model = (*piles)[i];
     PileSprite* pile = PileSprite::create();
     if (!pile) continue;
+    pile->setMainViewController(view_);
     const plat::Size size = PileSprite::sizeForShape(model.getShape());
     pile->createLayer(size);
     if (model.isAreaVisible()) {

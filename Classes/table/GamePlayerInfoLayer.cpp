@@ -7,6 +7,7 @@
 #include "Classes/lobby/CreatePrivateChatDialog.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
+#include "Classes/table/SpriteProperty.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -49,18 +50,33 @@ plat::Button* profileButton(const std::string& picture, const std::string& title
 
 }  // namespace
 
-GamePlayerInfoLayer* GamePlayerInfoLayer::createPlayerInfoLayer(const Player* player, MainView*) {
+GamePlayerInfoLayer* GamePlayerInfoLayer::createPlayerInfoLayer(Player* player, MainView* view) {
   auto* layer = new (std::nothrow) GamePlayerInfoLayer();
   if (!layer || !layer->init() || !player) {
     delete layer;
     return nullptr;
   }
-  layer->player_ = std::make_unique<Player>(*player);
+  layer->m_player = player;
+  layer->m_mainView = view;
+  layer->playerId_ = player->getPlayerId();
   AppController* hub = AppController::getInstance();
   const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
-  layer->myProfile_ = mine && !mine->GetJid().Str().empty() && player->getPlayerId() == mine->GetJid().Str();
+  layer->m_isMyProfile = mine && !mine->GetJid().Str().empty() && player->getPlayerId() == mine->GetJid().Str();
   layer->autorelease();
   return layer;
+}
+
+Player* GamePlayerInfoLayer::getPlayer() {
+  // Before the popup is on the table the record it was given is current.
+  if (!getParent()) return m_player;
+  m_player = nullptr;
+  if (auto* table = dynamic_cast<GamePlayLayer*>(getParent())) {
+    if (SpriteProperty* seat = table->getSpriteInfoOfPlayer(playerId_)) m_player = seat->getPlayer();
+  } else if (m_mainView) {
+    AppController* hub = AppController::getInstance();
+    if (hub && hub->getGameViewController() == m_mainView) m_player = m_mainView->getPlayerInfo(playerId_);
+  }
+  return m_player;
 }
 
 GamePlayerInfoLayer::~GamePlayerInfoLayer() = default;
@@ -99,17 +115,19 @@ void GamePlayerInfoLayer::acceptTouchesOnPopUp() {
   touches->setSwallowTouches(true);
   touches->onTouchBegan = [](plat::Touch*, plat::Event*) { return true; };
   touches->onTouchEnded = [this](plat::Touch* touch, plat::Event*) {
-    if (popupBg_ && !popupBg_->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch)))
+    if (m_popupBg && !m_popupBg->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch)))
       removeGamePlayerInfoLayer();
   };
   plat::EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touches, this);
 }
 
 void GamePlayerInfoLayer::createGamePlayerInfoView() {
-  visibleSize_ = plat::Director::getInstance()->getVisibleSize();
+  const Player* shown = getPlayer();
+  if (!shown) return;
+  m_visibleSize = plat::Director::getInstance()->getVisibleSize();
   const plat::Size window = plat::Director::getInstance()->getWinSize();
-  const float vw = visibleSize_.width;
-  const float vh = visibleSize_.height;
+  const float vw = m_visibleSize.width;
+  const float vh = m_visibleSize.height;
   AppController* hub = AppController::getInstance();
 
   addChild(plat::LayerColor::create(plat::Color4B(0, 0, 0, kDimAlpha), vw, vh));
@@ -119,7 +137,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   panel->setAnchorPoint(plat::Vec2(0.5f, 0.5f));
   panel->setPosition(vw / 2, vh / 2);
   addChild(panel, 0, kPanelTag);
-  popupBg_ = panel;
+  m_popupBg = panel;
   const float pw = panel->getContentSize().width;
   const float ph = panel->getContentSize().height;
   if (plat::Sprite* glow = plat::Sprite::create("tvka_glowbg.png")) {
@@ -150,7 +168,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   panel->addChild(frame, 0, kAvatarFrameTag);
   const float frameWidth = frame->getContentSize().width;
   const float frameHeight = frame->getContentSize().height;
-  if (plat::Sprite* avatar = hub ? hub->getSpriteForId(player_->getPlayerId()) : nullptr) {
+  if (plat::Sprite* avatar = hub ? hub->getSpriteForId(shown->getPlayerId()) : nullptr) {
     plat::ClippingNode* mask = Mask::getInstance()->getCircularMask(static_cast<float>(static_cast<int>(0.4f * frameWidth)));
     const plat::Size size = avatar->getContentSize();
     if (size.width > 0 && size.height > 0)
@@ -171,7 +189,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
     panel->addChild(bar, 0, kLevelBarTag);
     if (plat::Scale9Sprite* filler = plat::Scale9Sprite::create("tvka_userprofile_filler.png")) {
       filler->setContentSize(
-          plat::Size(levelFillerWidth(maxLevels, player_->getLevel(), vw), bar->getContentSize().height));
+          plat::Size(levelFillerWidth(maxLevels, shown->getLevel(), vw), bar->getContentSize().height));
       filler->setAnchorPoint(plat::Vec2(0, 0.5f));
       filler->setPosition(0, bar->getContentSize().height / 2);
       bar->addChild(filler);
@@ -181,21 +199,21 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   if (plat::Sprite* level = plat::Sprite::create("tvka_level.png")) {
     level->setScale(0.5f);
     badge->addChild(level);
-    plat::Label* text = plat::Label::createWithTTF(player_->getLevel(), kBoldFont, ScreenHelpers::GET_FONT_SIZE_SMALL());
+    plat::Label* text = plat::Label::createWithTTF(shown->getLevel(), kBoldFont, ScreenHelpers::GET_FONT_SIZE_SMALL());
     text->setColor(plat::Color3B::BLACK);
     badge->addChild(text);
   }
   badge->setVisible(false);
   panel->addChild(badge, 0, kLevelBadgeTag);
 
-  const std::string name = hub ? hub->getTrimmedStringWithRange(player_->getName(), 16) : player_->getName();
+  const std::string name = hub ? hub->getTrimmedStringWithRange(shown->getName(), 16) : shown->getName();
   plat::Label* nameLabel = plat::Label::createWithTTF(name, kBoldFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
   nameLabel->setColor(plat::Color3B::WHITE);
   nameLabel->setAnchorPoint(plat::Vec2(0.5f, 1));
   nameLabel->setPosition(frame->getPositionX(), barY - 0.1f * vh);
   panel->addChild(nameLabel, 0, kNameTag);
 
-  const std::string money = hub ? hub->getMoneyInShortFormat(player_->getMoney()) : player_->getMoney();
+  const std::string money = hub ? hub->getMoneyInShortFormat(shown->getMoney()) : shown->getMoney();
   plat::Label* chips = plat::Label::createWithTTF(money, kBoldFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
   plat::Sprite* icon = plat::Sprite::create("xp.png");
   // The chip icon is drawn as high as the chips text.
@@ -225,7 +243,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
     }
   }
   panel->addChild(container);
-  plat::Label* level = plat::Label::createWithTTF("LEVEL " + player_->getLevel(), kPlainFont,
+  plat::Label* level = plat::Label::createWithTTF("LEVEL " + shown->getLevel(), kPlainFont,
                                                   ScreenHelpers::GET_FONT_SIZE_TINY());
   level->setAnchorPoint(plat::Vec2(1, 0.5f));
   const plat::Rect bar_ = container->getBoundingBox();
@@ -258,36 +276,33 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
     auto handler = spec.handler;
     button->addTouchEventListener(
         [this, handler](plat::Ref* sender, plat::Widget::TouchEventType type) { (this->*handler)(sender, type); });
-    button->setVisible(!myProfile_);
+    button->setVisible(!m_isMyProfile);
     panel->addChild(button, 0, spec.tag);
   }
-  if (!myProfile_) showBlocked(player_->isBlocked());
+  if (!m_isMyProfile) showBlocked(shown->isBlocked());
 
   panel->runAction(plat::Sequence::create(plat::ScaleTo::create(0.1f, 1.2f), plat::ScaleTo::create(0.2f, 1.0f)));
 }
 
 void GamePlayerInfoLayer::showBlocked(bool blocked) {
-  if (!popupBg_) return;
-  if (plat::Node* unblock = popupBg_->getChildByTag(kUnblockTag)) unblock->setVisible(blocked);
-  if (plat::Node* block = popupBg_->getChildByTag(kBlockTag)) block->setVisible(!blocked);
+  if (!m_popupBg) return;
+  if (plat::Node* unblock = m_popupBg->getChildByTag(kUnblockTag)) unblock->setVisible(blocked);
+  if (plat::Node* block = m_popupBg->getChildByTag(kBlockTag)) block->setVisible(!blocked);
 }
 
-namespace {
-
-void sendChatAction(const Player& player, const char* action) {
+void GamePlayerInfoLayer::sendChatAction(const char* action, bool blocked) {
+  if (Player* player = getPlayer()) player->setBlocked(blocked);
   AppController* hub = AppController::getInstance();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
-  if (view) hub->performChatActionFor(view->getTableId(), player.getPlayerId(), action);
+  if (view) hub->performChatActionFor(view->getTableId(), playerId_, action);
 }
 
-}  // namespace
-
 void GamePlayerInfoLayer::onBlockButtonTouch(plat::Ref*, plat::Widget::TouchEventType type) {
-  if (type == plat::Widget::TouchEventType::ENDED) sendChatAction(*player_, "block");
+  if (type == plat::Widget::TouchEventType::ENDED) sendChatAction("block", true);
 }
 
 void GamePlayerInfoLayer::onUnblockButtonTouch(plat::Ref*, plat::Widget::TouchEventType type) {
-  if (type == plat::Widget::TouchEventType::ENDED) sendChatAction(*player_, "unblock");
+  if (type == plat::Widget::TouchEventType::ENDED) sendChatAction("unblock", false);
 }
 
 void GamePlayerInfoLayer::onMessageButtonTouch(plat::Ref*, plat::Widget::TouchEventType type) {
@@ -295,7 +310,7 @@ void GamePlayerInfoLayer::onMessageButtonTouch(plat::Ref*, plat::Widget::TouchEv
   auto* table = dynamic_cast<GamePlayLayer*>(getParent());
   if (!table) return;
   if (CreatePrivateChatDialog* dialog = CreatePrivateChatDialog::createPrivateChatDialog()) {
-    dialog->setTuvekPlayer(player_.get());
+    dialog->setTuvekPlayer(getPlayer());
     table->addChild(dialog, CreatePrivateChatDialog::kDepth);
   }
   plat::RefPtr<GamePlayerInfoLayer> keepAlive(this);
@@ -303,15 +318,8 @@ void GamePlayerInfoLayer::onMessageButtonTouch(plat::Ref*, plat::Widget::TouchEv
 }
 
 void GamePlayerInfoLayer::onGameChatSetAction(const GameChatActionStruct* answer) {
-  if (!popupBg_ || !answer) return;
+  if (!m_popupBg || !answer) return;
   const bool blocked = answer->action == "block";
-  player_->setBlocked(blocked);
   PopUpDialog::createAndShowPopUpDialog(kTitle, blocked ? kBlockedText : kUnblockedText, PopUpDialog::kNoticeTag);
   showBlocked(blocked);
-}
-
-void GamePlayerInfoLayer::onGameChatSetActionError(const GameChatActionStruct* answer) {
-  if (!popupBg_ || !answer) return;
-  PopUpDialog::createAndShowPopUpDialog(kTitle, answer->error.empty() ? "Something went wrong." : answer->error,
-                                        PopUpDialog::kNoticeTag);
 }

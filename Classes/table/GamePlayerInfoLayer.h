@@ -4,15 +4,17 @@
 // a tap outside its panel, the back key or Message.
 //
 // Why-notes:
-// - It keeps its own copy of the player: a seat update replaces the seat's
-//   record while the popup is open.
-// - Block and Unblock follow the server: the flag and the buttons change when
-//   the success answer arrives; an error answer leaves both and shows its
-//   notice.
+// - It works on the seat's own record of the player, so a flag set here is
+//   what the seat (and the profile opened again) shows. A seat update may
+//   replace that record while the popup is open: the popup keeps the
+//   player's id and finds the seat's current record by it each time, and
+//   does without one when the player has left.
+// - Block and Unblock set the player's flag at once and send the request;
+//   the buttons change when the answer arrives.
 // Main thread only.
 #pragma once
 
-#include <memory>
+#include <string>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -43,8 +45,9 @@ class GamePlayerInfoLayer : public plat::Layer {
   static constexpr const char* kBlockedText = "Now this player will not be able to send message to you.";
   static constexpr const char* kUnblockedText = "Now this player will  be able to send message to you.";
 
-  // Null when initialisation fails. The player is copied.
-  static GamePlayerInfoLayer* createPlayerInfoLayer(const Player* player, MainView* view);
+  // Null for no player or when initialisation fails. The player is the
+  // seat's record, not owned.
+  static GamePlayerInfoLayer* createPlayerInfoLayer(Player* player, MainView* view);
   ~GamePlayerInfoLayer() override;
 
   void onEnter() override;
@@ -56,12 +59,13 @@ class GamePlayerInfoLayer : public plat::Layer {
   void onBlockButtonTouch(plat::Ref* sender, plat::Widget::TouchEventType type);
   void onUnblockButtonTouch(plat::Ref* sender, plat::Widget::TouchEventType type);
   void onMessageButtonTouch(plat::Ref* sender, plat::Widget::TouchEventType type);
-  // The server's answers to a block or unblock.
+  // The server's answer to a block or unblock.
   void onGameChatSetAction(const GameChatActionStruct* answer);
-  void onGameChatSetActionError(const GameChatActionStruct* answer);
 
-  const Player* getPlayer() const { return player_.get(); }
-  bool isMyProfile() const { return myProfile_; }
+  // The seat's current record of the player shown; null once the player has
+  // left the table.
+  Player* getPlayer();
+  bool isMyProfile() const { return m_isMyProfile; }
 
   // The level bar's and filler's widths for a maximum and a level given as
   // texts (a text that is not a number counts as 0).
@@ -73,9 +77,12 @@ class GamePlayerInfoLayer : public plat::Layer {
 
  private:
   void showBlocked(bool blocked);
+  void sendChatAction(const char* action, bool blocked);
 
-  plat::Size visibleSize_;
-  std::unique_ptr<Player> player_;
-  plat::Node* popupBg_ = nullptr;  // a child
-  bool myProfile_ = false;
+  plat::Size m_visibleSize;
+  Player* m_player = nullptr;     // the seat's record, not owned; see getPlayer
+  plat::Node* m_popupBg = nullptr;  // a child
+  MainView* m_mainView = nullptr;   // not owned
+  bool m_isMyProfile = false;
+  std::string playerId_;
 };

@@ -100,7 +100,9 @@ GamePlayLayer* PileSprite::tableLayer() const {
 
 MainView* PileSprite::getMainViewController() const {
   GamePlayLayer* layer = tableLayer();
-  return layer ? layer->getGameViewController() : nullptr;
+  MainView* shown = layer ? layer->getGameViewController() : nullptr;
+  if (m_viewController && m_viewController != shown) return nullptr;
+  return shown;
 }
 
 PileModel* PileSprite::getPileModel() const {

@@ -46,6 +46,10 @@ class PileSprite : public plat::LayerColor {
   int getBoundPileIndex() const { return boundIndex_; }
   // The live model (see the note above); null before initOption.
   PileModel* getPileModel() const;
+  // The table's view controller, set before the sprite is built. It is used
+  // only while it is still the table layer's; a pile given none reads its
+  // layer's.
+  void setMainViewController(MainView* view) { m_viewController = view; }
   // The view controller of the table this pile is on, or null.
   MainView* getMainViewController() const;
   void addListener() {}
@@ -74,6 +78,7 @@ class PileSprite : public plat::LayerColor {
   void keep(plat::Sprite* picture);
 
   std::vector<plat::Sprite*> m_imagesOfPileCard;  // children
+  MainView* m_viewController = nullptr;  // not owned
   plat::Vec2 m_initialPos;
   std::optional<PileModel> model_;
   int boundIndex_ = -1;

@@ -100,28 +100,18 @@ void GameSoundManager::playCardMomentSound() {
 }
 
 void GameSoundManager::playTurnSound() {
-  if (!turnEffectsAllowed()) return;
-  // A second loop would lose the first one's id and play on for ever.
-  if (turnSoundId_ != kNoEffect) plat::EffectPlayer::getInstance()->stopEffect(turnSoundId_);
-  playBackgroundSound(pathOfEffect(kTimer));
-  turnSoundId_ = lastEffectId_;
+  if (turnEffectsAllowed()) playBackgroundSound(pathOfEffect(kTimer));
 }
 
 void GameSoundManager::stopPlayerTurnSound() {
-  plat::EffectPlayer* player = plat::EffectPlayer::getInstance();
-  if (turnSoundId_ != kNoEffect) player->stopEffect(turnSoundId_);
-  if (lastEffectId_ != kNoEffect && lastEffectId_ != turnSoundId_) player->stopEffect(lastEffectId_);
-  turnSoundId_ = kNoEffect;
+  if (lastEffectId_ != kNoEffect) plat::EffectPlayer::getInstance()->stopEffect(lastEffectId_);
 }
 
 void GameSoundManager::stopCurrentSound() {
   if (currentSoundId_ != kNoEffect) plat::EffectPlayer::getInstance()->stopEffect(currentSoundId_);
 }
 
-void GameSoundManager::stopAllEffects() {
-  plat::EffectPlayer::getInstance()->stopAllEffects();
-  turnSoundId_ = kNoEffect;
-}
+void GameSoundManager::stopAllEffects() { plat::EffectPlayer::getInstance()->stopAllEffects(); }
 
 void GameSoundManager::playVibration() {
   if (inBackground() || getDisableAll()) return;

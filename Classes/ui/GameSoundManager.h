@@ -5,9 +5,10 @@
 // screen shows live in the user-default store (a key never written reads
 // false, so nothing plays until the first-run defaults are written).
 //
-// Ids: every effect started overwrites the last effect id; the looped turn
-// sound also keeps an id of its own, so stopping the turn sound always stops
-// the loop even after a one-shot effect started later. Main thread only.
+// Ids: every effect started, one-shot or looped, overwrites the one last
+// effect id, and stopping the turn sound stops that effect: after a later
+// one-shot the looped turn sound plays on until every effect is stopped.
+// Main thread only.
 #pragma once
 
 #include <string>
@@ -54,13 +55,14 @@ class GameSoundManager {
   void playChipsMoment();
   void playCardShuffleSound();
   void playCardMomentSound();
-  // Looped; a turn sound already looping is stopped first.
+  // Looped.
   void playTurnSound();
   void playLaddSound();
   void playLadhoDorumiSound();
   void playButtonClickSound();
 
-  // Stops the looped turn sound and the last effect started.
+  // Stops the effect with the last effect id (the turn sound unless a later
+  // effect took the id).
   void stopPlayerTurnSound();
   // Stops the current sound; nothing records one, so it stops nothing.
   void stopCurrentSound();
@@ -69,7 +71,6 @@ class GameSoundManager {
   void playVibration();
 
   unsigned getLastEffectId() const { return lastEffectId_; }
-  unsigned getTurnSoundId() const { return turnSoundId_; }
 
   // "Sounds/" + name + ".mp3".
   static std::string pathOfEffect(const std::string& name);
@@ -82,5 +83,4 @@ class GameSoundManager {
 
   unsigned lastEffectId_ = kNoEffect;
   unsigned currentSoundId_ = kNoEffect;
-  unsigned turnSoundId_ = kNoEffect;
 };

@@ -1,5 +1,10 @@
 #include "Classes/ui/KitParts.h"
 
+#include <algorithm>
+
+#include "Classes/ui/ModalBox.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -7,7 +12,25 @@
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/TableView.h"
 
+using plat::Size;
+
 namespace uikit {
+
+plat::Node* getSpriteWithText(const std::string& text, const std::string& picture) {
+  plat::Label* label = plat::Label::createWithSystemFont(text, ModalBox::kBodyFont,
+                                                         ScreenHelpers::GET_FONT_SIZE_REGULAR());
+  label->setColor(plat::Color3B::WHITE);
+  label->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
+  plat::Scale9Sprite* background = scale9FromFrameOrFile(picture);
+  if (!background) background = plat::Scale9Sprite::create();
+  background->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
+  const Size text_size = label->getContentSize();
+  background->setPreferredSize(Size(std::max(200.0f, text_size.width + 20.0f), text_size.height + 25.0f));
+  const Size size = background->getContentSize();
+  label->setPosition(size.width * 0.5f, size.height * 0.5f);
+  background->addChild(label);
+  return background;
+}
 
 plat::Scale9Sprite* scale9FromFrameOrFile(const std::string& picture) {
   if (plat::SpriteFrame* frame = plat::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture))

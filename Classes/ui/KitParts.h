@@ -16,6 +16,9 @@ class Touch;
 
 namespace uikit {
 
+// A button picture: the text in white on a nine-slice background (a sprite
+// frame, else a file) at least 200 wide.
+plat::Node* getSpriteWithText(const std::string& text, const std::string& picture);
 // A scale-9 sprite of the sprite frame `picture` when the cache holds one,
 // otherwise of the file `picture`; null when neither can be had.
 plat::Scale9Sprite* scale9FromFrameOrFile(const std::string& picture);

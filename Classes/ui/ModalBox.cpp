@@ -1,11 +1,15 @@
 #include "Classes/ui/ModalBox.h"
 
+#include "Classes/game/TableObjects.h"
 #include "Classes/ui/KitParts.h"
+#include "Classes/ui/Mask.h"
+#include "Classes/ui/UiHub.h"
 
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Action.h"
+#include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -24,6 +28,7 @@ using plat::Vec2;
 namespace {
 
 constexpr int kGlowDepth = -10;
+const plat::Color3B kPlayerCardColour(220, 40, 40);
 constexpr const char* kPrivacyTitle = "Privacy Policy";
 constexpr const char* kTermsTitle = "Terms of Service";
 const plat::Color3B kLinkColour(133, 253, 15);
@@ -72,7 +77,7 @@ void ModalBox::buildBox(plat::Node* host, float boxWidth, float boxHeight, bool 
   buttonRowHeight_ = 0;
 }
 
-void ModalBox::layOutContents(MessagePlacement placement) {
+void ModalBox::createAndShowPopUp(MessagePlacement placement) {
   const float boxW = box_->getContentSize().width;
   const float boxH = box_->getContentSize().height;
 
@@ -167,6 +172,49 @@ void ModalBox::layOutContents(MessagePlacement placement) {
   scrollView_->scrollToTop(0.1f, true);
 }
 
+plat::Node* ModalBox::dialogHost() { return ScreenHelpers::getDialogHostLayer(); }
+
+void ModalBox::buildPlayerCard(plat::Node* host, const Player& player, const std::string& text) {
+  const Size visible = plat::Director::getInstance()->getVisibleSize();
+  title_ = player.getName();
+  message_ = text;
+  fontSize_ = ScreenHelpers::GET_FONT_SIZE_REGULAR();
+  buildBox(host, visible.width * 0.5f, visible.height * 0.5f, true, kPanelPicture);
+  box_->setColor(kPlayerCardColour);
+  const Size box = box_->getContentSize();
+
+  const float radius = box.height * 0.2f;
+  UiHub* hub = UiHub::installed();
+  if (plat::Sprite* avatar = hub ? hub->getSpriteForId(player.getPlayerId()) : nullptr) {
+    const Size picture = avatar->getContentSize();
+    if (picture.width > 0 && picture.height > 0)
+      avatar->setScale(2 * radius / picture.width, 2 * radius / picture.height);
+    plat::ClippingNode* mask = Mask::getInstance()->getCircularMask(radius);
+    mask->addChild(avatar);
+    mask->setPosition(box.width * 0.5f, box.height * 0.7f);
+    box_->addChild(mask);
+  }
+  titleLabel_ = Label::createWithSystemFont(title_, kTitleFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
+  titleLabel_->setColor(plat::Color3B::WHITE);
+  titleLabel_->setPosition(box.width * 0.5f, box.height * 0.7f - radius - titleLabel_->getContentSize().height);
+  box_->addChild(titleLabel_);
+  messageLabel_ = Label::createWithSystemFont(message_, bodyFontName_, fontSize_, Size(box.width * 0.9f, 0),
+                                              plat::TextHAlignment::CENTER, plat::TextVAlignment::TOP);
+  messageLabel_->setAnchorPoint(Vec2(0.5f, 1.0f));
+  messageLabel_->setColor(plat::Color3B::WHITE);
+  messageLabel_->setPosition(box.width * 0.5f, titleLabel_->getBoundingBox().getMinY() - 10.0f);
+  box_->addChild(messageLabel_);
+}
+
+std::string ModalBox::numberedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\n";
+    text += std::to_string(i + 1) + "  " + lines[i];
+  }
+  return text;
+}
+
 void ModalBox::show(int depth, int firstTag) {
   host_->addChild(this, depth, firstTag);
   acceptTouchesOnPopUp();
@@ -220,6 +268,69 @@ void ModalBox::dismiss() {
     reportDismissedWithoutCallback();
   }
   removeFromParentAndCleanup(true);
+}
+
+void ModalBox::addButtonRow(const std::vector<plat::MenuItem*>& items, const Size& row, float divisor) {
+  plat::Menu* menu = plat::Menu::createWithArray(items);
+  menu->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
+  menu->alignItemsHorizontallyWithPadding((boxWidth_ - row.width) / divisor);
+  menu->setPosition(boxWidth_ * 0.5f, row.height * 0.7f);
+  menu->setTag(kButtonMenuTag);
+  box_->addChild(menu, kButtonMenuDepth);
+  buttonRowHeight_ = row.height;
+
+  const float boxW = box_->getContentSize().width;
+  if (plat::Scale9Sprite* separator = plat::Scale9Sprite::create(kSeparatorPicture)) {
+    separator->setPreferredSize(Size(boxW * 0.96f, 4.0f));
+    separator->setAnchorPoint(plat::Vec2::ZERO);
+    separator->setPosition(boxW * 0.5f - separator->getContentSize().width * 0.5f, row.height * 1.5f);
+    box_->addChild(separator, kSeparatorDepth);
+  }
+}
+
+void ModalBox::addCrossButton(const std::string& normalPicture, const std::string& pressedPicture) {
+  if (plat::Node* menu = box_->getChildByTag(kCrossButtonTag)) {
+    menu->setVisible(showCrossButton_);
+    return;
+  }
+  plat::Sprite* normal = plat::Sprite::create(normalPicture);
+  plat::Sprite* selected = plat::Sprite::create(pressedPicture);
+  if (!normal || !selected) return;
+  plat::MenuItemSprite* cross =
+      plat::MenuItemSprite::create(normal, selected, [this](plat::Ref* sender) { crossPressed(sender); });
+  const Size box = box_->getContentSize();
+  cross->setPosition(box.width * 0.95f, box.height * 0.9f);
+  plat::Menu* menu = plat::Menu::create(cross);
+  menu->setPosition(0, 0);
+  menu->setTag(kCrossButtonTag);
+  menu->setVisible(showCrossButton_);
+  box_->addChild(menu, kButtonMenuDepth);
+}
+
+void ModalBox::crossPressed(plat::Ref*) { dismiss(); }
+
+void ModalBox::showCancelButton() {
+  if (box_->getChildByTag(kButtonMenuTag)) return;
+  plat::MenuItemSprite* cancel =
+      plat::MenuItemSprite::create(uikit::getSpriteWithText(kCancelText, kCancelPicture),
+                                   uikit::getSpriteWithText(kCancelText, kCancelPicture),
+                                   [this](plat::Ref* sender) { cancelPressed(sender); });
+  cancel->setTag(kNegativeButtonTag);
+  addButtonRow({cancel}, cancel->getContentSize(), 2.0f);
+}
+
+void ModalBox::cancelPressed(plat::Ref*) {
+  plat::RefPtr<ModalBox> keep(this);
+  if (cancelCallback_) {
+    std::function<void()> callback = cancelCallback_;
+    callback();
+  }
+  removeFromParentAndCleanup(true);
+}
+
+void ModalBox::setMessage(const std::string& message) {
+  message_ = message;
+  if (messageLabel_) messageLabel_->setString(message);
 }
 
 void ModalBox::removeDialog() {

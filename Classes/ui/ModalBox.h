@@ -11,13 +11,17 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
+class Player;
+
 namespace plat {
 class Label;
 class Menu;
+class MenuItem;
 class Scale9Sprite;
 class ScrollView;
 class Touch;
@@ -34,6 +38,15 @@ class ModalBox : public plat::Layer {
   static constexpr const char* kPanelPicture = "tvka_popup.png";
   static constexpr const char* kGlowPicture = "tvka_glowbg.png";
   static constexpr const char* kHeaderPicture = "tvka_popupheader.png";
+  static constexpr const char* kSeparatorPicture = "tvka_splash_fb_seprater.png";
+  static constexpr const char* kCancelPicture = "newredbtnbg.png";
+  static constexpr const char* kCancelText = "Cancel";
+  static constexpr int kButtonMenuTag = 2100;
+  static constexpr int kPositiveButtonTag = 2101;
+  static constexpr int kNegativeButtonTag = 2102;
+  static constexpr int kButtonMenuDepth = 100;
+  static constexpr int kSeparatorDepth = 51;
+  static constexpr int kCrossButtonTag = 50;
 
   ~ModalBox() override;
   void onEnter() override;
@@ -44,6 +57,16 @@ class ModalBox : public plat::Layer {
   void removeDialog();
   // The pop-in: the box scales to 1.2 in 0.1 s, then to 1.0 in 0.2 s.
   void runAnimation();
+  // Removes the box without any callback.
+  void close() { removeDialog(); }
+  // The message label shows `message` from now on.
+  void setMessage(const std::string& message);
+  // A lone "Cancel" button in the button row (tag 2102) unless the box has
+  // a row: a tap runs the cancel callback when there is one and closes.
+  void showCancelButton();
+  void cancelPressed(plat::Ref* sender);
+  // The cross's handler: dismisses as the back key does.
+  void crossPressed(plat::Ref* sender);
 
   plat::Scale9Sprite* getBox() const { return box_; }
   plat::Node* getDimLayer() const { return dimLayer_; }
@@ -71,10 +94,40 @@ class ModalBox : public plat::Layer {
   void buildBox(plat::Node* host, float boxWidth, float boxHeight, bool fullPanel,
                 const std::string& plainPicture);
   // Title, sub-text, scroll view, message and links, by the button row height.
-  void layOutContents(MessagePlacement placement);
+  void createAndShowPopUp(MessagePlacement placement);
   // Adds the dim layer to the box, the box to the host, and the input handling.
   void show(int depth, int firstTag);
+  // The lines as one message, each after its number and two blanks.
+  static std::string numberedLines(const std::vector<std::string>& lines);
+  // A player's card in place of the box's contents: a red panel half the
+  // screen each way with the player's round avatar, the name and the text.
+  void buildPlayerCard(plat::Node* host, const Player& player, const std::string& text);
+  // A new Box on the dialog host layer showing the player's card; null
+  // without a player or a host.
+  template <class Box>
+  static Box* showPlayerCard(const Player* player, const std::string& text, int depth, int firstTag) {
+    plat::Node* host = dialogHost();
+    if (!player || !host) return nullptr;
+    auto* box = new Box();
+    if (!box->init()) {
+      delete box;
+      return nullptr;
+    }
+    box->autorelease();
+    box->buildPlayerCard(host, *player, text);
+    box->show(depth, firstTag);
+    return box;
+  }
+  static plat::Node* dialogHost();
   void acceptTouchesOnPopUp();
+
+  // The button menu (tag 2100) from items left to right, spaced by what the
+  // row leaves free of the box's width over `divisor`, and the separator
+  // line above it.
+  void addButtonRow(const std::vector<plat::MenuItem*>& items, const plat::Size& row, float divisor);
+  // The cross of the two pictures in the box's upper right corner, in a
+  // menu tagged 50, shown as the cross flag says; made once.
+  void addCrossButton(const std::string& normal, const std::string& pressed);
 
   // The back key (when allowed) or a touch outside the box (when allowed):
   // the cancel callback, else the OK callback, else whatever the subclass

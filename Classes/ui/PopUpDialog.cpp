@@ -11,6 +11,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
 
 using plat::Size;
 
@@ -18,32 +19,13 @@ namespace {
 
 constexpr const char* kPositivePicture = "newbluebtnbg.png";
 constexpr const char* kNegativePicture = "newredbtnbg.png";
-constexpr const char* kSeparatorPicture = "tvka_splash_fb_seprater.png";
 constexpr const char* kTitledPlainFrame = "9loading.png";
 constexpr const char* kOfflineTitle = "Zorva Tivoka";
 constexpr const char* kOfflineMessage = "There is a problem with your internet connection.";
 
 }  // namespace
 
-namespace uikit {
-
-plat::Node* getSpriteWithText(const std::string& text, const std::string& picture) {
-  plat::Label* label = plat::Label::createWithSystemFont(text, ModalBox::kBodyFont,
-                                                         ScreenHelpers::GET_FONT_SIZE_REGULAR());
-  label->setColor(plat::Color3B::WHITE);
-  label->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
-  plat::Scale9Sprite* background = scale9FromFrameOrFile(picture);
-  if (!background) background = plat::Scale9Sprite::create();
-  background->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
-  const Size text_size = label->getContentSize();
-  background->setPreferredSize(Size(std::max(200.0f, text_size.width + 20.0f), text_size.height + 25.0f));
-  const Size size = background->getContentSize();
-  label->setPosition(size.width * 0.5f, size.height * 0.5f);
-  background->addChild(label);
-  return background;
-}
-
-}  // namespace uikit
+PopUpDialog* PopUpDialog::createAndShowPopUpDialog(int tag) { return build(Form::kEmpty, Content(), tag); }
 
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& message, int tag) {
   Content content;
@@ -53,6 +35,10 @@ PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& message, i
 
 PopUpDialog* PopUpDialog::createPopUp(const std::string& message, int tag) {
   return createAndShowPopUpDialog(message, tag);
+}
+
+PopUpDialog* PopUpDialog::createPopUp(const Player* player, const std::string& text) {
+  return showPlayerCard<PopUpDialog>(player, text, kDepth, kDepth);
 }
 
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, const std::string& message,
@@ -66,6 +52,12 @@ PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, con
 PopUpDialog* PopUpDialog::createAndShowPopUpDialogWithCrossButton(const std::string& title,
                                                                   const std::string& message, int tag) {
   return createAndShowPopUpDialog(title, message, tag);
+}
+
+PopUpDialog* PopUpDialog::createAndShowPopUpDialogWithCrossButton(const std::string& title,
+                                                                  const std::vector<std::string>& lines,
+                                                                  int tag) {
+  return createAndShowPopUpDialog(title, numberedLines(lines), tag);
 }
 
 PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, const std::string& message,
@@ -131,6 +123,11 @@ PopUpDialog* PopUpDialog::build(Form form, Content content, int tag) {
   float widthFactor = 0.55f, heightFactor = 0.55f;
   bool fullPanel = !dialog->title_.empty();
   switch (form) {
+    case Form::kEmpty:
+      widthFactor = heightFactor = 0.75f;
+      dialog->fontSize_ = ScreenHelpers::GET_FONT_SIZE_REGULAR();
+      fullPanel = true;
+      break;
     case Form::kMessageOnly:
       widthFactor = 0.65f;
       heightFactor = 0.3f;
@@ -155,8 +152,9 @@ PopUpDialog* PopUpDialog::build(Form form, Content content, int tag) {
     dialog->buildBox(host, visible.width * widthFactor, visible.height * heightFactor, fullPanel,
                      kTitledPlainFrame);
   }
+  if (form == Form::kEmpty) dialog->box_->setPositionY(visible.height * 0.6f);
   if (form == Form::kWithButtons) dialog->showPositiveNegativeButtons(std::move(content.callback));
-  dialog->layOutContents(MessagePlacement::kBelowTheTop);
+  dialog->createAndShowPopUp(MessagePlacement::kBelowTheTop);
   dialog->show(kDepth, kDepth);
   dialog->setTag(tag);
   return dialog;
@@ -177,42 +175,29 @@ void PopUpDialog::showPositiveNegativeButtons(ResultCallback callback) {
     item->setTag(tag);
     return item;
   };
-  plat::Menu* menu = nullptr;
   Size row;
   float divisor = 2.0f;
+  std::vector<plat::MenuItem*> items;
   if (!positiveText_.empty() && !negativeText_.empty()) {
     plat::MenuItemSprite* positive = button(positiveText_, kPositivePicture, kPositiveButtonTag);
     plat::MenuItemSprite* negative = button(negativeText_, kNegativePicture, kNegativeButtonTag);
-    menu = plat::Menu::create(negative, positive);
+    items = {negative, positive};
     row = Size(positive->getContentSize().width + negative->getContentSize().width,
                positive->getContentSize().height);
     divisor = 3.0f;
   } else if (!positiveText_.empty()) {
     plat::MenuItemSprite* positive = button(positiveText_, kPositivePicture, kPositiveButtonTag);
-    menu = plat::Menu::create(positive);
+    items = {positive};
     row = positive->getContentSize();
   } else if (!negativeText_.empty()) {
     // A lone negative button is blue too.
     plat::MenuItemSprite* negative = button(negativeText_, kPositivePicture, kNegativeButtonTag);
-    menu = plat::Menu::create(negative);
+    items = {negative};
     row = negative->getContentSize();
   } else {
     return;
   }
-  menu->setAnchorPoint(plat::Vec2::ANCHOR_MIDDLE);
-  menu->alignItemsHorizontallyWithPadding((boxWidth_ - row.width) / divisor);
-  menu->setPosition(boxWidth_ * 0.5f, row.height * 0.7f);
-  menu->setTag(kButtonMenuTag);
-  box_->addChild(menu, kButtonMenuDepth);
-  buttonRowHeight_ = row.height;
-
-  const float boxW = box_->getContentSize().width;
-  if (plat::Scale9Sprite* separator = plat::Scale9Sprite::create(kSeparatorPicture)) {
-    separator->setPreferredSize(Size(boxW * 0.96f, 4.0f));
-    separator->setAnchorPoint(plat::Vec2::ZERO);
-    separator->setPosition(boxW * 0.5f - separator->getContentSize().width * 0.5f, row.height * 1.5f);
-    box_->addChild(separator, kSeparatorDepth);
-  }
+  addButtonRow(items, row, divisor);
 }
 
 void PopUpDialog::positiveNegativePressed(plat::Ref* sender) {
@@ -231,6 +216,31 @@ void PopUpDialog::reportDismissedWithoutCallback() {
   ResultCallback callback = resultCallback_;
   callback(POPUP_CALLBACK_DISMISSED);
 }
+
+void PopUpDialog::showRatingbuttons(ResultCallback callback) {
+  resultCallback_ = std::move(callback);
+  // They take the place of any button row there is.
+  if (plat::Node* menu = box_->getChildByTag(kButtonMenuTag)) menu->removeFromParentAndCleanup(true);
+  for (plat::Node* child : std::vector<plat::Node*>(box_->getChildren()))
+    if (child->getLocalZOrder() == kSeparatorDepth) child->removeFromParentAndCleanup(true);
+  auto pressed = [this](plat::Ref* sender) { positiveNegativePressed(sender); };
+  auto button = [&](const char* picture, int tag) -> plat::MenuItemSprite* {
+    plat::Sprite* normal = plat::Sprite::create(picture);
+    plat::Sprite* selected = plat::Sprite::create(picture);
+    if (!normal || !selected) return nullptr;
+    plat::MenuItemSprite* item = plat::MenuItemSprite::create(normal, selected, pressed);
+    item->setTag(tag);
+    return item;
+  };
+  plat::MenuItemSprite* later = button(kRateLaterPicture, kNegativeButtonTag);
+  plat::MenuItemSprite* now = button(kRateNowPicture, kPositiveButtonTag);
+  if (!later || !now) return;
+  const Size row(later->getContentSize().width + now->getContentSize().width,
+                 std::max(later->getContentSize().height, now->getContentSize().height));
+  addButtonRow({later, now}, row, 3.0f);
+}
+
+void PopUpDialog::showCrossButton() { addCrossButton(kCrossPicture, kCrossPicture); }
 
 void PopUpDialog::setShouldShowCrossButton(bool on) {
   showCrossButton_ = on;

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Classes/ui/KitParts.h"
 #include "Classes/ui/ModalBox.h"
 
 enum POPUP_CALLBACK_TYPE {
@@ -22,25 +24,30 @@ class PopUpDialog : public ModalBox {
   using ResultCallback = std::function<void(POPUP_CALLBACK_TYPE)>;
 
   static constexpr int kDepth = 9000;
-  static constexpr int kButtonMenuTag = 2100;
-  static constexpr int kPositiveButtonTag = 2101;
-  static constexpr int kNegativeButtonTag = 2102;
-  static constexpr int kButtonMenuDepth = 100;
-  static constexpr int kSeparatorDepth = 51;
-  static constexpr int kCrossButtonTag = 50;
+  static constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
+  static constexpr const char* kRateNowPicture = "ratenow.png";
+  static constexpr const char* kRateLaterPicture = "ratelater.png";
   // Tags callers give.
   static constexpr int kNoticeTag = 3211;
   static constexpr int kRatingTag = 3200;
   static constexpr int kDeclareTag = 3212;
 
+  // An empty box, three quarters of the screen each way, a little above the
+  // middle.
+  static PopUpDialog* createAndShowPopUpDialog(int tag);
   // A message in a wide, low box at the large size.
   static PopUpDialog* createAndShowPopUpDialog(const std::string& message, int tag);
   // The same dialog as the previous one.
   static PopUpDialog* createPopUp(const std::string& message, int tag);
+  // A player's card (avatar, name, `text`) that a touch outside closes.
+  static PopUpDialog* createPopUp(const Player* player, const std::string& text);
   static PopUpDialog* createAndShowPopUpDialog(const std::string& title, const std::string& message, int tag);
   // The same dialog as the previous one.
   static PopUpDialog* createAndShowPopUpDialogWithCrossButton(const std::string& title,
                                                               const std::string& message, int tag);
+  // The same with the lines as the message, each after its number.
+  static PopUpDialog* createAndShowPopUpDialogWithCrossButton(const std::string& title,
+                                                              const std::vector<std::string>& lines, int tag);
   // Buttons from the texts that are not empty; `callback` learns the outcome.
   static PopUpDialog* createAndShowPopUpDialog(const std::string& title, const std::string& message,
                                                const std::string& positive, const std::string& negative,
@@ -58,9 +65,16 @@ class PopUpDialog : public ModalBox {
   void setCancelableOnBackButton(bool on) { cancelableOnBackButton_ = on; }
   bool isCancelableOnTouchOutside() const { return cancelableOnTouchOutside_; }
   bool isCancelableOnBackButton() const { return cancelableOnBackButton_; }
-  // Only recorded: no form of the dialog has a cross button (tag 50).
+  // Records the flag and shows or hides the cross button (tag 50) when
+  // there is one; no creator adds it.
   void setShouldShowCrossButton(bool on);
   bool getShouldShowCrossButton() const { return showCrossButton_; }
+  // The cross ("tvka_bonus_cross.png") in the box's upper right corner, in
+  // a menu tagged 50, shown as the flag says; a tap dismisses the dialog.
+  void showCrossButton();
+  // "Rate later" (negative, left) and "Rate now" (positive, right) in the
+  // button row, reporting to `callback` like the text buttons.
+  void showRatingbuttons(ResultCallback callback);
 
   // Both buttons' handler.
   void positiveNegativePressed(plat::Ref* sender);
@@ -71,7 +85,7 @@ class PopUpDialog : public ModalBox {
   float getButtonRowHeight() const { return buttonRowHeight_; }
 
  private:
-  enum class Form { kMessageOnly, kTitled, kWithButtons };
+  enum class Form { kEmpty, kMessageOnly, kTitled, kWithButtons };
   struct Content {
     std::string title, subText, message, positive, negative, privacy, terms;
     ResultCallback callback;
@@ -85,8 +99,3 @@ class PopUpDialog : public ModalBox {
   ResultCallback resultCallback_;
 };
 
-namespace uikit {
-// A button picture: the text in white on a nine-slice background (a sprite
-// frame, else a file) at least 200 wide.
-plat::Node* getSpriteWithText(const std::string& text, const std::string& picture);
-}  // namespace uikit

@@ -11,6 +11,7 @@
 
 namespace plat {
 class Node;
+class Sprite;
 }
 
 class UiHub {
@@ -24,6 +25,10 @@ class UiHub {
   virtual bool IsApplicationRunningInBackground() = 0;
   // Signs the user out (the loading dialog's "Cancel").
   virtual void doFBLogOut() = 0;
+  // Opens the chips shop over the current screen.
+  virtual void showShopScreen() = 0;
+  // A new sprite of the player's avatar, or null.
+  virtual plat::Sprite* getSpriteForId(const std::string& playerId) = 0;
   // Opens the in-app web view over the current screen.
   virtual void openInternalWebviewWithUrlAndTitle(const std::string& url,
                                                   const std::string& title) = 0;

@@ -7,10 +7,12 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/GameHelper.h"
+#include "GameLib/services/foundation/HttpsLink.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -28,13 +30,6 @@ constexpr const char* kBarPicture = "tvka_friend_request_cell.png";
 constexpr const char* kSpinnerPicture = "loading.png";
 constexpr const char* kShownEvent = "ShowWebViewLayer";
 constexpr uint8_t kBackgroundOpacity = 180;
-
-bool isHttps(const std::string& url) {
-  static const std::string kScheme = "https://";
-  if (url.size() <= kScheme.size()) return false;
-  return std::equal(kScheme.begin(), kScheme.end(), url.begin(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 void refuse() {
   // The address itself may carry a token: it is not logged.
@@ -54,7 +49,7 @@ WebViewLayer* WebViewLayer::createWebView() {
   return layer;
 }
 
-bool WebViewLayer::isHttpsAddress(const std::string& url) { return isHttps(url); }
+bool WebViewLayer::isHttpsAddress(const std::string& url) { return zorva::isHttpsLink(url); }
 
 std::string WebViewLayer::closeAddress() {
   std::string address = plat::UserDefault::getInstance()->getStringForKey(kCloseAddressKey);
@@ -143,7 +138,7 @@ bool WebViewLayer::shouldStartLoading(const std::string& url) {
     });
     return false;
   }
-  if (!isHttps(url)) {
+  if (!zorva::isHttpsLink(url)) {
     refuse();
     return false;
   }
@@ -163,7 +158,7 @@ void WebViewLayer::setURLToWebView(const std::string& url) {
     if (hub && hub->isDeepLinkOrFinishUrlString(url)) closeWebViewLayer(true);
     return;
   }
-  if (!isHttps(url)) {
+  if (!zorva::isHttpsLink(url)) {
     refuse();
     return;
   }
@@ -197,6 +192,24 @@ void WebViewLayer::acceptTouchesOnPopUp() {
 void WebViewLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) closeWebViewLayer(true);
+}
+
+void WebViewLayer::addCrossButton() {
+  if (!titleBar_ || titleBar_->getChildByTag(kCrossTag)) return;
+  plat::Button* cross = plat::Button::create(kCrossPicture);
+  if (!cross) return;
+  const float barHeight = titleBar_->getContentSize().height;
+  // As high as the bar, mirroring the spinner at the other end.
+  const float height = cross->getContentSize().height;
+  if (height > 0) cross->setScale(barHeight / height);
+  cross->setPosition(plat::Vec2(0.7f * cross->getBoundingBox().size.width, barHeight * 0.5f));
+  cross->addTouchEventListener(
+      [this](plat::Ref* sender, plat::Widget::TouchEventType type) { backButtonPressed(sender, type); });
+  titleBar_->addChild(cross, 0, kCrossTag);
+}
+
+void WebViewLayer::backButtonPressed(plat::Ref*, plat::Widget::TouchEventType type) {
+  if (type == plat::Widget::TouchEventType::ENDED) closeWebViewLayer(true);
 }
 
 void WebViewLayer::onExit() {

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
+#include "platform/engine/Widget.h"
 
 namespace plat {
 class Label;
@@ -25,6 +26,8 @@ class WebViewLayer : public plat::Layer {
   static constexpr int kTag = 9321;
   static constexpr float kSlideOutSec = 0.25f;
   static constexpr float kSpinnerHideDelaySec = 2.0f;
+  static constexpr int kCrossTag = 9322;
+  static constexpr const char* kCrossPicture = "backgame.png";
   // The setting that holds the close address, and its default.
   static constexpr const char* kCloseAddressKey = "webview_close_url";
   static constexpr const char* kDefaultCloseAddress = "https://tivoka.test/closewebview";
@@ -53,6 +56,11 @@ class WebViewLayer : public plat::Layer {
   void closeWebViewLayer(bool animated);
   void acceptTouchesOnPopUp();
   void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
+  // A cross at the left end of the title bar that closes the view when a
+  // touch on it ends; nothing builds it on entering. Does nothing before the
+  // layer has entered a scene.
+  void addCrossButton();
+  void backButtonPressed(plat::Ref* sender, plat::Widget::TouchEventType type);
 
   plat::WebView* getWebView() const { return webView_; }
   plat::Sprite* getSpinner() const { return spinner_; }

@@ -5,8 +5,8 @@
 //
 // Records cross to the main thread as std::unique_ptr: from the hand-over on
 // they belong to the callback, and a closure that never runs frees its record.
-// A success answer that carries no record reaches nobody, so a callback that is
-// told "ok" always holds a record.
+// Every matched answer reaches the callback, with or without a record: a
+// reader that finds no payload hands on null, success or not.
 #pragma once
 
 #include <functional>
@@ -47,7 +47,7 @@ struct NoAnswer {};
 template <typename T>
 class XmppNotifierTask : public PostOnMainThread, public XmppTask {
  public:
-  // With ok false the record may be absent (an error answer without payload).
+  // The record may be absent, whatever `ok` says (an answer without payload).
   using Callback = std::function<void(bool ok, std::unique_ptr<T> record)>;
   static constexpr int kTimeoutSeconds = 30;
 
@@ -119,7 +119,7 @@ class XmppNotifierTask : public PostOnMainThread, public XmppTask {
   }
 
   void Deliver(bool ok, std::unique_ptr<T> record) {
-    if (!callback || (ok && !record)) return;
+    if (!callback) return;
     Callback target = callback;  // the task may be gone when the closure runs
     auto box = std::make_shared<std::unique_ptr<T>>(std::move(record));
     PostToMain([target, box, ok] { target(ok, std::move(*box)); });

@@ -57,6 +57,8 @@ class XmppClient::Private : public sigslot::has_slots<>,
     client_->Wake();
   }
 
+  void OnStreamOpened() override { client_->SignalStreamOpened(); }
+
   void WriteOutput(const char* bytes, size_t len) override {
     client_->SignalLogOutput(bytes, static_cast<int>(len));
     if (socket_) socket_->Write(bytes, len);

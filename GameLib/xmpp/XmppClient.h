@@ -56,6 +56,8 @@ class XmppClient : public talk_base::Task, public sigslot::has_slots<> {
   talk_base::TaskParent* GetParent(int code) override;
 
   sigslot::signal1<XmppEngine::State> SignalStateChange;
+  // The server's stream header was accepted (the engine stays opening).
+  sigslot::signal0<> SignalStreamOpened;
   sigslot::signal2<const char*, int> SignalLogInput;
   sigslot::signal2<const char*, int> SignalLogOutput;
   sigslot::signal0<> SignalDisconnected;

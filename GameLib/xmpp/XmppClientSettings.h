@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/cryptstring.h"
 #include "GameLib/talk/base/socketaddress.h"
 
@@ -19,6 +20,8 @@ class XmppUserSettings {
   XmppUserSettings() = default;
 
   void set_user(const std::string& user) { user_ = user; }
+  // The account name as the MD5 digest of `text`, 32 lower-case hex digits.
+  void set_user_MD5(const std::string& text) { user_ = zorva::md5(text); }
   void set_host(const std::string& host) { host_ = host; }
   void set_pass(const talk_base::CryptString& pass) { pass_ = pass; }
   void set_auth_cookie(const std::string& cookie) { auth_cookie_ = cookie; }

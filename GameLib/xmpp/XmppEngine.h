@@ -57,6 +57,9 @@ class XmppSessionHandler {
  public:
   virtual ~XmppSessionHandler() {}
   virtual void OnStateChange(int state) = 0;
+  // The server's stream header was accepted; the login answer comes next.
+  // No state changes: the engine is opening from the connect on.
+  virtual void OnStreamOpened() {}
 };
 
 class XmppStanzaHandler {

@@ -375,6 +375,10 @@ void XmppEngineImpl::SignalBound(const Jid& fullJid) {
   state_ = STATE_OPEN;
 }
 
+void XmppEngineImpl::SignalStreamOpened() {
+  if (state_ == STATE_OPENING && session_handler_) session_handler_->OnStreamOpened();
+}
+
 void XmppEngineImpl::SignalError(Error error, int subcode) {
   if (state_ == STATE_CLOSED) return;
   error_code_ = error;

@@ -77,6 +77,7 @@ class XmppEngineImpl : public XmppEngine {
   void InternalSendStanza(const XmlElement* stanza);
   bool StartTls(const std::string& domain);
   void SignalBound(const Jid& fullJid);
+  void SignalStreamOpened();
   void SignalError(Error error, int subcode);
   void SignalStreamError(const XmlElement* streamError);
   SaslMechanism* GetSaslMechanism(const std::string& name);

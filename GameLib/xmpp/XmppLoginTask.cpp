@@ -79,6 +79,7 @@ bool XmppLoginTask::Advance() {
         if (!element) return true;
         if (isStart && HandleStartStream(element)) {
           state_ = LOGINSTATE_SASL_RUNNING;
+          engine_->SignalStreamOpened();
           return true;
         }
         // The parser hands over the first element by its start tag alone:

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/ActionManager.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EffectPlayer.h"
 #include "platform/engine/EventDispatcher.h"
@@ -24,6 +25,7 @@ void resetEngine() {
   AutoreleasePool::getInstance()->clear();
   Application::getInstance()->reset();
   EffectPlayer::getInstance()->reset();
+  Device::reset();
   forgetMessageBoxes();
   EngineClock::setMs(0);
 }

@@ -17,7 +17,9 @@ struct FakeBillingPlugin::State {
   bool alive = true;
   bool stopping = false;
   bool busy = false;
+  bool held = false;
   FakeBillingPlugin* owner = nullptr;
+  FakeBillingPlugin::OperationHook hook;
   std::deque<std::function<void()>> answers;
   std::vector<Call> calls;
   std::vector<StringMap> products;
@@ -56,6 +58,12 @@ FakeBillingPlugin::FakeBillingPlugin(const std::string& name, int typeCode)
       if (!state) return;
       std::unique_lock<std::mutex> lock(state->mutex);
       if (!state->alive || !state->owner) return;
+      if (OperationHook hook = state->hook) {
+        lock.unlock();
+        hook(operation);
+        lock.lock();
+        if (!state->alive || !state->owner) return;
+      }
       state->calls.push_back(Call{operation, params});
       FakeBillingPlugin* owner = state->owner;
       lock.unlock();
@@ -91,6 +99,24 @@ void FakeBillingPlugin::refuseDetails(bool refuse) {
 void FakeBillingPlugin::scriptPurchase(const Purchase& purchase) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->script.push_back(purchase);
+}
+
+void FakeBillingPlugin::holdAnswers(bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->held = hold;
+  }
+  state_->changed.notify_all();
+}
+
+size_t FakeBillingPlugin::heldAnswers() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->held ? state_->answers.size() : 0;
+}
+
+void FakeBillingPlugin::setOperationHook(OperationHook hook) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->hook = std::move(hook);
 }
 
 void FakeBillingPlugin::waitIdle() {
@@ -184,17 +210,19 @@ void FakeBillingPlugin::onOperation(const std::string& operation, const std::vec
       purchase.purchaseData.clear();
       purchase.signature.clear();
     }
-    answer([className, code, purchase] {
-      jni::Env* env = jni::currentEnv();
-      jni::String* name = env->newStringUTF(className);
-      jni::String* message = env->newStringUTF(purchase.message);
-      jni::String* data = env->newStringUTF(purchase.purchaseData);
-      jni::String* signature = env->newStringUTF(purchase.signature);
-      Java_org_appshell_plugin_IAPWrapper_nativeOnPayResult(env, nullptr, name, code, message, data,
-                                                           signature);
-      for (jni::Object* ref : std::initializer_list<jni::Object*>{signature, data, message, name})
-        env->deleteLocalRef(ref);
-    });
+    for (int delivery = 0; delivery < std::max(1, purchase.deliveries); ++delivery) {
+      answer([className, code, purchase] {
+        jni::Env* env = jni::currentEnv();
+        jni::String* name = env->newStringUTF(className);
+        jni::String* message = env->newStringUTF(purchase.message);
+        jni::String* data = env->newStringUTF(purchase.purchaseData);
+        jni::String* signature = env->newStringUTF(purchase.signature);
+        Java_org_appshell_plugin_IAPWrapper_nativeOnPayResult(env, nullptr, name, code, message, data,
+                                                             signature);
+        for (jni::Object* ref : std::initializer_list<jni::Object*>{signature, data, message, name})
+          env->deleteLocalRef(ref);
+      });
+    }
   }
   // Debug mode, developer info and consumption answer nothing.
 }
@@ -211,8 +239,11 @@ void FakeBillingPlugin::answer(std::function<void()> delivery) {
 void FakeBillingPlugin::run() {
   std::unique_lock<std::mutex> lock(state_->mutex);
   for (;;) {
-    state_->changed.wait(lock, [this] { return state_->stopping || !state_->answers.empty(); });
-    if (state_->answers.empty()) return;  // stopping, with nothing left to deliver
+    state_->changed.wait(lock, [this] {
+      return state_->stopping || (!state_->held && !state_->answers.empty());
+    });
+    // Stopping, with nothing left to deliver (held answers are dropped).
+    if (state_->answers.empty() || state_->held) return;
     std::function<void()> next = std::move(state_->answers.front());
     state_->answers.pop_front();
     state_->busy = true;

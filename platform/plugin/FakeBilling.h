@@ -31,6 +31,8 @@ class FakeBillingPlugin {
     std::string purchaseData;
     std::string signature;
     std::string message;  // the store's text for a failed purchase
+    // How often the store reports this result (a store may report one twice).
+    int deliveries = 1;
   };
   struct Call {
     std::string operation;
@@ -39,7 +41,7 @@ class FakeBillingPlugin {
 
   // Registers the Java half (a test resets the bridge to forget it).
   explicit FakeBillingPlugin(const std::string& name = kDefaultName, int typeCode = kPluginIAP);
-  // Delivers what is queued, then stops the thread.
+  // Delivers what is queued (unless held), then stops the thread.
   ~FakeBillingPlugin();
   FakeBillingPlugin(const FakeBillingPlugin&) = delete;
   FakeBillingPlugin& operator=(const FakeBillingPlugin&) = delete;
@@ -50,6 +52,15 @@ class FakeBillingPlugin {
   void refuseDetails(bool refuse);
   // The answers to the next purchases, in order.
   void scriptPurchase(const Purchase& purchase);
+
+  // While held, answers wait in their queue (and waitIdle would wait for
+  // ever); releasing delivers them in order.
+  void holdAnswers(bool hold);
+  size_t heldAnswers() const;
+  // Called on the caller's thread as each operation reaches the Java half,
+  // before it is recorded or answered.
+  using OperationHook = std::function<void(const std::string& operation)>;
+  void setOperationHook(OperationHook hook);
 
   // Blocks until every answer asked for so far has been delivered.
   void waitIdle();

@@ -527,6 +527,7 @@ class Server:
         self.log = EventLog(cfg.log, cfg.raw_dir)
         self.connections = set()
         self.tables = {}               # table address -> the table where a player sits
+        self.credited = {}             # purchase data -> the connection that credited it
         self.tasks = set()
         self.next_id = 0
         self.stopping = None

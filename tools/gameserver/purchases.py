@@ -4,7 +4,13 @@ With a `purchases` object in the scenario, the connection answers
 "game:iq:productlist" with a catalogue built from the scenario's lists and
 "zorva:iq:payment" with the scenario's verdicts, used in turn (the last one
 repeats): a verified receipt echoes the token and the signature it got.
+
+The server keeps one ledger for all its connections: a receipt it verifies
+is credited once (logged as "credit"), and the same purchase sent again later
+is answered with code "409", on any connection.
 """
+
+import json
 
 import base64
 import binascii
@@ -16,9 +22,11 @@ NS_STANZA_ERR = "urn:ietf:params:xml:ns:xmpp-stanzas"
 
 REQUESTS = (NS_CATALOGUE, NS_PAYMENT)
 
-# Verdicts: "result" (echoes token and signature), "result-notoken" (an empty
-# query), "409" / "410" (an error with that code), "error" (an error without
-# code), "ignore" (no answer at all), or a fault action name.
+# Verdicts: "result" (credits the purchase and echoes token and signature; a
+# purchase credited before gets "409" instead), "hold" (credits it and sends no
+# answer), "result-notoken" (an empty query), "409" / "410" (an error with that
+# code), "error" (an error without code), "ignore" (no answer at all), or a
+# fault action name.
 VERDICT_ERRORS = {
     "409": ('code="409" type="cancel"', "Purchase already verified"),
     "410": ('code="410" type="cancel"', "Purchase refused"),
@@ -64,6 +72,31 @@ def catalogue_xml(cfg):
     return body
 
 
+def _chips_of(cfg, product_id):
+    """The scenario's value for the product, or None."""
+    for key in ("products", "subscriptions", "hidden"):
+        for entry in cfg.get(key) or []:
+            if isinstance(entry, dict) and entry.get("id") == product_id:
+                return entry.get("value")
+    return None
+
+
+def _credit(conn, cfg, key, data):
+    """Credits a purchase once; False when the ledger had it already."""
+    ledger = conn.server.credited
+    if key in ledger:
+        return False
+    ledger[key] = conn.id
+    try:
+        record = json.loads(data) if data is not None else None
+    except ValueError:
+        record = None
+    product_id = record.get("productId") if isinstance(record, dict) else None
+    conn.log.write("credit", conn=conn.id, user=conn.jid.split("/")[0], product_id=product_id,
+                   chips=_chips_of(cfg, product_id), purchase_data=data)
+    return True
+
+
 def request(conn, el, query, ns):
     cfg = conn.scenario.get("purchases") or {}
     if ns == NS_CATALOGUE:
@@ -100,7 +133,12 @@ def answer_payment(conn, el, query, cfg):
     except (binascii.Error, ValueError, UnicodeDecodeError):
         data = None
     verdict = str(_in_turn(conn, "purchases:payment", cfg.get("payment"), "result"))
-    conn.log.write("payment", conn=conn.id, id=el.attr("id"), verdict=verdict,
+    repeat = False
+    if verdict in ("result", "hold"):
+        repeat = not _credit(conn, cfg, data if data is not None else token, data)
+        if repeat and verdict == "result":
+            verdict = "409"
+    conn.log.write("payment", conn=conn.id, id=el.attr("id"), verdict=verdict, repeat=repeat,
                    type=el.attr("type"), to=el.attr("to"),
                    children=[c.name for c in query.children],
                    children_ns=sorted({c.ns for c in query.children}),
@@ -117,5 +155,5 @@ def answer_payment(conn, el, query, cfg):
         error_attrs, message = VERDICT_ERRORS[verdict]
         conn.send("<iq%s><query xmlns=%s/><error %s>%s</error></iq>" % (
             attrs(el, "error"), quoteattr(NS_PAYMENT), error_attrs, escape(message)))
-    elif verdict != "ignore":
+    elif verdict not in ("ignore", "hold"):
         conn.act(verdict)

@@ -215,6 +215,8 @@ void AnalyticsHandler::fetchConfigFile(const std::string& storeKey, const std::s
   if (!stored.empty() && stored == url) return;
   auto* request = new ORequest(url, nullptr, "", false, kConfigFileTtlSeconds);
   request->cacheKey = cacheKey;
+  // The server names the address: https only.
+  request->httpsOnly = true;
   // The key names the file, not the address: a cached copy of the old
   // address must not stand for the new one.
   request->alwaysDownload = true;

@@ -13,8 +13,9 @@
 namespace zorva {
 namespace {
 
-// Settings of the build: hosts that match exactly, and parent domains whose
-// subdomains match. Compared without letter case, as host names are.
+// Settings of the build: hosts that match exactly (letter case ignored), and
+// parent domains whose subdomains match (the parent in the letter case of
+// this list).
 const char* const kExactHosts[] = {"zorva.example", "tivoka.example", "zorvagames.example"};
 const char* const kParentDomains[] = {"zorva.example", "tivoka.example", "zorvacdn.example"};
 
@@ -35,7 +36,7 @@ bool isPlainHostName(const std::string& host) {
 bool endsWithSubdomainOf(const std::string& host, const std::string& parent) {
   if (host.size() <= parent.size() + 1) return false;
   size_t dot = host.size() - parent.size() - 1;
-  return host[dot] == '.' && DeviceHelper::equalsIgnoreCase(host.substr(dot + 1), parent);
+  return host[dot] == '.' && host.compare(dot + 1, std::string::npos, parent) == 0;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "GameLib/services/foundation/Log.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <ctime>
 #include <algorithm>
@@ -22,7 +20,7 @@ std::mutex& instanceMutex() {
   static std::mutex m;
   return m;
 }
-// Orders appends and the size check with the rotation between threads.
+// Keeps each line whole when threads append at the same time.
 std::mutex& fileMutex() {
   static std::mutex m;
   return m;
@@ -123,10 +121,6 @@ void Log::writeLine(int level, const char* tag, const std::string& message) {
 void Log::writeToFile(const std::string& line) {
   std::string path = getLogFileName();
   std::lock_guard<std::mutex> lock(fileMutex());
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && st.st_size + static_cast<long>(line.size()) > kMaxFileBytes) {
-    std::rename(path.c_str(), (path + ".old").c_str());
-  }
   std::ofstream out(path, std::ios::app | std::ios::binary);
   if (!out.is_open()) {
     plat::SystemLog::print(plat::LOG_PRIO_ERROR, "File Error", "Can't Open %s Log File",

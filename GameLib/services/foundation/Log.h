@@ -23,9 +23,6 @@ class Log {
     LOG_TRACE = 32,
   };
 
-  // A daily file past this size is moved aside to "<name>.old" (replacing an
-  // older one) before the next line is written, so the folder cannot fill up.
-  static constexpr long kMaxFileBytes = 1L << 20;
   static constexpr size_t kMaxLineChars = 65535;
 
   static Log* getInstance();

@@ -58,6 +58,16 @@ std::function<void(bool, std::unique_ptr<T>)> ChipsPurchases::answerOfThisLogin(
 }
 
 void ChipsPurchases::load(CJabber&, const std::string& storeKey) {
+  // On the plug-in's thread, with a connection of that thread; the table is
+  // made first in case no login has made it yet.
+  IAPurchaser::GetInstance()->setPaidPurchaseKeeper(
+      [](const std::string& purchaseData, const std::string& signature) {
+        PurchaseStore store;
+        store.create();
+        if (store.add(productIdOf(purchaseData), purchaseData, signature) < 0)
+          Log::getInstance()->writeLog(Log::LOG_ERROR, "InAppPurchase",
+                                       std::string("A paid purchase could not be kept"));
+      });
   IAPurchaser::GetInstance()->Load(storeKey);
 }
 
@@ -67,14 +77,16 @@ void ChipsPurchases::onLoggedIn(CJabber& jabber) {
   IAPurchaser::GetInstance()->AddInAppListener(m_listener.get());
   m_store.create();
   requestCatalogue(jabber);
-  // What an earlier session could not get verified goes again, oldest first.
-  for (const PendingPurchase& p : m_store.toResend())
-    sendReceipt(jabber, Receipt{p.rowId, p.purchaseData, p.signature});
+  // What an earlier session could not get verified, or what was paid while
+  // none was open, goes now, oldest first.
+  m_sent.clear();
+  sendPending(jabber);
 }
 
 void ChipsPurchases::onLoggedOut(CJabber&) {
   IAPurchaser::GetInstance()->RemoveInAppListener(m_listener.get());
   m_productInfo.reset();
+  m_sent.clear();
   m_jabber = nullptr;
 }
 
@@ -131,9 +143,10 @@ void ChipsPurchases::productsDetails(CJabber& jabber, const std::vector<ProductI
 
 void ChipsPurchases::productsDetailsFailed(CJabber& jabber, const std::string& error) {
   if (!m_productInfo) return;
-  // Never an empty text: a catalogue without details must not pass for one
-  // with them.
-  m_productInfo->errorText = error.empty() ? kDetailsError : error;
+  // The store's own text, empty from the billing front: the hub takes such a
+  // catalogue like a complete one, and refuses purchases while its first
+  // product has no title.
+  m_productInfo->errorText = error;
   jabber.SignalProductList(m_productInfo.get());
 }
 
@@ -159,24 +172,28 @@ std::string ChipsPurchases::productIdOf(const std::string& purchaseData) {
 void ChipsPurchases::purchased(CJabber& jabber, const std::string& purchaseData,
                                const std::string& signature) {
   const std::string productId = productIdOf(purchaseData);
-  // Every paid purchase closes the hub's "Purchasing..." dialog: a product
-  // missing from the catalogue is told as a bare product with its id.
-  ProductInfoStruct* listed = nullptr;
+  // Only a product of the catalogue closes the hub's "Purchasing..." dialog.
   if (m_productInfo)
     for (const auto& product : m_productInfo->products)
       if (product->productId == productId) {
-        listed = product.get();
+        jabber.SignalPurchaseSuccess(product.get());
         break;
       }
-  if (listed) {
-    jabber.SignalPurchaseSuccess(listed);
-  } else {
-    ProductInfoStruct unlisted;
-    unlisted.productId = productId;
-    jabber.SignalPurchaseSuccess(&unlisted);
+  if (m_settled.count(purchaseData)) {
+    // Reported again after its verdict: the row the keeper wrote again goes.
+    const long long again = m_store.find(purchaseData);
+    if (again >= 0) m_store.remove(again);
+    return;
   }
+  // The keeper wrote the row already; this finds it (or writes it, when the
+  // keeper could not).
   const long long rowId = m_store.add(productId, purchaseData, signature);
-  sendReceipt(jabber, Receipt{rowId, purchaseData, signature});
+  if (rowId < 0) {
+    // Nowhere to keep it: it is at least sent now.
+    sendReceipt(jabber, Receipt{rowId, purchaseData, signature});
+    return;
+  }
+  sendPending(jabber);
 }
 
 void ChipsPurchases::initDataStore(CJabber&) { m_store.create(); }
@@ -187,6 +204,11 @@ void ChipsPurchases::insertPurchase(CJabber&, const std::string& productId,
 }
 
 // ---------------------------------------------------------------- receipts
+
+void ChipsPurchases::sendPending(CJabber& jabber) {
+  for (const PendingPurchase& p : m_store.toResend())
+    if (m_sent.insert(p.purchaseData).second) sendReceipt(jabber, Receipt{p.rowId, p.purchaseData, p.signature});
+}
 
 void ChipsPurchases::sendReceipt(CJabber& jabber, const Receipt& receipt) {
   DeviceHelper* device = DeviceHelper::getInstance();
@@ -212,6 +234,9 @@ void ChipsPurchases::onVerdict(const Receipt& receipt, bool ok,
     // What was sent is what the store sold: the answer's copy may differ or
     // be missing.
     IAPurchaser::GetInstance()->ConsumeProduct(receipt.purchaseData, receipt.signature);
+    // Consumed before the row goes: a crash in between resends it, and the
+    // server's "409" for a receipt it knows leads to the consume again.
+    m_settled.insert(receipt.purchaseData);
     if (receipt.rowId >= 0) m_store.remove(receipt.rowId);
     m_jabber->SignalPaymentVerified(receipt.purchaseData);
     return;

@@ -6,12 +6,16 @@
 // verified it and the store has consumed it, resending what is left at the
 // next login.
 //
-// Main thread only. The store front hands its results to the main thread
-// before they reach the controller's listener operations and this service.
+// Main thread, but for one step: a paid purchase is written to the table on
+// the thread the store reports it on, before anything else happens to it,
+// whether or not a session is open. The main thread then sends every row not
+// yet sent in this login (at once when signed in, else at the next login).
+// The store may report a purchase twice: it is kept, sent and verified once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,10 +28,6 @@ namespace zorva {
 
 class ChipsPurchases : public buzz::SessionPurchases {
  public:
-  // The catalogue's error text when the store's details request fails
-  // without a text of its own.
-  static constexpr const char* kDetailsError = "Product details are not available from the store";
-
   ChipsPurchases();
   ~ChipsPurchases() override;
   ChipsPurchases(const ChipsPurchases&) = delete;
@@ -65,6 +65,8 @@ class ChipsPurchases : public buzz::SessionPurchases {
   };
 
   void requestCatalogue(CJabber& jabber);
+  // Sends every row to resend that this login has not sent yet, oldest first.
+  void sendPending(CJabber& jabber);
   void onCatalogue(bool ok, std::unique_ptr<ProductAndOfferInfoStruct> list);
   void sendReceipt(CJabber& jabber, const Receipt& receipt);
   void onVerdict(const Receipt& receipt, bool ok, std::unique_ptr<PaymentReceiptResult> result);
@@ -81,6 +83,12 @@ class ChipsPurchases : public buzz::SessionPurchases {
   uint64_t m_login = 0;
   std::unique_ptr<ProductAndOfferInfoStruct> m_productInfo;
   PurchaseStore m_store;
+  // The purchases (by purchase data) whose receipt this login has sent; not
+  // by row, since SQLite gives a freed row id out again.
+  std::set<std::string> m_sent;
+  // Purchase data verified in this run: a late second report of one of them
+  // is not kept or sent again.
+  std::set<std::string> m_settled;
 };
 
 }  // namespace zorva

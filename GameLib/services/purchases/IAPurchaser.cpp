@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "GameLib/services/device/MainThread.h"
 #include "GameLib/services/foundation/Log.h"
@@ -84,6 +85,11 @@ void IAPurchaser::ConsumeProduct(const std::string& purchaseData, const std::str
   m_plugin->consume(purchaseData, signature);
 }
 
+void IAPurchaser::setPaidPurchaseKeeper(PaidPurchaseKeeper keeper) {
+  std::lock_guard<std::mutex> lock(m_keeperMutex);
+  m_keeper = std::move(keeper);
+}
+
 void IAPurchaser::AddInAppListener(InAppPurchaseListener* listener) {
   if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
     return;
@@ -139,6 +145,14 @@ void IAPurchaser::onMainThread(std::function<void(IAPurchaser&)> fn) {
 
 void IAPurchaser::onPayResult(int code, const std::string& message, const std::string& purchaseData,
                               const std::string& signature) {
+  if (code == plat::plugin::ProtocolIAP::kPaySuccess) {
+    PaidPurchaseKeeper keeper;
+    {
+      std::lock_guard<std::mutex> lock(m_keeperMutex);
+      keeper = m_keeper;
+    }
+    if (keeper) keeper(purchaseData, signature);
+  }
   onMainThread([code, message, purchaseData, signature](IAPurchaser& self) {
     // The code only: the purchase data and the signature stay out of the log.
     Log::getInstance()->writeLog(Log::LOG_ERROR, self.m_tag, "Pay result code %d", code);

@@ -4,12 +4,16 @@
 //
 // Threads: every call is made on the main thread. The plug-in answers on a
 // thread of its own; each answer is handed to the main thread first, and the
-// listeners are called there, so they never race the calls above.
+// listeners are called there, so they never race the calls above. Only the
+// paid-purchase keeper runs on the plug-in's thread, before the hand-over:
+// a purchase the player has paid for must not hang on the main thread
+// getting to it (the app may be killed first, or nobody may be listening).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,12 @@ class IAPurchaser : public plat::plugin::PayResultListener {
   void PurchaseProduct(const std::string& productId, const std::string& payload);
   void ConsumeProduct(const std::string& purchaseData, const std::string& signature);
 
+  // Told of every paid purchase on the thread the plug-in delivers on, before
+  // anything else is done with it; it must be safe to call from there.
+  using PaidPurchaseKeeper =
+      std::function<void(const std::string& purchaseData, const std::string& signature)>;
+  void setPaidPurchaseKeeper(PaidPurchaseKeeper keeper);
+
   // Null and listed listeners are ignored.
   void AddInAppListener(InAppPurchaseListener* listener);
   // Removes the first occurrence.
@@ -67,7 +77,8 @@ class IAPurchaser : public plat::plugin::PayResultListener {
   void SignalProductConsumed(const std::string& text);
   void SignalProductConsumeError(const std::string& text);
 
-  // The plug-in's thread: both hand the result over to the main thread.
+  // The plug-in's thread: both hand the result over to the main thread (a
+  // paid purchase once the keeper has it).
   void onPayResult(int code, const std::string& message, const std::string& purchaseData,
                    const std::string& signature) override;
   void onRequestProductsResult(int code, const plat::plugin::ProductList& products) override;
@@ -86,6 +97,8 @@ class IAPurchaser : public plat::plugin::PayResultListener {
   const char* m_tag = "InAppPurchase";
   plat::plugin::ProtocolIAP* m_plugin = nullptr;
   std::vector<InAppPurchaseListener*> m_listeners;
+  std::mutex m_keeperMutex;
+  PaidPurchaseKeeper m_keeper;
   const uint64_t m_generation;
 };
 

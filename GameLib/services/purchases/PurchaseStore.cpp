@@ -55,12 +55,21 @@ void PurchaseStore::create() {
 
 long long PurchaseStore::add(const std::string& productId, const std::string& purchaseData,
                              const std::string& signature) {
-  long long rowId = -1;
-  if (!SqliteHelper::getInstance()->insert(
-          kDatabase, kTable,
-          {{"productId", productId}, {"receipt", purchaseData}, {"signature", signature}}, &rowId))
-    return -1;
-  return rowId;
+  // One statement, so that two threads reporting the same purchase at once
+  // still leave one row: SQLite runs it under its write lock.
+  const std::string table = SqliteHelper::quoteIdentifier(kTable);
+  const std::vector<SqlRow> added = SqliteHelper::getInstance()->select(
+      kDatabase,
+      "INSERT INTO " + table + " (productId, receipt, signature) SELECT ?, ?, ? WHERE NOT EXISTS "
+      "(SELECT 1 FROM " + table + " WHERE receipt = ? AND signature IS NOT NULL) RETURNING rowid",
+      {productId, purchaseData, signature, purchaseData});
+  if (!added.empty()) return numberOf(added.front(), "rowid");
+  return find(purchaseData);
+}
+
+long long PurchaseStore::find(const std::string& purchaseData) {
+  const std::vector<PendingPurchase> rows = read(" WHERE receipt = ? AND signature IS NOT NULL", {purchaseData});
+  return rows.empty() ? -1 : rows.front().rowId;
 }
 
 std::vector<PendingPurchase> PurchaseStore::toResend() {

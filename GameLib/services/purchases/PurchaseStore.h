@@ -1,6 +1,10 @@
 // The purchases table: one row per purchase the store reported as paid, kept
 // until the server has verified it and the store has consumed it. Rows of an
 // older table (without signature) are left as they are and never resent.
+//
+// A purchase is known by its purchase data: the store may report one twice,
+// and it is kept once. Any thread may use the store (each on a connection
+// of its own, see SqliteHelper).
 #pragma once
 
 #include <string>
@@ -25,9 +29,12 @@ class PurchaseStore {
 
   // Creates the table, or adds the newer columns to an older one.
   void create();
-  // The new row's id, or -1 when it could not be written.
+  // Writes the purchase unless a row to resend holds the same purchase data.
+  // That row's id, or -1 when it could not be written.
   long long add(const std::string& productId, const std::string& purchaseData,
                 const std::string& signature);
+  // The id of the row to resend that holds this purchase data, or -1.
+  long long find(const std::string& purchaseData);
   // The rows still to send, oldest first.
   std::vector<PendingPurchase> toResend();
   // Every row, oldest first, older ones included.

@@ -77,17 +77,19 @@ void LuaHelper::initializeLua(Info info, std::function<void(bool)> done) {
   LUA_LOG("executeDownloadCallback,...2 %s", info.url.c_str());
 
   if (info.url == kOwnScriptName) {
-    bool ok = initializeLua(info.url);
-    initialized = ok;
-    finishLoad(ok);
+    initializeLua(info.url);  // the app's own file: its outcome is not examined
+    initialized = true;
+    finishLoad(true);
     return;
   }
 
+  // Scripts come only from an allowed https server; any other address is
+  // refused as the web services refuse a download.
   LuaManager* manager = LuaManager::getInstance();
   if (!manager->isServerWhiteListed(info.url) ||
       (!info.secondUrl.empty() && !manager->isServerWhiteListed(info.secondUrl))) {
     LUA_LOG("script address refused: %s", info.url.c_str());
-    finishLoad(false);
+    abandonLoad();
     return;
   }
 
@@ -121,7 +123,7 @@ void LuaHelper::initializeLua(Info info, std::function<void(bool)> done) {
     // The completion may already have run (and even destroyed this context).
     if (!stillThisLoad()) return;
     if (id < 0) {
-      executeDownloadCallback(false, info);
+      abandonLoad();
       return;
     }
   }
@@ -163,13 +165,23 @@ void LuaHelper::executeDownloadCallback(bool ok, Info info) {
                                  info.url.c_str());
     ok = false;
   }
-  if (ok) {
-    ok = runScriptBytes(body, "@" + info.url);
-  } else {
+  // The bytes that were checked are the bytes that run. One that does not
+  // compile or run leaves none of its globals behind.
+  if (ok) ok = runScriptBytes(body, "@" + info.url);
+  if (!ok) {
     LUA_LOG("executeDownloadCallback,...2");
+    initializeLua(std::string(kOwnScriptName));
   }
-  if (ok) initialized = true;
-  finishLoad(ok);
+  initialized = true;
+  finishLoad(true);
+}
+
+void LuaHelper::abandonLoad() {
+  ++loadGeneration_;  // late answers of this load are ignored
+  cancelDownloads();
+  firstBody_.clear();
+  callback = nullptr;
+  waiting_.clear();
 }
 
 void LuaHelper::finishLoad(bool ok) {

@@ -52,10 +52,12 @@ class LuaHelper {
   LuaHelper(const LuaHelper&) = delete;
   LuaHelper& operator=(const LuaHelper&) = delete;
 
-  // Loads and runs the script, then calls `callback` with the outcome. A
-  // download that fails, is refused, does not match its hash, or a script that
-  // does not compile or run, gives false and leaves the scripts that ran
-  // before in force. The callback may destroy this context.
+  // Loads and runs the script, then calls `callback` with true. A download
+  // that fails, does not match its hash or does not compile or run gives way
+  // to the app's own bots' script. A download refused at once (no network,
+  // an address not on an allowed https server) calls nothing back, runs
+  // nothing and leaves the context to load afresh later. The callback may
+  // destroy this context.
   void initializeLua(Info info, std::function<void(bool)> callback);
   bool isLuaInitialized() const { return initialized; }
   // Runs a script file found on disk or among the app's own files.
@@ -149,6 +151,8 @@ class LuaHelper {
   bool runChunkKeepingGlobalsOnFailure(const std::string& chunkName);
   bool runScriptBytes(const std::string& bytes, const std::string& chunkName);
   void finishLoad(bool ok);
+  // A refused download: the load ends unfinished and unheard.
+  void abandonLoad();
   void cancelDownloads();
   lua_State* state();
 

@@ -1,5 +1,7 @@
 #include "GameLib/services/scripting/LuaManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <utility>
 
@@ -16,6 +18,11 @@ namespace {
 LuaManager::ClientInfoSource& clientInfoSource() {
   static LuaManager::ClientInfoSource source;
   return source;
+}
+
+std::string lowerCased(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 }  // namespace
 
@@ -102,15 +109,19 @@ void LuaManager::initializeLuaHelper(LuaHelper* helper, std::string url,
   });
 }
 
+// The host is the text after "https://" up to the first "/", ":" or "?",
+// compared as it stands; any port will do. The transfer must then read the
+// same host from the address, so user info or an escape that sends the
+// fetch elsewhere ("https://listed:x@other/") is refused.
 bool LuaManager::isServerWhiteListed(std::string url) {
+  static const std::string kScheme = "https://";
+  if (url.compare(0, kScheme.size(), kScheme) != 0) return false;
+  const size_t end = url.find_first_of("/:?", kScheme.size());
+  const std::string host = url.substr(kScheme.size(), end == std::string::npos ? end : end - kScheme.size());
+  if (std::find(whiteListedServers.begin(), whiteListedServers.end(), host) == whiteListedServers.end())
+    return false;
   ScriptServer server;
-  if (!parseScriptServer(url, &server)) return false;
-  for (const std::string& entry : whiteListedServers) {
-    ScriptServer allowed;
-    if (!parseScriptServer("https://" + entry + "/", &allowed)) continue;
-    if (allowed.host == server.host && allowed.port == server.port) return true;
-  }
-  return false;
+  return parseScriptServer(url, &server) && server.host == lowerCased(host);
 }
 
 void LuaManager::fillWhiteListedServers(std::vector<std::string> servers) {

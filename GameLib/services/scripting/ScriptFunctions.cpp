@@ -132,7 +132,8 @@ void sendScriptPacket(LuaObject table, std::string callbackName) {
     if (!client) return;
     auto* task = new talk_common::SendLuaInfoTask(client);
     task->callback = [callbackName](bool ok, std::unique_ptr<LuaObject> record) {
-      const char* status = ok && record && !record->isError() ? "" : "Error";
+      // Confirmed only by a success that carries a record.
+      const char* status = ok && record ? "" : "Error";
       if (LuaHelper* helper = LuaHelper::luaHelper) helper->sendPacketCallback(callbackName, status);
     };
     task->SendLuaInfo("", table);

@@ -38,7 +38,7 @@ std::unique_ptr<zorva::LuaObject> SendLuaInfoTask::ExtractFromPacket(bool succes
   if (!success || !stanza) return nullptr;
   const buzz::XmlElement* query = stanza->FirstNamed(QN_LUAINFO_QUERY);
   const buzz::XmlElement* data = query ? query->FirstNamed(QN_LUAINFO_DATA) : nullptr;
-  if (!data) return std::make_unique<zorva::LuaObject>(true);
+  if (!data) return nullptr;  // not confirmed: the callback is told with no record
   return buildLuaObjectFromXml(data);
 }
 

@@ -54,6 +54,11 @@ std::string serialize(const rapidjson::Document& document) {
 }
 }  // namespace
 
+sqlite3*& SqliteHelper::db() {
+  thread_local sqlite3* connection = nullptr;
+  return connection;
+}
+
 SqliteHelper* SqliteHelper::getInstance() {
   static SqliteHelper* instance = new SqliteHelper();
   return instance;
@@ -89,18 +94,19 @@ int SqliteHelper::openDatabase(std::string name) {
   closeDatabase();
   if (!isValidDatabaseName(name)) return SQLITE_CANTOPEN;
   std::string path = getWritablePath() + name;
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
+  int rc = sqlite3_open_v2(path.c_str(), &db(),
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                            nullptr);
   if (rc != SQLITE_OK) return rc;
-  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
-  sqlite3_set_authorizer(db_, denyAttach, nullptr);
+  sqlite3_busy_timeout(db(), kBusyWaitMs);
+  sqlite3_limit(db(), SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_set_authorizer(db(), denyAttach, nullptr);
   return SQLITE_OK;
 }
 
 void SqliteHelper::closeDatabase(std::string) {
-  if (db_) sqlite3_close_v2(db_);
-  db_ = nullptr;
+  if (db()) sqlite3_close_v2(db());
+  db() = nullptr;
 }
 
 bool SqliteHelper::execQuery(std::string database, std::string sql) {
@@ -109,7 +115,7 @@ bool SqliteHelper::execQuery(std::string database, std::string sql) {
     closeDatabase();
     return false;
   }
-  bool ok = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_exec(db(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   closeDatabase();
   return ok;
 }
@@ -155,7 +161,7 @@ int SqliteHelper::run(const std::string& database, const std::string& sql,
     const char* rest = nullptr;
     // One statement only: a second one in the text is refused, not run.
     const bool prepared =
-        sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement.handle, &rest) == SQLITE_OK &&
+        sqlite3_prepare_v2(db(), sql.c_str(), -1, &statement.handle, &rest) == SQLITE_OK &&
         statement.handle;
     while (prepared && rest && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
     if (prepared && (!rest || *rest == '\0')) {
@@ -173,7 +179,7 @@ int SqliteHelper::run(const std::string& database, const std::string& sql,
       int rc = SQLITE_DONE;
       while (bound && (rc = sqlite3_step(statement.handle)) == SQLITE_ROW)
         if (row) row(statement.handle);
-      if (bound && rc == SQLITE_DONE) changes = sqlite3_changes(db_);
+      if (bound && rc == SQLITE_DONE) changes = sqlite3_changes(db());
     }
   }
   closeDatabase();
@@ -253,7 +259,7 @@ std::map<std::string, LuaParam> SqliteHelper::select(std::string database, std::
     return rows;
   }
   Statement statement;
-  if (sqlite3_prepare_v2(db_, query.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK ||
+  if (sqlite3_prepare_v2(db(), query.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK ||
       !statement.handle) {
     closeDatabase();
     return rows;
@@ -304,7 +310,7 @@ std::string SqliteHelper::getUploadableData(std::string database, std::string ta
 
   Statement statement;
   if (openDatabase(database) == SQLITE_OK &&
-      sqlite3_prepare_v2(db_, query.c_str(), -1, &statement.handle, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db(), query.c_str(), -1, &statement.handle, nullptr) == SQLITE_OK &&
       statement.handle) {
     bool bound = true;
     for (size_t i = 0; i < binds.size() && bound; ++i)
@@ -343,7 +349,7 @@ std::vector<std::string> SqliteHelper::getAllTables(std::string database) {
   std::vector<std::string> names;
   Statement statement;
   if (openDatabase(database) == SQLITE_OK &&
-      sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table';", -1,
+      sqlite3_prepare_v2(db(), "SELECT name FROM sqlite_master WHERE type='table';", -1,
                          &statement.handle, nullptr) == SQLITE_OK) {
     while (sqlite3_step(statement.handle) == SQLITE_ROW)
       for (int c = 0; c < sqlite3_column_count(statement.handle); ++c)

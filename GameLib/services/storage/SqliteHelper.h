@@ -1,6 +1,11 @@
 // Small SQLite databases in the writable folder, kept for scripts and for the
 // purchases still to confirm. Every operation opens its database, works and
 // closes it again.
+//
+// Threads: the main thread uses it, and so does the billing plug-in's thread
+// to keep a paid purchase at once. Each thread works on a connection of its
+// own, and SQLite's file lock orders their writes (a locked file is waited
+// for, up to kBusyWaitMs).
 #pragma once
 
 #include <rapidjson/document.h>
@@ -30,6 +35,9 @@ using SqlRow = std::map<std::string, SqlValue>;
 
 class SqliteHelper {
  public:
+  // How long an operation waits for another connection's write to end.
+  static constexpr int kBusyWaitMs = 5000;
+
   static SqliteHelper* getInstance();
 
   // A database name is a plain file name inside the writable folder: no
@@ -95,7 +103,8 @@ class SqliteHelper {
   // to `row`; the number of rows changed, or -1.
   int run(const std::string& database, const std::string& sql, const std::vector<SqlValue>& binds,
           const std::function<void(struct sqlite3_stmt*)>& row = nullptr);
-  sqlite3* db_ = nullptr;
+  // The calling thread's connection of the operation in progress.
+  static sqlite3*& db();
 };
 
 }  // namespace zorva

@@ -30,7 +30,7 @@ int xferInfo(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cu
 // whole transfer.
 void setCommonOptions(CURL* h, const ORequest& request, const WebUrl& url,
                       OCurlDownloader::Body* sink, OCurlDownloader* owner) {
-  plat::curl::setSafeOptions(h, request.sameHostHttpsOnly ? "https" : "http,https");
+  plat::curl::setSafeOptions(h, request.sameHostHttpsOnly || request.httpsOnly ? "https" : "http,https");
   curl_easy_setopt(h, CURLOPT_CURLU, url.handle());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OCurlDownloader::write_data);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);

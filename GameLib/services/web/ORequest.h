@@ -50,6 +50,10 @@ class ORequest {
   // https only, and redirects only to the same host and port (script
   // downloads: code must come from the server that was asked).
   bool sameHostHttpsOnly = false;
+  // The address and every redirect must be https (isHttpsLink): set for
+  // addresses that a server or a downloaded file supplies. Any other address
+  // is refused before a cache or the network is asked.
+  bool httpsOnly = false;
   // The most bytes of response body this request takes (announced or sent).
   size_t maxBodyBytes = kDefaultMaxBodyBytes;
   // Go to the network even when a cache holds the key: the caches are not

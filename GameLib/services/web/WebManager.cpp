@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "GameLib/services/foundation/HttpsLink.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/web/OHttpClient.h"
 
@@ -97,7 +98,13 @@ int WebManager::fetchWebPage(ORequest* raw, FetchDone done) {
 
 int WebManager::downloadRequest(ORequest* raw) {
   std::unique_ptr<ORequest> request(raw);
-  if (!request || request->url.empty() || !networkAvailable()) return -1;
+  if (!request || request->url.empty()) return -1;
+  if (request->httpsOnly && !isHttpsLink(request->url)) {
+    // The address may carry a token: only that it was refused is logged.
+    log()->writeLog(Log::LOG_ERROR, kTag, std::string("refused an address that is not https"));
+    return -1;
+  }
+  if (!networkAvailable()) return -1;
   if (request->url.compare(0, 4, "http") != 0)
     log()->writeLog(Log::LOG_DEBUG, kTag, "url is not in correct format %s", request->url.c_str());
 
@@ -152,6 +159,7 @@ void WebManager::startTransfer(std::unique_ptr<ORequest> request) {
     transfer->ttl = first.ttl;
     transfer->cacheKey = first.cacheKey;
     transfer->sameHostHttpsOnly = first.sameHostHttpsOnly;
+    transfer->httpsOnly = first.httpsOnly;
     transfer->maxBodyBytes = first.maxBodyBytes;
     std::weak_ptr<bool> alive = alive_;
     if (first.progressCallback) {

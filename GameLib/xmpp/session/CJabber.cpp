@@ -7,7 +7,6 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/SessionLink.h"
 #include "GameLib/services/foundation/Log.h"
-#include "GameLib/services/foundation/MD5.h"
 #include "GameLib/talk/base/cryptstring.h"
 #include "GameLib/talk/base/physicalsocketserver.h"
 #include "GameLib/talk/base/ssladapter.h"
@@ -261,7 +260,7 @@ std::string CJabber::GetErrorStr(XmppEngine::Error error) const {
 
 // ---------------------------------------------------------------- login
 
-bool CJabber::login(LoginType type, const char* logLine, const std::string& user,
+bool CJabber::login(LoginType type, const char* logLine, const std::string& user, UserName form,
                     const std::string& password) {
   logDebug(m_logTag, logLine);
   if (m_thread.load() != nullptr) {
@@ -270,7 +269,10 @@ bool CJabber::login(LoginType type, const char* logLine, const std::string& user
     return false;
   }
   if (!m_settings) return false;
-  m_settings->set_user(user);
+  if (form == UserName::kDigest)
+    m_settings->set_user_MD5(user);
+  else
+    m_settings->set_user(user);
   talk_base::InsecureCryptStringImpl secret;
   secret.password() = password;
   m_settings->set_pass(talk_base::CryptString(secret));
@@ -280,19 +282,19 @@ bool CJabber::login(LoginType type, const char* logLine, const std::string& user
 }
 
 void CJabber::LoginGuest(const std::string& token) {
-  login(LOGIN_GUEST, "Performing Guest Login", zorva::md5(token), token);
+  login(LOGIN_GUEST, "Performing Guest Login", token, UserName::kDigest, token);
 }
 
 void CJabber::LoginGuest(const std::string& user, const std::string& password) {
-  login(LOGIN_GUEST, "Performing Guest Login (deprecated)", user, password);
+  login(LOGIN_GUEST, "Performing Guest Login (deprecated)", user, UserName::kAsGiven, password);
 }
 
 void CJabber::LoginFacebook(const std::string& user, const std::string& token) {
-  login(LOGIN_FACEBOOK, "Performing Facebook Login", user, token);
+  login(LOGIN_FACEBOOK, "Performing Facebook Login", user, UserName::kAsGiven, token);
 }
 
 void CJabber::LoginGoogle(const std::string& user, const std::string& token) {
-  login(LOGIN_GOOGLE, "Performing Google Login", zorva::md5(user), token);
+  login(LOGIN_GOOGLE, "Performing Google Login", user, UserName::kDigest, token);
 }
 
 void CJabber::Init() {
@@ -302,6 +304,7 @@ void CJabber::Init() {
   thread->SetName("XMPP", this);
   m_thread = thread;
   m_pump->client()->SignalStateChange.connect(this, &CJabber::OnStateChange);
+  m_pump->client()->SignalStreamOpened.connect(this, &CJabber::OnStreamOpened);
 }
 
 void CJabber::DoNormalLogin() {
@@ -380,14 +383,15 @@ void CJabber::OnStateChange(XmppEngine::State state) {
   switch (state) {
     case XmppEngine::STATE_START:
       logDebug("Jabber", "Connecting...");
+      m_streamOpened = false;
       thread->PostDelayed(kConnectTimeoutMs, this, MSG_CONNECT_TIMEOUT);
       postSelf([](CJabber& self) { self.SignalStateChanged(); });
       break;
     case XmppEngine::STATE_OPENING:
       logDebug("Jabber", "Logging in...");
       InitListeners();
-      thread->Clear(this, MSG_CONNECT_TIMEOUT);
-      thread->PostDelayed(kLoginTimeoutMs, this, MSG_LOGIN_TIMEOUT);
+      // The engine opens as soon as the connection is up; the connect
+      // time-out runs on until the server's stream header (OnStreamOpened).
       postSelf([](CJabber& self) { self.SignalStateChanged(); });
       break;
     case XmppEngine::STATE_OPEN: {
@@ -427,6 +431,14 @@ void CJabber::OnStateChange(XmppEngine::State state) {
   }
 }
 
+void CJabber::OnStreamOpened() {
+  talk_base::Thread* thread = liveThread();
+  if (!thread || m_state.load() != XmppEngine::STATE_OPENING) return;
+  m_streamOpened = true;
+  thread->Clear(this, MSG_CONNECT_TIMEOUT);
+  thread->PostDelayed(kLoginTimeoutMs, this, MSG_LOGIN_TIMEOUT);
+}
+
 void CJabber::OnClosed(int oldState) {
   logDebug("CJabber", "OnStateChange...1");
   if (oldState == XmppEngine::STATE_CLOSED) return;
@@ -442,20 +454,15 @@ void CJabber::OnClosed(int oldState) {
   logDebug("Jabber", "Logged Out...  " + GetErrorStr(error));
   logDebug("CJabber", "OnStateChange...3");
 
-  // A refusal the user has to see keeps the address and asks for the login
-  // screen; so does a refused TLS that we may not leave for plain.
+  // A logout, a refusal and a failed TLS keep the address; so does a refused
+  // TLS that we may not leave for plain. Keeping it leaves the login-screen
+  // flag as it was: the hub shows these refusals whatever the flag says.
   const bool refusedBeforeOpen = oldState != XmppEngine::STATE_OPEN &&
                                  (error == XmppEngine::ERROR_STREAM || error == XmppEngine::ERROR_VERSION);
   const bool tlsRefusedForGood =
       error == XmppEngine::ERROR_TLS_NOT_SUPPORTED && !buzz::AllowPlainFallback();
-  bool keep = false;
-  if (m_logoutRequested.load()) {
-    keep = true;
-  } else if (error == XmppEngine::ERROR_UNAUTHORIZED || error == XmppEngine::ERROR_TLS ||
-             refusedBeforeOpen || tlsRefusedForGood) {
-    keep = true;
-    m_showLoginOnClose = true;
-  }
+  const bool keep = m_logoutRequested.load() || error == XmppEngine::ERROR_UNAUTHORIZED ||
+                    error == XmppEngine::ERROR_TLS || refusedBeforeOpen || tlsRefusedForGood;
   if (!keep) {
     talk_base::SocketAddress::RemoveCachedHost(m_serverEntry);
     m_serverEntry = talk_base::DNSCache();

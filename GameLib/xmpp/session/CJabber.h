@@ -87,6 +87,8 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
     MSG_NOTIFIER_TASK = 26,
   };
 
+  // From the connect to the server's stream header, and from there to the
+  // login answer.
   static constexpr int kConnectTimeoutMs = 15000;
   static constexpr int kLoginTimeoutMs = 30000;
   static constexpr int kPollIntervalMs = 5000;
@@ -161,6 +163,9 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   // XMPP thread.
   void OnMessage(talk_base::Message* msg) override;
   void OnStateChange(buzz::XmppEngine::State state);
+  // The server answered the stream header: the connect time-out gives way to
+  // the login time-out.
+  void OnStreamOpened();
   // A request (or the keep-alive, with null) found the connection dead.
   void OnPingmeBackFailed(talk_base::Task* task);
   void OnPingFailed();
@@ -251,7 +256,9 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   void Init();
   // The XMPP thread, or null when there is none or it is being torn down.
   talk_base::Thread* liveThread() const;
-  bool login(LoginType type, const char* logLine, const std::string& user,
+  // How a login kind turns its user text into the account name.
+  enum class UserName { kAsGiven, kDigest };
+  bool login(LoginType type, const char* logLine, const std::string& user, UserName form,
              const std::string& password);
   // Posts to the XMPP thread while the session is open; else drops `data`.
   void post(uint32_t id, talk_base::MessageData* data = nullptr);
@@ -294,6 +301,8 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   std::atomic<talk_base::Thread*> m_thread{nullptr};
   // Set while Clear takes the thread down: readers treat the thread as gone.
   std::atomic<bool> m_tearingDown{false};
+  // Whether this connection's server sent its stream header (XMPP thread).
+  bool m_streamOpened = false;
   std::string m_notifyUrl;
   // Which location login the position answers; a late answer to an earlier
   // one starts nothing.

@@ -14,6 +14,7 @@
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/SpriteProperty.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "Classes/lobby/MessagePopupLayer.h"
 #include "platform/engine/TableView.h"
 #include "tests/support/EngineDriver.h"
@@ -130,6 +131,43 @@ TEST_F(ChatArrivalTest, AFriendsMessageShownInHerOpenChatIsReadAndNotCounted) {
   hub->showChatLayerFor("bob@guest.tivoka.test", false);
   receive(std::string(kAnn) + "/phone", "again");
   EXPECT_EQ(unread(), (std::vector<std::string>{"Ann says: again"}));
+}
+
+TEST_F(ChatArrivalTest, AHugeMessageIsStoredAndShownCutBetweenCharacters) {
+  // 1 MiB of four-byte characters after "Ann says: " (ten bytes): the store's
+  // cap falls inside a character, which goes whole.
+  const std::string face = "\xF0\x9F\x98\x80";
+  std::string text;
+  while (text.size() < (1u << 20)) text += face;
+  std::string kept = "Ann says: ";
+  while (kept.size() + face.size() <= ChatSqliteHelper::kMaxContentBytes) kept += face;
+  ASSERT_LT(kept.size(), ChatSqliteHelper::kMaxContentBytes);
+  ASSERT_TRUE(utf8_to_wstring(kept).has_value());
+
+  struct Case {
+    const char* name;
+    bool chatOpen;
+    int stateStored;
+  } cases[] = {{"her chat closed: unread", false, ChatSqliteHelper::kUnread},
+               {"her chat open: shown there", true, ChatSqliteHelper::kRead}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chats()->DeleteAllMessageFromDatabaseForSender(kAnn);
+    chats()->deleteAllIncomingMessages(false);
+    if (c.chatOpen) hub->showChatLayerFor(kAnn, false);
+    receive(std::string(kAnn) + "/phone", text);
+    EXPECT_EQ(stored(kAnn), (std::vector<std::string>{kept + " #" + std::to_string(c.stateStored)}));
+    if (c.chatOpen) {
+      ASSERT_NE(hub->getChatLayer(), nullptr);
+      ASSERT_FALSE(hub->getChatLayer()->messages().empty());
+      EXPECT_EQ(hub->getChatLayer()->messages().back().content, kept);
+      EXPECT_TRUE(unread().empty());
+      hub->removeChatLayer();
+      engine->frame();
+    } else {
+      EXPECT_EQ(unread(), (std::vector<std::string>{kept}));
+    }
+  }
 }
 
 TEST_F(ChatArrivalTest, AStrangersMessageIsANoticeOnlyWhenNoticesAreOn) {

@@ -12,6 +12,7 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
+#include "GameLib/services/scripting/LuaHelper.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
@@ -182,15 +183,16 @@ TEST_F(HubScenesTest, StoredScriptAddressPassesTheCheckAtLaunch) {
   }
 }
 
-TEST_F(HubScenesTest, HubMadeScriptContextGoesWhenItsLoadFails) {
+TEST_F(HubScenesTest, HubMadeScriptContextOfARefusedAddressWaitsUnloaded) {
   hub->initializeLuaWithUrlAndHash("", "ab12");
   EXPECT_EQ(hub->getLuaHelperObject(), nullptr);
-  // Refused by the scripting layer (no such server): the context goes, after
-  // its own call has returned.
+  // Refused by the scripting layer (no such server): nothing is called back,
+  // so the context stays, with no script run.
   hub->initializeLuaWithUrlAndHash("https://evil.example/brain.lua", "ab12");
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-  EXPECT_EQ(hub->getLuaHelperObject(), nullptr);
+  ASSERT_NE(hub->getLuaHelperObject(), nullptr);
+  EXPECT_FALSE(hub->getLuaHelperObject()->isLuaInitialized());
 }
 
 TEST_F(HubScenesTest, DebugPushIsOnlyLoggedWithATableOpen) {

@@ -88,6 +88,17 @@ TEST_F(InvitationsTest, FriendsInvitationsAreListedStrangersIgnored) {
   EXPECT_EQ(listed().size(), 2u);
 }
 
+// The list keeps arrival order, oldest first, whatever the receive times.
+TEST_F(InvitationsTest, TheListKeepsArrivalOrder) {
+  launchToLobby();
+  knowAnn();
+  hub->OnFriendInvitationReceived(invitation(kTableOne, kAnn));
+  engine->advanceMs(1000);
+  hub->OnFriendInvitationReceived(invitation(kTableTwo, kAnn));
+  ASSERT_EQ(listed(), (std::vector<std::string>{"private1@game.tivoka.test Ann", "private2@game.tivoka.test Ann"}));
+  EXPECT_LT((*hub->getInvitationList())[0]->time, (*hub->getInvitationList())[1]->time);
+}
+
 // Withdrawals remove every entry of the table, and tell the table screen
 // whether anything went.
 TEST_F(InvitationsTest, WithdrawalsRemoveAllOfTheTableOrNone) {
@@ -157,6 +168,20 @@ TEST_F(InvitationsTest, RepliesAndTheirRequests) {
   const int before = lobbyRefreshes();
   hub->deleteGameRequestAtIndex(5);
   EXPECT_EQ(lobbyRefreshes(), before + 1);
+}
+
+// A successful reply need not carry its payload: the private table's state
+// is expected all the same.
+TEST_F(InvitationsTest, ASuccessfulReplyWithoutPayloadStillExpectsTheTable) {
+  startServer("{\"answers\":{\"mcg:iq:invitereply\":{\"no_query\":true}}}");
+  launchToLobby();
+  signInAsGuest();
+  knowAnn();
+  hub->OnFriendInvitationReceived(invitation(kTableOne, kAnn));
+  hub->setSuccessFlag(false);
+  hub->replyInvitation(size_t{0}, true);
+  ASSERT_TRUE(waitForRequests("mcg:iq:invitereply", 1));
+  EXPECT_TRUE(pumpUntil([&] { return hub->getSuccessFlag(); }));
 }
 
 TEST_F(InvitationsTest, IsMe) {

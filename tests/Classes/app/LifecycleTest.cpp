@@ -9,6 +9,7 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
+#include "Classes/ui/NotifierErrorPopUp.h"
 #include "GameLib/services/device/BackgroundRunner.h"
 #include "GameLib/services/web/WebManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
@@ -62,7 +63,9 @@ TEST_F(LifecycleTest, TheBackgroundSavesARunningOfflineTableOnly) {
   EXPECT_FALSE(saved());
 }
 
-TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuilt) {
+// The return resynchronises with an empty text: the rebuilt table shows no
+// notice (an empty box that would also vibrate the phone).
+TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuiltWithoutAnEmptyNotice) {
   launch();
   openPushedTable();
   MainView* before = hub->getGameViewController();
@@ -71,7 +74,9 @@ TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuilt) {
   EXPECT_TRUE(hub->wasCaseOfResync());
   EXPECT_NE(hub->getGameViewController(), before);
   engine->frame();
-  EXPECT_NE(screen<GameScene>(), nullptr);
+  ASSERT_NE(screen<GameScene>(), nullptr);
+  engine->frame();
+  EXPECT_TRUE(engine->findAll([](plat::Node* n) { return dynamic_cast<NotifierErrorPopUp*>(n) != nullptr; }).empty());
 }
 
 TEST_F(LifecycleTest, ANetworkChangeInTheBackgroundSignsOutOnReturnAndSignsInAgain) {

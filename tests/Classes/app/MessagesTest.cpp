@@ -6,6 +6,7 @@
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "Classes/ui/LoadingDialog.h"
@@ -208,6 +209,55 @@ TEST_F(MessagesTest, ServerPopUpDetailsOnlyWaitASecond) {
   engine->advanceMs(1100);
   EXPECT_FALSE(scheduler->isScheduled(hub.get(), "showPopUpWithDelay"));
   EXPECT_EQ(notice(), nullptr);
+}
+
+// Nothing in the app calls it: the details shown with a "Start" button,
+// which opens the friend list on a shown table and does nothing elsewhere.
+TEST_F(MessagesTest, ServerPopUpDetailsShownDirectlyStartTheFriendListAtATable) {
+  PopUpMsgAndButton details;
+  details.message = "Invite your friends to start";
+  details.buttons = {"Invite"};
+  struct Case {
+    const char* name;
+    bool atTable;
+    bool tapStart;  // else the back key
+    bool friends;
+  };
+  const Case cases[] = {
+      {"at a table, Start", true, true, true},
+      {"at a table, back key", true, false, false},
+      {"in the lobby, Start", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.atTable) {
+      openPushedTable();
+      // The table's own wait box takes every touch while it is up.
+      hub->removeMessageDialog();
+      engine->frame();
+    } else {
+      toLobby();
+    }
+    hub->showPopUpWithPopUpDetail(details);
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_EQ(notice()->getTitle(), AppController::kProductTitle);
+    EXPECT_EQ(notice()->getMessage(), "Invite your friends to start");
+    engine->advanceMs(400);
+    plat::Node* start = EngineDriver::findByTag(notice(), PopUpDialog::kPositiveButtonTag);
+    ASSERT_NE(start, nullptr);
+    EXPECT_NE(EngineDriver::findLabel(start, AppController::kStartText), nullptr);
+    EXPECT_EQ(EngineDriver::findByTag(notice(), PopUpDialog::kNegativeButtonTag), nullptr);
+    if (c.tapStart) {
+      engine->tapNode(start);
+    } else {
+      engine->backKey();
+    }
+    engine->frame();
+    EXPECT_EQ(notice(), nullptr);
+    GamePlayLayer* table = GameScene::runningTableLayer();
+    EXPECT_EQ(c.atTable, table != nullptr);
+    EXPECT_EQ(c.friends, table && table->getChildByTag(GamePlayLayer::kFriendListTag) != nullptr);
+  }
 }
 
 TEST_F(MessagesTest, ARefusedJoinSaysWhy) {

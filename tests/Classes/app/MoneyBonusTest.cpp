@@ -13,18 +13,20 @@
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/Scheduler.h"
+#include "platform/engine/Scale9Sprite.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
 
 namespace {
 
 bool noticeWaiting(AppController* hub) { return plat::Scheduler::getInstance()->isScheduled(hub, "dispatchEvent"); }
 
-// The money notices on screen, by message.
+// The money notices on screen, by message. None has a buy-chips button.
 std::vector<std::string> notices(testsupport::EngineDriver& engine) {
   std::vector<std::string> messages;
   for (plat::Node* node : engine.findAll([](plat::Node* n) { return dynamic_cast<MoneyUpdatePopUp*>(n); })) {
     auto* notice = static_cast<MoneyUpdatePopUp*>(node);
     EXPECT_EQ(notice->getTag(), AppController::kMoneyNoticeTag);
+    EXPECT_EQ(notice->getBox()->getChildByTag(MoneyUpdatePopUp::kBuyChipsMenuTag), nullptr);
     messages.push_back(notice->getMessage());
   }
   return messages;

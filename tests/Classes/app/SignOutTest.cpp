@@ -42,8 +42,10 @@ TEST_F(SignOutTest, ClosesThatEndOnTheChoice) {
     int error, subCode;
     bool byUser;
   };
-  const Case cases[] = {{2, 7, false}, {2, 0, false}, {3, 0, false}, {4, 0, true}, {5, 0x1a, true},
-                        {13, 0, true}, {8, 0, false}, {0, 0, true}};
+  // A refused login ends here whatever the controller's login-screen flag
+  // says, so a refusal never starts another automatic login.
+  const Case cases[] = {{2, 7, false}, {2, 0, false}, {3, 0, false}, {4, 0, true}, {4, 0, false},
+                        {5, 0x1a, true}, {5, 0x1a, false}, {13, 0, true}, {8, 0, false}, {0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.error) + "/" + std::to_string(c.subCode));
     hub->StartGameScene();

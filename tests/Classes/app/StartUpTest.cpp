@@ -16,6 +16,7 @@
 #include "platform/engine/Label.h"
 #include "GameLib/services/social/FacebookHandler.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/SpriteFrameCache.h"
@@ -73,9 +74,11 @@ class StartUpTest : public apptest::HubFixture {
 };
 
 TEST_F(StartUpTest, TheEngineIsSetUp) {
+  ASSERT_FALSE(plat::Device::isKeepScreenOn());
   launch();
   plat::Director* director = plat::Director::getInstance();
   EXPECT_FLOAT_EQ(static_cast<float>(director->getAnimationInterval()), 1.0f / 60.0f);
+  EXPECT_TRUE(plat::Device::isKeepScreenOn());
   const plat::GLContextAttrs attrs = plat::GLView::getGLContextAttrs();
   EXPECT_EQ(attrs.depthBits, 24);
   EXPECT_EQ(attrs.stencilBits, 8);

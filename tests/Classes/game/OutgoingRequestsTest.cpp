@@ -117,47 +117,53 @@ TEST_F(OutgoingRequests, LeaveQueuedBehindAThrowLeavesAfterItsAnswer) {
   EXPECT_EQ(OUT_LEAVE_TABLE, game_.getPendingRequest());
 }
 
-// When the connection closes the answer of the request in flight can never
-// come; the queued requests are dropped and the table is not left waiting.
-TEST_F(OutgoingRequests, ADisconnectClearsTheQueueAndTheRequestInFlight) {
+// When the connection closes the queued requests are dropped; the request in
+// flight stays pending, so only its answers are applied until a new table
+// model replaces this one.
+TEST_F(OutgoingRequests, ADisconnectDropsTheQueueAndKeepsTheRequestInFlight) {
   game_.cardThrowFromHandcard(77, 40, 1);
   game_.leaveTable();
   TurnReceivedStruct turn;
   turn.playerTurn = "b@t";
   game_.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turn));
   ASSERT_EQ(1u, game_.incomingQueueLength());
+  const int stateBefore = game_.getGameState();
 
   game_.clearOutgoingNetworkEventsOnNetworkDisconnect();
   EXPECT_EQ(0u, game_.outgoingQueueLength());
-  EXPECT_EQ(0, game_.getPendingRequest());
-  EXPECT_EQ(0u, game_.incomingQueueLength());  // the waiting push is applied
-  EXPECT_EQ(GAMESTATE_OTHER_PLAYER_TURN, game_.getGameState());
-  EXPECT_EQ((std::vector<std::string>{"SendCardThrown(40,1,77)"}), hub_.requests);
+  EXPECT_EQ(OUT_CARD_THROW, game_.getPendingRequest());
+  EXPECT_EQ(1u, game_.incomingQueueLength()) << "the push still waits for the throw's answer";
+  EXPECT_EQ(stateBefore, game_.getGameState());
 
-  // After the reconnect the table takes requests again.
+  // A later request queues behind the one in flight; pushes keep waiting.
   game_.leaveTable();
+  game_.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turn));
+  EXPECT_EQ((std::vector<std::string>{"SendCardThrown(40,1,77)"}), hub_.requests);
+  EXPECT_EQ(1u, game_.outgoingQueueLength());
+  EXPECT_EQ(2u, game_.incomingQueueLength());
+
+  // The throw's answer is still taken as its answer.
+  game_.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_REFUSED, std::string("late")));
+  EXPECT_EQ(0u, game_.incomingQueueLength());
+  EXPECT_EQ(GAMESTATE_OTHER_PLAYER_TURN, game_.getGameState());
   EXPECT_EQ("leavegame(t)", hub_.requests.back());
   EXPECT_EQ(OUT_LEAVE_TABLE, game_.getPendingRequest());
 }
 
-// A request the session refuses to take (not signed in) gets no answer, so
-// it is not left in flight.
-TEST_F(OutgoingRequests, ARequestThatCouldNotBeSentIsNotLeftInFlight) {
+// A request the session drops (not signed in) stays pending all the same.
+TEST_F(OutgoingRequests, ARequestTheSessionDropsStaysPending) {
   hub_.sendersAccept = false;
   game_.cardThrowFromHandcard(77, 40, 1);
-  EXPECT_EQ(0, game_.getPendingRequest());
+  EXPECT_EQ(OUT_CARD_THROW, game_.getPendingRequest());
   game_.leaveTable();
-  EXPECT_EQ((std::vector<std::string>{"SendCardThrown(40,1,77)", "leavegame(t)"}), hub_.requests);
-  EXPECT_EQ(0, game_.getPendingRequest());
+  EXPECT_EQ((std::vector<std::string>{"SendCardThrown(40,1,77)"}), hub_.requests);
+  EXPECT_EQ(1u, game_.outgoingQueueLength());
 
   TurnReceivedStruct turn;
   turn.playerTurn = "b@t";
   game_.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turn));
-  EXPECT_EQ(0u, game_.incomingQueueLength());
-
-  hub_.sendersAccept = true;
-  game_.leaveTable();
-  EXPECT_EQ(OUT_LEAVE_TABLE, game_.getPendingRequest());
+  EXPECT_EQ(1u, game_.incomingQueueLength());
+  EXPECT_EQ(OUT_CARD_THROW, game_.getPendingRequest());
 }
 
 TEST_F(OutgoingRequests, ANewTableStartsWithNothingInFlight) {

@@ -107,10 +107,10 @@ class ChatStoreTest : public ::testing::Test {
 
 TEST_F(ChatStoreTest, FileAndTableAreTheOnesOlderFilesUse) {
   EXPECT_EQ(store->GetMessageLogDBPath(), home.file("chat_bd_test.sqlite"));
-  // A second start finds the table and keeps its rows.
+  // A second start finds the table (making it fails) and keeps its rows.
   store->AddMessageLogToDataBase(message(kAnn, "hello"));
   restart();
-  EXPECT_TRUE(store->CreateMessageLogTable());
+  EXPECT_FALSE(store->CreateMessageLogTable());
   EXPECT_EQ(fileRows(), std::vector<std::string>({kMe + "|" + kAnn + "|hello|4|1|1000"}));
 }
 
@@ -148,6 +148,30 @@ TEST_F(ChatStoreTest, TextsRoundTripUnchanged) {
   EXPECT_EQ(store->getIncomingMessageListSize(), static_cast<int>(texts.size()));
   EXPECT_EQ(store->getIncomingMessageAtIndex(0)->sender, oddSender);
   EXPECT_EQ(contents(*store->getIncomingMessageList()), texts);
+}
+
+TEST_F(ChatStoreTest, AMessageKeepsItsFirst4KiBCutBetweenCharacters) {
+  const size_t cap = ChatSqliteHelper::kMaxContentBytes;
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string kept;
+  } cases[] = {
+      {"exactly the cap", std::string(cap, 'a'), std::string(cap, 'a')},
+      {"one byte over", std::string(cap + 1, 'a'), std::string(cap, 'a')},
+      {"a character across the cap", std::string(cap - 1, 'a') + euro, std::string(cap - 1, 'a')},
+      {"a character ending at the cap", std::string(cap - 3, 'a') + euro + "b", std::string(cap - 3, 'a') + euro},
+      {"a long text of one character", [&] { std::string t; while (t.size() < (1u << 20)) t += euro; return t; }(),
+       [&] { std::string t; while (t.size() + 3 <= cap) t += euro; return t; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->DeleteAllMessageFromDatabaseForSender(kAnn);
+    EXPECT_EQ(ChatSqliteHelper::storedContent(c.content), c.kept);
+    store->AddMessageLogToDataBase(message(kAnn, c.content));
+    EXPECT_EQ(history(kAnn), std::vector<std::string>({c.kept}));
+  }
 }
 
 TEST_F(ChatStoreTest, ReadRecordsCarryTheStoredFields) {
@@ -196,19 +220,20 @@ TEST_F(ChatStoreTest, TimesAreWholeSecondsAs64BitText) {
   EXPECT_EQ(fileRows()[0], kMe + "|" + kAnn + "|late|4|1|4102444800");
 }
 
-TEST_F(ChatStoreTest, AConversationKeepsItsNewest100RowsByRowOrder) {
+TEST_F(ChatStoreTest, The101stRowTakesEveryRowOfTheOldestSecond) {
   struct Case {
     const char* name;
     double (*timeOf)(int i);
+    std::vector<std::string> kept;  // the first content kept and how many rows
   };
   // Rising times; the two oldest sharing a second; every time 0; negative
   // times; times that fall as rows are added.
   const Case cases[] = {
-      {"rising", [](int i) { return 1000.0 + i; }},
-      {"oldest share a second", [](int i) { return i < 2 ? 1000.0 : 1000.0 + i; }},
-      {"all zero", [](int) { return 0.0; }},
-      {"negative", [](int i) { return -1000.0 + i; }},
-      {"falling", [](int i) { return 5000.0 - i; }},
+      {"rising", [](int i) { return 1000.0 + i; }, {"1", "100"}},
+      {"oldest share a second", [](int i) { return i < 2 ? 1000.0 : 1000.0 + i; }, {"2", "99"}},
+      {"all zero: never trimmed", [](int) { return 0.0; }, {"0", "101"}},
+      {"negative: never trimmed", [](int i) { return -1000.0 + i; }, {"0", "101"}},
+      {"falling", [](int i) { return 5000.0 - i; }, {"1", "100"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,8 +243,8 @@ TEST_F(ChatStoreTest, AConversationKeepsItsNewest100RowsByRowOrder) {
     EXPECT_EQ(store->GetChatMessageCountForPlayer(kAnn), 100);
     store->AddMessageLogToDataBase(message(kAnn, "100", c.timeOf(100)));
     std::vector<std::string> kept = history(kAnn);
-    ASSERT_EQ(kept.size(), 100u);
-    EXPECT_EQ(kept.front(), "1");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ((std::vector<std::string>{kept.front(), std::to_string(kept.size())}), c.kept);
     EXPECT_EQ(kept.back(), "100");
   }
 }
@@ -229,16 +254,18 @@ TEST_F(ChatStoreTest, TrimmingLeavesOtherConversationsAndAccountsAlone) {
   own = kMe + "2";
   store->AddMessageLogToDataBase(message(kAnn, "other account"));
   own = kMe;
-  prefill(kMe, kAnn, 104, [](int) { return 1000.0; });
-  store->AddMessageLogToDataBase(message(kAnn, "104"));
-  EXPECT_EQ(store->GetChatMessageCountForPlayer(kAnn), 100);
+  prefill(kMe, kAnn, 104, [](int i) { return 1000.0 + i; });
+  store->AddMessageLogToDataBase(message(kAnn, "104", 1104));
+  // One second's rows go per trim.
+  EXPECT_EQ(store->GetChatMessageCountForPlayer(kAnn), 104);
   EXPECT_EQ(store->GetChatMessageCountForPlayer(kBob), 3);
   own = kMe + "2";
   EXPECT_EQ(history(kAnn), std::vector<std::string>({"other account"}));
   // The explicit trim does the same as the one after each insert.
   own = kMe;
   store->CheckCountAndDeleteMessageForPlayer(kAnn);
-  EXPECT_EQ(store->GetChatMessageCountForPlayer(kAnn), 100);
+  EXPECT_EQ(store->GetChatMessageCountForPlayer(kAnn), 103);
+  EXPECT_EQ(history(kAnn).front(), "2");
 }
 
 TEST_F(ChatStoreTest, TwoResourcesKeepSeparateHistoriesAndUnreadRows) {

@@ -92,16 +92,12 @@ TEST_F(ShopEndToEndTest, FromTheCatalogueToTheConsumedPurchase) {
   EXPECT_NE(shop(), nullptr);
 }
 
-TEST_F(ShopEndToEndTest, WithoutStoreDetailsNoPurchaseStarts) {
+TEST_F(ShopEndToEndTest, WithoutStoreDetailsTheShopOpensAndNoPurchaseStarts) {
   billing->refuseDetails(true);
   signInWithCatalogue();
-  // The catalogue carries the store's failure and opens no shop.
-  EXPECT_FALSE(hub->m_productList->errorText.empty());
-  hub->showShopScreen();
-  engine->frame();
-  EXPECT_EQ(shop(), nullptr);
-  // A shop opened on it all the same starts nothing from its buttons.
-  hub->m_productList->errorText.clear();
+  // The failure comes without a text: the shop opens, without titles or
+  // prices, and its buttons start nothing.
+  EXPECT_TRUE(hub->m_productList->errorText.empty());
   hub->showShopScreen();
   engine->frame();
   ASSERT_NE(shop(), nullptr);

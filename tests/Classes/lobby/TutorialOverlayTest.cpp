@@ -1,5 +1,5 @@
 // The tutorial overlay, by direct calls: pages fetched for the first time
-// are dropped, cached ones shown in order, button pictures by name (with
+// are dropped, cached ones shown in order, pictures fetched over https only, button pictures by name (with
 // the defaults) and by bytes that hold zeros, touches swallowed, a page
 // dropped while its fetch runs, and deep copies of a page set.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "Classes/lobby/TutorialOverlay.h"
 #include "GameLib/services/web/WebManager.h"
+#include "platform/SystemLog.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Menu.h"
@@ -176,6 +177,32 @@ TEST_F(TutorialOverlayTest, CopiesAreDeepAndLeavingTheStageDropsThePageSet) {
   overlay->OnButtonTwoPressed(nullptr);
   EXPECT_EQ(overlay->getTutHelper(), nullptr);
   EXPECT_EQ(overlay->getPageIndex(), 0);
+}
+
+TEST_F(TutorialOverlayTest, PagePicturesAreFetchedOverHttpsOnly) {
+  const std::string picture = png(40, {255, 0, 0, 255});
+  const std::string secure = served("secure.png", picture);
+  testsupport::writeWholeFile(web->servedFolder() + "plain.png", picture);
+  const std::string plain = web->http("/served/plain.png");
+  plat::RecordingSystemLog log;
+  TutorialHelper pages(std::vector<std::string>{plain, secure});
+  ASSERT_TRUE(pumpUntil([&] { return pages.pages[1]->hasPicture(); }));
+  EXPECT_FALSE(pages.pages[0]->hasPicture());
+  EXPECT_EQ(webRequests("/served/plain.png"), 0u) << "nothing fetched over http";
+  EXPECT_EQ(webRequests("/served/secure.png"), 1u);
+  size_t refusals = 0;
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.text.find("plain.png"), std::string::npos) << "the address stays out of the log";
+    refusals += line.text.find("refused an address that is not https") != std::string::npos;
+  }
+  EXPECT_EQ(refusals, 1u);
+
+  // A later overlay shows the https page alone.
+  TutorialOverlay* overlay = TutorialOverlay::createTutorialLayer();
+  overlay->setTutHelper(std::vector<std::string>{plain, secure});
+  EXPECT_EQ(overlay->getTutHelper()->pages.size(), 1u);
+  show(overlay);
+  EXPECT_FLOAT_EQ(page()->getContentSize().width, 40);
 }
 
 }  // namespace

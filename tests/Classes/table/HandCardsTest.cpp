@@ -482,6 +482,59 @@ TEST_F(HandCardsTest, ADragOverAMagneticPileAsksToDeclareOnceAndStopsTheCard) {
   EXPECT_FALSE(card->isDragBlocked());
 }
 
+// The hand's cards and the piles carry the view controller; a touched card
+// knows its neighbours, and one taken out of the hand mid-touch is no
+// longer its neighbour.
+TEST_F(HandCardsTest, CardsAndPilesHoldTheViewAndATouchedCardItsNeighbours) {
+  showGame(CARD_SHAPE_LINEAR);
+  deal(clubs(5));
+  for (CardSprite* card : hand()) EXPECT_EQ(card->getDelegate(), view());
+  for (PileSprite* pile : layer()->getVectorofPileSprite()) EXPECT_EQ(pile->getMainViewController(), view());
+  CardSprite* card = hand()[2];
+  EXPECT_EQ(card->getTargetPrevious(), nullptr) << "no touch yet";
+  engine->touchDown(onLinearCard(card));
+  EXPECT_EQ(card->getTargetPrevious(), hand()[1]);
+  EXPECT_EQ(card->getTargetNext(), hand()[3]);
+  CardSprite* next = hand()[3];
+  layer()->removeCardFromHandsOnMiss(hand()[1]);
+  ASSERT_EQ(card->getTag(), 1);
+  EXPECT_EQ(card->getTargetPrevious(), nullptr) << "taken out of the hand";
+  EXPECT_EQ(card->getTargetNext(), next) << "still beside it";
+  engine->touchUp(onLinearCard(card));
+  // At the left end there is no neighbour to the left.
+  engine->touchDown(onLinearCard(hand()[0]));
+  EXPECT_EQ(hand()[0]->getTargetPrevious(), nullptr);
+  EXPECT_EQ(hand()[0]->getTargetNext(), hand()[1]);
+  engine->touchUp(onLinearCard(hand()[0]));
+}
+
+// A card or pile whose view controller is not the table's (one a
+// resynchronisation replaced) takes no touch and reads no model.
+TEST_F(HandCardsTest, AStaleViewControllerIsNotFollowed) {
+  showGame(CARD_SHAPE_LINEAR);
+  deal(clubs(3));
+  MainView other;
+  CardSprite* card = hand()[0];
+  card->setDelegate(&other);
+  engine->tap(onLinearCard(card));
+  EXPECT_EQ(layer()->getSelectedCard(), nullptr);
+  card->setDelegate(view());
+  engine->tap(onLinearCard(card));
+  EXPECT_EQ(layer()->getSelectedCard(), card);
+
+  PileSprite* trick = pile(1);
+  ASSERT_NE(trick, nullptr);
+  trick->setMainViewController(&other);
+  EXPECT_EQ(trick->getMainViewController(), nullptr);
+  trick->setMainViewController(view());
+  EXPECT_EQ(trick->getMainViewController(), view());
+
+  // Made for a view directly, as the constructor allows.
+  plat::RefPtr<CardSprite> made(new CardSprite(view()));
+  made->release();
+  EXPECT_EQ(made->getDelegate(), view());
+}
+
 TEST_F(HandCardsTest, AMissedTurnDuringADragEndsTheTouchCleanly) {
   showGame(CARD_SHAPE_LINEAR);
   deal(clubs(5));

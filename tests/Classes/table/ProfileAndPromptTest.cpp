@@ -80,7 +80,7 @@ TEST_F(ProfileAndPromptTest, MyOwnProfileHasNoButtons) {
     EXPECT_FALSE(EngineDriver::isShown(button(tag))) << tag;
 }
 
-TEST_F(ProfileAndPromptTest, UnblockWaitsForTheServersAnswer) {
+TEST_F(ProfileAndPromptTest, UnblockClearsTheFlagAtOnceTheButtonsWaitForTheAnswer) {
   showFour();
   view()->getSpritesInfo().at(1)->setBlocked(true);
   GamePlayerInfoLayer* popup = openProfile(1);
@@ -91,21 +91,39 @@ TEST_F(ProfileAndPromptTest, UnblockWaitsForTheServersAnswer) {
   engine->tapNode(button(GamePlayerInfoLayer::kUnblockTag));
   ASSERT_EQ(tableHub().chatActions.size(), 1u);
   EXPECT_EQ(tableHub().chatActions[0], (std::vector<std::string>{kTableId, "b@x", "unblock"}));
-  EXPECT_TRUE(popup->getPlayer()->isBlocked()) << "nothing changes before the answer";
-  EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
-
-  // A refusal keeps Unblock and says why.
-  GameChatActionStruct refused = answer("unblock", "Not now");
-  popup->onGameChatSetActionError(&refused);
-  EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
-  EXPECT_NE(engine->findLabel("Not now"), nullptr);
+  EXPECT_FALSE(view()->getPlayerInfo("b@x")->isBlocked()) << "the seat's record, at once";
+  EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag))) << "the buttons wait";
 
   GameChatActionStruct done = answer("unblock");
   popup->onGameChatSetAction(&done);
-  EXPECT_FALSE(popup->getPlayer()->isBlocked());
   EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kBlockTag)));
   EXPECT_FALSE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
   EXPECT_NE(engine->findLabel(GamePlayerInfoLayer::kUnblockedText), nullptr);
+}
+
+// Blocked from the profile: the seat's record says so, and the profile
+// opened again offers Unblock, before and after the answer.
+TEST_F(ProfileAndPromptTest, ABlockStaysWhenTheProfileIsOpenedAgain) {
+  for (bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered" : "not answered yet");
+    showFour();
+    openProfile(1);
+    engine->advanceMs(400);
+    engine->tapNode(button(GamePlayerInfoLayer::kBlockTag));
+    if (answered) {
+      view()->updateUIOnNetworkEvent(event(ANIMATE_CHAT_ACTION, makeRecord(answer("block"))));
+      engine->advanceMs(1000);
+      hub->removePopUpDialogifAny();
+    }
+    engine->backKey();
+    ASSERT_EQ(profile(), nullptr);
+    EXPECT_TRUE(view()->getPlayerInfo("b@x")->isBlocked());
+    openProfile(1);
+    engine->advanceMs(400);
+    EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
+    EXPECT_FALSE(EngineDriver::isShown(button(GamePlayerInfoLayer::kBlockTag)));
+    engine->backKey();
+  }
 }
 
 // The server's answer comes back as the table's event and reaches the open
@@ -118,21 +136,27 @@ TEST_F(ProfileAndPromptTest, TheChatActionEventReachesTheOpenProfile) {
   ASSERT_NE(popup, nullptr);
   view()->updateUIOnNetworkEvent(event(ANIMATE_CHAT_ACTION, makeRecord(answer("block"))));
   engine->advanceMs(1000);
-  EXPECT_TRUE(popup->getPlayer()->isBlocked());
   EXPECT_NE(engine->findLabel(GamePlayerInfoLayer::kBlockedText), nullptr);
   EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
   EXPECT_FALSE(EngineDriver::isShown(button(GamePlayerInfoLayer::kBlockTag)));
 }
 
-TEST_F(ProfileAndPromptTest, TheProfileKeepsItsOwnCopyAndClosesOutside) {
+TEST_F(ProfileAndPromptTest, AReplacedSeatLeavesTheProfileWithoutARecordAndTouchesOutsideClose) {
   showFour();
   GamePlayerInfoLayer* popup = openProfile(2);
   ASSERT_NE(popup, nullptr);
-  // A seat update replaces the seat's record.
+  engine->advanceMs(400);
+  EXPECT_EQ(popup->getPlayer(), view()->getPlayerInfo("c@x"));
+  // A seat update replaces the seat's record: Cal has left.
   view()->updateUIOnNetworkEvent(event(ANIMATE_TABLE_UPDATE_RECEIVED,
                                        makeRecord(std::vector<PlayerInfoStruct>{seatRecord(2, "d@x", "Dan")})));
   engine->frame();
-  EXPECT_EQ(popup->getPlayer()->getPlayerId(), "c@x");
+  EXPECT_EQ(popup->getPlayer(), nullptr);
+  // The request still names the player shown; no record is touched.
+  engine->tapNode(button(GamePlayerInfoLayer::kBlockTag));
+  ASSERT_EQ(tableHub().chatActions.size(), 1u);
+  EXPECT_EQ(tableHub().chatActions[0], (std::vector<std::string>{kTableId, "c@x", "block"}));
+  EXPECT_FALSE(view()->getPlayerInfo("d@x")->isBlocked());
   engine->tapNode(popup->getChildByTag(GamePlayerInfoLayer::kPanelTag));
   EXPECT_NE(profile(), nullptr) << "inside keeps it";
   engine->tap({5, 5});

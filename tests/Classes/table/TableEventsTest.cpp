@@ -289,8 +289,8 @@ TEST_F(TableEventsTest, TrickEndsAsTheirSequencesSay) {
   const std::vector<Case> cases = {
       {"to the discard pile", 7, "", false, false, 1.7, 1250, 1750},
       {"to the discard pile, a player finished", 7, "", true, false, 1.6, 1150, 1650},
-      {"laad", 0, "c@x", false, false, 2.0, 1150, 2050},
-      {"laad, a player finished, online", 0, "c@x", true, false, 2.8, 1150, 2850},
+      {"laad", 0, "c@x", false, false, 1.4, 1150, 2050},
+      {"laad, a player finished, online", 0, "c@x", true, false, 1.8, 1150, 2850},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,8 +327,8 @@ TEST_F(TableEventsTest, TrickEndsAsTheirSequencesSay) {
 TEST_F(TableEventsTest, TheNextEventWaitsUntilTheTrickHasLanded) {
   // Queued behind a laad: the taker's next card. When it is applied, the
   // trick's cards are counted to the taker already, even on frames of 1/60 s
-  // while the clock steps whole milliseconds (the wait and the sequence are
-  // both 2.0 s).
+  // while the clock steps whole milliseconds: the wait is 1.4 s, but the
+  // sequence runs 2.0 s and the queue waits for it.
   showFourSeats();
   layTrick();
   const int calBefore = view()->getPlayerInfo("c@x")->getCardCount();

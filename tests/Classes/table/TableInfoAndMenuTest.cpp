@@ -7,6 +7,7 @@
 #include "Classes/table/TableInfoPopUp.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/EffectPlayer.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
@@ -147,18 +148,19 @@ TEST_F(TableInfoAndMenuTest, TheSoundSwitchStopsTheTurnSoundAndFlipsTheSetting) 
   GameSoundManager* sounds = GameSoundManager::getInstance();
   sounds->updateApplicationSounds();
   sounds->playTurnSound();
-  ASSERT_NE(sounds->getTurnSoundId(), GameSoundManager::kNoEffect);
+  plat::EffectPlayer* player = plat::EffectPlayer::getInstance();
+  ASSERT_EQ(player->looping().size(), 1u);
   openMenu();
   plat::Node* button = buttonWith(SlidingMenu::kMusicOn);
   ASSERT_NE(button, nullptr);
   engine->tapNode(button);
-  EXPECT_EQ(sounds->getTurnSoundId(), GameSoundManager::kNoEffect);
+  EXPECT_TRUE(player->looping().empty());
   EXPECT_FALSE(plat::UserDefault::getInstance()->getBoolForKey(SlidingMenu::kEffectsKey));
   EXPECT_NE(engine->findLabel(SlidingMenu::kMusicOff), nullptr);
   EXPECT_EQ(picturesIn(button, SlidingMenu::kSoundOffPicture), 1u);
   engine->tapNode(button);
   EXPECT_TRUE(plat::UserDefault::getInstance()->getBoolForKey(SlidingMenu::kEffectsKey));
-  EXPECT_EQ(sounds->getTurnSoundId(), GameSoundManager::kNoEffect) << "switching on starts nothing";
+  EXPECT_TRUE(player->looping().empty()) << "switching on starts nothing";
   EXPECT_EQ(picturesIn(button, SlidingMenu::kSoundOnPicture), 1u);
 }
 

@@ -135,7 +135,6 @@ TEST_F(GameSoundManagerTest, EveryEffectThroughItsSwitches) {
       EXPECT_EQ(0.0f, played[0].pan);
       EXPECT_EQ(1.0f, played[0].gain);
       EXPECT_EQ(played[0].id, sound()->getLastEffectId());
-      EXPECT_EQ(e.loops ? played[0].id : GameSoundManager::kNoEffect, sound()->getTurnSoundId());
     }
   }
 }
@@ -153,20 +152,22 @@ TEST_F(GameSoundManagerTest, RawPlaysAndTheBackground) {
   EXPECT_EQ(1.0f, EffectPlayer::getInstance()->getEffectsVolume());
 }
 
-TEST_F(GameSoundManagerTest, StoppingTheTurnSoundStopsTheLoop) {
+TEST_F(GameSoundManagerTest, StoppingTheTurnSoundStopsTheLastEffect) {
   sound()->updateApplicationSounds();
   sound()->playTurnSound();
-  sound()->playCardMomentSound();  // a later one-shot takes the last id
   ASSERT_EQ(1u, EffectPlayer::getInstance()->looping().size());
-  EXPECT_NE(sound()->getTurnSoundId(), sound()->getLastEffectId());
   sound()->stopPlayerTurnSound();
   EXPECT_TRUE(EffectPlayer::getInstance()->looping().empty());
-  EXPECT_EQ(GameSoundManager::kNoEffect, sound()->getTurnSoundId());
 
-  // A second turn sound replaces the first rather than stacking loops.
+  // A later one-shot takes the one last id: stopping the turn sound then
+  // stops that effect, and the loop plays on until every effect stops.
   sound()->playTurnSound();
-  sound()->playTurnSound();
-  EXPECT_EQ(1u, EffectPlayer::getInstance()->looping().size());
+  const unsigned loop = EffectPlayer::getInstance()->looping().at(0).id;
+  sound()->playCardMomentSound();
+  EXPECT_NE(loop, sound()->getLastEffectId());
+  sound()->stopPlayerTurnSound();
+  ASSERT_EQ(1u, EffectPlayer::getInstance()->looping().size());
+  EXPECT_EQ(loop, EffectPlayer::getInstance()->looping()[0].id);
   sound()->stopAllEffects();
   EXPECT_TRUE(EffectPlayer::getInstance()->looping().empty());
 }

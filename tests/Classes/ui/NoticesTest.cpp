@@ -1,8 +1,11 @@
 // The money notice above every dialog and the self-closing error notice.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "Classes/game/TableObjects.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "Classes/ui/NotifierErrorPopUp.h"
@@ -10,6 +13,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Layer.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/jni/Java.h"
@@ -86,6 +90,121 @@ TEST_F(NoticesTest, MoneyNoticeClosesOnBackOrOutsideOnly) {
   EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
   EXPECT_EQ(0, below.touches);
   EXPECT_EQ(0, below.keys);
+}
+
+// The creators nothing in the app calls, each by its contents.
+TEST_F(NoticesTest, TheOtherMoneyNoticeFormsByTheirContents) {
+  const struct {
+    const char* name;
+    std::function<MoneyUpdatePopUp*()> create;
+    plat::Size box;
+    plat::Vec2 centre;
+    const char* picture;
+    const char* title;
+    const char* message;
+    float fontSize;
+  } cases[] = {
+      {"empty", [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp(3212); },
+       {720, 480}, {480, 384}, "tvka_popup.png", "", "", 16},
+      {"a message", [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp("You won 500 chips!", 3212); },
+       {624, 192}, {480, 320}, "tvka_popup.png", "", "You won 500 chips!", 17},
+      {"a title and a message",
+       [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp("Chips", "You won 500 chips!", 3212); },
+       {528, 352}, {480, 320}, "tvka_popup.png", "Chips", "You won 500 chips!", 16},
+      {"the same under the cross name",
+       [] {
+         return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUpWithCrossButton("Chips", "You won 500 chips!", 3212);
+       },
+       {528, 352}, {480, 320}, "tvka_popup.png", "Chips", "You won 500 chips!", 16},
+      {"numbered lines",
+       [] {
+         return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUpWithCrossButton(
+             "Chips", std::vector<std::string>{"Daily bonus", "Table win"}, 3212);
+       },
+       {528, 352}, {480, 320}, "tvka_popup.png", "Chips", "1  Daily bonus\n2  Table win", 16},
+      {"a title and a message, no title",
+       [] { return MoneyUpdatePopUp::createAndShowMoneyUpdatePopUp("", "You won 500 chips!", 3212); },
+       {420, 280}, {480, 320}, "9patchpopup.png", "", "You won 500 chips!", 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoneyUpdatePopUp* money = c.create();
+    ASSERT_NE(nullptr, money);
+    engine.advanceMs(400);
+    EXPECT_EQ(MoneyUpdatePopUp::kDepth, money->getLocalZOrder());
+    EXPECT_EQ(3212, money->getTag());
+    EXPECT_EQ(c.box, money->getBox()->getContentSize());
+    EXPECT_EQ(c.centre, EngineDriver::centreOnScreen(money->getBox()));
+    EXPECT_EQ(c.picture, uitest::pictureOf(money->getBox()));
+    EXPECT_FLOAT_EQ(c.fontSize, money->getFontSize());
+    EXPECT_EQ(c.title, money->getTitleLabel() ? money->getTitleLabel()->getString() : std::string());
+    EXPECT_EQ(c.message, money->getMessageLabel() ? money->getMessageLabel()->getString() : std::string());
+    EXPECT_EQ(nullptr, money->getBox()->getChildByTag(MoneyUpdatePopUp::kBuyChipsMenuTag)) << "no button";
+    money->removeDialog();
+  }
+}
+
+TEST_F(NoticesTest, TheBuyChipsButtonClosesTheNoticeAndOpensTheShop) {
+  MoneyUpdatePopUp* money = MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212);
+  money->addBuyChipsButton();
+  money->addBuyChipsButton();  // once only
+  engine.advanceMs(400);
+  plat::MenuItemSprite* button =
+      uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kBuyChipsMenuTag, "tvka_bonus_buychips.png");
+  ASSERT_NE(nullptr, button);
+  // At the foot of the box, on screen.
+  const plat::Rect box = EngineDriver::boxOnScreen(money->getBox());
+  EXPECT_FLOAT_EQ(box.getMidX(), EngineDriver::centreOnScreen(button).x);
+  EXPECT_FLOAT_EQ(box.getMinY(), EngineDriver::centreOnScreen(button).y);
+  engine.tapNode(button);
+  EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+  EXPECT_EQ(std::vector<std::string>{"shop"}, hub.calls);
+}
+
+// Members nothing in the app calls: the cross and the Cancel button close
+// the notice, setMessage replaces its text, close removes it.
+TEST_F(NoticesTest, TheMoneyNoticesCrossCancelMessageAndClose) {
+  const struct {
+    const char* name;
+    bool cross;  // else Cancel
+  } cases[] = {{"cross", true}, {"cancel", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoneyUpdatePopUp* money = MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212);
+    money->setMessage("You won 800 chips!");
+    EXPECT_EQ("You won 800 chips!", money->getMessageLabel()->getString());
+    plat::MenuItemSprite* button = nullptr;
+    if (c.cross) {
+      money->showCrossButton();
+      button = uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kCrossButtonTag, "cross.png");
+      ASSERT_NE(nullptr, button);
+      EXPECT_EQ("crosspressed.png", uitest::pictureOf(button->getSelectedImage()));
+    } else {
+      money->showCancelButton();
+      button = uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kButtonMenuTag, "newredbtnbg.png");
+      ASSERT_NE(nullptr, button);
+    }
+    engine.advanceMs(400);
+    engine.tapNode(button);
+    EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+  }
+  MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212)->close();
+  EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+}
+
+TEST_F(NoticesTest, AMoneyNoticePlayersCardSitsAboveTheDialogs) {
+  Player bea{PlayerInfoStruct()};
+  bea.setPlayerId("bea@tivoka.test");
+  bea.setName("Bea");
+  MoneyUpdatePopUp* card = MoneyUpdatePopUp::createPopUp(&bea, "Sent you 100 chips");
+  ASSERT_NE(nullptr, card);
+  engine.advanceMs(400);
+  EXPECT_EQ(MoneyUpdatePopUp::kDepth, card->getLocalZOrder());
+  EXPECT_EQ(MoneyUpdatePopUp::kFirstTag, card->getTag());
+  EXPECT_EQ("Bea", card->getTitleLabel()->getString());
+  EXPECT_EQ("Sent you 100 chips", card->getMessageLabel()->getString());
+  engine.tap({20, 620});
+  EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(MoneyUpdatePopUp::kFirstTag));
 }
 
 TEST_F(NoticesTest, NoMainLayerNoMoneyNotice) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/game/TableObjects.h"
+
 #include <functional>
 #include <vector>
 
@@ -34,6 +36,13 @@ class PopUpDialogTest : public ::testing::Test, public uitest::UiFixtureBase {
     for (plat::Node* child : layer->getChildren())
       if (auto* dialog = dynamic_cast<PopUpDialog*>(child)) found.push_back(dialog);
     return found;
+  }
+
+  // Taps the button: the dialog reports `report` and closes.
+  void tapAndExpect(plat::Node* button, int report) {
+    engine.tapNode(button);
+    EXPECT_EQ(std::vector<int>{report}, reports);
+    EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
   }
 
   std::vector<int> reports;
@@ -111,6 +120,134 @@ TEST_F(PopUpDialogTest, BoxSizesByForm) {
     EXPECT_FLOAT_EQ(c.fontSize, dialog->getFontSize());
     dialog->removeDialog();
   }
+}
+
+// Two creators nothing in the app calls.
+TEST_F(PopUpDialogTest, TheEmptyFormAndTheNumberedLines) {
+  PopUpDialog* empty = PopUpDialog::createAndShowPopUpDialog(3211);
+  ASSERT_NE(nullptr, empty);
+  settle();
+  EXPECT_EQ(3211, empty->getTag());
+  EXPECT_EQ(plat::Size(720, 480), empty->getBox()->getContentSize());
+  EXPECT_EQ(plat::Vec2(480, 640 * 0.6f), EngineDriver::centreOnScreen(empty->getBox()));
+  EXPECT_EQ("tvka_popup.png", uitest::pictureOf(empty->getBox()));
+  EXPECT_EQ(nullptr, empty->getScrollView());
+  EXPECT_EQ(nullptr, empty->getTitleLabel());
+  empty->removeDialog();
+
+  PopUpDialog* lines = PopUpDialog::createAndShowPopUpDialogWithCrossButton(
+      "How to play", std::vector<std::string>{"Follow suit.", "Empty your hand."}, 3211);
+  ASSERT_NE(nullptr, lines);
+  settle();
+  EXPECT_EQ(plat::Size(528, 352), lines->getBox()->getContentSize());
+  EXPECT_EQ("How to play", lines->getTitleLabel()->getString());
+  EXPECT_EQ("1  Follow suit.\n2  Empty your hand.", lines->getMessageLabel()->getString());
+  EXPECT_NE(nullptr, lines->getScrollView());
+  EXPECT_EQ(nullptr, lines->getBox()->getChildByTag(PopUpDialog::kCrossButtonTag)) << "no cross of its own";
+}
+
+TEST_F(PopUpDialogTest, TheCrossButtonFollowsItsFlagAndDismisses) {
+  PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialog("Leave", "Sure?", "Yes", "No", record(), 3211);
+  dialog->setShouldShowCrossButton(false);  // nothing to hide yet: only the flag
+  EXPECT_FALSE(dialog->getShouldShowCrossButton());
+  dialog->setShouldShowCrossButton(true);
+  dialog->showCrossButton();
+  dialog->showCrossButton();  // once only
+  settle();
+  plat::MenuItemSprite* cross =
+      uitest::onlyItemOf(dialog->getBox(), PopUpDialog::kCrossButtonTag, "tvka_bonus_cross.png");
+  ASSERT_NE(nullptr, cross);
+  const plat::Rect box = EngineDriver::boxOnScreen(dialog->getBox());
+  EXPECT_EQ(plat::Vec2(box.getMinX() + 624 * 0.95f, box.getMinY() + 416 * 0.9f), EngineDriver::centreOnScreen(cross));
+  dialog->setShouldShowCrossButton(false);
+  EXPECT_FALSE(EngineDriver::isShown(cross));
+  dialog->setShouldShowCrossButton(true);
+  EXPECT_TRUE(EngineDriver::isShown(cross));
+  tapAndExpect(cross, POPUP_CALLBACK_DISMISSED);
+}
+
+TEST_F(PopUpDialogTest, TheRatingButtonsReportLikeTheTextButtons) {
+  const struct {
+    const char* name;
+    int tag;
+    const char* picture;
+    int report;
+  } cases[] = {
+      {"rate now", PopUpDialog::kPositiveButtonTag, "ratenow.png", POPUP_CALLBACK_POSITIVE},
+      {"rate later", PopUpDialog::kNegativeButtonTag, "ratelater.png", POPUP_CALLBACK_NEGATIVE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialog("Rate us", "Enjoying the game?", "OK", "", nullptr,
+                                                                PopUpDialog::kRatingTag);
+    dialog->showRatingbuttons(record());
+    settle();
+    plat::Node* menu = dialog->getBox()->getChildByTag(PopUpDialog::kButtonMenuTag);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(2u, menu->getChildrenCount()) << "they take the text button's place";
+    EXPECT_EQ(PopUpDialog::kNegativeButtonTag, menu->getChildren()[0]->getTag());
+    EXPECT_EQ(PopUpDialog::kPositiveButtonTag, menu->getChildren()[1]->getTag());
+    int separators = 0;
+    for (plat::Node* child : dialog->getBox()->getChildren())
+      if (child->getLocalZOrder() == PopUpDialog::kSeparatorDepth) ++separators;
+    EXPECT_EQ(1, separators);
+    auto* button = dynamic_cast<plat::MenuItemSprite*>(menu->getChildByTag(c.tag));
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(c.picture, uitest::pictureOf(button->getNormalImage()));
+    tapAndExpect(button, c.report);
+  }
+}
+
+TEST_F(PopUpDialogTest, TheCancelButtonRunsTheCancelCallbackAndCloses) {
+  PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialog("Notice", "Saved.", 3211);
+  dialog->showCancelButton();
+  dialog->showCancelButton();  // once only
+  settle();
+  plat::MenuItemSprite* cancel =
+      uitest::onlyItemOf(dialog->getBox(), PopUpDialog::kButtonMenuTag, "newredbtnbg.png");
+  ASSERT_NE(nullptr, cancel);
+  EXPECT_EQ(PopUpDialog::kNegativeButtonTag, cancel->getTag());
+  EXPECT_NE(nullptr, EngineDriver::findLabel(cancel, "Cancel"));
+  engine.tapNode(cancel);
+  EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+}
+
+// A player's card: avatar, name and text on a red half-screen panel; a
+// touch inside keeps it, one outside closes it.
+TEST_F(PopUpDialogTest, APlayersCardClosesOnATouchOutside) {
+  EXPECT_EQ(nullptr, PopUpDialog::createPopUp(nullptr, "Hello"));
+  Player bea{PlayerInfoStruct()};
+  bea.setPlayerId("bea@tivoka.test");
+  bea.setName("Bea");
+  PopUpDialog* card = PopUpDialog::createPopUp(&bea, "Wants to play with you");
+  ASSERT_NE(nullptr, card);
+  settle();
+  EXPECT_EQ(std::vector<std::string>{"avatar bea@tivoka.test"}, hub.calls);
+  EXPECT_EQ(plat::Size(480, 320), card->getBox()->getContentSize());
+  EXPECT_EQ(plat::Vec2(480, 320), EngineDriver::centreOnScreen(card->getBox()));
+  EXPECT_EQ(plat::Color3B(220, 40, 40), card->getBox()->getColor());
+  EXPECT_EQ("Bea", card->getTitleLabel()->getString());
+  EXPECT_EQ("Wants to play with you", card->getMessageLabel()->getString());
+  const plat::Rect box = EngineDriver::boxOnScreen(card->getBox());
+  for (plat::Node* part : {static_cast<plat::Node*>(card->getTitleLabel()),
+                           static_cast<plat::Node*>(card->getMessageLabel())})
+    EXPECT_TRUE(box.containsPoint(EngineDriver::centreOnScreen(part)));
+  EXPECT_LT(card->getMessageLabel()->getBoundingBox().getMaxY(), card->getTitleLabel()->getBoundingBox().getMinY());
+  engine.tap({480, 320});
+  EXPECT_EQ(1u, dialogsOn(engine.mainLayer()).size());
+  engine.tap({40, 40});
+  EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+}
+
+TEST_F(PopUpDialogTest, SetMessageAndClose) {
+  PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialog("Notice", "Saving...", 3211);
+  dialog->setMessage("Saved.");
+  EXPECT_EQ("Saved.", dialog->getMessage());
+  EXPECT_EQ("Saved.", dialog->getMessageLabel()->getString());
+  dialog->close();
+  EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(PopUpDialogTest, TitleSitsOnTheHeaderStrip) {
@@ -194,9 +331,7 @@ TEST_F(PopUpDialogTest, EachButtonReportsItsValue) {
     auto* button = dynamic_cast<plat::MenuItemSprite*>(EngineDriver::findByTag(dialog, c.tappedTag));
     ASSERT_NE(nullptr, button);
     EXPECT_EQ(c.picture, uitest::pictureOf(button->getNormalImage()));
-    engine.tapNode(button);
-    EXPECT_EQ(std::vector<int>{c.report}, reports);
-    EXPECT_TRUE(dialogsOn(engine.mainLayer()).empty());
+    tapAndExpect(button, c.report);
   }
 }
 

@@ -18,6 +18,11 @@
 
 namespace uitest {
 
+plat::Sprite* FakeUiHub::getSpriteForId(const std::string& playerId) {
+  calls.push_back("avatar " + playerId);
+  return plat::Sprite::create("guest_avatar_1.png");
+}
+
 bool FakeUiHub::removeSpecialFunctionalityPopUp(plat::Node* node) {
   if (!specialPopUps.count(node)) return false;
   specialPopUps.erase(node);
@@ -46,6 +51,20 @@ int vibrations() {
   for (const auto& call : plat::jni::JavaRegistry::getInstance()->calls())
     if (call.classPath == "org/appshell/cpp/SoundUtil" && call.method == "vibrate") ++count;
   return count;
+}
+
+plat::MenuItemSprite* onlyItemOf(const plat::Node* box, int menuTag, const std::string& picture) {
+  const plat::Node* menu = box ? box->getChildByTag(menuTag) : nullptr;
+  if (!menu || menu->getChildrenCount() != 1) {
+    ADD_FAILURE() << "no menu tagged " << menuTag << " with one item";
+    return nullptr;
+  }
+  auto* item = dynamic_cast<plat::MenuItemSprite*>(menu->getChildren()[0]);
+  if (!item || pictureOf(item->getNormalImage()) != picture) {
+    ADD_FAILURE() << "the item of menu " << menuTag << " does not show " << picture;
+    return nullptr;
+  }
+  return item;
 }
 
 std::string pictureOf(const plat::Node* node) {

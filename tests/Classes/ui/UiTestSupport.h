@@ -11,6 +11,7 @@
 
 #include "Classes/ui/UiHub.h"
 #include "platform/engine/Layer.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Types.h"
 #include "tests/support/EngineDriver.h"
@@ -25,6 +26,8 @@ class FakeUiHub : public UiHub {
 
   bool IsApplicationRunningInBackground() override { return background; }
   void doFBLogOut() override { calls.push_back("logout"); }
+  void showShopScreen() override { calls.push_back("shop"); }
+  plat::Sprite* getSpriteForId(const std::string& playerId) override;
   void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override {
     calls.push_back("webview " + url + " | " + title);
   }
@@ -60,6 +63,10 @@ int vibrations();
 // The picture a sprite or nine-slice sprite shows (its manifest name); empty
 // for anything else.
 std::string pictureOf(const plat::Node* node);
+
+// The one item of the box's menu tagged `menuTag`, when it shows `picture`;
+// null, with a test failure, otherwise.
+plat::MenuItemSprite* onlyItemOf(const plat::Node* box, int menuTag, const std::string& picture);
 
 // Rectangles equal to a thousandth of a point.
 void expectRectNear(const plat::Rect& expected, const plat::Rect& actual);

@@ -6,6 +6,7 @@
 
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Layer.h"
@@ -198,6 +199,33 @@ TEST_F(WebViewLayerTest, BackKeyClosesAndTouchesAreSwallowed) {
   EXPECT_FALSE(shown());
   EXPECT_EQ(0, below.touches);
   EXPECT_EQ(0, below.keys);
+}
+
+// Nothing in the app adds the cross; called directly it sits at the left
+// end of the title bar and closes the view when a touch on it ends.
+TEST_F(WebViewLayerTest, TheCrossClosesTheViewWhenATouchOnItEnds) {
+  WebViewLayer* early = WebViewLayer::createWebView();
+  early->addCrossButton();  // before entering: no bar to put it on
+  WebViewLayer* layer = open("https://tivoka.test/help");
+  ASSERT_EQ(nullptr, layer->getTitleBar()->getChildByTag(WebViewLayer::kCrossTag));
+  layer->addCrossButton();
+  layer->addCrossButton();  // once only
+  plat::Node* cross = layer->getTitleBar()->getChildByTag(WebViewLayer::kCrossTag);
+  ASSERT_NE(nullptr, cross);
+  EXPECT_EQ("backgame.png", uitest::pictureOf(dynamic_cast<plat::Button*>(cross)->getRendererNormal()));
+  const plat::Rect bar = EngineDriver::boxOnScreen(layer->getTitleBar());
+  const plat::Rect box = EngineDriver::boxOnScreen(cross);
+  EXPECT_NEAR(box.size.height, bar.size.height, 1e-3);
+  EXPECT_NEAR(box.getMidY(), bar.getMidY(), 1e-3);
+  EXPECT_LT(box.getMaxX(), 960 * 0.1f) << "the upper left corner";
+  EXPECT_GT(box.getMinX(), 0.0f);
+  // A touch that begins on it and ends elsewhere does not close.
+  engine.drag(EngineDriver::centreOnScreen(cross), {480, 300});
+  engine.advanceMs(300);
+  EXPECT_TRUE(shown());
+  engine.tapNode(cross);
+  engine.advanceMs(300);
+  EXPECT_FALSE(shown());
 }
 
 TEST_F(WebViewLayerTest, TheCloseAddressIsASetting) {

@@ -117,65 +117,93 @@ TEST_F(LuaLoadTest, AScriptWithAMatchingHashRuns) {
   }
 }
 
-// Each failure calls back once with false, runs nothing and leaves the script
-// that was in force before.
-TEST_F(LuaLoadTest, FailedLoadsLeaveThePreviousScriptInForce) {
+// A script that cannot be had or cannot run gives way to the app's own bots'
+// script: the callback hears true once, the context is initialized, and
+// nothing of the failed script is left in force.
+TEST_F(LuaLoadTest, AFailedLoadRunsTheOwnScriptAndCallsBackTrue) {
   const std::string replacing = "lt_prev = 'new'\nfunction lt_fn() return 'new' end\n";
+  auto completeAll = [](scripttest::FakeFetcher& f) { f.completeAll(); };
   struct Case {
     const char* name;
-    std::string url;
     std::string body;
     std::string hash;
     std::function<void(scripttest::FakeFetcher&)> serve;
-    bool fetches;
   } cases[] = {
-      {"host not listed", "https://evil.example.net/brain.lua", replacing, "", nullptr, false},
-      {"plain http", "http://scripts.example.com/brain.lua", replacing, "", nullptr, false},
-      {"hash mismatch", kUrl, replacing, zorva::md5("something else"),
-       [](scripttest::FakeFetcher& f) { f.completeAll(); }, true},
-      {"hash of no known length", kUrl, replacing, "abcdef",
-       [](scripttest::FakeFetcher& f) { f.completeAll(); }, true},
-      {"download failed", kUrl, replacing, "",
-       [](scripttest::FakeFetcher& f) { f.complete(kUrl, false); }, true},
-      {"download refused", kUrl, replacing, "", nullptr, true},
-      {"syntax error", kUrl, "lt_prev = 'new'\nfunction (", "",
-       [](scripttest::FakeFetcher& f) { f.completeAll(); }, true},
-      {"error half-way", kUrl, replacing + "error('half-way')\n", "",
-       [](scripttest::FakeFetcher& f) { f.completeAll(); }, true},
-      {"precompiled chunk", kUrl, std::string("\x1bLJ\x02", 4) + "junk", "",
-       [](scripttest::FakeFetcher& f) { f.completeAll(); }, true},
+      {"download failed", replacing, "", [](scripttest::FakeFetcher& f) { f.complete(kUrl, false); }},
+      {"hash mismatch", replacing, zorva::md5("something else"), completeAll},
+      {"hash of no known length", replacing, "abcdef", completeAll},
+      {"syntax error", "lt_prev = 'new'\nfunction (", "", completeAll},
+      {"error half-way", replacing + "error('half-way')\n", "", completeAll},
+      {"precompiled chunk", std::string("\x1bLJ\x02", 4) + "junk", "", completeAll},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    runLua("lt_prev = 'old' function lt_fn() return 'old' end");
-    fetcher.fetched.clear();
-    fetcher.refuse = std::string(c.name) == "download refused";
-    fetcher.bodies[c.url] = c.body;
-    auto helper = std::make_unique<LuaHelper>();
+    runLua("lt_prev = 'old' function lt_fn() return 'old' end remove_card_from_player_hand = nil");
+    fetcher.bodies[kUrl] = c.body;
+    LuaHelper helper;
     Outcome outcome;
-    // The hub destroys a context whose load failed, from inside the callback.
-    helper->initializeLua(Info{c.url, "", c.hash}, [&](bool ok) {
-      outcome.callback()(ok);
-      if (!ok) helper.reset();
-    });
-    if (c.serve) c.serve(fetcher);
+    helper.initializeLua(Info{kUrl, "", c.hash}, outcome.callback());
+    c.serve(fetcher);
     EXPECT_EQ(outcome.calls, 1);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(helper, nullptr);
-    EXPECT_EQ(!fetcher.fetched.empty(), c.fetches);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_TRUE(helper.isLuaInitialized());
+    runLua("lt_kind = type(remove_card_from_player_hand)");
+    EXPECT_EQ(globalText("lt_kind"), "function") << "the own script ran";
     EXPECT_EQ(globalText("lt_prev"), "old");
-    LuaHelper caller;
-    EXPECT_EQ(caller.callStringLuaFuncWithParam("lt_fn", nullptr).stringResult, "old");
+    EXPECT_EQ(helper.callStringLuaFuncWithParam("lt_fn", nullptr).stringResult, "old");
   }
 }
 
-TEST_F(LuaLoadTest, WithoutAFetcherEveryDownloadFails) {
+// A download refused at once calls nothing back and runs nothing, not even
+// the own script; the context stays uninitialized, and a later load of it
+// starts again.
+TEST_F(LuaLoadTest, ARefusedDownloadCallsNothingBackAndCanStartAgain) {
+  struct Case {
+    const char* name;
+    std::string url;
+    bool fetcherRefuses;
+    bool fetches;
+  } cases[] = {
+      {"host not listed", "https://evil.example.net/brain.lua", false, false},
+      {"plain http", "http://scripts.example.com/brain.lua", false, false},
+      {"no network", kUrl, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runLua("lt_prev = 'old' remove_card_from_player_hand = nil");
+    fetcher.fetched.clear();
+    fetcher.refuse = c.fetcherRefuses;
+    fetcher.bodies[c.url] = "lt_prev = 'new'";
+    LuaHelper helper;
+    Outcome outcome;
+    helper.initializeLua(Info{c.url, "", ""}, outcome.callback());
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_FALSE(helper.isLuaInitialized());
+    EXPECT_TRUE(helper.requestIds.empty());
+    EXPECT_EQ(!fetcher.fetched.empty(), c.fetches);
+    runLua("lt_kind = type(remove_card_from_player_hand)");
+    EXPECT_EQ(globalText("lt_kind"), "nil");
+    EXPECT_EQ(globalText("lt_prev"), "old");
+
+    if (c.fetcherRefuses) {
+      fetcher.refuse = false;
+      helper.initializeLua(Info{c.url, "", ""}, outcome.callback());
+      EXPECT_EQ(fetcher.fetched.size(), 2u) << "the load starts again";
+      fetcher.completeAll();
+      EXPECT_EQ(outcome.calls, 1);
+      EXPECT_TRUE(outcome.ok);
+      EXPECT_EQ(globalText("lt_prev"), "new");
+    }
+  }
+  fetcher.refuse = false;
+}
+
+TEST_F(LuaLoadTest, WithoutAFetcherEveryDownloadIsRefused) {
   zorva::setScriptFetcher(nullptr);
   LuaHelper helper;
   Outcome outcome;
   helper.initializeLua(Info{kUrl, "", ""}, outcome.callback());
-  EXPECT_EQ(outcome.calls, 1);
-  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.calls, 0);
   EXPECT_FALSE(helper.isLuaInitialized());
 }
 
@@ -194,16 +222,18 @@ TEST_F(LuaLoadTest, ASecondFileMustDownloadToo) {
     EXPECT_EQ(globalInt("lt_two"), 2);
   }
   {
-    runLua("lt_two = nil");
+    runLua("lt_two = nil remove_card_from_player_hand = nil");
     LuaHelper helper;
     Outcome outcome;
     helper.initializeLua(Info{kUrl, second, ""}, outcome.callback());
     fetcher.complete(second, false);
     EXPECT_EQ(outcome.calls, 1);
-    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.ok) << "the own script runs instead";
     EXPECT_EQ(fetcher.cancelled.size(), 1u) << "the first file's download is cancelled";
     EXPECT_TRUE(fetcher.pending.empty());
     EXPECT_EQ(globalInt("lt_two"), 0);
+    runLua("lt_kind = type(remove_card_from_player_hand)");
+    EXPECT_EQ(globalText("lt_kind"), "function");
   }
 }
 

@@ -12,10 +12,12 @@ class LuaManagerTest : public scripttest::ScriptTest {
   LuaManager* manager() { return LuaManager::getInstance(); }
 };
 
-// The decision reads the address as the transfer does, so forms that name a
-// listed server in another spelling are that server, and nothing else is.
-TEST_F(LuaManagerTest, WhitelistAcceptsOnlyHttpsToAListedServerAndPort) {
-  manager()->fillWhiteListedServers({"scripts.example.com", "cdn.example.org:8443", "127.0.0.1:8443"});
+// The host is the text after "https://" up to the first "/", ":" or "?",
+// compared with the list as it stands; the port does not matter. The
+// transfer must read that same host from the address, so forms that would
+// fetch from elsewhere, or that it cannot read, are refused.
+TEST_F(LuaManagerTest, WhitelistAcceptsHttpsAddressesWhoseHostIsListed) {
+  manager()->fillWhiteListedServers({"scripts.example.com", "cdn.example.org:8443", "127.0.0.1"});
   struct Case {
     const char* url;
     bool allowed;
@@ -23,48 +25,53 @@ TEST_F(LuaManagerTest, WhitelistAcceptsOnlyHttpsToAListedServerAndPort) {
       {"https://scripts.example.com/a.lua", true},
       {"https://scripts.example.com", true},
       {"https://scripts.example.com?v=1", true},
-      {"https://scripts.example.com#top", true},
-      {"HTTPS://Scripts.Example.COM/a.lua", true},
       {"https://scripts.example.com:443/a.lua", true},
-      {"https://cdn.example.org:8443/a.lua", true},
+      {"https://scripts.example.com:444/a.lua", true},
+      {"https://scripts.example.com:/a.lua", true},
+      {"https://scripts.example.com:0443/a.lua", true},
+      {"https://127.0.0.1:8443/a.lua", true},
+      {"https://127.0.0.1/a.lua", true},
+      // the host text as it stands
+      {"https://scripts.example.com#top", false},
+      {"https://Scripts.Example.COM/a.lua", false},
+      {"HTTPS://scripts.example.com/a.lua", false},
+      {"https://scripts%2eexample.com/a.lua", false},
+      {"https://scripts.example.com./a.lua", false},
+      {"https://127.1:8443/a.lua", false},
+      {"https://0x7f.0.0.1:8443/a.lua", false},
+      {"https://2130706433:8443/a.lua", false},
+      {"https://127.0.0.2:8443/a.lua", false},
+      // an entry is a host: one written with a port names none
+      {"https://cdn.example.org:8443/a.lua", false},
+      {"https://cdn.example.org/a.lua", false},
       // schemes
       {"http://scripts.example.com/a.lua", false},
       {"ftp://scripts.example.com/a.lua", false},
       {"//scripts.example.com/a.lua", false},
       {"scripts.example.com/a.lua", false},
-      // hosts
+      {"https:/scripts.example.com/a.lua", false},
+      {"https:///a.lua", false},
+      {"", false},
+      // hosts that only mention a listed one
       {"https://scripts.example.com.evil.net/a.lua", false},
       {"https://scripts.example.comx/a.lua", false},
       {"https://xscripts.example.com/a.lua", false},
       {"https://evil.net/scripts.example.com/a.lua", false},
       {"https://evil.net/?h=scripts.example.com", false},
-      {"https://scripts.example.com./a.lua", false},
-      {"https://scripts%2eexample.com/a.lua", true},
-      {"https:/scripts.example.com/a.lua", true},
-      {"https:///a.lua", false},
-      {"https://127.0.0.1:8443/a.lua", true},
-      {"https://127.1:8443/a.lua", true},
-      {"https://0x7f.0.0.1:8443/a.lua", true},
-      {"https://2130706433:8443/a.lua", true},
-      {"https://127.0.0.2:8443/a.lua", false},
-      {"", false},
-      // ports
-      {"https://scripts.example.com:444/a.lua", false},
-      {"https://scripts.example.com:/a.lua", true},
-      {"https://scripts.example.com:0443/a.lua", true},
-      {"https://scripts.example.com:99999/a.lua", false},
-      {"https://scripts.example.com:-1/a.lua", false},
-      {"https://cdn.example.org/a.lua", false},
-      {"https://cdn.example.org:443/a.lua", false},
-      // user info and other tricks
       {"https://scripts.example.com@evil.net/a.lua", false},
       {"https://evil.net@scripts.example.com/a.lua", false},
       {"https://user:pw@scripts.example.com/a.lua", false},
       {"https://scripts.example.com\\@evil.net/a.lua", false},
       {"https://evil.net\\scripts.example.com/a.lua", false},
       {" https://scripts.example.com/a.lua", false},
-      {"https://scripts.example.com/a b.lua", false},
       {"https://scripts.example.com\t/a.lua", false},
+      // listed by the host text, but the transfer would go elsewhere or
+      // cannot read the address at all
+      {"https://scripts.example.com:pw@evil.net/a.lua", false},
+      {"https://scripts.example.com:@evil.net/a.lua", false},
+      {"https://scripts.example.com:99999/a.lua", false},
+      {"https://scripts.example.com:-1/a.lua", false},
+      {"https://scripts.example.com/a b.lua", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -104,26 +111,49 @@ TEST_F(LuaManagerTest, ContextsAreRegisteredOnlyAfterASuccessfulLoad) {
   EXPECT_EQ(fetcher.fetched.size(), 1u) << "a registered address is not fetched again";
 }
 
-TEST_F(LuaManagerTest, FailedOrRefusedLoadsRegisterNothingAndLaterLoadsStartAfresh) {
+// An address off the list is answered false at once; one the web services
+// refuse is never answered and registers nothing, so a later load starts
+// afresh; a failed download runs the own script and is registered all the
+// same.
+TEST_F(LuaManagerTest, RefusedFailedAndLaterLoads) {
   const std::string refused = "https://evil.example.net/brain.lua";
+  int calls = 0;
   bool ok = true;
-  manager()->initializeLua(refused, [&](bool result) { ok = result; });
+  auto record = [&](bool result) {
+    ++calls;
+    ok = result;
+  };
+  manager()->initializeLua(refused, record);
+  EXPECT_EQ(calls, 1);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(fetcher.fetched.empty());
   EXPECT_EQ(manager()->getLuaHelper(refused), nullptr);
 
-  ok = true;
-  manager()->initializeLua(kUrl, [&](bool result) { ok = result; });
-  fetcher.complete(kUrl, false);
-  EXPECT_FALSE(ok);
+  fetcher.refuse = true;
+  manager()->initializeLua(kUrl, record);
+  EXPECT_EQ(calls, 1) << "no network: no answer";
   EXPECT_EQ(manager()->getLuaHelper(kUrl), nullptr);
+  fetcher.refuse = false;
 
   fetcher.bodies[kUrl] = "lm_second_try = 1";
-  manager()->initializeLua(kUrl, [&](bool result) { ok = result; });
-  EXPECT_EQ(fetcher.fetched.size(), 2u);
+  manager()->initializeLua(kUrl, record);
+  EXPECT_EQ(fetcher.fetched.size(), 2u) << "a new context loads again";
   fetcher.completeAll();
+  EXPECT_EQ(calls, 2);
   EXPECT_TRUE(ok);
   EXPECT_NE(manager()->getLuaHelper(kUrl), nullptr);
+  EXPECT_EQ(globalInt("lm_second_try"), 1);
+
+  const std::string failing = "https://scripts.example.com/bots/missing.lua";
+  runLua("remove_card_from_player_hand = nil");
+  manager()->initializeLua(failing, record);
+  fetcher.complete(failing, false);
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(ok);
+  ASSERT_NE(manager()->getLuaHelper(failing), nullptr);
+  EXPECT_TRUE(manager()->isLuaInitialized(failing));
+  runLua("lm_kind = type(remove_card_from_player_hand)");
+  EXPECT_EQ(globalText("lm_kind"), "function") << "the own script stands in";
 }
 
 TEST_F(LuaManagerTest, TwoLoadsAtOnceBothSucceedAndTheFirstToFinishStays) {

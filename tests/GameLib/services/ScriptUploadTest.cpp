@@ -55,9 +55,7 @@ class ScriptUploadTest : public webtest::WebTest {
   void SetUp() override {
     WebTest::SetUp();
     zorva::LuaManager::destruct();
-    std::string https = peer->https("/");
-    std::string hostPort = https.substr(8, https.size() - 9);  // "127.0.0.1:port"
-    zorva::LuaManager::getInstance()->fillWhiteListedServers({hostPort});
+    zorva::LuaManager::getInstance()->fillWhiteListedServers({"127.0.0.1"});
     std::string script = home->file("uploads.lua");
     testsupport::writeWholeFile(script, "uploads_loaded = true\n");
     ASSERT_TRUE(helper_.initializeLua(script));
@@ -186,7 +184,8 @@ TEST_F(ScriptUploadTest, ADatabaseWithoutTablesStillPostsAnEmptyForm) {
 // Each refused call comes before one good upload; only that one arrives.
 TEST_F(ScriptUploadTest, RefusedAddressesAndArgumentsSendNothing) {
   makeTable("r.db", "t", 1);
-  const std::string other = peer->httpsOther("/form/x");
+  // The peer itself under a host name that is not on the list.
+  const std::string other = "https://localhost" + peer->https("/form/x").substr(std::string("https://127.0.0.1").size());
   const std::string plain = peer->http("/form/x");
   const std::string good = url("x");
   std::vector<std::string> refused = {

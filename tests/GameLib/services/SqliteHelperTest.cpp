@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "tests/support/TestHome.h"
 
@@ -233,6 +236,32 @@ TEST_F(SqliteHelperTest, BoundStatementsRefuseWhatTheyCannotRun) {
   EXPECT_FALSE(store()->addColumn("b", "people", "email", "TEXT")) << "already there";
   EXPECT_FALSE(store()->addColumn("b", "people", "x", "TEXT; DROP TABLE people"));
   EXPECT_EQ(scalar("b", "select count(*) from people where email is null"), "2");
+}
+
+TEST_F(SqliteHelperTest, ThreadsWritingAtOnceEachLandEveryRow) {
+  using zorva::SqlValue;
+  makePeople("b");
+  // Each thread works on a connection of its own; a locked file is waited
+  // for, not given up on.
+  constexpr int kThreads = 6;
+  constexpr int kRowsEach = 25;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kRowsEach; ++i)
+        if (!store()->insert("b", "people", {{"name", SqlValue("w" + std::to_string(t))}, {"age", SqlValue(static_cast<long long>(i))}}))
+          ++failed;
+    });
+  // The main thread reads and updates meanwhile.
+  for (int i = 0; i < kRowsEach; ++i) {
+    EXPECT_GE(store()->update("b", "UPDATE people SET age = age + 1 WHERE name = ?", {SqlValue("ann")}), 0);
+    EXPECT_FALSE(store()->select("b", "SELECT name FROM people WHERE name = ?", {SqlValue("bob")}).empty());
+  }
+  for (std::thread& w : writers) w.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(scalar("b", "select count(*) from people"), std::to_string(2 + kThreads * kRowsEach));
+  EXPECT_EQ(scalar("b", "select age from people where name = 'ann'"), std::to_string(30 + kRowsEach));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Script downloads end to end: the script context, the web services and a
 // loopback HTTPS server trusted through the test CA.
+#include <lua.hpp>
+
 #include <memory>
 
 #include "GameLib/services/foundation/MD5.h"
@@ -10,6 +12,7 @@
 #include "GameLib/services/web/WebScriptFetcher.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
+#include "platform/ScriptEngine.h"
 #include "tests/GameLib/services/WebTestSupport.h"
 
 namespace {
@@ -32,9 +35,8 @@ class WebScriptFetchTest : public webtest::WebTest {
                                                   "/Resources/scripts/");
     zorva::LuaManager::destruct();
     zorva::installWebScriptFetcher();
-    // The allowed server is the peer's first HTTPS port, and only that.
-    std::string host = peer->https("").substr(std::string("https://").size());
-    zorva::LuaManager::getInstance()->fillWhiteListedServers({host});
+    // The allowed server is the peer's host, on any of its ports.
+    zorva::LuaManager::getInstance()->fillWhiteListedServers({"127.0.0.1"});
   }
   void TearDown() override {
     kept.clear();
@@ -60,6 +62,27 @@ class WebScriptFetchTest : public webtest::WebTest {
     return outcome;
   }
 
+  // The same address with the peer's host spelled `host`.
+  static std::string onHost(const std::string& url, const std::string& host) {
+    const std::string prefix = "https://127.0.0.1";
+    EXPECT_EQ(url.compare(0, prefix.size(), prefix), 0) << url;
+    return "https://" + host + url.substr(prefix.size());
+  }
+
+  // The own bots' script defines the bots' choice; these clear and look for it.
+  static void forgetOwnScript() {
+    lua_State* L = plat::ScriptEngine::getInstance()->getLuaState();
+    lua_pushnil(L);
+    lua_setglobal(L, "remove_card_from_player_hand");
+  }
+  static bool ownScriptRan() {
+    lua_State* L = plat::ScriptEngine::getInstance()->getLuaState();
+    lua_getglobal(L, "remove_card_from_player_hand");
+    const bool ran = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    return ran;
+  }
+
   std::string current() {
     LuaHelper caller;
     return caller.callStringLuaFuncWithParam("wsf_version", nullptr).stringResult;
@@ -76,53 +99,80 @@ TEST_F(WebScriptFetchTest, AScriptFromTheAllowedServerLoadsAndRuns) {
   EXPECT_EQ(current(), "v1");
 }
 
-// The whitelist reads the address with the transfer's own parser: another
-// spelling of the allowed server is that server, fetched and verified as such.
-TEST_F(WebScriptFetchTest, AnotherSpellingOfTheAllowedServerLoadsFromThatServer) {
-  const std::string script = "function wsf_version() return 'spelled' end";
-  const std::string allowed = scriptUrl(script);
-  const std::string prefix = "https://127.0.0.1:";
-  ASSERT_EQ(allowed.compare(0, prefix.size(), prefix), 0);
-  Outcome outcome = load("https://127.1:" + allowed.substr(prefix.size()), zorva::sha256Hex(script));
+// Any port of the listed host is that server; another spelling of the host
+// is not, and is refused before anything is sent.
+TEST_F(WebScriptFetchTest, TheListedHostOnAnyPortLoadsAnotherSpellingIsRefused) {
+  const std::string script = "function wsf_version() return 'other port' end";
+  Outcome outcome = load(peer->httpsOther("/echo?text=" + queryEscape(script)), zorva::sha256Hex(script));
   EXPECT_TRUE(outcome.ok);
-  EXPECT_EQ(current(), "spelled");
+  EXPECT_EQ(current(), "other port");
+
+  const size_t before = peer->lines().size();
+  LuaHelper helper;
+  int calls = 0;
+  helper.initializeLua(Info{onHost(scriptUrl("function wsf_version() return 'spelled' end"), "127.1"), "", ""},
+                       [&](bool) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(helper.isLuaInitialized());
+  EXPECT_EQ(zorva::OHttpClient::getInstance()->liveTransferCount(), 0u);
+  EXPECT_EQ(peer->lines().size(), before);
+  EXPECT_EQ(current(), "other port");
 }
 
-TEST_F(WebScriptFetchTest, RefusedAndBrokenDownloadsLeaveThePreviousScriptInForce) {
+// A download that fails on the way, or a script that cannot run, gives way
+// to the app's own bots' script; the callback hears true.
+TEST_F(WebScriptFetchTest, FailedDownloadsRunTheOwnScript) {
   const std::string good = "function wsf_version() return 'old' end";
   ASSERT_TRUE(load(scriptUrl(good), "").ok);
   const std::string replacing = "function wsf_version() return 'new' end";
-  const std::string elsewhere = peer->httpsOther("/echo?text=" + queryEscape(replacing));
+  const std::string elsewhere = onHost(peer->https("/echo?text=" + queryEscape(replacing)), "localhost");
   struct Case {
     const char* name;
     std::string url;
     std::string hash;
-    bool reachesServer;
   } cases[] = {
-      {"host not allowed", elsewhere, "", false},
-      {"plain http", peer->http("/echo?text=" + queryEscape(replacing)), "", false},
-      {"redirect to another server", peer->https("/redirect?to=" + queryEscape(elsewhere)), "",
-       true},
-      {"hash mismatch", scriptUrl(replacing), zorva::md5("something else"), true},
-      {"broken script", scriptUrl("function wsf_version() return 'new' end\nfunction ("), "", true},
-      {"not found", peer->https("/status/404"), "", true},
-      {"certificate for another name", peer->httpsBadName("/echo?text=x"), "", false},
+      {"redirect to another server", peer->https("/redirect?to=" + queryEscape(elsewhere)), ""},
+      {"hash mismatch", scriptUrl(replacing), zorva::md5("something else")},
+      {"broken script", scriptUrl("function wsf_version() return 'new' end\nfunction ("), ""},
+      {"not found", peer->https("/status/404"), ""},
+      {"certificate for another name", peer->httpsBadName("/echo?text=x"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    size_t before = peer->lines().size();
+    forgetOwnScript();
     Outcome outcome = load(c.url, c.hash);
     EXPECT_EQ(outcome.calls, 1);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(current(), "old");
-    bool reached = false;
-    for (size_t i = before; i < peer->lines().size(); ++i)
-      reached = reached || peer->lines()[i].compare(0, 4, "REQ ") == 0;
-    if (!c.reachesServer) {
-      EXPECT_FALSE(reached);
-    }
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_TRUE(ownScriptRan());
+    EXPECT_EQ(current(), "old") << "nothing of the failed script is in force";
   }
   EXPECT_EQ(peer->countLines("REQ GET /echo?text=" + queryEscape(replacing)), 1u);  // hash case only
+}
+
+// An address that is not on the allowed server is refused at once: nothing
+// is sent, nothing runs and nothing is called back.
+TEST_F(WebScriptFetchTest, RefusedAddressesSendNothingAndCallNothingBack) {
+  const std::string good = "function wsf_version() return 'old' end";
+  ASSERT_TRUE(load(scriptUrl(good), "").ok);
+  const std::string replacing = "function wsf_version() return 'new' end";
+  const std::string cases[] = {
+      onHost(peer->https("/echo?text=" + queryEscape(replacing)), "localhost"),
+      peer->http("/echo?text=" + queryEscape(replacing)),
+  };
+  for (const std::string& url : cases) {
+    SCOPED_TRACE(url);
+    forgetOwnScript();
+    const size_t before = peer->lines().size();
+    LuaHelper helper;
+    int calls = 0;
+    helper.initializeLua(Info{url, "", ""}, [&](bool) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(helper.isLuaInitialized());
+    EXPECT_EQ(zorva::OHttpClient::getInstance()->liveTransferCount(), 0u);
+    EXPECT_EQ(peer->lines().size(), before);
+    EXPECT_FALSE(ownScriptRan());
+    EXPECT_EQ(current(), "old");
+  }
 }
 
 TEST_F(WebScriptFetchTest, AContextDestroyedWhileItsDownloadRunsHearsNothing) {

@@ -205,18 +205,22 @@ TEST_F(TemplatesTest, OnlyResultIsSuccessAndErrorTextsTravel) {
   }
 }
 
-TEST_F(TemplatesTest, AnswerWithoutRecordReachesNoHandlerOnSuccessAndArrivesEmptyOnError) {
+// The record may be null: a success or an error without payload still
+// reaches the callback, once, with no record.
+TEST_F(TemplatesTest, AnAnswerWithoutRecordReachesTheCallbackWithNone) {
   EchoRequest* success = StartRequest();
   ServerSends("<iq type='result' id='" + success->RequestId() + "'/>");
-  EXPECT_EQ(PumpMain(), 0u);
-  EXPECT_TRUE(answers_.empty());
+  EXPECT_EQ(PumpMain(), 1u);
+  ASSERT_EQ(answers_.size(), 1u);
+  EXPECT_TRUE(answers_[0].ok);
+  EXPECT_FALSE(answers_[0].record);
 
   EchoRequest* failure = StartRequest();
   ServerSends("<iq type='error' id='" + failure->RequestId() + "'/>");
   EXPECT_EQ(PumpMain(), 1u);
-  ASSERT_EQ(answers_.size(), 1u);
-  EXPECT_FALSE(answers_[0].ok);
-  EXPECT_FALSE(answers_[0].record);
+  ASSERT_EQ(answers_.size(), 2u);
+  EXPECT_FALSE(answers_[1].ok);
+  EXPECT_FALSE(answers_[1].record);
 }
 
 TEST_F(TemplatesTest, RequestWithoutCallbackSendsMatchesAndEnds) {

@@ -15,6 +15,22 @@ namespace {
 using testsupport::FakeXmppConnection;
 using testsupport::FakeXmppSocket;
 
+// The guest login's account name: the token's MD5 digest, lower-case hex.
+TEST(XmppUserSettings, SetUserMD5StoresTheDigestAsLowerCaseHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+  };
+  for (const auto& [text, digest] : cases) {
+    SCOPED_TRACE(text);
+    XmppClientSettings settings;
+    settings.set_user("earlier");
+    settings.set_user_MD5(text);
+    EXPECT_EQ(settings.user(), digest);
+  }
+}
+
 TEST(XmppClient, ReportsNothingBeforeConnect) {
   FakeXmppConnection c;
   int subcode = 7;

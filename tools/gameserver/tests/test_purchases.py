@@ -99,6 +99,35 @@ class PaymentTest(ServerCase):
                                               "signature", "inappversion"])
         self.assertEqual(logged["children_ns"], [PAY])
 
+    def test_a_purchase_is_credited_once_and_a_repeat_answered_409_on_any_connection(self):
+        cfg = {"products": [{"id": "chips_7", "value": "7000"}], "payment": ["hold", "result"]}
+        data = '{"productId":"chips_7","orderId":"GPA.ledger"}'
+        other = '{"productId":"chips_7","orderId":"GPA.ledger-2"}'
+        first = self.logged_in({"purchases": cfg})
+        # Held: credited, never answered; the next receipt's answer is the
+        # next stanza.
+        first.send(receipt(data, iq_id="h1"))
+        first.send(receipt(other, iq_id="h2"))
+        answer = first.next_stanza()
+        self.assertEqual((answer.get("type"), answer.get("id")), ("result", "h2"))
+        held = self.server.wait_event(first, "payment", lambda e: e["id"] == "h1")
+        self.assertEqual((held["verdict"], held["repeat"]), ("hold", False))
+
+        # Another connection sends the held purchase again: "409", no credit.
+        second = self.logged_in({"purchases": dict(cfg, payment="result")})
+        second.send(receipt(data, iq_id="r1"))
+        repeat = second.next_stanza()
+        self.assertEqual((repeat.get("type"), repeat.get("id")), ("error", "r1"))
+        self.assertEqual(repeat.find(tag(CLIENT, "error")).get("code"), "409")
+        logged = self.server.wait_event(second, "payment", lambda e: e["id"] == "r1")
+        self.assertEqual((logged["verdict"], logged["repeat"]), ("409", True))
+
+        credits = [e for e in self.server.log() if e["event"] == "credit"
+                   and e["purchase_data"] in (data, other)]
+        self.assertEqual([(e["purchase_data"], e["product_id"], e["chips"]) for e in credits],
+                         [(data, "chips_7", "7000"), (other, "chips_7", "7000")])
+        self.assertTrue(credits[0]["user"] and "/" not in credits[0]["user"])
+
     def test_a_fault_action_as_verdict(self):
         c = self.logged_in({"purchases": {"payment": "close"}})
         c.send(receipt("{}"))

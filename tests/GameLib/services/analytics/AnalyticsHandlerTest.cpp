@@ -21,6 +21,7 @@
 #include "platform/FileUtils.h"
 #include "platform/network/HttpClient.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "tests/GameLib/services/WebTestSupport.h"
 #include "tests/GameLib/services/analytics/AnalyticsTestSupport.h"
@@ -298,6 +299,44 @@ TEST_F(AnalyticsPushTest, NewAddressesAreFetchedAndKeptOnceCachedSameOnesAreNotF
   EXPECT_EQ(restarted.keysReader()->get_value("android", "flurry_key", ""), "FK-newer");
   EXPECT_EQ(restarted.eventsReader()->get_value("Event", "start", ""), "flurry");
   EXPECT_EQ(stored("keysUrl"), newer);
+}
+
+TEST_F(AnalyticsPushTest, PushedAddressesAreFetchedOverHttpsOnly) {
+  struct Case {
+    const char* name;
+    std::string keysUrl;  // refused, or fetched without a file in the end
+    std::vector<std::string> peerSees;
+  } cases[] = {
+      {"an http address", peer->http("/served/keys.ini"), {}},
+      {"an http address, the scheme in capitals", "HTTP" + peer->http("/served/keys.ini").substr(4), {}},
+      {"https, redirected to http", peer->https("/redirect?to=" + webtest::queryEscape(peer->http("/served/keys.ini"))),
+       {"REQ GET /redirect?to=" + webtest::queryEscape(peer->http("/served/keys.ini"))}},
+  };
+  InstallTracker tracker;
+  AnalyticsHandler handler(&tracker);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // https still works beside it: a new events address each time.
+    const std::string eventsUrl = peer->https("/served/events.ini?case=" + webtest::queryEscape(c.name));
+    plat::RecordingSystemLog log;
+    const size_t seenBefore = peer->lines().size();
+    handler.setParamsFromServer(push(c.keysUrl, eventsUrl));
+    ASSERT_TRUE(downloadsDone());
+    EXPECT_EQ(stored("eventsUrl"), eventsUrl);
+    EXPECT_EQ(stored("keysUrl"), "") << "nothing kept for the refused address";
+    std::vector<std::string> seen;
+    for (size_t i = seenBefore; i < peer->lines().size(); ++i)
+      if (peer->lines()[i].find("REQ GET /served/events.ini") == std::string::npos) seen.push_back(peer->lines()[i]);
+    EXPECT_EQ(seen, c.peerSees) << "nothing fetched over http";
+    EXPECT_EQ(peer->countLines("REQ GET /served/keys.ini"), 0u);
+    size_t refusals = 0;
+    for (const auto& line : log.lines()) {
+      EXPECT_EQ(line.text.find("/served/keys.ini"), std::string::npos) << "the address stays out of the log";
+      if (line.tag == "WebManager" && line.text.find("refused an address that is not https") != std::string::npos)
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, c.peerSees.empty() ? 1u : 0u) << "one line for a refused address";
+  }
 }
 
 }  // namespace

@@ -26,7 +26,10 @@ TEST(ZorvaUrlTest, AcceptsOnlyTheMakersHostsOnTheStrictlyParsedHost) {
       {"HTTPS://zorvagames.example/", true},
       {"https://cdn.zorvacdn.example/a.zip", true},
       {"https://a.b.tivoka.example/", true},
-      {"https://A.ZORVACDN.EXAMPLE/", true},
+      {"https://A.B.zorvacdn.example/", true},
+      // The parent domain matches only in the letter case of the list.
+      {"https://A.ZORVACDN.EXAMPLE/", false},
+      {"https://cdn.Tivoka.example/", false},
       // The host must be the maker's, not merely mention it.
       {"https://zorvacdn.example/", false},  // a parent domain alone is no exact host
       {"https://evilzorvacdn.example/", false},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 
 #include "GameLib/services/foundation/Log.h"
@@ -124,14 +127,27 @@ TEST_F(LogTest, FileWriteSendsEveryLevelButTraceToTheNamedFile) {
   EXPECT_EQ(testsupport::readWholeFile(home.path() + "named.txt"), "L1\nL2\nL4\nL8\nL16\n");
 }
 
-TEST_F(LogTest, FileIsRotatedInsteadOfGrowingWithoutBound) {
-  std::string line(1000, 'z');
-  for (int i = 0; i < 1100; ++i) Log::getInstance()->writeLog(1, "T", "%s", line.c_str());
-  struct stat st;
-  ASSERT_EQ(::stat(dailyFile().c_str(), &st), 0);
-  EXPECT_LE(st.st_size, Log::kMaxFileBytes);
-  ASSERT_EQ(::stat((dailyFile() + ".old").c_str(), &st), 0);
-  EXPECT_LE(st.st_size, Log::kMaxFileBytes);
+// The daily file only ever grows: no line of it is moved aside or lost,
+// however large it already is.
+TEST_F(LogTest, TheDailyFileIsNeitherRotatedNorDeleted) {
+  const off_t sizes[] = {0, (off_t{1} << 20) - 3, off_t{1} << 20, (off_t{3} << 20) + 1};
+  for (off_t size : sizes) {
+    SCOPED_TRACE(size);
+    std::remove(dailyFile().c_str());
+    if (size > 0) {
+      testsupport::writeWholeFile(dailyFile(), "");
+      ASSERT_EQ(::truncate(dailyFile().c_str(), size), 0);
+    }
+    Log::getInstance()->writeLog(1, "T", "%s", "after the old lines");
+    struct stat st;
+    ASSERT_EQ(::stat(dailyFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, size + 20);
+    EXPECT_NE(::stat((dailyFile() + ".old").c_str(), &st), 0) << "nothing is moved aside";
+    std::ifstream in(dailyFile(), std::ios::binary);
+    in.seekg(size);
+    std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(tail, "after the old lines\n");
+  }
 }
 
 TEST_F(LogTest, TimeStampShapeAndJavaEntries) {

@@ -2,7 +2,8 @@
 // thread, against the loopback game server, with the billing plug-in's Java
 // half answering from its own thread: the catalogue and its store details,
 // purchases through to the purchases table and the receipt request, the
-// server's verdicts, resending at the next login and its limit.
+// server's verdicts, resending at the next login and its limit, a purchase
+// paid while logged out, and one the store reports twice.
 #include "GameLib/services/purchases/ChipsPurchases.h"
 
 #include <gtest/gtest.h>
@@ -302,15 +303,16 @@ TEST_F(ChipsPurchasesTest, StoreDetailsFillTheCatalogueById) {
   for (const auto& p : record_.catalogues[1]->products) EXPECT_NE(p->title, "Free");
 }
 
-TEST_F(ChipsPurchasesTest, FailedStoreDetailsNeverLookLikeACompleteCatalogue) {
+TEST_F(ChipsPurchasesTest, FailedStoreDetailsGiveACatalogueWithoutTitlesThatBuysNothing) {
   fake_->refuseDetails(true);
   startServer(kCatalogue);
   loginWithCatalogue();
   const ProductAndOfferInfoStruct& c = *record_.catalogues.at(0);
-  EXPECT_EQ(c.errorText, ChipsPurchases::kDetailsError);
+  // The front's text is empty: the shop opens, without titles or prices.
+  EXPECT_EQ(c.errorText, "");
   EXPECT_EQ(c.products.size(), 2u) << "the server's products stay";
   EXPECT_EQ(c.products[0]->title, "");
-  EXPECT_FALSE(canOpenShop(c));
+  EXPECT_TRUE(canOpenShop(c));
   EXPECT_EQ(purchasableProduct(c, "chips_1"), nullptr);
 
   // A store that gives its own text keeps it.
@@ -321,10 +323,10 @@ TEST_F(ChipsPurchasesTest, FailedStoreDetailsNeverLookLikeACompleteCatalogue) {
 TEST_F(ChipsPurchasesTest, RefusedCatalogueAndAPurchaseBeforeAnyCatalogue) {
   startServer(R"({"purchases": {"catalogue": ["ignore"], "payment": "result"}})");
   login();
-  // Paid before the catalogue arrived: "Purchasing..." still goes, the row
-  // is written and the receipt verified.
+  // Paid before the catalogue arrived: nothing is told to the screens, but
+  // the row is written and the receipt verified.
   buy("chips_1");
-  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"chips_1"}));
+  EXPECT_TRUE(record_.purchased.empty());
   ASSERT_EQ(rows().size(), 1u);
   ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
   EXPECT_TRUE(rows().empty());
@@ -355,8 +357,8 @@ TEST_F(ChipsPurchasesTest, RecordsWithoutProductIdAreStoredWithAnEmptyIdAndStill
     EXPECT_EQ(stored[i].productId, i == 4 ? "a,'b\"" : "");
     EXPECT_EQ(payments()[i].str("purchase_data"), records[i]);
   }
-  // Every paid purchase closes "Purchasing...", listed or not.
-  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"", "", "", "", "a,'b\""}));
+  // None of them is a product of the catalogue: nothing is told to the screens.
+  EXPECT_TRUE(record_.purchased.empty());
 }
 
 TEST_F(ChipsPurchasesTest, TheVerdictDecidesWhatIsConsumed) {
@@ -452,20 +454,13 @@ TEST_F(ChipsPurchasesTest, ARefusedPurchaseIsResentUntilTheLimit) {
   EXPECT_TRUE(consumed().empty());
 }
 
-TEST_F(ChipsPurchasesTest, EachLoginRegistersOnceAndALoggedOutControllerHearsNothing) {
+TEST_F(ChipsPurchasesTest, EachLoginRegistersOnceAndLoadsThePluginOnce) {
   startServer(kCatalogue);
   loginWithCatalogue();
   EXPECT_EQ(zorva::IAPurchaser::GetInstance()->listenerCount(), 1u);
   logout();
   EXPECT_EQ(zorva::IAPurchaser::GetInstance()->listenerCount(), 0u);
   EXPECT_EQ(purchases_.productList(), nullptr) << "dropped at logout";
-
-  // A purchase the store reports while logged out reaches no one.
-  zorva::IAPurchaser::GetInstance()->PurchaseProduct("chips_1", "");
-  fake_->waitIdle();
-  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
-  EXPECT_TRUE(record_.purchased.empty());
-  EXPECT_TRUE(rows().empty());
 
   loginWithCatalogue();
   EXPECT_EQ(zorva::IAPurchaser::GetInstance()->listenerCount(), 1u);
@@ -474,6 +469,66 @@ TEST_F(ChipsPurchasesTest, EachLoginRegistersOnceAndALoggedOutControllerHearsNot
   EXPECT_EQ(fake_->calls("requestProducts").size(), 2u) << "one catalogue per login";
   buy("chips_1");
   EXPECT_EQ(record_.purchased, (std::vector<std::string>{"chips_1"})) << "told once";
+}
+
+TEST_F(ChipsPurchasesTest, APurchasePaidWhileLoggedOutIsKeptAndVerifiedAtTheNextLogin) {
+  startServer(kCatalogue);
+  loginWithCatalogue();
+  // The player is on the store's payment screen when the server drops the
+  // session; the store reports the payment after the logout.
+  fake_->holdAnswers(true);
+  jabber_->PurchaseProduct("chips_1");
+  ASSERT_EQ(fake_->heldAnswers(), 1u);
+  server_->sendCommand(R"({"cmd": "action", "action": "close"})");
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return hub_->loggedOut == 1; }));
+  ASSERT_EQ(zorva::IAPurchaser::GetInstance()->listenerCount(), 0u);
+  fake_->holdAnswers(false);
+  fake_->waitIdle();
+
+  // In the table before the main thread has heard of it.
+  const auto kept = rows();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].productId, "chips_1");
+  EXPECT_EQ(kept[0].purchaseData, FakeBillingPlugin::purchaseRecord("chips_1", zorva::md5(kGuestToken), 1));
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  EXPECT_TRUE(record_.purchased.empty()) << "nobody listens while logged out";
+  EXPECT_TRUE(payments().empty());
+
+  loginWithCatalogue();
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
+  const auto sent = payments(2);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].str("purchase_data"), kept[0].purchaseData);
+  EXPECT_EQ(sent[0].str("signature"), kept[0].signature);
+  EXPECT_EQ(consumed(), (std::vector<std::string>{kept[0].purchaseData + " | " + kept[0].signature}));
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(server_->events("credit").size(), 1u);
+}
+
+TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceIsKeptSentAndConsumedOnce) {
+  FakeBillingPlugin::Purchase twice;
+  twice.deliveries = 2;
+  fake_->scriptPurchase(twice);
+  startServer(kCatalogue);
+  loginWithCatalogue();
+  buy("chips_1");
+  ASSERT_EQ(rows().size(), 1u);
+  const PendingPurchase kept = rows()[0];
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
+  flushToServer();
+  EXPECT_EQ(payments().size(), 1u) << "one receipt request";
+  EXPECT_EQ(consumed().size(), 1u);
+  EXPECT_TRUE(rows().empty());
+
+  // A report that comes again after the verdict leaves nothing behind and
+  // sends nothing.
+  zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
+                                                 kept.signature);
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  EXPECT_TRUE(rows().empty());
+  flushToServer();
+  EXPECT_EQ(payments().size(), 1u);
+  EXPECT_EQ(record_.verified.size(), 1u);
 }
 
 TEST_F(ChipsPurchasesTest, AFailedPurchaseReachesTheHubWithTheStoresText) {

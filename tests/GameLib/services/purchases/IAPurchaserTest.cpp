@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +242,33 @@ TEST_F(IAPurchaserTest, PayResultsAndTheirLogLine) {
   EXPECT_EQ(codeLines, (std::vector<std::string>{"Pay result code 0", "Pay result code 2", "Pay result code 1"}));
   const std::string file = testsupport::readWholeFile(zorva::Log::getInstance()->getLogFileName());
   EXPECT_EQ(file.find("GPA.77"), std::string::npos);
+}
+
+TEST_F(IAPurchaserTest, TheKeeperHasEveryPaidPurchaseOnTheStoresThreadBeforeAnyListener) {
+  RecordingListener listener;
+  fake().scriptPurchase({FakeBillingPlugin::Outcome::kPaid, "{\"productId\":\"chips_1\"}", "U0lH", ""});
+  fake().scriptPurchase({FakeBillingPlugin::Outcome::kCancelled, "", "", "User cancelled"});
+  IAPurchaser* iap = loaded(listener);
+  std::mutex mutex;
+  std::vector<std::string> kept;
+  int offStoreThread = 0;
+  const std::thread::id storeThread = fake().answerThread();
+  iap->setPaidPurchaseKeeper([&](const std::string& data, const std::string& signature) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (std::this_thread::get_id() != storeThread) ++offStoreThread;
+    kept.push_back(data + " " + signature);
+  });
+  iap->PurchaseProduct("chips_1", "node-1");
+  iap->PurchaseProduct("chips_2", "node-1");
+  fake().waitIdle();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(kept, (std::vector<std::string>{"{\"productId\":\"chips_1\"} U0lH"})) << "the paid one only";
+    EXPECT_EQ(offStoreThread, 0);
+  }
+  EXPECT_TRUE(listener.lines.empty()) << "the main thread has not run yet";
+  settle();
+  EXPECT_EQ(listener.lines, (std::vector<std::string>{"paid {\"productId\":\"chips_1\"} U0lH", "failed User cancelled"}));
 }
 
 TEST_F(IAPurchaserTest, ListenersInOrderOnceEachAndRemovableWhileTold) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "GameLib/services/storage/SqliteHelper.h"
 #include "tests/support/TestHome.h"
 
@@ -64,6 +68,40 @@ TEST(PurchaseStoreTest, AnOlderTableGetsTheNewColumnsAndItsRowsStayAsTheyAre) {
   auto pending = store.toResend();
   ASSERT_EQ(pending.size(), 1u) << "a row without signature cannot be verified: never sent";
   EXPECT_EQ(pending[0].rowId, fresh);
+
+  // Nor does it stand for the same purchase reported now, with its signature.
+  EXPECT_EQ(store.find("{}"), -1);
+  const long long again = store.add("old", "{}", "sig");
+  ASSERT_GT(again, fresh);
+  ASSERT_EQ(store.toResend().size(), 2u);
+  EXPECT_EQ(store.toResend()[1].rowId, again);
+}
+
+TEST(PurchaseStoreTest, APurchaseIsKeptOnceByItsDataWhateverThreadsReportIt) {
+  testsupport::TestHome home;
+  PurchaseStore store;
+  store.create();
+  // Threads of their own, each on its own connection, report two purchases
+  // over and over at the same time.
+  const std::string data[] = {"{\"orderId\":\"GPA.A\"}", "{\"orderId\":\"GPA.B\"}"};
+  std::vector<long long> ids(8, -2);
+  std::vector<std::thread> reporters;
+  for (size_t i = 0; i < ids.size(); ++i)
+    reporters.emplace_back([&, i] { ids[i] = PurchaseStore().add("chips_1", data[i % 2], "sig"); });
+  for (std::thread& t : reporters) t.join();
+  auto all = store.all();
+  ASSERT_EQ(all.size(), 2u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ids[i], store.find(data[i % 2])) << "every report names the one row";
+  }
+  EXPECT_EQ(store.add("chips_1", data[0], "sig"), ids[0]);
+  EXPECT_EQ(store.all().size(), 2u);
+
+  // Gone once verified: a later report is a new row.
+  ASSERT_TRUE(store.remove(ids[0]));
+  EXPECT_EQ(store.find(data[0]), -1);
+  EXPECT_GT(store.add("chips_1", data[0], "sig"), ids[1]);
 }
 
 TEST(PurchaseStoreTest, WithoutItsTableNoRowIsWritten) {

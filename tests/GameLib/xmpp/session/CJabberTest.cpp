@@ -345,7 +345,11 @@ TEST_F(JabberTest, SocialLoginOverPlain) {
   EXPECT_FALSE(anyLineContains(log, "token-1"));
 }
 
-TEST_F(JabberTest, WrongSocialTokenIsRefusedAndAsksForTheLoginScreen) {
+// A refusal keeps the address and leaves the login-screen flag as the last
+// construction, open or logout set it: true at first, so the hub shows the
+// login screen; after a logout that asked for a new login, false (the hub
+// shows the refusal either way).
+TEST_F(JabberTest, ARefusedLoginKeepsTheAddressAndTheLoginScreenFlagAsItWas) {
   GameServerOptions options;
   options.scenarioJson = R"({"accounts": {"fb_1001": "token-1"}})";
   startServer(options);
@@ -355,6 +359,18 @@ TEST_F(JabberTest, WrongSocialTokenIsRefusedAndAsksForTheLoginScreen) {
   EXPECT_EQ(hub->lastError, 4);
   EXPECT_TRUE(hub->lastShowLogin);
   EXPECT_EQ(hub->loggedIn, 0);
+
+  jabber->LoginFacebook("fb_1001", "token-1");
+  ASSERT_TRUE(waitLoggedIn());
+  jabber->DoLogout(false);
+  ASSERT_TRUE(waitLoggedOut(2));
+  ASSERT_FALSE(hub->lastShowLogin);
+
+  jabber->LoginFacebook("fb_1001", "stale-token");
+  ASSERT_TRUE(waitLoggedOut(3));
+  EXPECT_EQ(hub->lastError, 4);
+  EXPECT_FALSE(hub->lastShowLogin) << "the flag keeps its value";
+  EXPECT_EQ(talk_base::SocketAddress::CacheSize(), 2);
 }
 
 // ---------------------------------------------------------------- request queue
@@ -448,23 +464,39 @@ TEST_F(JabberTest, ATimedOutRequestClosesTheSessionAndNamesItsTask) {
 // ---------------------------------------------------------------- time-outs
 
 // The engine reaches "opening" as soon as the connection is up and the
-// client's stream header is written, so the 15 s connect time-out covers
-// only the way to a connection; the 30 s login time-out runs from there to
-// the login answer, the server's stream header included.
-class LoginTimeoutTest : public JabberTest, public ::testing::WithParamInterface<const char*> {};
+// client's stream header is written; the 15 s connect time-out runs on to the
+// server's stream header, and the 30 s login time-out from there to the
+// login answer.
+struct SilenceCase {
+  const char* scenario;
+  bool headerComes;
+  int closesAfterMs;  // from the connection, or from the server's header
+};
 
-TEST_P(LoginTimeoutTest, ThirtySecondsFromTheConnectionToTheLoginAnswer) {
+void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.scenario; }
+
+class LoginTimeoutTest : public JabberTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(LoginTimeoutTest, TheSessionClosesWhenTheServerFallsSilent) {
+  const SilenceCase& c = GetParam();
   GameServerOptions options;
-  options.scenarioJson = std::string(R"({"login": ")") + GetParam() + "\"}";
+  options.scenarioJson = std::string(R"({"login": ")") + c.scenario + "\"}";
   startServer(options);
   createJabber(server->tlsPort());
   jabber->LoginGuest("device-1");
   ASSERT_TRUE(waitState(2));
-  advance(15000);
-  EXPECT_EQ(jabber->GetJabberState(), 2) << "the connect time-out ended with the connection";
+  int waitedMs = 0;
+  if (c.headerComes) {
+    ASSERT_TRUE(pumpUntil([&] { return CJabberTestPeer::streamOpened(*jabber); }));
+    advance(15000);
+    waitedMs = 15000;
+    EXPECT_EQ(jabber->GetJabberState(), 2) << "the connect time-out ended with the server's header";
+  } else {
+    EXPECT_FALSE(CJabberTestPeer::streamOpened(*jabber));
+  }
+  advance(c.closesAfterMs - waitedMs - 1);
   EXPECT_EQ(hub->loggedOut, 0);
-  advance(14999);
-  EXPECT_EQ(hub->loggedOut, 0);
+  EXPECT_EQ(jabber->GetJabberState(), 2);
   advance(1);
   ASSERT_TRUE(waitLoggedOut());
   EXPECT_FALSE(hub->lastShowLogin);
@@ -472,7 +504,11 @@ TEST_P(LoginTimeoutTest, ThirtySecondsFromTheConnectionToTheLoginAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Silence, LoginTimeoutTest,
-                         ::testing::Values("no-header", "no-answer"));
+                         ::testing::Values(SilenceCase{"no-header", false, 15000},
+                                           SilenceCase{"no-answer", true, 30000}),
+                         [](const ::testing::TestParamInfo<SilenceCase>& info) {
+                           return std::string(info.param.headerComes ? "AfterTheHeader" : "BeforeTheHeader");
+                         });
 
 // A listener whose accept queue is full: connects to it never complete.
 class StuckListener {

@@ -82,6 +82,15 @@ bool CJabberTestPeer::clientFinished(CJabber& jabber) {
   return finished;
 }
 
+bool CJabberTestPeer::streamOpened(CJabber& jabber) {
+  bool opened = false;
+  talk_base::Thread* thread = jabber.liveThread();
+  if (!thread) return false;
+  auto check = [&] { opened = jabber.m_streamOpened; };
+  thread->Send(&runner(), 0, new ClosureData(check));
+  return opened;
+}
+
 namespace sessiontest {
 
 bool Journal::has(const std::string& line) const {

@@ -32,6 +32,9 @@ class CJabberTestPeer {
   // Whether the session's client has finished (and so been deleted by its
   // pump); read on the XMPP thread.
   static bool clientFinished(CJabber& jabber);
+  // Whether the server's stream header has been handled; read on the XMPP
+  // thread.
+  static bool streamOpened(CJabber& jabber);
   // Puts a closure in the request queue without a message to run it.
   static void queueUnposted(CJabber& jabber, std::function<void()> closure) {
     jabber.m_taskQueue.append(closure);
