@@ -148,10 +148,14 @@ bool UserDefault::flush() {
     }
     writer.EndObject();
   }
-  if (!FileUtils::getInstance()->writeFileAtomically(path_, buffer.GetString(), 0600)) {
+  const std::string text(buffer.GetString(), buffer.GetSize());
+  std::lock_guard<std::mutex> lock(flushMutex_);
+  if (text == written_) return true;
+  if (!FileUtils::getInstance()->writeFileAtomically(path_, text, 0600)) {
     SystemLog::print(LOG_PRIO_ERROR, "UserDefault", "cannot write %s", path_.c_str());
     return false;
   }
+  written_ = text;
   return true;
 }
 

@@ -30,7 +30,8 @@ class UserDefault {
   bool hasKey(const char* key);
 
   // Writes the store to disk; false when the file could not be written (the
-  // previous file is left as it was).
+  // previous file is left as it was). A store that holds what this instance
+  // last wrote is not written again: each write waits for the disk.
   bool flush();
 
   std::string filePath() const { return path_; }
@@ -43,6 +44,8 @@ class UserDefault {
   std::mutex mutex_;
   std::string path_;
   std::map<std::string, Value> values_;
+  std::mutex flushMutex_;  // one flush at a time; guards written_
+  std::string written_;    // the text of the last successful flush
 };
 
 }  // namespace plat

@@ -33,7 +33,7 @@ bool StartsLocalName(const char* text) {
 // Equal bytes in both ranges of n >= sizeof(Word): their first and their
 // last word, which overlap for n below twice the word.
 template <typename Word>
-bool SameEnds(const char* a, const char* b, size_t n) {
+inline __attribute__((always_inline)) bool SameEnds(const char* a, const char* b, size_t n) {
   Word a0, b0, a1, b1;
   std::memcpy(&a0, a, sizeof(Word));
   std::memcpy(&b0, b, sizeof(Word));
@@ -44,7 +44,7 @@ bool SameEnds(const char* a, const char* b, size_t n) {
 
 // Equal bytes, for the short lengths of names: a few loads within both
 // ranges instead of a call.
-bool SameBytes(const char* a, const char* b, size_t n) {
+inline __attribute__((always_inline)) bool SameBytes(const char* a, const char* b, size_t n) {
   if (n > 16) return std::memcmp(a, b, n) == 0;
   if (n >= 8) return SameEnds<uint64_t>(a, b, n);
   if (n >= 4) return SameEnds<uint32_t>(a, b, n);

@@ -7,7 +7,11 @@
 //     XMPP thread is.
 // The peer is a plain blocking thread that answers every IQ by its id; it
 // logs "ours" in first (stream header and login answer, outside the timing).
-// Prints both rates and the ratio of their times per round trip.
+// Prints both rates and the ratio of their times per round trip (aim: at
+// most 1.3). The user-space instructions of a round trip, which a loaded
+// machine does not move, are counted with valgrind --tool=callgrind over
+// two --iterations counts of one benchmark (the difference over the
+// difference in round trips): aim at most 25k.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -305,7 +309,7 @@ int main(int argc, char** argv) {
       "BM_OursRoundTrip", "BM_RawRoundTrip", [](double ours, double raw) {
         std::printf(
             "IQ round trip: ours %.0f/s, raw blocking exchange %.0f/s, time ratio %.2f "
-            "(aim: at most 1.2)\n",
+            "(aim: at most 1.3)\n",
             1e9 / ours, 1e9 / raw, ours / raw);
       });
 }

@@ -5,7 +5,9 @@
 // baseline. Every game deals a seeded random deck: the bots' script shuffles
 // after math.randomseed(seed), the engine's local shuffle takes its seed from
 // the driven clock. The clock jumps to each deadline, so a game costs only
-// the work of the engine (and the script). Aim: 2,500 games/s with the bots.
+// the work of the engine (and the script). The closing line gives the games
+// a second of CPU time of both, from the medians of their repetitions; the
+// bots' figure must not fall.
 //
 // --profile=bots:N or --profile=engine:N plays N games and exits (for perf or
 // callgrind runs without the benchmark's timing loop). --tricks=bots:N (or
@@ -25,6 +27,8 @@
 #include <string>
 
 #include "Classes/game/Generator.h"
+#include "bench/support/BenchHome.h"
+#include "bench/support/BenchRatio.h"
 #include "GameLib/services/scripting/LuaConvert.h"
 #include "GameLib/services/scripting/LuaHelper.h"
 #include "GameLib/services/scripting/LuaManager.h"
@@ -106,12 +110,13 @@ class BenchHub : public OfflineTableHub {
   bool bots_;
 };
 
+// The writable folder of the run, removed at its end.
+benchsupport::BenchHome* g_home = nullptr;
+
 bool setUp() {
   static bool ready = [] {
     plat::SystemLog::setEchoToStderr(false);
-    char folder[] = "/tmp/tivoka-bench-XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    setenv("TIVOKA_HOME", folder, 1);
+    if (!g_home || !g_home->ok()) return false;
     plat::FileUtils::getInstance()->addSearchPath(std::string(TIVOKA_SOURCE_DIR) + "/Resources/scripts/");
     if (const char* pause = getenv("BENCH_GC_PAUSE"))
       lua_gc(plat::ScriptEngine::getInstance()->getLuaState(), LUA_GCSETPAUSE, atoi(pause));
@@ -153,9 +158,6 @@ int64_t playOneGame(BenchHub& hub, uint32_t seed) {
   return frames;
 }
 
-// Games per second of CPU time of the last run of each mode, for the ratio.
-double g_rate[2] = {0, 0};
-
 void runGames(benchmark::State& state, bool bots) {
   if (!setUp()) {
     state.SkipWithError("bots' script did not load");
@@ -164,10 +166,7 @@ void runGames(benchmark::State& state, bool bots) {
   BenchHub hub(bots);
   int64_t frames = 0;
   uint32_t seed = 0;
-  const auto cpuStart = std::clock();
   for (auto _ : state) frames += playOneGame(hub, ++seed);
-  const double cpuSec = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  if (cpuSec > 0) g_rate[bots ? 1 : 0] = static_cast<double>(state.iterations()) / cpuSec;
   state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
   state.counters["ticks/game"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -176,8 +175,6 @@ void runGames(benchmark::State& state, bool bots) {
 
 void BM_OfflineGamesWithBots(benchmark::State& state) { runGames(state, true); }
 void BM_OfflineGamesEngineChoice(benchmark::State& state) { runGames(state, false); }
-BENCHMARK(BM_OfflineGamesWithBots)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OfflineGamesEngineChoice)->Unit(benchmark::kMillisecond);
 
 // What the script contract alone costs, with no engine and an empty script:
 // before each choice the whole table reaches the script (every card of the
@@ -276,8 +273,6 @@ void contractFloor(benchmark::State& state, bool everNewKeys) {
 
 void BM_ContractAloneEmptyScript(benchmark::State& state) { contractFloor(state, true); }
 void BM_ContractAloneKeysFromOne(benchmark::State& state) { contractFloor(state, false); }
-BENCHMARK(BM_ContractAloneEmptyScript)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContractAloneKeysFromOne)->Unit(benchmark::kMillisecond);
 
 int profile(const char* spec, bool countTricks) {
   const bool bots = std::strncmp(spec, "bots:", 5) == 0;
@@ -311,19 +306,32 @@ int profile(const char* spec, bool countTricks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchsupport::BenchHome home;
+  g_home = &home;
+  int rc = 0;
+  bool profiled = false;
   for (int i = 1; i < argc; ++i)
     for (const char* mode : {"--profile=", "--tricks="})
       if (std::strncmp(argv[i], mode, std::strlen(mode)) == 0) {
-        const int rc = profile(argv[i] + std::strlen(mode), mode[2] == 't');
-        zorva::LuaManager::destruct();
-        return rc;
+        rc = profile(argv[i] + std::strlen(mode), mode[2] == 't');
+        profiled = true;
       }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_rate[0] > 0 && g_rate[1] > 0)
-    std::printf("games/s of CPU time: with the bots %.0f, engine's choice %.0f, ratio %.2f\n", g_rate[1],
-                g_rate[0], g_rate[1] / g_rate[0]);
+  if (!profiled) {
+    rc = benchsupport::RunAndReport(
+        argc, argv, benchsupport::Clock::kCpu,
+        {{"BM_OfflineGamesWithBots", BM_OfflineGamesWithBots},
+         {"BM_OfflineGamesEngineChoice", BM_OfflineGamesEngineChoice},
+         {"BM_ContractAloneEmptyScript", BM_ContractAloneEmptyScript},
+         {"BM_ContractAloneKeysFromOne", BM_ContractAloneKeysFromOne}},
+        [](const benchsupport::Times& times) {
+          auto bots = times.find("BM_OfflineGamesWithBots"), engine = times.find("BM_OfflineGamesEngineChoice");
+          if (bots == times.end() || engine == times.end() || bots->second <= 0 || engine->second <= 0) return;
+          const double withBots = 1e9 / bots->second, engineChoice = 1e9 / engine->second;
+          std::printf("games/s of CPU time (medians): with the bots %.0f, engine's choice %.0f, ratio %.2f\n",
+                      withBots, engineChoice, withBots / engineChoice);
+        });
+  }
   zorva::LuaManager::destruct();
-  return 0;
+  g_home = nullptr;
+  return rc;
 }

@@ -1,8 +1,10 @@
 // Parsing and tree building of a game session's traffic, against raw Expat
-// in namespace mode with empty handlers over the same bytes in the same
-// socket-sized chunks. Prints both rates and the ratio of their times (the
-// aim is at most 1.3); Expat without namespace processing, which is what the
-// stanza parser runs on, is timed too for reference.
+// with empty handlers over the same bytes in the same socket-sized chunks,
+// in the mode the stanza parser runs it: without Expat's namespace
+// processing (the parser resolves names itself). Prints both rates and the
+// ratio of their times (aim: at most 1.25), and Expat in namespace mode
+// beside them. For instruction counts, which a loaded machine does not
+// move: valgrind --tool=callgrind with --iterations=N and a filter.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -131,18 +133,22 @@ void BM_RawExpatNoNamespaces(benchmark::State& state) { RawExpat(state, false); 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchsupport::RunWithRatio(
+  return benchsupport::RunAndReport(
       argc, argv, benchsupport::Clock::kCpu,
       {{"BM_StanzaParser", BM_StanzaParser},
        {"BM_RawExpat", BM_RawExpat},
        {"BM_RawExpatNoNamespaces", BM_RawExpatNoNamespaces}},
-      "BM_StanzaParser", "BM_RawExpat",
-      [](double ours, double raw) {
-        double mb = static_cast<double>(Stream().size()) / (1024.0 * 1024.0);
+      [](const benchsupport::Times& times) {
+        auto ours = times.find("BM_StanzaParser"), plain = times.find("BM_RawExpatNoNamespaces"),
+             namespaced = times.find("BM_RawExpat");
+        if (ours == times.end() || plain == times.end()) return;
+        const double mb = static_cast<double>(Stream().size()) / (1024.0 * 1024.0);
         std::printf("stream of %zu bytes\n", Stream().size());
-        std::printf(
-            "stanza parser: %.1f MiB/s, raw expat in namespace mode: %.1f MiB/s, time ratio %.2f "
-            "(aim: at most 1.3)\n",
-            mb / (ours * 1e-9), mb / (raw * 1e-9), ours / raw);
+        std::printf("stanza parser: %.1f MiB/s, raw expat as the parser runs it (no namespace processing): "
+                    "%.1f MiB/s, time ratio %.2f (aim: at most 1.25)\n",
+                    mb / (ours->second * 1e-9), mb / (plain->second * 1e-9), ours->second / plain->second);
+        if (namespaced != times.end())
+          std::printf("raw expat in namespace mode: %.1f MiB/s, the parser's time ratio to it %.2f\n",
+                      mb / (namespaced->second * 1e-9), ours->second / namespaced->second);
       });
 }

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileUtils.h"
 #include "platform/SystemLog.h"
@@ -56,6 +57,16 @@ bool Image::initWithSize(int width, int height, const Color4B& fill) {
     pixels_[i + 2] = fill.b;
     pixels_[i + 3] = fill.a;
   }
+  error_.clear();
+  return true;
+}
+
+bool Image::initWithPixels(int width, int height, std::vector<uint8_t> pixels) {
+  if (!sizeAllowed(width, height)) return fail("image size out of range");
+  if (pixels.size() != static_cast<size_t>(width) * height * 4) return fail("pixel data of the wrong size");
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(pixels);
   error_.clear();
   return true;
 }
@@ -168,6 +179,10 @@ bool Image::encodePng(std::string* out) const {
   png.width = static_cast<png_uint_32>(width_);
   png.height = static_cast<png_uint_32>(height_);
   png.format = PNG_FORMAT_RGBA;
+  // Speed over the last per cent of size: libpng then filters and deflates
+  // with a lighter touch, about five times faster on our pictures for much
+  // the same size.
+  png.flags = PNG_IMAGE_FLAG_FAST;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels_.data(), 0, nullptr)) return false;
   out->resize(size);

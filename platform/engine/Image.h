@@ -27,6 +27,8 @@ class Image : public Ref {
   bool initWithImageData(const unsigned char* data, size_t length);
   bool initWithImageFile(const std::string& path);
   bool initWithSize(int width, int height, const Color4B& fill);
+  // Takes `pixels` (width x height RGBA rows from the top) as they are.
+  bool initWithPixels(int width, int height, std::vector<uint8_t> pixels);
 
   // Writes a PNG (through a temporary file and a rename).
   bool saveToFile(const std::string& path) const;

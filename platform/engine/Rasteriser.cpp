@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Image.h"
@@ -15,132 +21,474 @@ namespace {
 
 Color4F premultiplied(const Color4F& c) { return Color4F(c.r * c.a, c.g * c.a, c.b * c.a, c.a); }
 
-// Non-zero winding: a polygon that runs round more than once still fills.
-bool inside(const std::vector<Vec2>& p, float x, float y) {
-  int winding = 0;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Vec2& a = p[i];
-    const Vec2& b = p[(i + 1) % n];
-    if (a.y <= y) {
-      if (b.y > y && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) > 0) ++winding;
-    } else if (b.y <= y && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) < 0) {
-      --winding;
+// k / 255 for every byte value, as a picture's channels are read.
+const float* unitOfByte() {
+  static const struct Table {
+    float v[256];
+    Table() {
+      for (int k = 0; k < 256; ++k) v[k] = k / 255.0f;
     }
-  }
-  return winding != 0;
+  } table;
+  return table.v;
 }
 
-float distanceToEdges(const std::vector<Vec2>& p, float x, float y) {
-  float best = 1e9f;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Vec2& a = p[i];
-    const Vec2& b = p[(i + 1) % n];
-    float dx = b.x - a.x, dy = b.y - a.y;
-    float len2 = dx * dx + dy * dy;
-    float t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
-    t = std::max(0.0f, std::min(1.0f, t));
-    float ex = a.x + t * dx - x, ey = a.y + t * dy - y;
-    best = std::min(best, ex * ex + ey * ey);
-  }
-  return std::sqrt(best);
+// std::lround for 0 <= v < 256: v less its whole part is exact, so
+// rounding up from a half is exactly lround's half away from zero.
+inline uint8_t toByte(float v) {
+  const int whole = static_cast<int>(v);
+  return static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
-float pixelCoverage(const std::vector<Vec2>& p, float cx, float cy) {
-  if (distanceToEdges(p, cx, cy) > 0.75f) return inside(p, cx, cy) ? 1.0f : 0.0f;
-  int hits = 0;
-  for (int sy = 0; sy < 4; ++sy)
-    for (int sx = 0; sx < 4; ++sx)
-      if (inside(p, cx - 0.375f + sx * 0.25f, cy - 0.375f + sy * 0.25f)) ++hits;
-  return hits / 16.0f;
+// The canvas of the thread's last picture, kept for its next one: a new
+// canvas of this size costs more in page faults than in drawing.
+std::vector<float>& spareCanvas() {
+  static thread_local std::vector<float> spare;
+  return spare;
 }
 
-// Coverage of one pixel row, [x0, x1]: pixels near an edge are sampled
-// 4 x 4, the others decided by the winding at their centre.
-void rowCoverage(const std::vector<Vec2>& p, int y, int x0, int x1, std::vector<float>& out) {
-  out.assign(static_cast<size_t>(x1 - x0 + 1), 0.0f);
-  const float cy = y + 0.5f, bandLo = y - 0.75f, bandHi = y + 1.75f;
-  std::vector<std::pair<float, int>> crossings;
-  std::vector<std::pair<float, float>> zones;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Vec2& a = p[i];
-    const Vec2& b = p[(i + 1) % n];
-    if ((a.y <= cy && b.y > cy) || (b.y <= cy && a.y > cy)) {
-      float x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
-      crossings.emplace_back(x, a.y <= cy ? 1 : -1);
+// Which of a pixel row's samples lie inside a polygon by the non-zero
+// winding rule. A pixel has 4 x 4 samples at (x + 1/8 + i/4, y + 1/8 + j/4);
+// an edge from a to b counts for a sample at (sx, sy) when it crosses the
+// sample's row (a.y <= sy < b.y going up, b.y <= sy < a.y going down) and
+// the sample lies on its left: (b.x - a.x)(sy - a.y) - (sx - a.x)(b.y - a.y)
+// above 0 going up, below 0 going down. That test is monotonic along a row,
+// so each edge's crossing is found from its estimated x and settled by the
+// test itself at the neighbouring samples; the samples between crossings
+// share one winding number.
+class SampleCoverage {
+ public:
+  SampleCoverage(const std::vector<Vec2>& polygon, int x0, int x1)
+      : x0_(x0), pixels_(x1 - x0 + 1), samples_(4 * (x1 - x0 + 1)) {
+    const size_t n = polygon.size();
+    edges_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vec2& a = polygon[i];
+      const Vec2& b = polygon[(i + 1) % n];
+      if (a.y == b.y) continue;  // crosses no sample row
+      edges_.push_back(Edge{a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
     }
-    const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-    if (hi < bandLo || lo > bandHi) continue;
-    // The edge's x over the band, widened by the sampling reach.
-    auto xAt = [&](float yy) {
-      if (b.y == a.y) return a.x;
-      float t = std::max(0.0f, std::min(1.0f, (yy - a.y) / (b.y - a.y)));
-      return a.x + t * (b.x - a.x);
-    };
-    float xa = xAt(bandLo), xb = xAt(bandHi);
-    float zl = std::min({xa, xb, b.y == a.y ? std::min(a.x, b.x) : xa}), zr = std::max({xa, xb, b.y == a.y ? std::max(a.x, b.x) : xa});
-    zones.emplace_back(zl - 1.0f, zr + 1.0f);
+    counts_.assign(static_cast<size_t>(pixels_) + 1, 0);
+    steps_.assign(static_cast<size_t>(pixels_) + 1, 0);
   }
-  std::sort(crossings.begin(), crossings.end());
-  // Inside by winding at the row's centre line.
-  int winding = 0;
-  size_t next = 0;
-  for (int x = x0; x <= x1; ++x) {
-    const float cx = x + 0.5f;
-    while (next < crossings.size() && crossings[next].first <= cx) winding += crossings[next++].second;
-    bool nearEdge = false;
-    for (const auto& z : zones)
-      if (cx >= z.first && cx <= z.second) {
-        nearEdge = true;
-        break;
+
+  // Counts (0 to 16) for row y in counts()[0 ..], pixel x0 first; false when
+  // no sample is inside. [*first, *last] holds every counted pixel; the
+  // caller takes each of them (reads it and sets it back to 0) before the
+  // next row.
+  bool row(int y, int* first, int* last) {
+    lo_ = pixels_;
+    hi_ = -1;
+    const float cy = y + 0.5f;
+    active_.clear();
+    for (const Edge& e : edges_)
+      if (e.yhi > cy - 0.375f && e.ylo <= cy + 0.375f) active_.push_back(&e);
+    if (active_.empty()) return false;
+    for (int k = 0; k < 4; ++k) sampleRow(cy - 0.375f + k * 0.25f);
+    if (hi_ < lo_) return false;
+    int run = 0;
+    for (int p = lo_; p <= hi_; ++p) {
+      run += steps_[static_cast<size_t>(p)];
+      steps_[static_cast<size_t>(p)] = 0;
+      counts_[static_cast<size_t>(p)] += run;
+    }
+    *first = lo_;
+    *last = hi_;
+    return true;
+  }
+  int* counts() { return counts_.data(); }
+
+ private:
+  struct Edge {
+    Vec2 a, b;
+    float ylo, yhi;
+  };
+
+  float sampleX(int j) const {
+    const float cx = (x0_ + (j >> 2)) + 0.5f;
+    return cx - 0.375f + (j & 3) * 0.25f;
+  }
+
+  void sampleRow(float sy) {
+    crossings_.clear();
+    for (const Edge* e : active_) {
+      const Vec2& a = e->a;
+      const Vec2& b = e->b;
+      int dir;
+      if (a.y <= sy) {
+        if (!(b.y > sy)) continue;
+        dir = 1;
+      } else {
+        if (!(b.y <= sy)) continue;
+        dir = -1;
       }
-    out[static_cast<size_t>(x - x0)] = nearEdge ? pixelCoverage(p, cx, cy) : (winding != 0 ? 1.0f : 0.0f);
+      const float lead = (b.x - a.x) * (sy - a.y);
+      const float rise = b.y - a.y;
+      auto left = [&](int j) {
+        const float cross = lead - (sampleX(j) - a.x) * rise;
+        return dir > 0 ? cross > 0 : cross < 0;
+      };
+      // The first sample not on the edge's left.
+      const double x = a.x + static_cast<double>(sy - a.y) * (b.x - a.x) / rise;
+      const double estimate = std::ceil((x - (x0_ + 0.125)) * 4);
+      int j = !(estimate > 0) ? 0 : estimate > samples_ ? samples_ : static_cast<int>(estimate);
+      while (j > 0 && !left(j - 1)) --j;
+      while (j < samples_ && left(j)) ++j;
+      crossings_.push_back(Crossing{j, dir});
+    }
+    if (crossings_.empty()) return;
+    // Few crossings a row: an insertion sort.
+    for (size_t i = 1; i < crossings_.size(); ++i)
+      for (size_t j = i; j > 0 && crossings_[j].sample < crossings_[j - 1].sample; --j)
+        std::swap(crossings_[j], crossings_[j - 1]);
+    // Left of every crossing a sample is left of all those edges.
+    int winding = 0;
+    for (const Crossing& c : crossings_) winding += c.dir;
+    int from = 0;
+    for (const Crossing& c : crossings_) {
+      if (winding != 0 && c.sample > from) addSpan(from, c.sample);
+      winding -= c.dir;
+      from = c.sample;
+    }
   }
-}
+
+  // Samples [from, to) of this sample row are inside.
+  void addSpan(int from, int to) {
+    const int p = from >> 2, q = (to - 1) >> 2;
+    lo_ = std::min(lo_, p);
+    hi_ = std::max(hi_, q);
+    if (p == q) {
+      counts_[static_cast<size_t>(p)] += to - from;
+      return;
+    }
+    counts_[static_cast<size_t>(p)] += 4 - (from & 3);
+    counts_[static_cast<size_t>(q)] += ((to - 1) & 3) + 1;
+    // The whole pixels between get 4 each, summed once per pixel row.
+    steps_[static_cast<size_t>(p + 1)] += 4;
+    steps_[static_cast<size_t>(q)] -= 4;
+  }
+
+  struct Crossing {
+    int sample;
+    int dir;
+  };
+  int x0_, pixels_, samples_;
+  std::vector<Edge> edges_;
+  std::vector<const Edge*> active_;
+  std::vector<Crossing> crossings_;
+  std::vector<int> counts_, steps_;
+  int lo_ = 0, hi_ = -1;
+};
 
 std::vector<Vec2> rectPoints(const Rect& r) {
   return {Vec2(r.getMinX(), r.getMinY()), Vec2(r.getMaxX(), r.getMinY()), Vec2(r.getMaxX(), r.getMaxY()),
           Vec2(r.getMinX(), r.getMaxY())};
 }
 
-// Bilinear sample of the image, kept inside `area` (pixels), straight RGBA 0..1.
-Color4F sample(const Image& img, float x, float y, const Rect& area) {
-  const float minX = area.getMinX() + 0.5f, maxX = area.getMaxX() - 0.5f;
-  const float minY = area.getMinY() + 0.5f, maxY = area.getMaxY() - 0.5f;
-  x = std::max(minX, std::min(std::max(minX, maxX), x)) - 0.5f;
-  y = std::max(minY, std::min(std::max(minY, maxY), y)) - 0.5f;
-  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  float fx = x - x0, fy = y - y0;
-  auto at = [&](int px, int py) {
-    px = std::max(0, std::min(img.getWidth() - 1, px));
-    py = std::max(0, std::min(img.getHeight() - 1, py));
-    const uint8_t* p = img.getData() + (static_cast<size_t>(py) * img.getWidth() + px) * 4;
-    float a = p[3] / 255.0f;
-    return Color4F(p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a);  // premultiplied
-  };
-  Color4F c00 = at(x0, y0), c10 = at(x0 + 1, y0), c01 = at(x0, y0 + 1), c11 = at(x0 + 1, y0 + 1);
-  auto mix = [&](float a, float b, float c, float d) {
-    return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
-  };
-  return Color4F(mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g),
-                 mix(c00.b, c10.b, c01.b, c11.b), mix(c00.a, c10.a, c01.a, c11.a));
+// One premultiplied colour, r g b a, as one vector: element-wise sums and
+// products round exactly as the same four float operations do one by one.
+typedef float Pixel __attribute__((vector_size(16)));
+
+inline Pixel pixelOf(const Color4F& c) { return Pixel{c.r, c.g, c.b, c.a}; }
+inline Pixel splat(float v) { return Pixel{v, v, v, v}; }
+inline Pixel load(const float* p) {
+  Pixel v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
+// Shades give the colours (premultiplied) at the centres of a run of canvas
+// pixels: on row y, the box's pixels first to last (counted from its left
+// edge) into out[first .. last].
+struct SolidShade {
+  static constexpr bool kUniform = true;
+  Pixel colour;
+  explicit SolidShade(const Color4F& c) : colour(pixelOf(c)) {}
+  Pixel uniform() const { return colour; }
+  void shadeRow(int, int, int, Pixel*) const {}
+};
+
+// One point of a picture sampled bilinearly, clamped to a part of it: the
+// two pixels it falls between and the weight of the second.
+struct Tap {
+  int first, second;
+  float w;     // of the second
+  float rest;  // 1 - w
+};
+
+// `at` (picture pixels) kept inside [lo, hi], between pixels 0 and size - 1.
+Tap tapOf(float at, float lo, float hi, int size) {
+  // Clamped to the part's pixel centres, then between the two nearest pixels.
+  const float minV = lo + 0.5f, maxV = hi - 0.5f;
+  const float v = std::max(minV, std::min(std::max(minV, maxV), at)) - 0.5f;
+  const int v0 = static_cast<int>(std::floor(v));
+  const float f = v - v0;
+  Tap t;
+  t.first = std::max(0, std::min(size - 1, v0));
+  t.second = std::max(0, std::min(size - 1, v0 + 1));
+  t.w = f;
+  t.rest = 1 - f;
+  return t;
+}
+
+// The premultiplied colour of one pixel of a picture.
+inline Pixel texel(const uint8_t* p) {
+  const float* unit = unitOfByte();
+  const float a = unit[p[3]];
+  return Pixel{unit[p[0]] * a, unit[p[1]] * a, unit[p[2]] * a, a};
+}
+
+// Along a picture row: the blend of a tap's two pixels.
+inline Pixel across(const uint8_t* row, const Tap& tx) {
+  return texel(row + static_cast<size_t>(tx.first) * 4) * tx.rest + texel(row + static_cast<size_t>(tx.second) * 4) * tx.w;
+}
+
+// A picture drawn over a destination rectangle: a canvas point is mapped
+// back to the rectangle and the picture sampled there; shrunk pictures
+// average four samples a pixel, a quarter pixel from its centre each way.
+//
+// When the transform keeps the axes, a column's place in the picture does
+// not depend on the row nor a row's on the column, so both come from
+// tables, and the blend along a picture row is kept for the canvas rows
+// that reuse that picture row.
+class PictureShade {
+ public:
+  static constexpr bool kUniform = false;
+  Pixel uniform() const { return Pixel{}; }
+  // `whole`, when given, is the picture premultiplied (four floats a pixel).
+  PictureShade(const Image& image, const float* whole, const Rect& source, const Rect& dest,
+               const AffineTransform& back, const Color4F& tint, bool flipX, bool flipY, bool shrunk, int x0, int x1,
+               int y0)
+      : image_(image), whole_(whole), source_(source), dest_(dest), back_(back), tint_(tint), flipX_(flipX), flipY_(flipY),
+        shrunk_(shrunk), plainTint_(tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1),
+        axisAligned_(back.b == 0 && back.c == 0), x0_(x0), width_(x1 - x0 + 1) {
+    if (!axisAligned_) return;
+    // b and c are zeros and every canvas position is positive, so the other
+    // coordinate changes not even the sign of their products.
+    anyX_ = x0 + 0.5f;
+    const float anyY = y0 + 0.5f;
+    const int variants = shrunk ? 2 : 1;
+    for (int v = 0; v < variants; ++v) columns_[v].resize(static_cast<size_t>(width_));
+    columnLo_ = image.getWidth();
+    columnHi_ = -1;
+    for (int i = 0; i < width_; ++i) {
+      const float cx = (x0 + i) + 0.5f;
+      if (shrunk) {
+        columns_[0][static_cast<size_t>(i)] = columnTap(back_.apply(Vec2(cx - 0.25f, anyY)).x);
+        columns_[1][static_cast<size_t>(i)] = columnTap(back_.apply(Vec2(cx + 0.25f, anyY)).x);
+      } else {
+        columns_[0][static_cast<size_t>(i)] = columnTap(back_.apply(Vec2(cx, anyY)).x);
+      }
+      for (int v = 0; v < variants; ++v) {
+        const Tap& t = columns_[v][static_cast<size_t>(i)];
+        columnLo_ = std::min({columnLo_, t.first, t.second});
+        columnHi_ = std::max({columnHi_, t.first, t.second});
+      }
+    }
+  }
+
+  void shadeRow(int y, int first, int last, Pixel* out) {
+    row_ = y;
+    if (!axisAligned_) {
+      const float cy = y + 0.5f;
+      for (int i = first; i <= last; ++i) {
+        const float cx = (x0_ + i) + 0.5f;
+        Pixel c = shrunk_ ? average(at(cx - 0.25f, cy - 0.25f), at(cx + 0.25f, cy - 0.25f),
+                                    at(cx - 0.25f, cy + 0.25f), at(cx + 0.25f, cy + 0.25f))
+                          : at(cx, cy);
+        out[i] = tinted(c);
+      }
+      return;
+    }
+    const float cy = y + 0.5f;
+    if (!shrunk_) {
+      const Tap ty = rowTap(back_.apply(Vec2(anyX_, cy)).y);
+      const Pixel* top = acrossRow(ty.first, 0);
+      const Pixel* bottom = acrossRow(ty.second, 0);
+      for (int i = first; i <= last; ++i) out[i] = tinted(top[i] * ty.rest + bottom[i] * ty.w);
+      return;
+    }
+    const Tap t1 = rowTap(back_.apply(Vec2(anyX_, cy - 0.25f)).y);
+    const Tap t2 = rowTap(back_.apply(Vec2(anyX_, cy + 0.25f)).y);
+    const Pixel* t1Left = acrossRow(t1.first, 0);
+    const Pixel* b1Left = acrossRow(t1.second, 0);
+    const Pixel* t1Right = acrossRow(t1.first, 1);
+    const Pixel* b1Right = acrossRow(t1.second, 1);
+    const Pixel* t2Left = acrossRow(t2.first, 0);
+    const Pixel* b2Left = acrossRow(t2.second, 0);
+    const Pixel* t2Right = acrossRow(t2.first, 1);
+    const Pixel* b2Right = acrossRow(t2.second, 1);
+    for (int i = first; i <= last; ++i) {
+      const Pixel s1 = t1Left[i] * t1.rest + b1Left[i] * t1.w, s2 = t1Right[i] * t1.rest + b1Right[i] * t1.w;
+      const Pixel s3 = t2Left[i] * t2.rest + b2Left[i] * t2.w, s4 = t2Right[i] * t2.rest + b2Right[i] * t2.w;
+      out[i] = tinted(average(s1, s2, s3, s4));
+    }
+  }
+
+ private:
+  static Pixel average(const Pixel& s1, const Pixel& s2, const Pixel& s3, const Pixel& s4) {
+    return (s1 + s2 + s3 + s4) / splat(4);
+  }
+  Pixel tinted(const Pixel& c) const {
+    if (plainTint_) return c;
+    // c * tint * tint alpha, colour by colour, in that order.
+    return c * Pixel{tint_.r, tint_.g, tint_.b, 1} * splat(tint_.a);
+  }
+  Tap columnTap(float px) const {
+    float u = (px - dest_.getMinX()) / dest_.size.width;
+    if (flipX_) u = 1 - u;
+    return tapOf(source_.getMinX() + u * source_.size.width, source_.getMinX(), source_.getMaxX(),
+                 image_.getWidth());
+  }
+  Tap rowTap(float py) const {
+    float v = (py - dest_.getMinY()) / dest_.size.height;
+    if (!flipY_) v = 1 - v;  // image rows run from the top
+    return tapOf(source_.getMinY() + v * source_.size.height, source_.getMinY(), source_.getMaxY(),
+                 image_.getHeight());
+  }
+  const uint8_t* pictureRow(int row) const {
+    return image_.getData() + static_cast<size_t>(row) * static_cast<size_t>(image_.getWidth()) * 4;
+  }
+  Pixel at(float x, float y) const {
+    const Vec2 p = back_.apply(Vec2(x, y));
+    const Tap tx = columnTap(p.x), ty = rowTap(p.y);
+    if (!whole_) return across(pictureRow(ty.first), tx) * ty.rest + across(pictureRow(ty.second), tx) * ty.w;
+    const size_t w = static_cast<size_t>(image_.getWidth());
+    const float* top = whole_ + static_cast<size_t>(ty.first) * w * 4;
+    const float* bottom = whole_ + static_cast<size_t>(ty.second) * w * 4;
+    return (load(top + tx.first * 4) * tx.rest + load(top + tx.second * 4) * tx.w) * ty.rest +
+           (load(bottom + tx.first * 4) * tx.rest + load(bottom + tx.second * 4) * tx.w) * ty.w;
+  }
+  // Picture row `row` premultiplied, from column columnLo_ on.
+  const Pixel* premultipliedRow(int row) {
+    Kept* oldest = &pictureRows_[0];
+    for (Kept& k : pictureRows_) {
+      if (k.row == row) {
+        k.used = row_;
+        return k.values.data();
+      }
+      if (k.used < oldest->used) oldest = &k;
+    }
+    Kept& k = *oldest;
+    k.used = row_;
+    k.row = row;
+    k.values.resize(static_cast<size_t>(columnHi_ - columnLo_ + 1));
+    const uint8_t* line = pictureRow(row);
+    for (int c = columnLo_; c <= columnHi_; ++c)
+      k.values[static_cast<size_t>(c - columnLo_)] = texel(line + static_cast<size_t>(c) * 4);
+    return k.values.data();
+  }
+  // The blend along picture row `row` at every column of the box, for one
+  // column variant. The ones used lately are kept; one in use for this
+  // canvas row (at most eight are) is never the one replaced.
+  const Pixel* acrossRow(int row, int variant) {
+    Kept* oldest = &kept_[0];
+    for (Kept& k : kept_) {
+      if (k.row == row && k.variant == variant) {
+        k.used = row_;
+        return k.values.data();
+      }
+      if (k.used < oldest->used) oldest = &k;
+    }
+    const Pixel* line = premultipliedRow(row);
+    Kept& k = *oldest;
+    k.used = row_;
+    k.row = row;
+    k.variant = variant;
+    k.values.resize(static_cast<size_t>(width_));
+    const std::vector<Tap>& taps = columns_[variant];
+    for (int i = 0; i < width_; ++i) {
+      const Tap& t = taps[static_cast<size_t>(i)];
+      k.values[static_cast<size_t>(i)] = line[t.first - columnLo_] * t.rest + line[t.second - columnLo_] * t.w;
+    }
+    return k.values.data();
+  }
+
+  static constexpr int kKept = 16;
+  struct Kept {
+    int row = -1, variant = 0;
+    int used = -1;  // the canvas row that last asked for it
+    std::vector<Pixel> values;
+  };
+
+  const Image& image_;
+  const float* whole_;
+  Rect source_, dest_;
+  AffineTransform back_;
+  Color4F tint_;
+  bool flipX_, flipY_, shrunk_, plainTint_, axisAligned_;
+  int x0_, width_;
+  float anyX_ = 0;
+  std::vector<Tap> columns_[2];
+  Kept kept_[kKept];
+  Kept pictureRows_[kKept];
+  int columnLo_ = 0, columnHi_ = -1;
+  int row_ = 0;
+};
+
+// A linear blend across a rectangle.
+struct GradientShade {
+  static constexpr bool kUniform = false;
+  Pixel uniform() const { return Pixel{}; }
+  AffineTransform back;
+  Rect rect;
+  Color4F from, to;
+  Vec2 u;
+  float span;
+  int x0;
+  void shadeRow(int y, int first, int last, Pixel* out) const {
+    for (int i = first; i <= last; ++i) {
+      Vec2 p = back.apply(Vec2((x0 + i) + 0.5f, y + 0.5f));
+      float qx = rect.size.width > 0 ? (p.x - rect.getMidX()) / rect.size.width : 0;
+      float qy = rect.size.height > 0 ? (p.y - rect.getMidY()) / rect.size.height : 0;
+      float s = std::max(0.0f, std::min(1.0f, 0.5f + (qx * u.x + qy * u.y) / (span > 0 ? span : 1)));
+      Color4F c(from.r + (to.r - from.r) * s, from.g + (to.g - from.g) * s, from.b + (to.b - from.b) * s,
+                from.a + (to.a - from.a) * s);
+      out[i] = pixelOf(premultiplied(c));
+    }
+  }
+};
+
 }  // namespace
+
+std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& insets, const Rect& dest) {
+  // Edges keep their size unless the destination is too small for both.
+  float l = insets.left, r = insets.right, top = insets.top, b = insets.bottom;
+  float sx = l + r > dest.size.width && l + r > 0 ? dest.size.width / (l + r) : 1.0f;
+  float sy = top + b > dest.size.height && top + b > 0 ? dest.size.height / (top + b) : 1.0f;
+  const float sl = l, sr = r, st = top, sb = b;  // in the picture
+  const float dl = l * sx, dr = r * sx, dt = top * sy, db = b * sy;  // on screen
+  const float srcX[4] = {source.getMinX(), source.getMinX() + sl, source.getMaxX() - sr, source.getMaxX()};
+  const float srcY[4] = {source.getMinY(), source.getMinY() + st, source.getMaxY() - sb, source.getMaxY()};
+  const float dstX[4] = {dest.getMinX(), dest.getMinX() + dl, dest.getMaxX() - dr, dest.getMaxX()};
+  // Screen y runs up, picture rows down: the picture's top row is the top band.
+  const float dstY[4] = {dest.getMaxY(), dest.getMaxY() - dt, dest.getMinY() + db, dest.getMinY()};
+  std::vector<NineSlicePart> parts;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      Rect src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);
+      Rect dst(dstX[col], dstY[row + 1], dstX[col + 1] - dstX[col], dstY[row] - dstY[row + 1]);
+      if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0) continue;
+      parts.push_back(NineSlicePart{src, dst});
+    }
+  }
+  return parts;
+}
 
 Rasteriser::Rasteriser(int width, int height, const Color4F& clear)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
   flip_ = AffineTransform{1, 0, 0, -1, 0, static_cast<float>(height_)};
-  rgba_.resize(static_cast<size_t>(width_) * height_ * 4);
-  Color4F c = premultiplied(clear);
-  for (size_t i = 0; i < rgba_.size(); i += 4) {
-    rgba_[i] = c.r;
-    rgba_[i + 1] = c.g;
-    rgba_[i + 2] = c.b;
-    rgba_[i + 3] = c.a;
-  }
+  rgba_.swap(spareCanvas());
+  // Never shrunk: growing it again would clear what is cleared below anyway.
+  const size_t floats = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  if (rgba_.size() < floats) rgba_.resize(floats);
+  const Pixel c = pixelOf(premultiplied(clear));
+  float* out = rgba_.data();
+  for (size_t i = 0; i < floats; i += 4) std::memcpy(out + i, &c, sizeof c);
+}
+
+Rasteriser::~Rasteriser() {
+  std::vector<float>& spare = spareCanvas();
+  if (rgba_.capacity() > spare.capacity()) spare.swap(rgba_);
 }
 
 void Rasteriser::drawNode(Node* node) {
@@ -161,18 +509,43 @@ void Rasteriser::drawNode(Node* node) {
   node->visit(*this, parentWorld, state);
 }
 
+
 Image* Rasteriser::toImage() const {
-  auto* image = new Image();
-  image->initWithSize(width_, height_, Color4B(0, 0, 0, 0));
-  uint8_t* out = image->getData();
-  for (size_t i = 0; i < rgba_.size(); i += 4) {
-    float a = std::min(1.0f, rgba_[i + 3]);
-    for (int k = 0; k < 3; ++k) {
-      float v = a > 0 ? rgba_[i + k] / a : 0;
-      out[i + k] = static_cast<uint8_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 255));
+  const size_t floats = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  std::vector<uint8_t> pixels(floats);
+  uint8_t* out = pixels.data();
+  const float* in = rgba_.data();
+  for (size_t i = 0; i < floats; i += 4) {
+    // Straight colour from premultiplied, each channel rounded to a byte.
+    const float a = std::min(1.0f, in[i + 3]);
+#if defined(__SSE2__)
+    if (a >= 0) {
+      // The same, four channels at once: each lane rounds as toByte does.
+      const __m128 av = _mm_set1_ps(a);
+      __m128 v = _mm_and_ps(_mm_div_ps(_mm_loadu_ps(in + i), av), _mm_cmpgt_ps(av, _mm_setzero_ps()));
+      v = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(1.0f)), _mm_setzero_ps());
+      // The alpha lane is a itself.
+      const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+      v = _mm_or_ps(_mm_andnot_ps(alphaLane, v), _mm_and_ps(alphaLane, av));
+      v = _mm_mul_ps(v, _mm_set1_ps(255.0f));
+      __m128i whole = _mm_cvttps_epi32(v);
+      const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
+      whole = _mm_sub_epi32(whole, _mm_castps_si128(up));
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+      const int packed = _mm_cvtsi128_si32(bytes);
+      std::memcpy(out + i, &packed, 4);
+      continue;
     }
-    out[i + 3] = static_cast<uint8_t>(std::lround(a * 255));
+#endif
+    for (int k = 0; k < 3; ++k) {
+      const float v = a > 0 ? in[i + k] / a : 0;
+      out[i + k] = toByte(std::max(0.0f, std::min(1.0f, v)) * 255);
+    }
+    const float alpha = a * 255;
+    out[i + 3] = static_cast<uint8_t>(alpha >= 0 ? toByte(alpha) : std::lround(alpha));
   }
+  auto* image = new Image();
+  image->initWithPixels(width_, height_, std::move(pixels));
   return image;
 }
 
@@ -184,6 +557,7 @@ std::vector<Vec2> Rasteriser::toCanvas(const AffineTransform& t, const std::vect
   return out;
 }
 
+
 Rasteriser::PixelBox Rasteriser::pixelBox(const std::vector<Vec2>& poly) const {
   Rect bounds(poly[0], Size::ZERO);
   for (const Vec2& p : poly) bounds = bounds.unionWithRect(Rect(p, Size::ZERO));
@@ -193,143 +567,186 @@ Rasteriser::PixelBox Rasteriser::pixelBox(const std::vector<Vec2>& poly) const {
                   std::min(height_ - 1, static_cast<int>(std::ceil(bounds.getMaxY())))};
 }
 
-std::vector<float> Rasteriser::coverageOf(const std::vector<Vec2>& poly) const {
-  std::vector<float> cov(static_cast<size_t>(width_) * height_, 0.0f);
-  if (poly.size() < 3) return cov;
-  const PixelBox b = pixelBox(poly);
-  const int x0 = b.x0, x1 = b.x1, y0 = b.y0, y1 = b.y1;
-  std::vector<float> row;
-  for (int y = y0; y <= y1 && x0 <= x1; ++y) {
-    rowCoverage(poly, y, x0, x1, row);
-    std::copy(row.begin(), row.end(), cov.begin() + static_cast<long>(static_cast<size_t>(y) * width_ + x0));
+void Rasteriser::StencilBuild::grow(const PixelBox& b) {
+  if (b.empty()) return;
+  Mask& m = cover;
+  if (!m.box.empty() && b.x0 >= m.box.x0 && b.x1 <= m.box.x1 && b.y0 >= m.box.y0 && b.y1 <= m.box.y1) return;
+  PixelBox u = m.box.empty() ? b
+                             : PixelBox{std::min(b.x0, m.box.x0), std::max(b.x1, m.box.x1), std::min(b.y0, m.box.y0),
+                                        std::max(b.y1, m.box.y1)};
+  const size_t w = static_cast<size_t>(u.x1 - u.x0 + 1);
+  std::vector<float> values(w * static_cast<size_t>(u.y1 - u.y0 + 1), 0.0f);
+  if (!m.box.empty()) {
+    const size_t ow = static_cast<size_t>(m.box.x1 - m.box.x0 + 1);
+    for (int y = m.box.y0; y <= m.box.y1; ++y)
+      std::copy_n(&m.values[static_cast<size_t>(y - m.box.y0) * ow], ow,
+                  &values[static_cast<size_t>(y - u.y0) * w + static_cast<size_t>(m.box.x0 - u.x0)]);
   }
-  return cov;
+  m.box = u;
+  m.values.swap(values);
+}
+
+Rasteriser::Mask Rasteriser::coverageOf(const std::vector<Vec2>& poly) const {
+  Mask mask;
+  if (poly.size() < 3) return mask;
+  const PixelBox b = pixelBox(poly);
+  if (b.empty()) return mask;
+  mask.box = b;
+  const size_t w = static_cast<size_t>(b.x1 - b.x0 + 1);
+  mask.values.assign(w * static_cast<size_t>(b.y1 - b.y0 + 1), 0.0f);
+  SampleCoverage coverage(poly, b.x0, b.x1);
+  for (int y = b.y0; y <= b.y1; ++y) {
+    int first, last;
+    if (!coverage.row(y, &first, &last)) continue;
+    float* row = &mask.values[static_cast<size_t>(y - b.y0) * w];
+    int* counts = coverage.counts();
+    for (int i = first; i <= last; ++i) {
+      row[i] = counts[i] / 16.0f;
+      counts[i] = 0;
+    }
+  }
+  return mask;
 }
 
 template <class Shade>
-void Rasteriser::fill(const std::vector<Vec2>& poly, Shade shade) {
+void Rasteriser::fill(const std::vector<Vec2>& poly, Shade& shade) {
   if (poly.size() < 3) return;
   const PixelBox b = pixelBox(poly);
-  const int x0 = b.x0, x1 = b.x1, y0 = b.y0, y1 = b.y1;
-  const std::vector<float>* mask = masks_.empty() ? nullptr : &masks_.back();
+  if (b.empty()) return;
+  const Mask* mask = masks_.empty() ? nullptr : &masks_.back();
   StencilBuild* stencil = stencils_.empty() ? nullptr : &stencils_.back();
-  std::vector<float> row;
-  for (int y = y0; y <= y1 && x0 <= x1; ++y) {
-    rowCoverage(poly, y, x0, x1, row);
-    for (int x = x0; x <= x1; ++x) {
-      const size_t idx = static_cast<size_t>(y) * width_ + x;
-      float cov = row[static_cast<size_t>(x - x0)];
-      if (cov <= 0) continue;
-      if (stencil) {
-        // The shape's own cover counts, whatever its colour (threshold 1).
-        float v = cov;
-        if (stencil->threshold < 1.0f && !(shade(x + 0.5f, y + 0.5f).a > stencil->threshold)) v = 0;
-        stencil->coverage[idx] = std::max(stencil->coverage[idx], v);
+  if (stencil) stencil->grow(b);
+  const bool shaded = !stencil || stencil->threshold < 1.0f;
+  SampleCoverage coverage(poly, b.x0, b.x1);
+  int* counts = coverage.counts();
+  std::vector<Pixel> colours(shaded && !Shade::kUniform ? static_cast<size_t>(b.x1 - b.x0 + 1) : 0);
+  for (int y = b.y0; y <= b.y1; ++y) {
+    int first, last;
+    if (!coverage.row(y, &first, &last)) continue;
+    if (shaded && !Shade::kUniform) shade.shadeRow(y, first, last, colours.data());
+    auto colourAt = [&](int i) { return Shade::kUniform ? shade.uniform() : colours[static_cast<size_t>(i)]; };
+    if (stencil) {
+      // The shape's own cover counts, whatever its colour (threshold 1).
+      Mask& m = stencil->cover;
+      float* held = &m.values[static_cast<size_t>(y - m.box.y0) * static_cast<size_t>(m.box.x1 - m.box.x0 + 1) +
+                              static_cast<size_t>(b.x0 - m.box.x0)];
+      for (int i = first; i <= last; ++i) {
+        const int n = counts[i];
+        if (n == 0) continue;
+        counts[i] = 0;
+        float v = n / 16.0f;
+        if (shaded && !(colourAt(i)[3] > stencil->threshold)) v = 0;
+        held[i] = std::max(held[i], v);
+      }
+      continue;
+    }
+    float* row = &rgba_[(static_cast<size_t>(y) * width_ + static_cast<size_t>(b.x0)) * 4];
+    for (int i = first; i <= last; ++i) {
+      const int n = counts[i];
+      if (n == 0) continue;
+      counts[i] = 0;
+      const Pixel c = colourAt(i);
+      float* d = row + static_cast<size_t>(i) * 4;
+      float cov = 1;
+      if (n != 16 || mask) {
+        cov = n / 16.0f;
+        if (mask) cov *= mask->at(b.x0 + i, y);
+        if (cov <= 0) continue;
+      }
+      if (cov == 1 && c[3] == 1) {
+        // What the blend below gives for an opaque, whole cover.
+        std::memcpy(d, &c, sizeof c);
         continue;
       }
-      if (mask) cov *= (*mask)[idx];
-      if (cov <= 0) continue;
-      Color4F c = shade(x + 0.5f, y + 0.5f);
-      const float a = c.a * cov;
+      const float a = c[3] * cov;
       if (a <= 0) continue;
-      float* d = &rgba_[idx * 4];
-      d[0] = c.r * cov + d[0] * (1 - a);
-      d[1] = c.g * cov + d[1] * (1 - a);
-      d[2] = c.b * cov + d[2] * (1 - a);
-      d[3] = a + d[3] * (1 - a);
+      // The alpha element gives c.a * cov + d.a * (1 - a), that is a + d.a * (1 - a).
+      Pixel under;
+      std::memcpy(&under, d, sizeof under);
+      const Pixel blended = c * cov + under * (1 - a);
+      std::memcpy(d, &blended, sizeof blended);
     }
   }
 }
 
 void Rasteriser::fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) {
   if (color.a <= 0 && stencils_.empty()) return;
-  Color4F c = premultiplied(color);
-  fill(toCanvas(t, rectPoints(rect)), [&](float, float) { return c; });
+  SolidShade shade{premultiplied(color)};
+  fill(toCanvas(t, rectPoints(rect)), shade);
 }
 
 void Rasteriser::fillGradient(const AffineTransform& t, const Rect& rect, const Color4F& from, const Color4F& to,
                               const Vec2& direction) {
-  const AffineTransform back = canvasOf(t).inverse();
   float len = direction.length();
-  Vec2 u = len > 0 ? direction / len : Vec2(0, -1);
-  const float span = std::fabs(u.x) + std::fabs(u.y);
-  fill(toCanvas(t, rectPoints(rect)), [&](float x, float y) {
-    Vec2 p = back.apply(Vec2(x, y));
-    float qx = rect.size.width > 0 ? (p.x - rect.getMidX()) / rect.size.width : 0;
-    float qy = rect.size.height > 0 ? (p.y - rect.getMidY()) / rect.size.height : 0;
-    float s = std::max(0.0f, std::min(1.0f, 0.5f + (qx * u.x + qy * u.y) / (span > 0 ? span : 1)));
-    Color4F c(from.r + (to.r - from.r) * s, from.g + (to.g - from.g) * s, from.b + (to.b - from.b) * s,
-              from.a + (to.a - from.a) * s);
-    return premultiplied(c);
-  });
+  const std::vector<Vec2> poly = toCanvas(t, rectPoints(rect));
+  const PixelBox b = pixelBox(poly);
+  if (b.empty()) return;
+  GradientShade shade{canvasOf(t).inverse(), rect, from, to, len > 0 ? direction / len : Vec2(0, -1), 0, b.x0};
+  shade.span = std::fabs(shade.u.x) + std::fabs(shade.u.y);
+  fill(poly, shade);
 }
 
 void Rasteriser::drawImage(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
                            const Color4F& tint, bool flipX, bool flipY) {
+  drawPicture(t, image, source, dest, tint, flipX, flipY, true);
+}
+
+const float* Rasteriser::premultipliedOf(const Image& image) {
+  for (const auto& kept : premultiplied_)
+    if (kept.first == &image) return kept.second.data();
+  std::vector<float> values(static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight()) * 4);
+  const uint8_t* in = image.getData();
+  for (size_t i = 0; i < values.size(); i += 4) {
+    const Pixel p = texel(in + i);
+    std::memcpy(&values[i], &p, sizeof p);
+  }
+  premultiplied_.emplace_back(&image, std::move(values));
+  return premultiplied_.back().second.data();
+}
+
+void Rasteriser::drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
+                             const Color4F& tint, bool flipX, bool flipY, bool lasting) {
   if (image.isEmpty() || dest.size.width <= 0 || dest.size.height <= 0) return;
   if (tint.a <= 0 && stencils_.empty()) return;
   const AffineTransform canvas = canvasOf(t);
-  const AffineTransform back = canvas.inverse();
   // Shrunk pictures average four samples a pixel, so small cards stay legible.
   const float det = std::fabs(canvas.a * canvas.d - canvas.b * canvas.c);
   const float pixelsPerPoint = std::sqrt(det);
   const bool shrunk = pixelsPerPoint * source.size.width / dest.size.width > 1.5f ||
                       pixelsPerPoint * source.size.height / dest.size.height > 1.5f;
-  auto at = [&](float x, float y) {
-    Vec2 p = back.apply(Vec2(x, y));
-    float u = (p.x - dest.getMinX()) / dest.size.width;
-    float v = (p.y - dest.getMinY()) / dest.size.height;
-    if (flipX) u = 1 - u;
-    if (!flipY) v = 1 - v;  // image rows run from the top
-    return sample(image, source.getMinX() + u * source.size.width, source.getMinY() + v * source.size.height,
-                  source);
-  };
-  fill(toCanvas(t, rectPoints(dest)), [&](float x, float y) {
-    Color4F c = at(x, y);
-    if (shrunk) {
-      Color4F s1 = at(x - 0.25f, y - 0.25f), s2 = at(x + 0.25f, y - 0.25f), s3 = at(x - 0.25f, y + 0.25f),
-              s4 = at(x + 0.25f, y + 0.25f);
-      c = Color4F((s1.r + s2.r + s3.r + s4.r) / 4, (s1.g + s2.g + s3.g + s4.g) / 4,
-                  (s1.b + s2.b + s3.b + s4.b) / 4, (s1.a + s2.a + s3.a + s4.a) / 4);
-    }
-    return Color4F(c.r * tint.r * tint.a, c.g * tint.g * tint.a, c.b * tint.b * tint.a, c.a * tint.a);
-  });
+  const std::vector<Vec2> poly = toCanvas(t, rectPoints(dest));
+  const PixelBox b = pixelBox(poly);
+  if (b.empty()) return;
+  const AffineTransform back = canvas.inverse();
+  // Turned pictures sample anywhere in the picture: a premultiplied copy
+  // pays when the picture is drawn again or is small.
+  constexpr int64_t kMostKeptPixels = 1 << 20;
+  const bool keep = lasting && !(back.b == 0 && back.c == 0) &&
+                    static_cast<int64_t>(image.getWidth()) * image.getHeight() <= kMostKeptPixels;
+  PictureShade shade(image, keep ? premultipliedOf(image) : nullptr, source, dest, back, tint, flipX, flipY, shrunk,
+                     b.x0, b.x1, b.y0);
+  fill(poly, shade);
 }
 
 void Rasteriser::drawNineSlice(const AffineTransform& t, const Image& image, const Rect& source,
                                const Insets& insets, const Rect& dest, const Color4F& tint) {
-  // Edges keep their size unless the destination is too small for both.
-  float l = insets.left, r = insets.right, top = insets.top, b = insets.bottom;
-  float sx = l + r > dest.size.width && l + r > 0 ? dest.size.width / (l + r) : 1.0f;
-  float sy = top + b > dest.size.height && top + b > 0 ? dest.size.height / (top + b) : 1.0f;
-  const float sl = l, sr = r, st = top, sb = b;  // in the picture
-  const float dl = l * sx, dr = r * sx, dt = top * sy, db = b * sy;  // on screen
-  const float srcX[4] = {source.getMinX(), source.getMinX() + sl, source.getMaxX() - sr, source.getMaxX()};
-  const float srcY[4] = {source.getMinY(), source.getMinY() + st, source.getMaxY() - sb, source.getMaxY()};
-  const float dstX[4] = {dest.getMinX(), dest.getMinX() + dl, dest.getMaxX() - dr, dest.getMaxX()};
-  // Screen y runs up, picture rows down: the picture's top row is the top band.
-  const float dstY[4] = {dest.getMaxY(), dest.getMaxY() - dt, dest.getMinY() + db, dest.getMinY()};
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      Rect src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);
-      Rect dst(dstX[col], dstY[row + 1], dstX[col + 1] - dstX[col], dstY[row] - dstY[row + 1]);
-      if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0) continue;
-      drawImage(t, image, src, dst, tint, false, false);
-    }
-  }
+  for (const NineSlicePart& part : nineSliceParts(source, insets, dest))
+    drawImage(t, image, part.source, part.dest, tint, false, false);
 }
+
 
 void Rasteriser::drawPolygon(const AffineTransform& t, const std::vector<Vec2>& points, const Color4F& fillColor,
                              float borderWidth, const Color4F& border) {
   if (points.size() < 2) return;
   if (points.size() >= 3 && (fillColor.a > 0 || !stencils_.empty())) {
-    Color4F c = premultiplied(fillColor);
-    fill(toCanvas(t, points), [&](float, float) { return c; });
+    SolidShade shade{premultiplied(fillColor)};
+    fill(toCanvas(t, points), shade);
   }
   if (borderWidth > 0 && (border.a > 0 || !stencils_.empty()))
     for (size_t i = 0; i < points.size(); ++i)
       drawSegment(t, points[i], points[(i + 1) % points.size()], borderWidth / 2, border);
 }
+
 
 void Rasteriser::drawSegment(const AffineTransform& t, const Vec2& from, const Vec2& to, float radius,
                              const Color4F& color) {
@@ -349,9 +766,10 @@ void Rasteriser::drawSegment(const AffineTransform& t, const Vec2& from, const V
     float a = 3.14159265f * i / steps;
     pts.push_back(from - (n * std::cos(a) + along * std::sin(a)) * radius);
   }
-  Color4F c = premultiplied(color);
-  fill(toCanvas(t, pts), [&](float, float) { return c; });
+  SolidShade shade{premultiplied(color)};
+  fill(toCanvas(t, pts), shade);
 }
+
 
 void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color,
                           float outlineWidth, const Color4F& outline) {
@@ -362,18 +780,45 @@ void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, cons
     Rect box;
     Image* glyphs = TextPainter::getInstance()->paint(block, scale, widen, &box);
     if (!glyphs) return;
-    drawImage(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false);
+    drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, false);
     glyphs->release();
   };
   if (outlineWidth > 0) paintWith(outlineWidth, outline);
   paintWith(0, color);
 }
 
-void Rasteriser::pushMask(std::vector<float> coverage, char kind) {
+
+void Rasteriser::pushMask(Mask own, char kind) {
   // Each mask in force already holds the ones under it.
-  if (!masks_.empty())
-    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] *= masks_.back()[i];
-  masks_.push_back(std::move(coverage));
+  if (!masks_.empty()) {
+    const Mask& under = masks_.back();
+    const PixelBox canvas{0, width_ - 1, 0, height_ - 1};
+    auto meet = [](const PixelBox& p, const PixelBox& q) {
+      return PixelBox{std::max(p.x0, q.x0), std::min(p.x1, q.x1), std::max(p.y0, q.y0), std::min(p.y1, q.y1)};
+    };
+    Mask both;
+    both.outside = own.outside * under.outside;
+    if (both.outside == 0) {
+      // Zero wherever either is zero outside its box.
+      both.box = meet(own.outside == 0 ? own.box : canvas, under.outside == 0 ? under.box : canvas);
+    } else if (own.box.empty() || under.box.empty()) {
+      both.box = own.box.empty() ? under.box : own.box;
+    } else {
+      both.box = PixelBox{std::min(own.box.x0, under.box.x0), std::max(own.box.x1, under.box.x1),
+                          std::min(own.box.y0, under.box.y0), std::max(own.box.y1, under.box.y1)};
+    }
+    if (!both.box.empty()) {
+      both.values.resize(static_cast<size_t>(both.box.x1 - both.box.x0 + 1) *
+                         static_cast<size_t>(both.box.y1 - both.box.y0 + 1));
+      size_t i = 0;
+      for (int y = both.box.y0; y <= both.box.y1; ++y)
+        for (int x = both.box.x0; x <= both.box.x1; ++x) both.values[i++] = own.at(x, y) * under.at(x, y);
+    } else {
+      both.box = PixelBox{0, -1, 0, -1};
+    }
+    own = std::move(both);
+  }
+  masks_.push_back(std::move(own));
   maskKinds_.push_back(kind);
 }
 
@@ -389,17 +834,17 @@ void Rasteriser::pushClip(const AffineTransform& t, const std::vector<Vec2>& pol
 
 void Rasteriser::popClip() { popMask('c'); }
 
-void Rasteriser::beginStencil(float alphaThreshold) {
-  stencils_.push_back(StencilBuild{std::vector<float>(static_cast<size_t>(width_) * height_, 0.0f), alphaThreshold});
-}
+void Rasteriser::beginStencil(float alphaThreshold) { stencils_.push_back(StencilBuild{Mask(), alphaThreshold}); }
 
 void Rasteriser::endStencil(bool inverted) {
   if (stencils_.empty()) return;
-  std::vector<float> cov = std::move(stencils_.back().coverage);
+  Mask cover = std::move(stencils_.back().cover);
   stencils_.pop_back();
-  if (inverted)
-    for (float& v : cov) v = 1.0f - v;
-  pushMask(std::move(cov), 's');
+  if (inverted) {
+    for (float& v : cover.values) v = 1.0f - v;
+    cover.outside = 1.0f - cover.outside;
+  }
+  pushMask(std::move(cover), 's');
 }
 
 void Rasteriser::popStencil() { popMask('s'); }

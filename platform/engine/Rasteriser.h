@@ -3,9 +3,17 @@
 // opacity and colour, nine-slice pictures, rectangle and polygon clips
 // (scroll views, radial wedges), stencils (clipping nodes), draw-node
 // shapes and text are all drawn; edges are anti-aliased by 4 x 4 samples.
+//
+// Speed: coverage is found a sample row at a time from the edges' crossings
+// (each edge's crossing settled by the same sample test as a point test
+// would make), pictures are sampled through per-column and per-row tables
+// when the transform keeps axes, masks cover only their boxes, and the
+// canvas is kept for the thread's next picture. Every picture comes out as
+// the straightforward per-pixel, per-sample evaluation gives it.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Ref.h"
@@ -21,6 +29,9 @@ class Rasteriser : public Renderer {
  public:
   // The canvas shows design points (0, 0) to (width, height), y up.
   Rasteriser(int width, int height, const Color4F& clear = Color4F(0, 0, 0, 1));
+  ~Rasteriser() override;
+  Rasteriser(const Rasteriser&) = delete;
+  Rasteriser& operator=(const Rasteriser&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -50,30 +61,54 @@ class Rasteriser : public Renderer {
   void popStencil() override;
 
  private:
-  // Colour (premultiplied) at a canvas point.
-  template <class Shade>
-  void fill(const std::vector<Vec2>& canvasPolygon, Shade shade);
-  std::vector<float> coverageOf(const std::vector<Vec2>& canvasPolygon) const;
   struct PixelBox {
-    int x0, x1, y0, y1;
+    int x0, x1, y0, y1;  // inclusive; empty when x0 > x1 or y0 > y1
+    bool empty() const { return x0 > x1 || y0 > y1; }
   };
+  // A clip or stencil in force, already combined with the ones under it:
+  // `values` over `box`, `outside` everywhere else (0 or 1).
+  struct Mask {
+    PixelBox box{0, -1, 0, -1};
+    float outside = 0;
+    std::vector<float> values;
+    float at(int x, int y) const {
+      if (x < box.x0 || x > box.x1 || y < box.y0 || y > box.y1) return outside;
+      return values[static_cast<size_t>(y - box.y0) * static_cast<size_t>(box.x1 - box.x0 + 1) +
+                    static_cast<size_t>(x - box.x0)];
+    }
+  };
+  // A stencil being drawn: the most covered sample so far over `box`.
+  struct StencilBuild {
+    Mask cover;
+    float threshold;
+    void grow(const PixelBox& b);
+  };
+
+  // Shade: beginRow(y), then operator()(x) gives the colour (premultiplied)
+  // at the centre of canvas pixel (x, y).
+  template <class Shade>
+  void fill(const std::vector<Vec2>& canvasPolygon, Shade& shade);
+  Mask coverageOf(const std::vector<Vec2>& canvasPolygon) const;
   // The canvas pixels a polygon can touch.
   PixelBox pixelBox(const std::vector<Vec2>& canvasPolygon) const;
-  void pushMask(std::vector<float> coverage, char kind);
+  void pushMask(Mask mask, char kind);
   void popMask(char kind);
+  // `lasting`: the picture outlives this canvas (a texture, not glyphs
+  // painted for one call), so its premultiplied copy may be kept.
+  void drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
+                   const Color4F& tint, bool flipX, bool flipY, bool lasting);
+  // The picture premultiplied (four floats a pixel), made once per canvas.
+  const float* premultipliedOf(const Image& image);
   std::vector<Vec2> toCanvas(const AffineTransform& t, const std::vector<Vec2>& points) const;
   AffineTransform canvasOf(const AffineTransform& t) const { return flip_.concat(t); }
 
   int width_, height_;
   AffineTransform flip_;
   std::vector<float> rgba_;                 // premultiplied
-  std::vector<std::vector<float>> masks_;   // clips in force, each already combined
-  struct StencilBuild {
-    std::vector<float> coverage;
-    float threshold;
-  };
+  std::vector<Mask> masks_;                 // clips in force, each already combined
   std::vector<StencilBuild> stencils_;      // being drawn
   std::vector<char> maskKinds_;             // 'c' clip or 's' stencil, for pops
+  std::vector<std::pair<const Image*, std::vector<float>>> premultiplied_;
 };
 
 // The running scene (black where nothing is drawn) at the visible size.

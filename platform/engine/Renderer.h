@@ -17,6 +17,17 @@ struct Insets {
   float left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// One of the nine parts of a nine-slice picture: a part of the picture (its
+// pixels) and where it goes. Corners keep their size unless the destination
+// is too small for both edges; edges stretch one way, the middle both.
+struct NineSlicePart {
+  Rect source;
+  Rect dest;
+};
+// The parts that are not empty, top row first (screen y runs up, picture
+// rows down).
+std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& insets, const Rect& dest);
+
 // Laid-out text: each line's box in the node's space (lower left corner and
 // the width the fixed metrics give it).
 struct TextLine {

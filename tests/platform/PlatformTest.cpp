@@ -144,6 +144,29 @@ TEST(UserDefaultTest, FlushedValuesSurviveARestartUnflushedDoNot) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(UserDefaultTest, AFlushOfWhatWasLastWrittenLeavesTheFileAlone) {
+  TestHome home;
+  auto* ud = UserDefault::getInstance();
+  ud->setStringForKey("k", "v");
+  ASSERT_TRUE(ud->flush());
+  struct stat first;
+  ASSERT_EQ(::stat(ud->filePath().c_str(), &first), 0);
+  // Set again to the same value: nothing to write, the file stays the one written.
+  ud->setStringForKey("k", "v");
+  EXPECT_TRUE(ud->flush());
+  struct stat again;
+  ASSERT_EQ(::stat(ud->filePath().c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, first.st_ino);
+  // A change is written (a new file takes the old one's place).
+  ud->setStringForKey("k", "w");
+  EXPECT_TRUE(ud->flush());
+  struct stat changed;
+  ASSERT_EQ(::stat(ud->filePath().c_str(), &changed), 0);
+  EXPECT_NE(changed.st_ino, first.st_ino);
+  UserDefault::destroyInstance();
+  EXPECT_EQ(UserDefault::getInstance()->getStringForKey("k"), "w");
+}
+
 TEST(UserDefaultTest, CorruptStoreStartsEmpty) {
   TestHome home;
   testsupport::writeWholeFile(home.path() + "UserDefault.json", "{\"a\": tr");

@@ -336,7 +336,7 @@ int SocketDispatcher::Close() {
 // EventDispatcher
 
 EventDispatcher::EventDispatcher(PhysicalSocketServer* ss)
-    : ss_(ss), fSignaled_(false), in_pipe_(false), pollers_(0) {
+    : ss_(ss), fSignaled_(false), in_pipe_(false), between_waits_(false), pollers_(0) {
   if (::pipe2(afd_, O_CLOEXEC) == 0) {
     SetNonBlocking(afd_[0]);
     SetNonBlocking(afd_[1]);
@@ -359,6 +359,7 @@ void EventDispatcher::Signal() {
     // Nobody is blocked: the next poll finds the mark, the byte would only
     // cost a write and a read.
     fSignaled_ = true;
+    between_waits_ = !ss_->Serving();
     return;
   }
   const uint8_t b[1] = {0};
@@ -378,6 +379,7 @@ void EventDispatcher::OnPreEvent(uint32_t ff) {
     }
     fSignaled_ = false;
     in_pipe_ = false;
+    between_waits_ = false;
   }
 }
 
@@ -391,6 +393,11 @@ bool EventDispatcher::BeginPoll() {
 void EventDispatcher::EndPoll() {
   CritScope cs(&crit_);
   --pollers_;
+}
+
+bool EventDispatcher::SignaledBetweenWaits() {
+  CritScope cs(&crit_);
+  return fSignaled_ && !in_pipe_ && between_waits_;
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +498,7 @@ void PosixSignalDispatcher::OnEvent(uint32_t ff, int err) {
 // PhysicalSocketServer
 
 PhysicalSocketServer::PhysicalSocketServer()
-    : fWait_(false), list_version_(0), polled_version_(~0ull), wait_depth_(0) {
+    : fWait_(false), list_version_(0), polled_version_(~0ull), wait_depth_(0), serving_(0) {
   signal_wakeup_ = new Signaler(this, &fWait_);
 }
 
@@ -613,6 +620,19 @@ bool PhysicalSocketServer::Wait(int cmsWait, bool process_io) {
     const bool marked = wakeup_at < fds.size() && fds[wakeup_at].fd >= 0 &&
                         signal_wakeup_->BeginPoll();
     const bool counted = wakeup_at < fds.size() && fds[wakeup_at].fd >= 0 && !marked;
+    if (marked && remaining != 0 && signal_wakeup_->SignaledBetweenWaits()) {
+      // A wake-up from between two waits (most often this thread's own post
+      // of a message its queue has handed out since) ends this wait at once,
+      // as its byte would, without a poll that could not block: the poll
+      // would find what is ready a moment before the next wait's does. One
+      // that came while a pass served events still gets its poll, so a
+      // handler's wake-up ends the wait after a pass that serves what its
+      // handling made ready.
+      CritScope cr(&crit_);
+      signal_wakeup_->OnPreEvent(EVENT_READ);
+      signal_wakeup_->OnEvent(EVENT_READ, 0);
+      return true;
+    }
     int n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), marked ? 0 : remaining);
     if (counted) signal_wakeup_->EndPoll();
     if (marked && n >= 0) {
@@ -625,6 +645,11 @@ bool PhysicalSocketServer::Wait(int cmsWait, bool process_io) {
       return true;
     } else {
       CritScope cr(&crit_);
+      struct Serving {
+        explicit Serving(std::atomic<int>* count) : count_(count) { ++*count_; }
+        ~Serving() { --*count_; }
+        std::atomic<int>* count_;
+      } serving(&serving_);
       // Walk the live list: handlers may close or delete dispatchers (and
       // so move later entries up); one skipped that way is still ready at
       // the next pass.

@@ -16,6 +16,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -132,12 +133,16 @@ class EventDispatcher : public Dispatcher {
   // and signals meanwhile write their byte.
   bool BeginPoll();
   void EndPoll();
+  // The pending signal came while its server served no events (between two
+  // waits, or before the first).
+  bool SignaledBetweenWaits();
 
  private:
   PhysicalSocketServer* ss_;
   int afd_[2];
   bool fSignaled_;
   bool in_pipe_;  // the pending signal's byte was written
+  bool between_waits_;
   int pollers_;   // threads between BeginPoll and EndPoll
   CriticalSection crit_;
 };
@@ -256,6 +261,8 @@ class PhysicalSocketServer : public SocketServer {
 
   // How many dispatchers are registered (the wake-up one included).
   size_t DispatcherCount();
+  // A pass of some Wait is serving events now.
+  bool Serving() const { return serving_.load(std::memory_order_relaxed) > 0; }
 
  private:
   // Fills one pass's poll list, entry i for polled[i] (descriptor -1 when not
@@ -277,6 +284,9 @@ class PhysicalSocketServer : public SocketServer {
   std::vector<pollfd> pollfds_;
   uint64_t polled_version_;  // list_version_ when polled_ was copied
   int wait_depth_;
+  // Passes serving events under way (nested waits count again); read by
+  // wake-ups from any thread.
+  std::atomic<int> serving_;
 };
 
 }  // namespace talk_base

@@ -308,6 +308,22 @@ TEST(PhysicalSocketServer, WakeUpFromAnotherThreadBeforeWaitEndsItAtOnce) {
   EXPECT_GE(ElapsedMs(start), 25);
 }
 
+TEST(PhysicalSocketServer, AWakeUpBeforeTheWaitEndsItAtOnceAndTheReadySocketIsServedNext) {
+  // As a thread's own post of a message its queue then handed out: the
+  // wait still returns at once, and a socket ready meanwhile loses nothing.
+  PhysicalSocketServer ss;
+  WrappedPair a(&ss);
+  ASSERT_TRUE(a.socket);
+  SocketRecorder ea(a.socket.get());
+  RawSendAll(a.peer, "a", 1);
+  ss.WakeUp();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ss.Wait(5000, true));
+  EXPECT_LT(ElapsedMs(start), 2500);
+  ASSERT_TRUE(PumpUntil(&ss, [&] { return ea.Saw("read"); }));
+  EXPECT_EQ(1, std::count(ea.events.begin(), ea.events.end(), "read"));
+}
+
 TEST(PhysicalSocketServer, SocketsAddedOrWaitedOnInAHandlerLeaveThePassWhole) {
   // Both are ready in one pass; the first one's handler registers a new
   // socket and waits on the server itself. The second is still served, and
