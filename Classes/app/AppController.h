@@ -239,6 +239,8 @@ class AppController : public plat::Application,
   void onPlayerStandUpError(std::unique_ptr<StandUpData> record);
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
   std::string getTableId() const { return m_tableId; }
+  // The table id the table screen shows, or empty with no table screen.
+  std::string shownTableId() const;
   void setTableId(const std::string& tableId) override { m_tableId = tableId; }
   bool hasGame() const override { return m_game != nullptr; }
   virtual void sendCardThrown(int cardId, int baseValue, int pileTag);

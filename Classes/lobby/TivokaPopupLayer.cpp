@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "Classes/app/AppController.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
@@ -44,11 +43,8 @@ bool TivokaPopupLayer::build() {
   backdrop_ = plat::LayerColor::create(plat::Color4B(19, 44, 96, 239), visibleSize_.width, visibleSize_.height);
   backdrop_->setTag(kBackdropTag);
   // The running screen, or the table layer while a table is shown.
-  parent_ = ScreenHelpers::getMainLayer();
+  parent_ = ScreenHelpers::getDialogHostLayer();
   if (!parent_) return false;
-  if (auto* table = dynamic_cast<GameScene*>(parent_)) {
-    if (GamePlayLayer* layer = table->getGamePlayLayer()) parent_ = layer;
-  }
   box_ = plat::Scale9Sprite::create("inviteinfobg.png");
   if (!box_) return false;
   box_->setContentSize(plat::Size(0.75f * visibleSize_.width, 0.7f * visibleSize_.height));
