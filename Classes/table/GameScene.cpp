@@ -7,6 +7,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ GamePlayLayer* GameScene::getGamePlayLayer() const {
 }
 
 GamePlayLayer* GameScene::runningTableLayer() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getChildrenCount() < 2) return nullptr;
-  auto* table = dynamic_cast<GameScene*>(scene->getChildren()[1]);
+  auto* table = dynamic_cast<GameScene*>(plat::screen::mainLayer());
   return table ? table->getGamePlayLayer() : nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "GameLib/services/foundation/Log.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ void MainView::createGame(Game* game) {
   setGame(game);
 
   plat::Scene* scene = GameScene::createScene(this);
-  const auto& children = scene->getChildren();
-  setGameScene(children.size() > 1 ? dynamic_cast<GameScene*>(children[1]) : nullptr);
+  setGameScene(dynamic_cast<GameScene*>(plat::screen::mainLayerOf(scene)));
   plat::Director::getInstance()->replaceScene(scene);
   handCardShape_ = game->getHandCardsShape();
 
