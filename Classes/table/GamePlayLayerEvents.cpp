@@ -78,14 +78,13 @@ int GamePlayLayer::applyAnimatedMoves() {
   if (const char* name = loggedName(code))
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "%s", name);
   if (const AppliedEventWatcher& watcher = appliedEventWatcher()) watcher(*this, *event);
-  OwnedRecord& item = event->getItem();
 
   switch (code) {
     case ANIMATE_AVATAR_DOWNLOADED:
-      if (const auto* playerId = item.get<std::string>()) updateWithDownloadedAvatar(*playerId);
+      if (const auto* playerId = event->record<std::string>()) updateWithDownloadedAvatar(*playerId);
       break;
     case ANIMATE_TABLE_UPDATE_RECEIVED:
-      if (const auto* seats = item.get<std::vector<PlayerInfoStruct>>()) {
+      if (const auto* seats = event->record<std::vector<PlayerInfoStruct>>()) {
         view_->createPlayerMap(*seats);
         for (const auto& [seat, player] : view_->getSpritesInfo()) addSprite(seat);
         replaceLeaveButton();
@@ -94,20 +93,20 @@ int GamePlayLayer::applyAnimatedMoves() {
       break;
     case 2:
     case ANIMATE_PLAYER_TURN_RECEIVED:
-      applyTurn(item.get<TurnReceivedStruct>());
+      applyTurn(event->record<TurnReceivedStruct>());
       break;
     case ANIMATE_HAND_CARDS:
     case ANIMATE_HAND_CARDS_REDRAW:
-      applyHand(item.get<CardInfo>());
+      applyHand(event->record<CardInfo>());
       break;
     case ANIMATE_CARD_THROWN_SUCCESS:
-      applyThrowAccepted(item.get<PileVector>());
+      applyThrowAccepted(event->record<PileVector>());
       break;
     case ANIMATE_WINNER_TURN:
-      if (const auto* trick = item.get<RoundResult>()) applyTrickEnd(*trick);
+      if (const auto* trick = event->record<RoundResult>()) applyTrickEnd(*trick);
       break;
     case ANIMATE_PILE_INFORMATION_RECEIVED:
-      if (const auto* record = item.get<PileVector>()) {
+      if (const auto* record = event->record<PileVector>()) {
         std::vector<PileModel> piles;
         for (const PileInfo& pile : record->piles) piles.emplace_back(pile);
         view_->setvectorOfPile(std::move(piles));
@@ -116,25 +115,25 @@ int GamePlayLayer::applyAnimatedMoves() {
       break;
     case ANIMATE_PILE_UPDATE:
       GameSoundManager::getInstance()->playCardMomentSound();
-      if (const auto* record = item.get<PileVector>()) applyPileUpdate(*record);
+      if (const auto* record = event->record<PileVector>()) applyPileUpdate(*record);
       break;
     case ANIMATE_TURN_MISSED:
-      if (const auto* record = item.get<PileVector>()) applyTurnMissed(*record);
+      if (const auto* record = event->record<PileVector>()) applyTurnMissed(*record);
       break;
     case ANIMATE_RESULT_SCENE:
-      applyFinalResult(item.get<ResultScreenInfo>());
+      applyFinalResult(event->record<ResultScreenInfo>());
       break;
     case AMIMATE_CHEAT_INFORMATION:
-      if (const auto* verdict = item.get<CheaterClaimedInfo>()) applyCheatVerdict(*verdict);
+      if (const auto* verdict = event->record<CheaterClaimedInfo>()) applyCheatVerdict(*verdict);
       break;
     case ANIMATE_GAME_START:
-      applyGameStart(item.get<GameStartInfo>());
+      applyGameStart(event->record<GameStartInfo>());
       break;
     case ANIMATE_PLAYER_INFO_SUCCESS:
-      if (const auto* info = item.get<GamePlayerInfoStruct>()) getPlayerInfo(info->playerId);
+      if (const auto* info = event->record<GamePlayerInfoStruct>()) getPlayerInfo(info->playerId);
       break;
     case ANIMATE_CHAT_ACTION:
-      if (const auto* action = item.get<GameChatActionStruct>()) onGameChatSetAction(*action);
+      if (const auto* action = event->record<GameChatActionStruct>()) onGameChatSetAction(*action);
       break;
     case ANIMATE_GAME_OVER:
       runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([]() {
