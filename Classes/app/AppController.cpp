@@ -30,6 +30,7 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "GameLib/xmpp/session/SessionServices.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Device.h"
@@ -93,7 +94,10 @@ AppController::~AppController() {
   if (m_instance == this) m_instance = nullptr;
 }
 
-AppController* AppController::getInstance() { return m_instance; }
+AppController* AppController::getInstance(const char* caller) {
+  TIVOKA_MAIN_THREAD_ONLY_FROM("AppController::getInstance", caller);
+  return m_instance;
+}
 
 void AppController::initGLContextAttrs() {
   plat::GLContextAttrs attrs;

@@ -138,7 +138,7 @@ class AppController : public plat::Application,
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
   // The hub, or null before it is made and after it is gone.
-  static AppController* getInstance();
+  static AppController* getInstance(const char* caller = __builtin_FUNCTION());
 
   // --- engine life cycle ---
   void initGLContextAttrs() override;                 // AppController.cpp

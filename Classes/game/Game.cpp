@@ -9,6 +9,7 @@
 #include "Classes/game/Money.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/UserDefault.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -392,6 +393,7 @@ void Game::addMessageToTableChatVector(GameMsgStruct entry) {
 // ---------------------------------------------------------------- incoming events
 
 void Game::addOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!event) return;
   incoming_.push_back(std::move(event));
   applyIncomingNetworkEvent();

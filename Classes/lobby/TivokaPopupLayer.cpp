@@ -18,6 +18,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr const char* kBoldFont = "fonts/Gudea-Bold.ttf";
 }  // namespace
 
 TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* popup = new (std::nothrow) TivokaPopupLayer();
   if (!popup || !popup->build()) {
     delete popup;

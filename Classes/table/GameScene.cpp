@@ -8,6 +8,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool networkAvailable() {
 }  // namespace
 
 plat::Scene* GameScene::createScene(MainView* view) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scene* scene = plat::Scene::create();
   if (GameScene* layer = GameScene::create()) {
     layer->view_ = view;

@@ -16,6 +16,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ MainView::~MainView() { detachScene(); }
 // ---------------------------------------------------------------- entering
 
 void MainView::createGame(Game* game) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!game) {
     logDebug("RETURNED FROM HERE----1");
     logDebug("RETURNED FROM HERE");
@@ -109,6 +111,7 @@ void MainView::queueHere(GameAnimationEvent event, OwnedRecord record) {
 // ---------------------------------------------------------------- copying
 
 void MainView::setGame(Game* game) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!game || inBackground()) return;
   logDebug("IN SET GAME");
 
@@ -243,6 +246,7 @@ std::string MainView::getTableeState() const { return tableStateName(tableState_
 // ---------------------------------------------------------------- view events
 
 void MainView::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!event) return;
   const int code = static_cast<int>(event->getEvent());
   animations_.push_back(std::move(event));
@@ -258,6 +262,7 @@ void MainView::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) {
 }
 
 std::unique_ptr<GameAnimation> MainView::removeAnimationArrayFirstElem() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (animations_.empty()) return nullptr;
   std::unique_ptr<GameAnimation> head = std::move(animations_.front());
   animations_.pop_front();
