@@ -10,11 +10,11 @@
 //   table left mid-sequence runs nothing late.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "Classes/app/AppController.h"
+#include "Classes/game/Money.h"
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -48,14 +48,6 @@ const char* loggedName(int code) {
     case ANIMATE_TABLE_STANDUP_SUCCESS: return "ANIMATE_TABLE_STANDUP_SUCCESS";
     default: return nullptr;
   }
-}
-
-// A decimal text as an int; anything else counts as 0.
-int numberOr0(const std::string& text) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || value > INT32_MAX || value < INT32_MIN) return 0;
-  return static_cast<int>(value);
 }
 
 GamePlayLayer::AppliedEventWatcher& appliedEventWatcher() {
@@ -349,7 +341,9 @@ void GamePlayLayer::applyTurnMissed(const PileVector& record) {
 void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
   if (!verdict.result) {
     view_->setTableBasicInfo(verdict.messages);
-    updatePlayerMoney(verdict.claimer, numberOr0(view_->getCheatAmount()));
+    // Read as the table model reads it; digits beyond 64 bits change nothing.
+    if (std::optional<int64_t> amount = money::parse(view_->getCheatAmount()))
+      updatePlayerMoney(verdict.claimer, *amount);
   }
   m_cheatPopupTime += SpecialFunctionalityPopUp::showSeconds(verdict.displayTime);
   const float total = m_cheatPopupTime;
@@ -376,12 +370,15 @@ void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
   const std::map<int, Player*> seats = view_->getSpritesInfo();
   // No seats, no shares: nothing is divided by zero.
   if (!seats.empty()) {
-    const int decks = numberOr0(view_->getDeckCount());
-    const long long perPlayer = static_cast<long long>(kCardsInADeck) * decks / static_cast<long long>(seats.size());
-    const int boot = numberOr0(view_->getBootValue());
+    // Read as the table model reads them; digits beyond 64 bits deal no
+    // cards and take no boot.
+    const std::optional<int64_t> decks = money::parse(view_->getDeckCount());
+    const std::optional<int64_t> cards = decks ? money::multiply(*decks, kCardsInADeck) : std::nullopt;
+    const long long perPlayer = cards ? *cards / static_cast<long long>(seats.size()) : 0;
+    const std::optional<int64_t> boot = money::parse(view_->getBootValue());
     for (const auto& [index, player] : seats) {
       if (!player) continue;
-      updatePlayerMoney(player->getPlayerId(), boot);
+      if (boot) updatePlayerMoney(player->getPlayerId(), *boot);
       player->setCardCount(static_cast<int>(std::clamp(perPlayer, 0LL, static_cast<long long>(INT32_MAX))));
     }
   }

@@ -319,11 +319,11 @@ Player* MainView::getPlayerInfo(const std::string& playerId) const {
   return nullptr;
 }
 
-void MainView::updatePlayerMoney(const std::string& playerId, int32_t amount) {
+void MainView::updatePlayerMoney(const std::string& playerId, money::Amount amount) {
   Player* player = getPlayerInfo(playerId);
   if (!player) return;
   const std::optional<int64_t> money = money::parse(player->getMoney());
-  const std::optional<int64_t> left = money ? money::subtract(*money, amount) : std::nullopt;
+  const std::optional<int64_t> left = money ? money::subtract(*money, amount.value()) : std::nullopt;
   if (!left) {
     logger()->writeLog(zorva::Log::LOG_ERROR, kTag, "money of a seat out of range; unchanged");
     return;
