@@ -9,17 +9,31 @@
 //
 // Main thread only, except where a method says otherwise.
 //
-// Bodies live in one source file per group, named beside each group below:
-//   AppController.cpp          start-up, scene switches, exits, the script
-//   AppControllerLifecycle.cpp background, foreground, connectivity
-//   AppControllerSession.cpp   sign-in, sign-out, reconnects
-//   AppControllerTable.cpp     the table relay and its requests
-//   AppControllerMessages.cpp  the message dialog and the server's messages
-//   AppControllerScreens.cpp   the helpers screens reach through the hub
-//   AppControllerSharing.cpp   the invite-friends and redeem-code popups, the shares
-//   AppControllerShop.cpp      the shop relay
-//   AppControllerBotFailure.cpp the offline bots' failure box
-//   AppControllerPending*.cpp  stand-in bodies of operations built later
+// Bodies live in one source file per group (each file's first lines say what
+// it holds):
+//   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script
+//   AppControllerScenes.cpp      the top-level screen switches, offline play's start
+//   AppControllerLifecycle.cpp   background, foreground, connectivity
+//   AppControllerSession.cpp     sign-in, sign-out, reconnects
+//   AppControllerTable.cpp       the table relay and the model's requests
+//   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims)
+//   AppControllerBotFailure.cpp  the offline bots' failure box
+//   AppControllerInvites.cpp     invitations, private tables, the active table
+//   AppControllerFriends.cpp     the friends list and presence
+//   AppControllerLeaderboard.cpp the friends' leaderboard
+//   AppControllerChat.cpp        the chat relay and predefined messages
+//   AppControllerChatArrival.cpp where each private message goes
+//   AppControllerAvatars.cpp     avatars and player cards
+//   AppControllerMoney.cpp       money, levels, the hourly bonus
+//   AppControllerShop.cpp        the shop relay
+//   AppControllerSharing.cpp     the invite-friends and redeem-code popups, shares
+//   AppControllerMessages.cpp    the message dialog and the server's messages
+//   AppControllerDeepLinks.cpp   deep links, the referral code, the support mail
+//   AppControllerUrlActions.cpp  the URL actions and the soft update
+//   AppControllerButtons.cpp     the lobby's play buttons and their pictures
+//   AppControllerServices.cpp    the game configuration and the text services
+//   AppControllerScreens.cpp     the helpers screens reach through the hub
+//   AppControllerKit.cpp         the hub's calls into the UI kit
 //
 // Why-notes:
 // - The table model, its view controller and the screens may have one of
