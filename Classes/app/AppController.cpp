@@ -71,6 +71,7 @@ AppController::AppController() {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
+  LobbyHub::install(this);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -82,6 +83,7 @@ AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
   if (SessionHub::installed() == this) SessionHub::install(nullptr);
   if (UiHub::installed() == this) UiHub::install(nullptr);
+  if (LobbyHub::installed() == this) LobbyHub::install(nullptr);
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_mineInfo.reset();

@@ -5,7 +5,7 @@
 // server task layer, the table model and every screen. It implements the
 // interfaces the lower layers reach upward through (the session's SessionHub,
 // the table model's and the offline engine's OfflineTableHub, the UI kit's
-// UiHub and the device bridge's AppHub).
+// UiHub, the lobby popups' LobbyHub and the device bridge's AppHub).
 //
 // Main thread only, except where a method says otherwise.
 //
@@ -54,6 +54,7 @@
 
 #include "Classes/app/AppRecords.h"
 #include "Classes/game/OfflineTableHub.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -107,6 +108,7 @@ class AppController : public plat::Application,
                       public SessionHub,
                       public OfflineTableHub,
                       public UiHub,
+                      public LobbyHub,
                       public zorva::AppHub {
  public:
   // Screen-size constants of the game's design.
@@ -189,7 +191,7 @@ class AppController : public plat::Application,
   MainView* getGameViewController() const { return m_gameViewController.get(); }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
-  CFriend* getMineInfo() const { return m_mineInfo.get(); }
+  CFriend* getMineInfo() const override { return m_mineInfo.get(); }
   void* getInviteFeatureInfoStruct() const { return nullptr; }
   bool IsApplicationRunningInBackground() override { return m_isInBackground; }
   std::string getLuaUrl() override { return m_luaUrl; }
@@ -378,7 +380,7 @@ class AppController : public plat::Application,
   bool processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
       const std::map<std::string, std::string>& keyValues, const std::string& actionKey,
       int invokeSourceType, bool atTable);
-  void softUpdate();
+  void softUpdate() override;
   void clearDeepLinkURL();
   std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
 
@@ -390,7 +392,7 @@ class AppController : public plat::Application,
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
-  std::string getMoney() const { return m_money; }
+  std::string getMoney() const override { return m_money; }
   std::string getLevel() const { return m_level; }
   std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
@@ -485,7 +487,7 @@ class AppController : public plat::Application,
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);
   void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
-                     const std::string& tag, int ttlSeconds);
+                     const std::string& tag, int ttlSeconds) override;
   void OnVcardInfoSuccess(VCardInfoStrt* card) override;
   void vCardReceived(const std::string& playerId);
   void refreshMineAvatar();
@@ -499,7 +501,7 @@ class AppController : public plat::Application,
   // --- shop relay, game configuration, formatting ---
   void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
   std::unique_ptr<ProductInfoStruct> getProductSkuForSkuId(const std::string& id);
-  void PurchaseProduct(const std::string& id);
+  void PurchaseProduct(const std::string& id) override;
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
@@ -511,7 +513,7 @@ class AppController : public plat::Application,
   void onGameStuffRecieved(const GameStuffStruct& configuration);
   std::string getPrivacyAndLegalUrl();
   std::string getTermsAndConditionsUrl();
-  std::string getMoneyInShortFormat(const std::string& amount);
+  std::string getMoneyInShortFormat(const std::string& amount) override;
   std::string getMoneyInShortFormat(long long amount, bool flag);
   std::string getMoneyInFormat(long long amount, bool flag);
   std::string getMoneyInFormat(const std::string& amount);

@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "Classes/app/AppController.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
@@ -157,5 +157,5 @@ void SoftUpdateLayer::addTitle() {
 
 void SoftUpdateLayer::updateButtonpressed(plat::Ref*) {
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "SoftUpdateLayer", "UPDATE BUTTON PRESSED");
-  if (AppController* hub = AppController::getInstance()) hub->softUpdate();
+  if (LobbyHub* hub = LobbyHub::installed()) hub->softUpdate();
 }
