@@ -133,7 +133,7 @@ class AppController : public plat::Application,
   static constexpr const char* kShowErrorPopUpEvent = "ShowErrorPopUp";
   static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
 
-  static constexpr const char* kProductTitle = "Zorva Tivoka";
+  // kProductTitle comes with the lobby's port.
   static constexpr const char* kStartText = "Start";
   static constexpr const char* kDefaultAvatar = "player_male.png";
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
@@ -308,7 +308,7 @@ class AppController : public plat::Application,
   void onTableKillReceived(std::unique_ptr<std::string> text) override;
   void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton> details) override;
   void showPopUpWithDelay(float dt);
-  void redeemCouponCode(const std::string& code);
+  void redeemCouponCode(const std::string& code) override;
   void OnRedeemCouponCodeSuccess(std::unique_ptr<std::string> text);
   void OnRedeemCouponCodeError(std::unique_ptr<std::string> text);
   void showTopAnimatedNotificationWithMessage(const std::string& text);
@@ -436,7 +436,7 @@ class AppController : public plat::Application,
   }
 
   // --- chat relay, predefined messages, chat arrival ---
-  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
+  void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) override;
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
@@ -462,7 +462,7 @@ class AppController : public plat::Application,
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
   bool isGuestUser();
   void showRedeemCouponCodeLayer(const std::string& code);
-  void showInviteFeatureLayer();
+  void showInviteFeatureLayer() override;
   InviteInfo* getInviteInfo() const { return m_inviteInfo.get(); }
   void shareViaWhatsApp();
   void shareViaOtherSharingOptions();

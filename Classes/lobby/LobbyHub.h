@@ -11,6 +11,7 @@
 #include <string>
 
 class CFriend;
+struct GameMsgStruct;
 
 namespace zorva {
 class OResponse;
@@ -19,6 +20,8 @@ class OResponse;
 class LobbyHub {
  public:
   virtual ~LobbyHub() = default;
+
+  static constexpr const char* kProductTitle = "Zorva Tivoka";
 
   static void install(LobbyHub* hub);
   static LobbyHub* installed(const char* caller = __builtin_FUNCTION());
@@ -33,6 +36,12 @@ class LobbyHub {
   virtual void PurchaseProduct(const std::string& id) = 0;
   // Opens the store page the update prompt names.
   virtual void softUpdate() = 0;
+  // Sends a coupon code to the server; opens the invite-feature popup.
+  virtual void redeemCouponCode(const std::string& code) = 0;
+  virtual void showInviteFeatureLayer() = 0;
+  // A private chat line: shown on the open table's seat, and sent.
+  virtual void showChatBubble(const GameMsgStruct& entry) = 0;
+  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) = 0;
   // Fetches `url` through the web cache; `callback` gets the answer on the
   // main thread (null when there is none).
   virtual void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
