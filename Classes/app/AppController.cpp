@@ -411,6 +411,7 @@ void AppController::setGame(std::unique_ptr<Game> game) {
 void AppController::setGameViewController(std::unique_ptr<MainView> view) {
   if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
   retire(std::move(m_gameViewController));
+  if (view) view->shareSession(m_tableSession);
   m_gameViewController = std::move(view);
 }
 
