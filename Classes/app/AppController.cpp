@@ -130,7 +130,7 @@ void AppController::resetLaunchFields() {
   m_successFlag = false;
   m_isInBackground = false;
   m_isCaseOfResync = false;
-  m_money = "0";
+  m_wallet.reset();
   m_buttonOrder.clear();
   m_imagePathForKey.clear();
 }

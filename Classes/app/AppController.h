@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "Classes/app/AppRecords.h"
+#include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
 #include "Classes/table/TableSession.h"
@@ -395,6 +396,7 @@ class AppController : public plat::Application,
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
+  // The money and level texts are the wallet's.
   std::string getMoney() const override { return m_money; }
   std::string getLevel() const { return m_level; }
   std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
@@ -619,16 +621,18 @@ class AppController : public plat::Application,
   // Pushed table states refused in a row (none accepted in between).
   int m_refusedTableStates = 0;
   std::string m_savedTableRefusal;
-  std::string m_money = "0";
-  std::string m_moneyAfterDeduction;
-  std::string m_level;
+  // The user's money and level; the names below are its fields.
+  Wallet m_wallet;
+  std::string& m_money = m_wallet.money;
+  std::string& m_moneyAfterDeduction = m_wallet.moneyAfterDeduction;
+  std::string& m_level = m_wallet.level;
   std::string m_lastEnteredText;
-  std::string m_maxLevels;
+  std::string& m_maxLevels = m_wallet.maxLevels;
   std::string m_bonusText;
   std::string m_bonusText2;
-  std::string m_moneyMessage;
-  std::string m_myInitialMoney;
-  std::string m_maxPointsForPt;
+  std::string& m_moneyMessage = m_wallet.moneyMessage;
+  std::string& m_myInitialMoney = m_wallet.initialMoney;
+  std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
   double m_nextBonusTime = 0;
   plat::Size m_visibleSize;
   std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>> m_leaderBoardList;
