@@ -239,7 +239,8 @@ std::string unmeetable(const CommandLine& line, const std::set<std::string>& giv
       return std::string(option) + " belongs to a game: add --play offline or --play online";
   for (const char* option : {"--session-seconds", "--snapshot", "--snapshot-after-ms"})
     if (!line.play.empty() && given.count(option))
-      return std::string(option) + " is not used by a game (--play); its snapshots come from --snapshot-at";
+      return std::string(option) + " is not used by a game (--play)" +
+             (std::string(option) == "--session-seconds" ? "; its limit is --limit-seconds" : "; its snapshots come from --snapshot-at");
   if (given.count("--snapshot-after-ms") && line.snapshotPath.empty())
     return "--snapshot-after-ms needs --snapshot FILE";
   if (online && !line.serverNamed)
