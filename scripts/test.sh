@@ -54,7 +54,8 @@ run_ctest() {
   if [ "$bad" -gt 0 ]; then
     fail "$step" "$bad"
     # Each failed test's block as --output-on-failure wrote it, then the list.
-    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { show = ($0 ~ /\*\*\*|Failed|Timeout|Exception/) }
+    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { show = ($0 ~ /\*\*\*(Failed|Timeout|Exception)|Not Run/) }
+         /^ +Start +[0-9]+:/ { show = 0 }
          /^The following tests FAILED:/ { show = 1 }
          show' "$log" | tail -n 400
     echo "   the whole output is in $log"
