@@ -33,7 +33,12 @@ struct Box {
 
 // A square picture of one opaque colour.
 plat::RefPtr<Image> picture(int side) {
-  return plat::RefPtr<Image>(Image::create(side, side, Color4B(255, 0, 0, 255)));
+  // Not Image::create's: nothing here empties the frame's pool.
+  auto* image = new Image();
+  image->initWithSize(side, side, Color4B(255, 0, 0, 255));
+  plat::RefPtr<Image> held(image);
+  image->release();
+  return held;
 }
 
 // The first pixel that is red outside the box or not red inside it.
