@@ -367,51 +367,41 @@ TEST(TouchDispatchTest, AListenerWhoseNodeIsNotInTheRunningSceneGetsNoTouchOrKey
     std::function<void(Stage&, Node*)> after;
     bool hears;
   };
+  using Kept = std::vector<RefPtr<Node>>;
   auto nothing = [](Stage&, Node*) {};
   auto resume = [](Stage&, Node* n) { EventDispatcher::getInstance()->resumeEventListenersForTarget(n); };
+  auto inNoScene = [](Stage&, Node*) { return Kept{}; };
+  auto inRunningScene = [](Stage& s, Node* n) {
+    s.layer->addChild(n);
+    return Kept{};
+  };
+  auto inOtherScene = [](Stage&, Node* n) {
+    RefPtr<Node> other(Scene::create());
+    other->addChild(n);
+    return Kept{other};
+  };
+  auto takenOut = [](Stage&, Node* n) { n->removeFromParentAndCleanup(false); };
   const Case cases[] = {
-      {"in the running scene", [](Stage& s, Node* n) { s.layer->addChild(n); return std::vector<RefPtr<Node>>{}; },
-       nothing, true},
-      {"in no scene", [](Stage&, Node*) { return std::vector<RefPtr<Node>>{}; }, nothing, false},
-      {"in no scene, resumed by hand", [](Stage&, Node*) { return std::vector<RefPtr<Node>>{}; }, resume, false},
-      {"in a scene that is not running",
-       [](Stage&, Node* n) {
-         RefPtr<Node> other(Scene::create());
-         other->addChild(n);
-         return std::vector<RefPtr<Node>>{other};
-       },
-       nothing, false},
-      {"in a scene that is not running, resumed by hand",
-       [](Stage&, Node* n) {
-         RefPtr<Node> other(Scene::create());
-         other->addChild(n);
-         return std::vector<RefPtr<Node>>{other};
-       },
-       resume, false},
-      {"taken out of the running scene",
-       [](Stage& s, Node* n) {
-         s.layer->addChild(n);
-         return std::vector<RefPtr<Node>>{};
-       },
-       [](Stage&, Node* n) { n->removeFromParentAndCleanup(false); }, false},
-      {"taken out of the running scene, resumed by hand",
-       [](Stage& s, Node* n) {
-         s.layer->addChild(n);
-         return std::vector<RefPtr<Node>>{};
-       },
-       [](Stage&, Node* n) {
-         n->removeFromParentAndCleanup(false);
-         EventDispatcher::getInstance()->resumeEventListenersForTarget(n);
+      {"in the running scene", inRunningScene, nothing, true},
+      {"in no scene", inNoScene, nothing, false},
+      {"in no scene, resumed by hand", inNoScene, resume, false},
+      {"in a scene that is not running", inOtherScene, nothing, false},
+      {"in a scene that is not running, resumed by hand", inOtherScene, resume, false},
+      {"taken out of the running scene", inRunningScene, takenOut, false},
+      {"taken out of the running scene, resumed by hand", inRunningScene,
+       [&](Stage& s, Node* n) {
+         takenOut(s, n);
+         resume(s, n);
        },
        false},
       {"in the scene that ran before, resumed by hand",
        [](Stage& s, Node* n) {
          s.layer->addChild(n);
-         return std::vector<RefPtr<Node>>{RefPtr<Node>(s.engine.scene())};
+         return Kept{RefPtr<Node>(s.engine.scene())};
        },
-       [](Stage& s, Node* n) {
+       [&](Stage& s, Node* n) {
          s.engine.runEmptyScene();
-         EventDispatcher::getInstance()->resumeEventListenersForTarget(n);
+         resume(s, n);
        },
        false},
   };
