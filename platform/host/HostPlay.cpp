@@ -45,6 +45,7 @@
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
+#include "platform/host/AutoPlayer.h"
 #include "platform/host/HostSession.h"
 #include "platform/host/TrickLog.h"
 
@@ -554,14 +555,6 @@ class GameRun {
   SessionWatch session_;
 };
 
-// Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
-int rankOf(const Card& card) {
-  const int value = card.getvalue() == 1 ? 14 : card.getvalue();
-  return value * 10 + card.getsuit();
-}
-
-bool isAceOfSpades(const Card& card) { return card.getsuit() == ESpade && card.getvalue() == 1; }
-
 // The turn shown is the local player's.
 bool isMyTurn(GamePlayLayer& layer) {
   MainView* view = layer.getGameViewController();
@@ -610,31 +603,17 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
   if (const std::vector<PileModel>* piles = view->getPiles())
     for (const PileModel& pile : *piles)
       if (pile.getTag() == GamePlayLayer::kThrowPileTag) trick = pile.cards();
-  CardSprite* chosen = nullptr;
-  const Card* chosenCard = nullptr;
-  // The bots' rule: lead the ace of spades while it is held, else the lowest;
-  // follow with the lowest of the suit; laad with the highest.
+  std::vector<CardSprite*> sprites;
+  std::vector<Card> hand;
   for (CardSprite* sprite : layer.getVectorOfCardSprite()) {
     const Card* card = sprite ? sprite->getCard() : nullptr;
     if (!card) continue;
-    const bool follows = !trick.empty() && card->getsuit() == trick.front().getsuit();
-    bool better = false;
-    if (!chosenCard) {
-      better = true;
-    } else if (trick.empty()) {
-      const bool ace = isAceOfSpades(*card);
-      better = ace || (!isAceOfSpades(*chosenCard) && rankOf(*card) < rankOf(*chosenCard));
-    } else {
-      const bool chosenFollows = chosenCard->getsuit() == trick.front().getsuit();
-      if (follows != chosenFollows) better = follows;
-      else if (follows) better = rankOf(*card) < rankOf(*chosenCard);
-      else better = rankOf(*card) > rankOf(*chosenCard);
-    }
-    if (better) {
-      chosen = sprite;
-      chosenCard = card;
-    }
+    sprites.push_back(sprite);
+    hand.push_back(*card);
   }
+  const int index = chooseCard(hand, trick);
+  CardSprite* chosen = index >= 0 ? sprites[static_cast<size_t>(index)] : nullptr;
+  const Card* chosenCard = index >= 0 ? &hand[static_cast<size_t>(index)] : nullptr;
   PileSprite* pile = layer.getPileSprite(GamePlayLayer::kThrowPileTag);
   if (!chosen || !pile) return false;
   const std::string name = cardName(chosenCard->getsuit(), chosenCard->getvalue());
