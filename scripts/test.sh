@@ -29,6 +29,10 @@ fail() {
   failed_steps+=("$1")
 }
 
+# No file includes a header of a layer above its own.
+say "the include check (scripts/check-includes.sh)"
+if "$root/scripts/check-includes.sh"; then pass "include check"; else fail "include check"; fi
+
 # run_ctest STEP DIR CTEST-ARGS...: the tests' lines go to a log; a failure
 # prints each failed test's output and the list. Adds every test to the sums.
 run_ctest() {
