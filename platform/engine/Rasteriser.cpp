@@ -70,9 +70,18 @@ class SampleCoverage {
   // no sample is inside. [*first, *last] holds every counted pixel; the
   // caller takes each of them (reads it and sets it back to 0) before the
   // next row.
-  bool row(int y, int* first, int* last) {
+  //
+  // When the row's samples all lie in one span crossed by upright edges,
+  // the pixels [*fullFirst, *fullLast] between its ends are wholly covered
+  // and left out of counts(); otherwise *fullFirst > *fullLast.
+  bool row(int y, int* first, int* last, int* fullFirst, int* fullLast) {
     lo_ = pixels_;
     hi_ = -1;
+    spans_ = 0;
+    fullFrom_ = 0;
+    fullTo_ = -1;
+    *fullFirst = 0;
+    *fullLast = -1;
     const float cy = y + 0.5f;
     active_.clear();
     for (const Edge& e : edges_)
@@ -86,8 +95,18 @@ class SampleCoverage {
     else
       for (int k = 0; k < 4; ++k) sampleRow(cy - 0.375f + k * 0.25f, 1);
     if (hi_ < lo_) return false;
+    if (same && spans_ == 1 && fullFrom_ <= fullTo_) {
+      // Take the whole pixels' steps back out.
+      steps_[static_cast<size_t>(fullFrom_)] -= 16;
+      steps_[static_cast<size_t>(fullTo_ + 1)] += 16;
+      *fullFirst = fullFrom_;
+      *fullLast = fullTo_;
+    }
     int run = 0;
     for (int p = lo_; p <= hi_; ++p) {
+      // Nothing steps inside a lone span's whole pixels.
+      if (p == *fullFirst) p = *fullLast + 1;
+      if (p > hi_) break;
       run += steps_[static_cast<size_t>(p)];
       steps_[static_cast<size_t>(p)] = 0;
       counts_[static_cast<size_t>(p)] += run;
@@ -159,6 +178,9 @@ class SampleCoverage {
     hi_ = std::max(hi_, q);
     if (p == q) {
       counts_[static_cast<size_t>(p)] += (to - from) * weight;
+      ++spans_;
+      fullFrom_ = 0;
+      fullTo_ = -1;
       return;
     }
     counts_[static_cast<size_t>(p)] += (4 - (from & 3)) * weight;
@@ -166,6 +188,9 @@ class SampleCoverage {
     // The whole pixels between get 4 each, summed once per pixel row.
     steps_[static_cast<size_t>(p + 1)] += 4 * weight;
     steps_[static_cast<size_t>(q)] -= 4 * weight;
+    ++spans_;
+    fullFrom_ = p + 1;
+    fullTo_ = q - 1;
   }
 
   struct Crossing {
@@ -178,6 +203,7 @@ class SampleCoverage {
   std::vector<Crossing> crossings_;
   std::vector<int> counts_, steps_;
   int lo_ = 0, hi_ = -1;
+  int spans_ = 0, fullFrom_ = 0, fullTo_ = -1;  // the last span's whole pixels
 };
 
 std::vector<Vec2> rectPoints(const Rect& r) {
@@ -742,10 +768,11 @@ Rasteriser::Mask Rasteriser::coverageOf(const std::vector<Vec2>& poly) const {
   mask.values.assign(w * static_cast<size_t>(b.y1 - b.y0 + 1), 0.0f);
   SampleCoverage coverage(poly, b.x0, b.x1);
   for (int y = b.y0; y <= b.y1; ++y) {
-    int first, last;
-    if (!coverage.row(y, &first, &last)) continue;
+    int first, last, fullFirst, fullLast;
+    if (!coverage.row(y, &first, &last, &fullFirst, &fullLast)) continue;
     float* row = &mask.values[static_cast<size_t>(y - b.y0) * w];
     int* counts = coverage.counts();
+    for (int i = fullFirst; i <= fullLast; ++i) counts[i] = 16;
     for (int i = first; i <= last; ++i) {
       row[i] = counts[i] / 16.0f;
       counts[i] = 0;
@@ -767,10 +794,29 @@ void Rasteriser::fill(const std::vector<Vec2>& poly, Shade& shade) {
   int* counts = coverage.counts();
   std::vector<uint32_t> colours(shaded && !Shade::kUniform ? static_cast<size_t>(b.x1 - b.x0 + 1) : 0);
   for (int y = b.y0; y <= b.y1; ++y) {
-    int first, last;
-    if (!coverage.row(y, &first, &last)) continue;
+    int first, last, fullFirst, fullLast;
+    if (!coverage.row(y, &first, &last, &fullFirst, &fullLast)) continue;
     if (shaded && !Shade::kUniform) shade.shadeRow(y, first, last, colours.data());
     auto colourAt = [&](int i) { return Shade::kUniform ? shade.uniform() : colours[static_cast<size_t>(i)]; };
+    uint32_t* row = &rgba_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(b.x0)];
+    if (fullFirst <= fullLast) {
+      if (stencil || mask) {
+        for (int i = fullFirst; i <= fullLast; ++i) counts[i] = 16;
+      } else if (Shade::kUniform && alphaOf(shade.uniform()) == 255) {
+        std::fill(row + fullFirst, row + fullLast + 1, shade.uniform());
+      } else {
+        // Wholly covered, nothing in force: each colour over the canvas.
+        for (int i = fullFirst; i <= fullLast; ++i) {
+          const uint32_t c = colourAt(i);
+          uint32_t& d = row[i];
+          if (alphaOf(c) == 255) d = c;
+          else if (c != 0) d = over(c, d);
+        }
+      }
+    }
+    // The pixels left to take from counts(): all, or the ends.
+    const bool split = fullFirst <= fullLast && !stencil && !mask;
+    const int ends[2][2] = {{first, split ? fullFirst - 1 : last}, {split ? fullLast + 1 : last + 1, last}};
     if (stencil) {
       // The shape's own cover counts, whatever its colour (threshold 1).
       Mask& m = stencil->cover;
@@ -786,27 +832,28 @@ void Rasteriser::fill(const std::vector<Vec2>& poly, Shade& shade) {
       }
       continue;
     }
-    uint32_t* row = &rgba_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(b.x0)];
-    for (int i = first; i <= last; ++i) {
-      const int n = counts[i];
-      if (n == 0) continue;
-      counts[i] = 0;
-      const uint32_t c = colourAt(i);
-      if (c == 0) continue;
-      uint32_t& d = row[i];
-      const float m = mask ? mask->at(b.x0 + i, y) : 1.0f;
-      if (n == 16 && m == 1.0f) {
-        d = alphaOf(c) == 255 ? c : over(c, d);
-        continue;
+    for (const auto& end : ends) {
+      for (int i = end[0]; i <= end[1]; ++i) {
+        const int n = counts[i];
+        if (n == 0) continue;
+        counts[i] = 0;
+        const uint32_t c = colourAt(i);
+        if (c == 0) continue;
+        uint32_t& d = row[i];
+        const float m = mask ? mask->at(b.x0 + i, y) : 1.0f;
+        if (n == 16 && m == 1.0f) {
+          d = alphaOf(c) == 255 ? c : over(c, d);
+          continue;
+        }
+        uint32_t k = static_cast<uint32_t>(n) * 16;
+        if (m != 1.0f) {
+          k = static_cast<uint32_t>(n / 16.0f * m * 256 + 0.5f);
+          if (k == 0) continue;
+        }
+        const uint32_t s = k >= 256 ? c : scaled(c, k);
+        if (s == 0) continue;
+        d = alphaOf(s) == 255 ? s : over(s, d);
       }
-      uint32_t k = static_cast<uint32_t>(n) * 16;
-      if (m != 1.0f) {
-        k = static_cast<uint32_t>(n / 16.0f * m * 256 + 0.5f);
-        if (k == 0) continue;
-      }
-      const uint32_t s = k >= 256 ? c : scaled(c, k);
-      if (s == 0) continue;
-      d = alphaOf(s) == 255 ? s : over(s, d);
     }
   }
 }
