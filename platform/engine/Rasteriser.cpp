@@ -1024,9 +1024,25 @@ void Rasteriser::pushMask(Mask own, char kind) {
     if (!both.box.empty()) {
       both.values.resize(static_cast<size_t>(both.box.x1 - both.box.x0 + 1) *
                          static_cast<size_t>(both.box.y1 - both.box.y0 + 1));
-      size_t i = 0;
-      for (int y = both.box.y0; y <= both.box.y1; ++y)
-        for (int x = both.box.x0; x <= both.box.x1; ++x) both.values[i++] = own.at(x, y) * under.at(x, y);
+      // Row by row: each mask's row over the box, then their products.
+      const int x0 = both.box.x0, x1 = both.box.x1;
+      const size_t w = static_cast<size_t>(x1 - x0 + 1);
+      std::vector<float> ownRow(w), underRow(w);
+      auto rowOf = [x0, x1](const Mask& m, int y, float* out) {
+        std::fill(out, out + (x1 - x0 + 1), m.outside);
+        if (y < m.box.y0 || y > m.box.y1) return;
+        const int a = std::max(x0, m.box.x0), b = std::min(x1, m.box.x1);
+        if (a > b) return;
+        const float* from = &m.values[static_cast<size_t>(y - m.box.y0) * static_cast<size_t>(m.box.x1 - m.box.x0 + 1) +
+                                      static_cast<size_t>(a - m.box.x0)];
+        std::copy(from, from + (b - a + 1), out + (a - x0));
+      };
+      float* out = both.values.data();
+      for (int y = both.box.y0; y <= both.box.y1; ++y, out += w) {
+        rowOf(own, y, ownRow.data());
+        rowOf(under, y, underRow.data());
+        for (size_t i = 0; i < w; ++i) out[i] = ownRow[i] * underRow[i];
+      }
     } else {
       both.box = PixelBox{0, -1, 0, -1};
     }
