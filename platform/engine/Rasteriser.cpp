@@ -394,6 +394,8 @@ class PictureShade {
         ay_ = back.b * ky;
         by_ = back.d * ky;
         cy_ = ys_.start[0] + (back.ty - ys_.from[0]) * ky;
+        clampX_ = clampOf(xs_);
+        clampY_ = clampOf(ys_);
       }
       return;
     }
@@ -491,12 +493,28 @@ class PictureShade {
   const uint8_t* pictureRow(int row) const {
     return image_.getData() + static_cast<size_t>(row) * static_cast<size_t>(image_.getWidth()) * 4;
   }
-  // Bilinear at picture coordinates, clamped to the one piece.
-  Pixel fetch(float px, float py) const {
-    const Tap tx = tapOf(px, std::min(xs_.start[0], xs_.end[0]), std::max(xs_.start[0], xs_.end[0]), xs_.size);
-    const Tap ty = tapOf(py, std::min(ys_.start[0], ys_.end[0]), std::max(ys_.start[0], ys_.end[0]), ys_.size);
-    return blend(tx, ty);
+  // Bilinear at picture coordinates, clamped to the one piece (as tapOf
+  // clamps, with its bounds worked out once).
+  struct Clamp {
+    float lo, hi;
+    int last;
+  };
+  static Clamp clampOf(const Axis& axis) {
+    const float lo = std::min(axis.start[0], axis.end[0]) + 0.5f;
+    const float hi = std::max(lo, std::max(axis.start[0], axis.end[0]) - 0.5f);
+    return Clamp{lo, hi, axis.size - 1};
   }
+  static Tap stepTap(float at, const Clamp& c) {
+    const float v = std::max(c.lo, std::min(c.hi, at)) - 0.5f;
+    const int v0 = floorOf(v);
+    Tap t;
+    t.first = std::max(0, std::min(c.last, v0));
+    t.second = std::max(0, std::min(c.last, v0 + 1));
+    t.w = v - v0;
+    t.rest = 1 - t.w;
+    return t;
+  }
+  Pixel fetch(float px, float py) const { return blend(stepTap(px, clampX_), stepTap(py, clampY_)); }
   Pixel blend(const Tap& tx, const Tap& ty) const {
     const size_t w = static_cast<size_t>(image_.getWidth());
     const float* top = whole_ + static_cast<size_t>(ty.first) * w * 4;
@@ -505,7 +523,11 @@ class PictureShade {
            (load(bottom + tx.first * 4) * tx.rest + load(bottom + tx.second * 4) * tx.w) * ty.w;
   }
   void steppedRow(float cy, int first, int last, uint32_t* out) const {
-    auto fetchAt = [&](float x, float y) { return fetch(ax_ * x + bx_ * y + cx_, ay_ * x + by_ * y + cy_); };
+    const float rowX = bx_ * cy + cx_, rowY = by_ * cy + cy_;
+    auto fetchAt = [&](float x, float y) {
+      if (y == cy) return fetch(ax_ * x + rowX, ay_ * x + rowY);
+      return fetch(ax_ * x + bx_ * y + cx_, ay_ * x + by_ * y + cy_);
+    };
     for (int i = first; i <= last; ++i) {
       const float cx = (x0_ + i) + 0.5f;
       const Pixel c = shrunk_ ? average(fetchAt(cx - 0.25f, cy - 0.25f), fetchAt(cx + 0.25f, cy - 0.25f),
@@ -587,6 +609,7 @@ class PictureShade {
   int x0_, width_;
   float anyX_ = 0;
   float ax_ = 0, bx_ = 0, cx_ = 0, ay_ = 0, by_ = 0, cy_ = 0;
+  Clamp clampX_{0, 0, 0}, clampY_{0, 0, 0};
   std::vector<Tap> columns_[2];
   Kept kept_[kKept];
   Kept pictureRows_[kKept];
