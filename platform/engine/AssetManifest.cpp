@@ -47,10 +47,15 @@ PictureSpec parsePicture(const std::string& name, const rapidjson::Value& v) {
     p.insets = Insets{side, side, side, side};
   }
   if (v.HasMember("text") && v["text"].IsString()) p.text = v["text"].GetString();
+  if (v.HasMember("side_margin") && v["side_margin"].IsNumber())
+    p.sideMargin = std::clamp(v["side_margin"].GetFloat(), 0.0f, p.width / 4.0f);
   if (v.HasMember("shape") && v["shape"].IsString()) {
     std::string s = v["shape"].GetString();
     if (s == "circle") p.shape = PictureSpec::Shape::CIRCLE;
     if (s == "plain") p.shape = PictureSpec::Shape::PLAIN;
+    if (s == "arrow_up") p.shape = PictureSpec::Shape::ARROW_UP;
+    if (s == "arrow_down") p.shape = PictureSpec::Shape::ARROW_DOWN;
+    if (s == "arrow_right") p.shape = PictureSpec::Shape::ARROW_RIGHT;
   }
   return p;
 }

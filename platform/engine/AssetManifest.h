@@ -18,7 +18,8 @@ namespace plat {
 class Image;
 
 struct PictureSpec {
-  enum class Shape { PANEL, CIRCLE, PLAIN, CARD };
+  // The arrows: a pointer whose base is the opposite edge of the picture.
+  enum class Shape { PANEL, CIRCLE, PLAIN, CARD, ARROW_UP, ARROW_DOWN, ARROW_RIGHT };
   std::string name;
   int width = 64;
   int height = 64;
@@ -26,6 +27,10 @@ struct PictureSpec {
   Color4B border{255, 255, 255, 255};
   Insets insets;  // also the border's thickness for panels
   std::string text;  // a short mark drawn in the middle ("X" on a close cross)
+  // Clear space left and right of a panel's drawn shape, inside its
+  // nine-slice edges, so pictures placed to overlap a little side by side
+  // still read as separate.
+  float sideMargin = 0;
   Shape shape = Shape::PANEL;
   int cardValue = 0;  // 0 joker, 1..13, 14 the back
   int cardSuit = 0;   // 1 clubs .. 4 spades

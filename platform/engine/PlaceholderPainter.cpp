@@ -1,5 +1,5 @@
 // Placeholder pictures for the manifest's entries: panels with a border as
-// thick as their nine-slice edges suggest, circles, plain fills, a short
+// thick as their nine-slice edges suggest, circles, plain fills, pointers, a short
 // mark in the middle, and playing cards a person can read (rank and suit in
 // two corners and a large suit in the middle, red or black).
 #include <algorithm>
@@ -107,6 +107,9 @@ Image* paintPlaceholder(const PictureSpec& spec) {
   const Color4F fill(spec.colour), border(spec.border);
   const float edge = std::min({spec.insets.left, spec.insets.right, spec.insets.top, spec.insets.bottom});
   const float borderWidth = std::max(1.0f, std::min(6.0f, edge * 0.25f));
+  // The margin and the corner's round stay within the nine-slice edges.
+  const float m = spec.sideMargin;
+  const float corner = std::max(2.0f, std::min(edge * 0.6f, edge - m));
   switch (spec.shape) {
     case PictureSpec::Shape::CARD:
       paintCard(r, spec);
@@ -114,13 +117,22 @@ Image* paintPlaceholder(const PictureSpec& spec) {
     case PictureSpec::Shape::PLAIN:
       r.fillRect(AffineTransform::IDENTITY, Rect(0, 0, w, h), fill);
       break;
+    case PictureSpec::Shape::ARROW_UP:
+      r.drawPolygon(AffineTransform::IDENTITY, {Vec2(0, 0), Vec2(w, 0), Vec2(w / 2, h)}, fill, 0, border);
+      break;
+    case PictureSpec::Shape::ARROW_DOWN:
+      r.drawPolygon(AffineTransform::IDENTITY, {Vec2(0, h), Vec2(w / 2, 0), Vec2(w, h)}, fill, 0, border);
+      break;
+    case PictureSpec::Shape::ARROW_RIGHT:
+      r.drawPolygon(AffineTransform::IDENTITY, {Vec2(0, 0), Vec2(w, h / 2), Vec2(0, h)}, fill, 0, border);
+      break;
     case PictureSpec::Shape::CIRCLE:
       r.drawPolygon(AffineTransform::IDENTITY, ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1), fill, 2, border);
       break;
     case PictureSpec::Shape::PANEL:
       r.drawPolygon(AffineTransform::IDENTITY,
-                    roundedRect(borderWidth / 2, borderWidth / 2, w - borderWidth, h - borderWidth,
-                                std::max(2.0f, edge * 0.6f)),
+                    roundedRect(m + borderWidth / 2, borderWidth / 2, w - 2 * m - borderWidth, h - borderWidth,
+                                corner),
                     fill, borderWidth, border);
       break;
   }

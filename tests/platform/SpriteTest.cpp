@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "platform/engine/AssetManifest.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrameCache.h"
@@ -40,6 +45,31 @@ TEST(SpriteTest, SheetsBringTheirFramesAndCardsFollowTheRule) {
   EXPECT_NE(frames->getSpriteFrameByName("9patchpopup.png"), nullptr);
   frames->removeSpriteFrames();
   EXPECT_EQ(frames->getSpriteFrameByName("9loading.png"), nullptr);
+}
+
+// Where a placeholder is clear and where it is painted (x from the left, y
+// from the top), for the shapes that leave parts of their picture clear.
+TEST(SpriteTest, PlaceholderPointersAndSideMarginsLeaveTheirCornersClear) {
+  TestHome home;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> clear, painted;
+  };
+  const Case cases[] = {
+      {"tvka_bonus_type1.png", {{3, 75}, {106, 75}, {3, 2}}, {{55, 75}, {15, 75}, {94, 75}}},  // 10 clear each side
+      {"tvka_friend_request_message_arrow.png", {{1, 1}, {22, 1}}, {{12, 11}, {2, 13}, {21, 13}}},  // points up
+      {"tvka_chat_arrow.png", {{1, 14}, {14, 14}}, {{8, 3}, {1, 1}, {14, 1}}},                      // points down
+      {"tvka_chat_popcyan_arrow.png", {{18, 1}, {18, 18}}, {{4, 10}, {1, 1}, {1, 18}}},             // points right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureSpec* spec = AssetManifest::getInstance()->picture(c.name);
+    ASSERT_NE(spec, nullptr);
+    Image* picture = paintPlaceholder(*spec);
+    for (const auto& [x, y] : c.clear) EXPECT_EQ(picture->pixelAt(x, y).a, 0) << x << "," << y;
+    for (const auto& [x, y] : c.painted) EXPECT_GT(picture->pixelAt(x, y).a, 200) << x << "," << y;
+    picture->release();
+  }
 }
 
 TEST(SpriteTest, NewTextureKeepsTheSpritesSizeAndUnusedTexturesGo) {

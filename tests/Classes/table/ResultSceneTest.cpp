@@ -438,6 +438,9 @@ TEST_F(ResultSceneTest, Snapshots) {
   EXPECT_TRUE(testsupport::matchesSnapshot("result_four_players_me_second"));
 
   showFreshOfflineTable();
+  // A result comes after play, so the hand has been dealt by then (and is
+  // hidden under the result, not drawn over it later).
+  ASSERT_TRUE(framesUntil([&] { return layer()->getVectorOfCardSprite().size() == 13; }));
   std::vector<FinalResult> rows;
   const int otherRanks[] = {1, 3, 4};
   size_t k = 0;
