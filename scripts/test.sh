@@ -3,6 +3,7 @@
 # them all. Exits non-zero on any failure or sanitizer report.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/check-includes.sh"
 "$root/scripts/deps.sh"
 jobs="$(nproc)"
 

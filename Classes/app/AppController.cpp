@@ -30,6 +30,7 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "GameLib/xmpp/session/SessionServices.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Device.h"
@@ -70,6 +71,7 @@ AppController::AppController() {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
+  LobbyHub::install(this);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -81,6 +83,7 @@ AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
   if (SessionHub::installed() == this) SessionHub::install(nullptr);
   if (UiHub::installed() == this) UiHub::install(nullptr);
+  if (LobbyHub::installed() == this) LobbyHub::install(nullptr);
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_mineInfo.reset();
@@ -93,7 +96,10 @@ AppController::~AppController() {
   if (m_instance == this) m_instance = nullptr;
 }
 
-AppController* AppController::getInstance() { return m_instance; }
+AppController* AppController::getInstance(const char* caller) {
+  TIVOKA_MAIN_THREAD_ONLY_FROM("AppController::getInstance", caller);
+  return m_instance;
+}
 
 void AppController::initGLContextAttrs() {
   plat::GLContextAttrs attrs;

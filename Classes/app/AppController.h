@@ -5,21 +5,35 @@
 // server task layer, the table model and every screen. It implements the
 // interfaces the lower layers reach upward through (the session's SessionHub,
 // the table model's and the offline engine's OfflineTableHub, the UI kit's
-// UiHub and the device bridge's AppHub).
+// UiHub, the lobby popups' LobbyHub and the device bridge's AppHub).
 //
 // Main thread only, except where a method says otherwise.
 //
-// Bodies live in one source file per group, named beside each group below:
-//   AppController.cpp          start-up, scene switches, exits, the script
-//   AppControllerLifecycle.cpp background, foreground, connectivity
-//   AppControllerSession.cpp   sign-in, sign-out, reconnects
-//   AppControllerTable.cpp     the table relay and its requests
-//   AppControllerMessages.cpp  the message dialog and the server's messages
-//   AppControllerScreens.cpp   the helpers screens reach through the hub
-//   AppControllerSharing.cpp   the invite-friends and redeem-code popups, the shares
-//   AppControllerShop.cpp      the shop relay
-//   AppControllerBotFailure.cpp the offline bots' failure box
-//   AppControllerPending*.cpp  stand-in bodies of operations built later
+// Bodies live in one source file per group (each file's first lines say what
+// it holds):
+//   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script
+//   AppControllerScenes.cpp      the top-level screen switches, offline play's start
+//   AppControllerLifecycle.cpp   background, foreground, connectivity
+//   AppControllerSession.cpp     sign-in, sign-out, reconnects
+//   AppControllerTable.cpp       the table relay and the model's requests
+//   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims)
+//   AppControllerBotFailure.cpp  the offline bots' failure box
+//   AppControllerInvites.cpp     invitations, private tables, the active table
+//   AppControllerFriends.cpp     the friends list and presence
+//   AppControllerLeaderboard.cpp the friends' leaderboard
+//   AppControllerChat.cpp        the chat relay and predefined messages
+//   AppControllerChatArrival.cpp where each private message goes
+//   AppControllerAvatars.cpp     avatars and player cards
+//   AppControllerMoney.cpp       money, levels, the hourly bonus
+//   AppControllerShop.cpp        the shop relay
+//   AppControllerSharing.cpp     the invite-friends and redeem-code popups, shares
+//   AppControllerMessages.cpp    the message dialog and the server's messages
+//   AppControllerDeepLinks.cpp   deep links, the referral code, the support mail
+//   AppControllerUrlActions.cpp  the URL actions and the soft update
+//   AppControllerButtons.cpp     the lobby's play buttons and their pictures
+//   AppControllerServices.cpp    the game configuration and the text services
+//   AppControllerScreens.cpp     the helpers screens reach through the hub
+//   AppControllerKit.cpp         the hub's calls into the UI kit
 //
 // Why-notes:
 // - The table model, its view controller and the screens may have one of
@@ -40,6 +54,7 @@
 
 #include "Classes/app/AppRecords.h"
 #include "Classes/game/OfflineTableHub.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -93,6 +108,7 @@ class AppController : public plat::Application,
                       public SessionHub,
                       public OfflineTableHub,
                       public UiHub,
+                      public LobbyHub,
                       public zorva::AppHub {
  public:
   // Screen-size constants of the game's design.
@@ -117,7 +133,7 @@ class AppController : public plat::Application,
   static constexpr const char* kShowErrorPopUpEvent = "ShowErrorPopUp";
   static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
 
-  static constexpr const char* kProductTitle = "Zorva Tivoka";
+  // kProductTitle comes with the lobby's port.
   static constexpr const char* kStartText = "Start";
   static constexpr const char* kDefaultAvatar = "player_male.png";
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
@@ -138,7 +154,7 @@ class AppController : public plat::Application,
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
   // The hub, or null before it is made and after it is gone.
-  static AppController* getInstance();
+  static AppController* getInstance(const char* caller = __builtin_FUNCTION());
 
   // --- engine life cycle ---
   void initGLContextAttrs() override;                 // AppController.cpp
@@ -175,7 +191,7 @@ class AppController : public plat::Application,
   MainView* getGameViewController() const { return m_gameViewController.get(); }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
-  CFriend* getMineInfo() const { return m_mineInfo.get(); }
+  CFriend* getMineInfo() const override { return m_mineInfo.get(); }
   void* getInviteFeatureInfoStruct() const { return nullptr; }
   bool IsApplicationRunningInBackground() override { return m_isInBackground; }
   std::string getLuaUrl() override { return m_luaUrl; }
@@ -239,6 +255,8 @@ class AppController : public plat::Application,
   void onPlayerStandUpError(std::unique_ptr<StandUpData> record);
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
   std::string getTableId() const { return m_tableId; }
+  // The table id the table screen shows, or empty with no table screen.
+  std::string shownTableId() const;
   void setTableId(const std::string& tableId) override { m_tableId = tableId; }
   bool hasGame() const override { return m_game != nullptr; }
   virtual void sendCardThrown(int cardId, int baseValue, int pileTag);
@@ -290,7 +308,7 @@ class AppController : public plat::Application,
   void onTableKillReceived(std::unique_ptr<std::string> text) override;
   void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton> details) override;
   void showPopUpWithDelay(float dt);
-  void redeemCouponCode(const std::string& code);
+  void redeemCouponCode(const std::string& code) override;
   void OnRedeemCouponCodeSuccess(std::unique_ptr<std::string> text);
   void OnRedeemCouponCodeError(std::unique_ptr<std::string> text);
   void showTopAnimatedNotificationWithMessage(const std::string& text);
@@ -362,7 +380,7 @@ class AppController : public plat::Application,
   bool processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
       const std::map<std::string, std::string>& keyValues, const std::string& actionKey,
       int invokeSourceType, bool atTable);
-  void softUpdate();
+  void softUpdate() override;
   void clearDeepLinkURL();
   std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
 
@@ -374,7 +392,7 @@ class AppController : public plat::Application,
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
-  std::string getMoney() const { return m_money; }
+  std::string getMoney() const override { return m_money; }
   std::string getLevel() const { return m_level; }
   std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
@@ -418,7 +436,7 @@ class AppController : public plat::Application,
   }
 
   // --- chat relay, predefined messages, chat arrival ---
-  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
+  void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) override;
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
@@ -444,7 +462,7 @@ class AppController : public plat::Application,
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
   bool isGuestUser();
   void showRedeemCouponCodeLayer(const std::string& code);
-  void showInviteFeatureLayer();
+  void showInviteFeatureLayer() override;
   InviteInfo* getInviteInfo() const { return m_inviteInfo.get(); }
   void shareViaWhatsApp();
   void shareViaOtherSharingOptions();
@@ -469,7 +487,7 @@ class AppController : public plat::Application,
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);
   void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
-                     const std::string& tag, int ttlSeconds);
+                     const std::string& tag, int ttlSeconds) override;
   void OnVcardInfoSuccess(VCardInfoStrt* card) override;
   void vCardReceived(const std::string& playerId);
   void refreshMineAvatar();
@@ -483,7 +501,7 @@ class AppController : public plat::Application,
   // --- shop relay, game configuration, formatting ---
   void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
   std::unique_ptr<ProductInfoStruct> getProductSkuForSkuId(const std::string& id);
-  void PurchaseProduct(const std::string& id);
+  void PurchaseProduct(const std::string& id) override;
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
@@ -495,7 +513,7 @@ class AppController : public plat::Application,
   void onGameStuffRecieved(const GameStuffStruct& configuration);
   std::string getPrivacyAndLegalUrl();
   std::string getTermsAndConditionsUrl();
-  std::string getMoneyInShortFormat(const std::string& amount);
+  std::string getMoneyInShortFormat(const std::string& amount) override;
   std::string getMoneyInShortFormat(long long amount, bool flag);
   std::string getMoneyInFormat(long long amount, bool flag);
   std::string getMoneyInFormat(const std::string& amount);

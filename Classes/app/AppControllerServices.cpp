@@ -24,14 +24,9 @@ constexpr const char* kPrivacyUrlDefault = "https://www.tivoka.example/privacy";
 constexpr const char* kTermsUrlKey = "terms_url";
 constexpr const char* kTermsUrlDefault = "https://www.tivoka.example/terms";
 
-// A chips amount as the server writes it. Too many digits give the nearest
-// 64-bit amount instead of a wrapped one.
-long long readAmount(const std::string& text) {
-  if (std::optional<int64_t> value = money::parse(text)) return *value;
-  const size_t first = text.find_first_not_of(" \t\n\v\f\r");
-  return first != std::string::npos && text[first] == '-' ? std::numeric_limits<long long>::min()
-                                                          : std::numeric_limits<long long>::max();
-}
+// A chips amount as the server writes it: its leading digits, and too many
+// of them give the nearest 64-bit amount instead of a wrapped one.
+long long readAmount(const std::string& text) { return money::parseClamped(text); }
 
 // The Java formatter's text shows no currency code: every "US" it holds
 // goes (one pass, so letters that meet after a removal stay).

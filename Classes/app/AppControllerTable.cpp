@@ -176,8 +176,12 @@ bool AppController::SendCardThrown(int baseValue, int pileTag, int cardId) {
       }));
 }
 
+std::string AppController::shownTableId() const {
+  return m_gameViewController ? m_gameViewController->getTableId() : std::string();
+}
+
 bool AppController::SendCardPicked(int a, int b, int c) {
-  const std::string tableId = m_gameViewController ? m_gameViewController->getTableId() : std::string();
+  const std::string tableId = shownTableId();
   return startRequest(protocol::requestClosure<CardPicked>(
       [](bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
         AppController* hub = getInstance();

@@ -5,7 +5,7 @@
 #include "Classes/app/AppController.h"
 #include "Classes/app/ImagePicker.h"
 #include "Classes/app/LoginScene.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"

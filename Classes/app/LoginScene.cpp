@@ -1,7 +1,7 @@
 #include "Classes/app/LoginScene.h"
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"

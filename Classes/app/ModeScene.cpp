@@ -1,7 +1,7 @@
 #include "Classes/app/ModeScene.h"
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/xmpp/session/CJabber.h"

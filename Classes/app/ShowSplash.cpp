@@ -1,7 +1,7 @@
 #include "Classes/app/ShowSplash.h"
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
 

@@ -9,6 +9,7 @@
 #include "Classes/game/Money.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/UserDefault.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ const char* recordNameOf(int code) {
 }
 
 template <class T>
-OwnedRecord copyOf(const OwnedRecord& record) {
-  const T* typed = record.get<T>();
+OwnedRecord copyOf(const IncomingNetworkEvent& event) {
+  const T* typed = event.record<T>();
   return typed ? makeRecord(*typed) : OwnedRecord();
 }
 
@@ -392,6 +393,7 @@ void Game::addMessageToTableChatVector(GameMsgStruct entry) {
 // ---------------------------------------------------------------- incoming events
 
 void Game::addOnIncomingNetworkEvent(std::unique_ptr<IncomingNetworkEvent> event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!event) return;
   incoming_.push_back(std::move(event));
   applyIncomingNetworkEvent();
@@ -461,7 +463,7 @@ template <class T, class Apply>
 void Game::applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
                            std::optional<GameAnimationEvent> animation, Apply apply) {
   OwnedRecord& item = event.getItem();
-  T* record = item.get<T>();
+  T* record = event.record<T>();
   if (record == nullptr) {
     if (rule == RecordRule::Optional) return;
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
@@ -508,7 +510,7 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
     case IN_TURN_MISSED:
       // Animated once per matching pile, by the handler itself.
       return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
-        onTurnMissed(item.take<PileVector>());
+        onTurnMissed(event.takeRecord<PileVector>());
       });
     case IN_ROUND_RESULT:
       return applyWithRecord<RoundResult>(event, required, ANIMATE_WINNER_TURN,
@@ -547,10 +549,10 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
     case IN_THROW_CONFIRMED:
       // Animated once per matching pile, by the handler itself.
       return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
-        onThrowConfirmed(item.take<PileVector>());
+        onThrowConfirmed(event.takeRecord<PileVector>());
       });
     case IN_THROW_REFUSED: {
-      const std::string* text = item.get<std::string>();
+      const std::string* text = event.record<std::string>();
       gameState_ = GAMESTATE_THROW_CARD;
       pendingRequest_ = 0;
       hub_.reSyncGame(text ? *text : std::string());
@@ -561,7 +563,7 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
                                                    [this](const auto&) { pendingRequest_ = 0; });
     case IN_CHAT_ACTION_DONE:
       pendingRequest_ = 0;
-      onChatAction(item.get<GameChatActionStruct>());
+      onChatAction(event.record<GameChatActionStruct>());
       addGameAnimationEvent(ANIMATE_CHAT_ACTION, std::move(item));
       return;
     case IN_CHAT_ACTION_FAILED:
@@ -587,28 +589,27 @@ tablelimits::Verdict Game::checkIncoming(IncomingNetworkEvent& event) {
   // The offline engine's records are its own, made from a checked save and
   // from script answers it checks against the rules: nothing from outside.
   if (trial_ || playingOffline_) return std::nullopt;
-  OwnedRecord& item = event.getItem();
   switch (event.getEvent()) {
     case IN_PLAYERS_SEATED:
-      if (auto* seats = item.get<std::vector<PlayerInfoStruct>>())
+      if (auto* seats = event.record<std::vector<PlayerInfoStruct>>())
         for (PlayerInfoStruct& seat : *seats) tablelimits::cutShownTexts(seat);
       break;
     case IN_PLAYER_TURN:
-      if (auto* turn = item.get<TurnReceivedStruct>()) {
+      if (auto* turn = event.record<TurnReceivedStruct>()) {
         turn->text = tablelimits::cutText(turn->text, tablelimits::kTextChars);
         turn->text1 = tablelimits::cutText(turn->text1, tablelimits::kTextChars);
       }
       break;
     case IN_FINAL_RESULT:
-      if (auto* result = item.get<ResultScreenInfo>(); result && result->finalResults)
+      if (auto* result = event.record<ResultScreenInfo>(); result && result->finalResults)
         for (FinalResult& row : *result->finalResults)
           row.resultText = tablelimits::cutText(row.resultText, tablelimits::kTextChars);
       break;
     case IN_CHEAT_JUDGED:
-      if (auto* claim = item.get<CheaterClaimedInfo>()) tablelimits::cutShownLines(claim->messages);
+      if (auto* claim = event.record<CheaterClaimedInfo>()) tablelimits::cutShownLines(claim->messages);
       break;
     case IN_GAME_START:
-      if (auto* start = item.get<GameStartInfo>()) tablelimits::cutShownLines(start->messages);
+      if (auto* start = event.record<GameStartInfo>()) tablelimits::cutShownLines(start->messages);
       break;
     default:
       break;
@@ -642,14 +643,13 @@ tablelimits::Verdict Game::checkPileTags(const std::vector<PileInfo>& records, c
 // What the record itself says, against the table as it stands.
 tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
   using tablelimits::Refusal;
-  const OwnedRecord& item = event.getItem();
   switch (event.getEvent()) {
     case IN_PLAYERS_SEATED:
-      if (const auto* seats = item.get<std::vector<PlayerInfoStruct>>())
+      if (const auto* seats = event.record<std::vector<PlayerInfoStruct>>())
         return tablelimits::checkSeats(*seats, seatLimit(), "player");
       return std::nullopt;
     case IN_PLAYER_TURN: {
-      const auto* turn = item.get<TurnReceivedStruct>();
+      const auto* turn = event.record<TurnReceivedStruct>();
       if (!turn) return std::nullopt;
       if (tablelimits::Verdict v = checkSeated(turn->playerTurn, "playerturn")) return v;
       // A card the message names, or none.
@@ -661,14 +661,14 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return tablelimits::checkWait(turn->turnStartTime, turn->turnEndTime, "timeout");
     }
     case IN_HAND_CARDS:
-      if (const auto* hand = item.get<CardInfo>()) {
+      if (const auto* hand = event.record<CardInfo>()) {
         if (hand->cards.size() > static_cast<size_t>(tablelimits::kCardsInDeck))
           return Refusal{"handcards/card", std::to_string(hand->cards.size()) + " cards", "more than a hand holds"};
         return tablelimits::checkCards(hand->cards, "handcards/card", decks());
       }
       return std::nullopt;
     case IN_PILE_INFORMATION:
-      if (const auto* piles = item.get<PileVector>()) {
+      if (const auto* piles = event.record<PileVector>()) {
         for (size_t i = 0; i < piles->piles.size(); ++i)
           if (tablelimits::Verdict v = tablelimits::checkCards(
                   piles->piles[i].cards, "pile[" + std::to_string(i) + "]/pileofcards/card", decks()))
@@ -678,16 +678,16 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return std::nullopt;
     case IN_PILE_UPDATE:
     case IN_TURN_MISSED:
-      if (const auto* update = item.get<PileVector>()) {
+      if (const auto* update = event.record<PileVector>()) {
         if (tablelimits::Verdict v = checkSeated(update->playerId, "playerid")) return v;
         return checkPileTags(update->piles, "pile");
       }
       return std::nullopt;
     case IN_THROW_CONFIRMED:
-      if (const auto* thrown = item.get<PileVector>()) return checkPileTags(thrown->piles, "pile");
+      if (const auto* thrown = event.record<PileVector>()) return checkPileTags(thrown->piles, "pile");
       return std::nullopt;
     case IN_ROUND_RESULT: {
-      const auto* result = item.get<RoundResult>();
+      const auto* result = event.record<RoundResult>();
       if (!result) return std::nullopt;
       if (!result->toHand.empty())
         if (tablelimits::Verdict v = checkSeated(result->toHand, "winner/tohand")) return v;
@@ -712,7 +712,7 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return std::nullopt;
     }
     case IN_FINAL_RESULT: {
-      const auto* result = item.get<ResultScreenInfo>();
+      const auto* result = event.record<ResultScreenInfo>();
       if (!result) return std::nullopt;
       if (result->finalResults) {
         for (size_t i = 0; i < result->finalResults->size(); ++i) {
@@ -726,7 +726,7 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return tablelimits::checkWait(result->nextRoundTimerStart, result->nextRoundStartTime, "newroundstarttimer");
     }
     case IN_CHEAT_JUDGED:
-      if (const auto* claim = item.get<CheaterClaimedInfo>()) {
+      if (const auto* claim = event.record<CheaterClaimedInfo>()) {
         if (!std::isfinite(claim->displayTime) || claim->displayTime < 0 ||
             claim->displayTime > tablelimits::kMaxWaitSeconds)
           return Refusal{"msg/cheatdisplaytime", std::to_string(claim->displayTime), "not a time to show"};
@@ -734,13 +734,13 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       }
       return std::nullopt;
     case IN_GAME_START:
-      if (const auto* start = item.get<GameStartInfo>()) {
+      if (const auto* start = event.record<GameStartInfo>()) {
         if (tablelimits::Verdict v = tablelimits::checkMoney(start->bootValue, "boot")) return v;
         return tablelimits::checkMoney(start->potMoney, "pot_money");
       }
       return std::nullopt;
     case IN_CARD_PICK_CONFIRMED:
-      if (const auto* pick = item.get<HandcardOrPileUpdate>()) {
+      if (const auto* pick = event.record<HandcardOrPileUpdate>()) {
         if (tablelimits::Verdict v = tablelimits::checkCards(pick->handCards, "handcards/card", decks())) return v;
         for (size_t i = 0; i < pick->piles.size(); ++i)
           if (tablelimits::Verdict v =
@@ -757,18 +757,17 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
 // it leaves behind must still hold its cards once each, 52 at most.
 tablelimits::Verdict Game::checkAfterApplying(IncomingNetworkEvent& event) const {
   const int code = event.getEvent();
-  const OwnedRecord& item = event.getItem();
   OwnedRecord copy;
   switch (code) {
-    case IN_PLAYERS_SEATED: copy = copyOf<std::vector<PlayerInfoStruct>>(item); break;
-    case IN_HAND_CARDS: copy = copyOf<CardInfo>(item); break;
+    case IN_PLAYERS_SEATED: copy = copyOf<std::vector<PlayerInfoStruct>>(event); break;
+    case IN_HAND_CARDS: copy = copyOf<CardInfo>(event); break;
     case IN_PILE_INFORMATION:
     case IN_PILE_UPDATE:
     case IN_TURN_MISSED:
-    case IN_THROW_CONFIRMED: copy = copyOf<PileVector>(item); break;
-    case IN_ROUND_RESULT: copy = copyOf<RoundResult>(item); break;
-    case IN_GAME_START: copy = copyOf<GameStartInfo>(item); break;
-    case IN_CARD_PICK_CONFIRMED: copy = copyOf<HandcardOrPileUpdate>(item); break;
+    case IN_THROW_CONFIRMED: copy = copyOf<PileVector>(event); break;
+    case IN_ROUND_RESULT: copy = copyOf<RoundResult>(event); break;
+    case IN_GAME_START: copy = copyOf<GameStartInfo>(event); break;
+    case IN_CARD_PICK_CONFIRMED: copy = copyOf<HandcardOrPileUpdate>(event); break;
     default: return std::nullopt;
   }
   if (copy.empty()) return std::nullopt;  // the event's own rule for a missing record applies

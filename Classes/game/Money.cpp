@@ -5,21 +5,70 @@
 
 namespace money {
 
-std::optional<int64_t> parse(const std::string& text) {
+namespace {
+
+struct Scan {
+  std::optional<int64_t> value;  // none on overflow
+  bool negative = false;
+  bool whole = false;  // sign and digits only, at least one digit, nothing around
+};
+
+// The one reader of amount texts: leading blanks, a sign, then digits up to
+// the first other character.
+Scan scan(const std::string& text) {
+  Scan out;
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t signAt = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) out.negative = text[i++] == '-';
+  const size_t digitsAt = i;
   int64_t value = 0;
+  bool overflow = false;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
     const int digit = text[i] - '0';
     // Accumulate toward the sign so the most negative value still fits.
-    if (__builtin_mul_overflow(value, 10, &value)) return std::nullopt;
-    if (negative ? __builtin_sub_overflow(value, digit, &value)
-                 : __builtin_add_overflow(value, digit, &value))
-      return std::nullopt;
+    if (!overflow && (__builtin_mul_overflow(value, 10, &value) ||
+                      (out.negative ? __builtin_sub_overflow(value, digit, &value)
+                                    : __builtin_add_overflow(value, digit, &value))))
+      overflow = true;
   }
-  return value;
+  if (!overflow) out.value = value;
+  out.whole = signAt == 0 && i > digitsAt && i == text.size();
+  return out;
+}
+
+}  // namespace
+
+std::optional<Amount> Amount::plus(Amount other) const {
+  int64_t result;
+  if (__builtin_add_overflow(value_, other.value_, &result)) return std::nullopt;
+  return Amount(result);
+}
+
+std::optional<Amount> Amount::minus(Amount other) const {
+  if (auto result = subtract(value_, other.value_)) return Amount(*result);
+  return std::nullopt;
+}
+
+std::optional<Amount> Amount::times(int64_t factor) const {
+  if (auto result = multiply(value_, factor)) return Amount(*result);
+  return std::nullopt;
+}
+
+std::optional<Amount> read(const std::string& text) {
+  const Scan s = scan(text);
+  if (!s.whole || !s.value) return std::nullopt;
+  return Amount(*s.value);
+}
+
+bool isWholeNumber(const std::string& text) { return scan(text).whole; }
+
+std::optional<int64_t> parse(const std::string& text) { return scan(text).value; }
+
+int64_t parseClamped(const std::string& text) {
+  const Scan s = scan(text);
+  if (s.value) return *s.value;
+  return s.negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
 std::optional<int64_t> subtract(int64_t a, int64_t b) {

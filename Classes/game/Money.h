@@ -1,6 +1,7 @@
-// Money and chip amounts travel as decimal texts. Arithmetic on them is
-// 64-bit and checked: a text whose digits do not fit, or a result that would
-// wrap, is refused rather than silently changed.
+// Money and chip amounts travel as decimal texts. One parser reads them, by
+// one of three rules named below; arithmetic on amounts is 64-bit and
+// checked: a text whose digits do not fit, or a result that would wrap, is
+// refused rather than silently changed.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,35 @@
 
 namespace money {
 
-// Reads a leading integer the way atoi does (blanks, a sign, digits up to the
-// first other character; no digits is 0). None when the digits overflow.
+// A chips amount. Its arithmetic gives none where the result would wrap.
+class Amount {
+ public:
+  constexpr Amount() = default;
+  constexpr Amount(int64_t value) : value_(value) {}  // NOLINT: amounts are numbers
+
+  constexpr int64_t value() const { return value_; }
+  std::string text() const { return std::to_string(value_); }
+  std::optional<Amount> plus(Amount other) const;
+  std::optional<Amount> minus(Amount other) const;
+  std::optional<Amount> times(int64_t factor) const;
+  friend constexpr bool operator==(Amount a, Amount b) { return a.value_ == b.value_; }
+  friend constexpr bool operator<(Amount a, Amount b) { return a.value_ < b.value_; }
+
+ private:
+  int64_t value_ = 0;
+};
+
+// The whole text is one whole number: an optional sign and digits, nothing
+// else. None for anything else (junk is refused) or digits that overflow.
+std::optional<Amount> read(const std::string& text);
+// Whether `read` accepts the text's form (its digits may still overflow).
+bool isWholeNumber(const std::string& text);
+// The way atoi reads: blanks, a sign, digits up to the first other
+// character; no digits is 0. None when the digits overflow.
 std::optional<int64_t> parse(const std::string& text);
+// As `parse`, with digits that overflow giving the nearest 64-bit amount.
+int64_t parseClamped(const std::string& text);
+
 std::optional<int64_t> subtract(int64_t a, int64_t b);
 std::optional<int64_t> multiply(int64_t a, int64_t b);
 // Adds to a 32-bit count; none when the sum does not fit.

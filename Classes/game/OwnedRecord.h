@@ -18,6 +18,8 @@ class OwnedRecord {
   OwnedRecord& operator=(OwnedRecord&&) noexcept = default;
 
   bool empty() const { return ptr_ == nullptr; }
+  // The record's type, or null when empty.
+  const std::type_info* type() const { return ptr_ ? type_ : nullptr; }
   // The record when it is a T, else null (also for a record of another type).
   template <class T>
   T* get() const {

@@ -110,15 +110,6 @@ Verdict checkTotal(int64_t total, int decks, const std::string& field) {
   return std::nullopt;
 }
 
-bool isWholeNumber(const std::string& text) {
-  if (text.empty()) return false;
-  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  if (i == text.size()) return false;
-  for (; i < text.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  return true;
-}
-
 // A byte that continues a UTF-8 character.
 bool continues(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -161,8 +152,8 @@ void cutShownTexts(TableInfo& table) {
 }
 
 int decksOf(const std::string& deckCountText) {
-  const std::optional<int64_t> decks = isWholeNumber(deckCountText) ? money::parse(deckCountText) : std::nullopt;
-  return decks && *decks >= 1 && *decks <= kMaxDecks ? static_cast<int>(*decks) : 1;
+  const std::optional<money::Amount> decks = money::read(deckCountText);
+  return decks && decks->value() >= 1 && decks->value() <= kMaxDecks ? static_cast<int>(decks->value()) : 1;
 }
 
 int decksOf(const std::vector<std::string>& lines) {
@@ -186,9 +177,10 @@ Verdict checkMaxPlayers(int maxPlayers, const std::string& field) {
 }
 
 Verdict checkSeatIndex(const std::string& text, int maxPlayers, const std::string& field) {
-  const std::optional<int64_t> seat = text.empty() || !isWholeNumber(text) ? std::nullopt : money::parse(text);
+  const std::optional<money::Amount> seat = money::read(text);
   if (!seat) return refuse(field, text, "not a seat number");
-  if (*seat < 0 || *seat >= maxPlayers) return refuse(field, text, "outside the seats " + range(0, maxPlayers - 1));
+  if (seat->value() < 0 || seat->value() >= maxPlayers)
+    return refuse(field, text, "outside the seats " + range(0, maxPlayers - 1));
   return std::nullopt;
 }
 
@@ -200,7 +192,7 @@ Verdict checkCardCount(int64_t count, const std::string& field) {
 
 Verdict checkMoney(const std::string& text, const std::string& field) {
   if (text.empty()) return std::nullopt;
-  if (!isWholeNumber(text) || !money::parse(text)) return refuse(field, text, "not a whole amount within 64 bits");
+  if (!money::read(text)) return refuse(field, text, "not a whole amount within 64 bits");
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #include "Classes/lobby/AboutGameLayer.h"
 
 
-#include "Classes/app/AppController.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -104,7 +104,7 @@ void AboutGameLayer::onEnter() {
   product->setPosition(x, version_->getPositionY() + version_->getContentSize().height);
   panel->addChild(product);
 
-  AppController* hub = AppController::getInstance();
+  LobbyHub* hub = LobbyHub::installed();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   const std::string address = mine && mine->GetJid().IsValid() ? mine->GetJid().BareJid().Str() : std::string();
   account_ = popupkit::label(accountLine(address), kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALL());

@@ -7,7 +7,6 @@
 #include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
-#include "Classes/table/MainView.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/Scale9SpriteBase.h"
@@ -136,7 +135,7 @@ ChatLayer::ChatLayer(const std::string& conversationId, bool closeAfterSend)
   std::string tableId;
   if (AppController* hub = AppController::getInstance()) {
     hub->readLocallySavedPdms();
-    if (MainView* view = hub->getGameViewController()) tableId = view->getTableId();
+    tableId = hub->shownTableId();
   }
   privateConversation_ = conversationId_ != tableId;
 }

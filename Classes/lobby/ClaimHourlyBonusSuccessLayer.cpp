@@ -3,11 +3,11 @@
 #include <new>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -139,7 +139,7 @@ void ClaimHourlyBonusSuccessLayer::close() {
 
 void ClaimHourlyBonusSuccessLayer::buyChipsPressed(plat::Ref*) {
   close();
-  if (AppController* hub = AppController::getInstance()) hub->showShopScreen();
+  if (UiHub* hub = UiHub::installed()) hub->showShopScreen();
 }
 
 void ClaimHourlyBonusSuccessLayer::HandleAdCallback(const std::string& text) {

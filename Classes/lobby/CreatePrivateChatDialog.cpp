@@ -2,14 +2,15 @@
 
 #include <new>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/GameMsgStruct.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
+#include "Classes/ui/UiHub.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/Scheduler.h"
@@ -86,7 +87,7 @@ void CreatePrivateChatDialog::onEnter() {
 
   plat::Sprite* avatar = nullptr;
   if (player_)
-    if (AppController* hub = AppController::getInstance()) avatar = hub->getSpriteForId(player_->getPlayerId());
+    if (UiHub* hub = UiHub::installed()) avatar = hub->getSpriteForId(player_->getPlayerId());
   if (!avatar) avatar = SpriteBase::spriteWithKey(kAvatarPicture);
   float avatarWidth = 0;
   if (avatar) {
@@ -169,7 +170,7 @@ void CreatePrivateChatDialog::sendChatButtonPressed() {
   }
   // Without a recipient there is nobody to send to.
   if (!player_) return;
-  AppController* hub = AppController::getInstance();
+  LobbyHub* hub = LobbyHub::installed();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   GameMsgStruct record;
   record.tableId = player_->getPlayerId();

@@ -1,9 +1,7 @@
 #include "Classes/lobby/CreatePrivateTable.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "Classes/app/AppController.h"
+#include "Classes/game/Money.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
@@ -41,16 +39,7 @@ std::string stakeText(const std::string& chips) { return "1 Point : " + chips + 
 
 }  // namespace
 
-int64_t CreatePrivateTable::readAmount(const std::string& text) {
-  if (text.empty()) return 0;
-  size_t start = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  if (start == text.size()) return 0;
-  for (size_t i = start; i < text.size(); ++i)
-    if (text[i] < '0' || text[i] > '9') return 0;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return errno == ERANGE ? 0 : value;
-}
+int64_t CreatePrivateTable::readAmount(const std::string& text) { return money::read(text).value_or(0).value(); }
 
 CreatePrivateTable* CreatePrivateTable::createLayer() { return create(); }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/ScreenHelpers.h"
+#include "Classes/ui/UiHub.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
@@ -221,7 +221,7 @@ void DailyBonusLayer::xCrossCB() { close(true); }
 void DailyBonusLayer::getMoreChipsButtonPressed() {
   plat::RefPtr<DailyBonusLayer> keep(this);
   removeFromParentAndCleanup(true);
-  if (AppController* hub = AppController::getInstance()) hub->showShopScreen();
+  if (UiHub* hub = UiHub::installed()) hub->showShopScreen();
 }
 
 void DailyBonusLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/PlayerInfoLayer.h"
 #include "Classes/lobby/SettingLayer.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/TivokaPopupLayer.h"
 #include "Classes/ui/GameSoundManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/GameRequestLayer.h"
 #include "Classes/lobby/LeaderBoardLayer.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/app/AppController.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/lobby/PopupParts.h"
 #include "GameLib/services/web/ORequest.h"
 #include "platform/engine/EventDispatcher.h"
@@ -34,7 +34,7 @@ plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length) {
 
 void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
                      int ttlSeconds) {
-  AppController* hub = AppController::getInstance();
+  LobbyHub* hub = LobbyHub::installed();
   if (!sprite || !hub || url.empty()) return;
   sprite->retain();
   std::shared_ptr<plat::Sprite> held(sprite, [](plat::Sprite* s) { s->release(); });

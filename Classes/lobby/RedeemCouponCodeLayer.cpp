@@ -1,6 +1,6 @@
 #include "Classes/lobby/RedeemCouponCodeLayer.h"
 
-#include "Classes/app/AppController.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
@@ -130,16 +130,16 @@ plat::Node* RedeemCouponCodeLayer::getSpriteWithText(const std::string& text, co
 void RedeemCouponCodeLayer::submitButtonPressed(plat::Ref*) {
   const std::string code = m_codeBox ? m_codeBox->getText() : std::string();
   if (code.empty() || code == kPlaceholder) {
-    PopUpDialog::createAndShowPopUpDialog(AppController::kProductTitle, kEnterCodeText, PopUpDialog::kNoticeTag);
+    PopUpDialog::createAndShowPopUpDialog(LobbyHub::kProductTitle, kEnterCodeText, PopUpDialog::kNoticeTag);
     return;
   }
-  if (AppController* hub = AppController::getInstance()) hub->redeemCouponCode(code);
+  if (LobbyHub* hub = LobbyHub::installed()) hub->redeemCouponCode(code);
   removeSelf();
 }
 
 void RedeemCouponCodeLayer::inviteNewFriendsButtonPressed(plat::Ref*) {
   plat::RefPtr<RedeemCouponCodeLayer> keep(this);
-  if (AppController* hub = AppController::getInstance()) hub->showInviteFeatureLayer();
+  if (LobbyHub* hub = LobbyHub::installed()) hub->showInviteFeatureLayer();
   removeSelf();
 }
 

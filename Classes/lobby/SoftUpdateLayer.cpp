@@ -3,10 +3,9 @@
 #include <new>
 #include <utility>
 
-#include "Classes/app/AppController.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
@@ -33,10 +32,8 @@ SoftUpdateLayer::SoftUpdateLayer() {
   visible_ = plat::Director::getInstance()->getVisibleSize();
   dimLayer_ = plat::LayerColor::create(plat::Color4B(19, 44, 96, 239), visible_.width, visible_.height);
   dimLayer_->retain();
-  parent_ = ScreenHelpers::getMainLayer();
-  if (auto* table = dynamic_cast<GameScene*>(parent_)) {
-    if (plat::Node* play = table->getGamePlayLayer()) parent_ = play;
-  }
+  // The running screen, or the table layer while a table is shown.
+  parent_ = ScreenHelpers::getDialogHostLayer();
 }
 
 SoftUpdateLayer::~SoftUpdateLayer() { dimLayer_->release(); }
@@ -160,5 +157,5 @@ void SoftUpdateLayer::addTitle() {
 
 void SoftUpdateLayer::updateButtonpressed(plat::Ref*) {
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "SoftUpdateLayer", "UPDATE BUTTON PRESSED");
-  if (AppController* hub = AppController::getInstance()) hub->softUpdate();
+  if (LobbyHub* hub = LobbyHub::installed()) hub->softUpdate();
 }

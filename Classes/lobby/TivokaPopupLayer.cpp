@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "Classes/app/AppController.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ constexpr const char* kBoldFont = "fonts/Gudea-Bold.ttf";
 }  // namespace
 
 TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* popup = new (std::nothrow) TivokaPopupLayer();
   if (!popup || !popup->build()) {
     delete popup;
@@ -44,11 +45,8 @@ bool TivokaPopupLayer::build() {
   backdrop_ = plat::LayerColor::create(plat::Color4B(19, 44, 96, 239), visibleSize_.width, visibleSize_.height);
   backdrop_->setTag(kBackdropTag);
   // The running screen, or the table layer while a table is shown.
-  parent_ = ScreenHelpers::getMainLayer();
+  parent_ = ScreenHelpers::getDialogHostLayer();
   if (!parent_) return false;
-  if (auto* table = dynamic_cast<GameScene*>(parent_)) {
-    if (GamePlayLayer* layer = table->getGamePlayLayer()) parent_ = layer;
-  }
   box_ = plat::Scale9Sprite::create("inviteinfobg.png");
   if (!box_) return false;
   box_->setContentSize(plat::Size(0.75f * visibleSize_.width, 0.7f * visibleSize_.height));

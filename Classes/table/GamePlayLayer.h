@@ -24,6 +24,7 @@
 
 #include "Classes/game/Card.h"
 #include "Classes/game/GameMsgStruct.h"
+#include "Classes/game/Money.h"
 #include "Classes/table/TableGeometry.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
@@ -231,7 +232,7 @@ class GamePlayLayer : public plat::Layer {
   void updatePile(const std::vector<PileInfo>& piles);
   static std::vector<Card> getVectorOfCardsFromBaseCard(const std::vector<BaseCard>& cards);
   void updateDeckCountOfPlayer(const std::string& playerId);
-  void updatePlayerMoney(const std::string& playerId, int32_t amount);
+  void updatePlayerMoney(const std::string& playerId, money::Amount amount);
   void removeglowOnPlayerIfAny();
   // One fan of card backs per seated player, as a game starts.
   void drawBackgroundCards();

@@ -73,7 +73,7 @@ void GamePlayLayer::updateDeckCountOfPlayer(const std::string& playerId) {
   if (view_) view_->updateDeckCountOfPlayer(playerId);
 }
 
-void GamePlayLayer::updatePlayerMoney(const std::string& playerId, int32_t amount) {
+void GamePlayLayer::updatePlayerMoney(const std::string& playerId, money::Amount amount) {
   if (view_) view_->updatePlayerMoney(playerId, amount);
 }
 

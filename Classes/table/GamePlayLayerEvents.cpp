@@ -10,11 +10,11 @@
 //   table left mid-sequence runs nothing late.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "Classes/app/AppController.h"
+#include "Classes/game/Money.h"
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -50,14 +50,6 @@ const char* loggedName(int code) {
   }
 }
 
-// A decimal text as an int; anything else counts as 0.
-int numberOr0(const std::string& text) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || value > INT32_MAX || value < INT32_MIN) return 0;
-  return static_cast<int>(value);
-}
-
 GamePlayLayer::AppliedEventWatcher& appliedEventWatcher() {
   static GamePlayLayer::AppliedEventWatcher watcher;
   return watcher;
@@ -78,14 +70,13 @@ int GamePlayLayer::applyAnimatedMoves() {
   if (const char* name = loggedName(code))
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "%s", name);
   if (const AppliedEventWatcher& watcher = appliedEventWatcher()) watcher(*this, *event);
-  OwnedRecord& item = event->getItem();
 
   switch (code) {
     case ANIMATE_AVATAR_DOWNLOADED:
-      if (const auto* playerId = item.get<std::string>()) updateWithDownloadedAvatar(*playerId);
+      if (const auto* playerId = event->record<std::string>()) updateWithDownloadedAvatar(*playerId);
       break;
     case ANIMATE_TABLE_UPDATE_RECEIVED:
-      if (const auto* seats = item.get<std::vector<PlayerInfoStruct>>()) {
+      if (const auto* seats = event->record<std::vector<PlayerInfoStruct>>()) {
         view_->createPlayerMap(*seats);
         for (const auto& [seat, player] : view_->getSpritesInfo()) addSprite(seat);
         replaceLeaveButton();
@@ -94,20 +85,20 @@ int GamePlayLayer::applyAnimatedMoves() {
       break;
     case 2:
     case ANIMATE_PLAYER_TURN_RECEIVED:
-      applyTurn(item.get<TurnReceivedStruct>());
+      applyTurn(event->record<TurnReceivedStruct>());
       break;
     case ANIMATE_HAND_CARDS:
     case ANIMATE_HAND_CARDS_REDRAW:
-      applyHand(item.get<CardInfo>());
+      applyHand(event->record<CardInfo>());
       break;
     case ANIMATE_CARD_THROWN_SUCCESS:
-      applyThrowAccepted(item.get<PileVector>());
+      applyThrowAccepted(event->record<PileVector>());
       break;
     case ANIMATE_WINNER_TURN:
-      if (const auto* trick = item.get<RoundResult>()) applyTrickEnd(*trick);
+      if (const auto* trick = event->record<RoundResult>()) applyTrickEnd(*trick);
       break;
     case ANIMATE_PILE_INFORMATION_RECEIVED:
-      if (const auto* record = item.get<PileVector>()) {
+      if (const auto* record = event->record<PileVector>()) {
         std::vector<PileModel> piles;
         for (const PileInfo& pile : record->piles) piles.emplace_back(pile);
         view_->setvectorOfPile(std::move(piles));
@@ -116,25 +107,25 @@ int GamePlayLayer::applyAnimatedMoves() {
       break;
     case ANIMATE_PILE_UPDATE:
       GameSoundManager::getInstance()->playCardMomentSound();
-      if (const auto* record = item.get<PileVector>()) applyPileUpdate(*record);
+      if (const auto* record = event->record<PileVector>()) applyPileUpdate(*record);
       break;
     case ANIMATE_TURN_MISSED:
-      if (const auto* record = item.get<PileVector>()) applyTurnMissed(*record);
+      if (const auto* record = event->record<PileVector>()) applyTurnMissed(*record);
       break;
     case ANIMATE_RESULT_SCENE:
-      applyFinalResult(item.get<ResultScreenInfo>());
+      applyFinalResult(event->record<ResultScreenInfo>());
       break;
     case AMIMATE_CHEAT_INFORMATION:
-      if (const auto* verdict = item.get<CheaterClaimedInfo>()) applyCheatVerdict(*verdict);
+      if (const auto* verdict = event->record<CheaterClaimedInfo>()) applyCheatVerdict(*verdict);
       break;
     case ANIMATE_GAME_START:
-      applyGameStart(item.get<GameStartInfo>());
+      applyGameStart(event->record<GameStartInfo>());
       break;
     case ANIMATE_PLAYER_INFO_SUCCESS:
-      if (const auto* info = item.get<GamePlayerInfoStruct>()) getPlayerInfo(info->playerId);
+      if (const auto* info = event->record<GamePlayerInfoStruct>()) getPlayerInfo(info->playerId);
       break;
     case ANIMATE_CHAT_ACTION:
-      if (const auto* action = item.get<GameChatActionStruct>()) onGameChatSetAction(*action);
+      if (const auto* action = event->record<GameChatActionStruct>()) onGameChatSetAction(*action);
       break;
     case ANIMATE_GAME_OVER:
       runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([]() {
@@ -350,7 +341,9 @@ void GamePlayLayer::applyTurnMissed(const PileVector& record) {
 void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
   if (!verdict.result) {
     view_->setTableBasicInfo(verdict.messages);
-    updatePlayerMoney(verdict.claimer, numberOr0(view_->getCheatAmount()));
+    // Read as the table model reads it; digits beyond 64 bits change nothing.
+    if (std::optional<int64_t> amount = money::parse(view_->getCheatAmount()))
+      updatePlayerMoney(verdict.claimer, *amount);
   }
   m_cheatPopupTime += SpecialFunctionalityPopUp::showSeconds(verdict.displayTime);
   const float total = m_cheatPopupTime;
@@ -377,12 +370,15 @@ void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
   const std::map<int, Player*> seats = view_->getSpritesInfo();
   // No seats, no shares: nothing is divided by zero.
   if (!seats.empty()) {
-    const int decks = numberOr0(view_->getDeckCount());
-    const long long perPlayer = static_cast<long long>(kCardsInADeck) * decks / static_cast<long long>(seats.size());
-    const int boot = numberOr0(view_->getBootValue());
+    // Read as the table model reads them; digits beyond 64 bits deal no
+    // cards and take no boot.
+    const std::optional<int64_t> decks = money::parse(view_->getDeckCount());
+    const std::optional<int64_t> cards = decks ? money::multiply(*decks, kCardsInADeck) : std::nullopt;
+    const long long perPlayer = cards ? *cards / static_cast<long long>(seats.size()) : 0;
+    const std::optional<int64_t> boot = money::parse(view_->getBootValue());
     for (const auto& [index, player] : seats) {
       if (!player) continue;
-      updatePlayerMoney(player->getPlayerId(), boot);
+      if (boot) updatePlayerMoney(player->getPlayerId(), *boot);
       player->setCardCount(static_cast<int>(std::clamp(perPlayer, 0LL, static_cast<long long>(INT32_MAX))));
     }
   }

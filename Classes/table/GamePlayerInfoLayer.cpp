@@ -23,6 +23,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ plat::Button* profileButton(const std::string& picture, const std::string& title
 }  // namespace
 
 GamePlayerInfoLayer* GamePlayerInfoLayer::createPlayerInfoLayer(Player* player, MainView* view) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) GamePlayerInfoLayer();
   if (!layer || !layer->init() || !player) {
     delete layer;

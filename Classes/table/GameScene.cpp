@@ -7,6 +7,8 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ bool networkAvailable() {
 }  // namespace
 
 plat::Scene* GameScene::createScene(MainView* view) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scene* scene = plat::Scene::create();
   if (GameScene* layer = GameScene::create()) {
     layer->view_ = view;
@@ -45,9 +48,7 @@ GamePlayLayer* GameScene::getGamePlayLayer() const {
 }
 
 GamePlayLayer* GameScene::runningTableLayer() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getChildrenCount() < 2) return nullptr;
-  auto* table = dynamic_cast<GameScene*>(scene->getChildren()[1]);
+  auto* table = dynamic_cast<GameScene*>(plat::screen::mainLayer());
   return table ? table->getGamePlayLayer() : nullptr;
 }
 

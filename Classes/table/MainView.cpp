@@ -15,6 +15,8 @@
 #include "GameLib/services/foundation/Log.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ MainView::~MainView() { detachScene(); }
 // ---------------------------------------------------------------- entering
 
 void MainView::createGame(Game* game) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!game) {
     logDebug("RETURNED FROM HERE----1");
     logDebug("RETURNED FROM HERE");
@@ -51,8 +54,7 @@ void MainView::createGame(Game* game) {
   setGame(game);
 
   plat::Scene* scene = GameScene::createScene(this);
-  const auto& children = scene->getChildren();
-  setGameScene(children.size() > 1 ? dynamic_cast<GameScene*>(children[1]) : nullptr);
+  setGameScene(dynamic_cast<GameScene*>(plat::screen::mainLayerOf(scene)));
   plat::Director::getInstance()->replaceScene(scene);
   handCardShape_ = game->getHandCardsShape();
 
@@ -109,6 +111,7 @@ void MainView::queueHere(GameAnimationEvent event, OwnedRecord record) {
 // ---------------------------------------------------------------- copying
 
 void MainView::setGame(Game* game) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!game || inBackground()) return;
   logDebug("IN SET GAME");
 
@@ -243,6 +246,7 @@ std::string MainView::getTableeState() const { return tableStateName(tableState_
 // ---------------------------------------------------------------- view events
 
 void MainView::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!event) return;
   const int code = static_cast<int>(event->getEvent());
   animations_.push_back(std::move(event));
@@ -258,6 +262,7 @@ void MainView::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) {
 }
 
 std::unique_ptr<GameAnimation> MainView::removeAnimationArrayFirstElem() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (animations_.empty()) return nullptr;
   std::unique_ptr<GameAnimation> head = std::move(animations_.front());
   animations_.pop_front();
@@ -314,11 +319,11 @@ Player* MainView::getPlayerInfo(const std::string& playerId) const {
   return nullptr;
 }
 
-void MainView::updatePlayerMoney(const std::string& playerId, int32_t amount) {
+void MainView::updatePlayerMoney(const std::string& playerId, money::Amount amount) {
   Player* player = getPlayerInfo(playerId);
   if (!player) return;
   const std::optional<int64_t> money = money::parse(player->getMoney());
-  const std::optional<int64_t> left = money ? money::subtract(*money, amount) : std::nullopt;
+  const std::optional<int64_t> left = money ? money::subtract(*money, amount.value()) : std::nullopt;
   if (!left) {
     logger()->writeLog(zorva::Log::LOG_ERROR, kTag, "money of a seat out of range; unchanged");
     return;

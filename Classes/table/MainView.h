@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Classes/game/Card.h"
+#include "Classes/game/Money.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -126,7 +127,7 @@ class MainView : public sigslot::has_slots<> {
   // The seated player's money drops by `amount` (checked 64-bit arithmetic:
   // money text that is not a number counts as 0, an overflow changes
   // nothing).
-  void updatePlayerMoney(const std::string& playerId, int32_t amount);
+  void updatePlayerMoney(const std::string& playerId, money::Amount amount);
   // One card less (not below 0).
   void updateDeckCountOfPlayer(const std::string& playerId);
   // `count` cards more.

@@ -21,6 +21,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void scaleToWidth(plat::Node* node, float reference, float factor) {
 }  // namespace
 
 ResultScene* ResultScene::createScene(const ResultScreenInfo& info) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) ResultScene();
   if (!layer || !layer->setUp(info)) {
     delete layer;

@@ -14,6 +14,7 @@
 #include "platform/engine/Layer.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ plat::Sprite* tabPicture(const std::string& key) {
 }  // namespace
 
 SlideLeaderBoardLayer* SlideLeaderBoardLayer::createLeaderBoard(MainView*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* panel = new (std::nothrow) SlideLeaderBoardLayer();
   if (!panel || !panel->init()) {
     delete panel;

@@ -20,6 +20,7 @@
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ plat::Button* menuButton(const plat::Size& size) {
 }  // namespace
 
 SlidingMenu* SlidingMenu::createLayer(MainView*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* menu = new (std::nothrow) SlidingMenu();
   if (!menu || !menu->init()) {
     delete menu;

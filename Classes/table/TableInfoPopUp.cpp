@@ -16,6 +16,7 @@
 #include "platform/engine/Layer.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ plat::Node* picture9(const std::string& key, const plat::Size& size) {
 
 }  // namespace
 
-TableInfoPopUp* TableInfoPopUp::createPopUp() { return create(); }
+TableInfoPopUp* TableInfoPopUp::createPopUp() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return create();
+}
 
 bool TableInfoPopUp::init() {
   if (!plat::Layer::init()) return false;

@@ -4,6 +4,7 @@
 #include "GameLib/services/device/GameHelper.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EffectPlayer.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr const char* kClose = "12_Close";
 }  // namespace
 
 GameSoundManager* GameSoundManager::getInstance() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!g_instance) g_instance = new GameSoundManager();
   return g_instance;
 }

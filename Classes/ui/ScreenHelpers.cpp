@@ -8,7 +8,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Label.h"
-#include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
 
 namespace {
 
@@ -212,11 +212,7 @@ std::string ScreenHelpers::getTrimmedStringToFitIn(const std::string& text, floa
 
 // ---------------------------------------------------------------- host layers
 
-plat::Node* ScreenHelpers::getMainLayer() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getChildrenCount() < 2) return nullptr;
-  return scene->getChildren()[1];
-}
+plat::Node* ScreenHelpers::getMainLayer() { return plat::screen::mainLayer(); }
 
 plat::Node* ScreenHelpers::getDialogHostLayer() {
   plat::Node* main = getMainLayer();

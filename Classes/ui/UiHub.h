@@ -19,7 +19,7 @@ class UiHub {
   virtual ~UiHub() = default;
 
   static void install(UiHub* hub);
-  static UiHub* installed();
+  static UiHub* installed(const char* caller = __builtin_FUNCTION());
 
   // Set while the app is in the background (sounds and vibration are skipped).
   virtual bool IsApplicationRunningInBackground() = 0;

@@ -18,6 +18,7 @@
 #include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/Jid.h"
 #include "GameLib/xmpp/MessageReceivedType.h"
+#include "platform/MainThread.h"
 
 struct CPPFriendsList;
 struct CPPAdminMessage;
@@ -33,7 +34,10 @@ class SessionHub {
   virtual ~SessionHub() = default;
 
   static void install(SessionHub* hub) { installed_ = hub; }
-  static SessionHub* installed() { return installed_; }
+  static SessionHub* installed(const char* caller = __builtin_FUNCTION()) {
+    TIVOKA_MAIN_THREAD_ONLY_FROM("SessionHub::installed", caller);
+    return installed_;
+  }
 
   // Dialogs and the current table.
   virtual void showMessageDialog(const std::string& /*text*/) {}

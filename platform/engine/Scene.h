@@ -1,5 +1,5 @@
 // A top-level screen. Its first child is the camera, so the screen's main
-// layer, added next, is child 1: the hub and the screens rely on that index.
+// layer, added next, is child 1 (plat::screen::mainLayerOf finds it).
 #pragma once
 
 #include "platform/engine/Node.h"

@@ -44,6 +44,8 @@
 #include "platform/engine/LayoutCheck.h"
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
+#include "platform/host/AutoPlayer.h"
 #include "platform/host/HostSession.h"
 #include "platform/host/TrickLog.h"
 
@@ -78,58 +80,27 @@ constexpr int64_t kProfileStillMs = 2000;
 // From the lobby to the card the server stored, at most.
 constexpr int64_t kCardLimitMs = 15000;
 
-plat::Node* runningScreen() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  return scene && scene->getChildrenCount() > 1 ? scene->getChildren()[1] : nullptr;
-}
-
 template <class T>
 T* screenOf() {
-  return dynamic_cast<T*>(runningScreen());
+  return dynamic_cast<T*>(plat::screen::mainLayer());
 }
 
-void walk(plat::Node* node, const std::function<bool(plat::Node*)>& visit) {
-  if (!node || !visit(node)) return;
-  for (plat::Node* child : node->getChildren()) walk(child, visit);
-}
-
-bool isShown(const plat::Node* node) {
-  if (!node || !node->isRunning()) return false;
-  for (const plat::Node* n = node; n; n = n->getParent())
-    if (!n->isVisible()) return false;
-  return true;
-}
+using plat::screen::boxOnScreen;
+using plat::screen::isShown;
 
 template <class T>
 T* findShown() {
-  T* found = nullptr;
-  walk(plat::Director::getInstance()->getRunningScene(), [&](plat::Node* n) {
-    if (found) return false;
-    if (auto* hit = dynamic_cast<T*>(n); hit && isShown(hit)) found = hit;
-    return true;
-  });
-  return found;
+  return static_cast<T*>(plat::screen::findFirst(plat::Director::getInstance()->getRunningScene(),
+                                                  [](plat::Node* n) { return dynamic_cast<T*>(n) && isShown(n); }));
 }
 
 plat::Label* findLabel(const std::string& text) {
-  plat::Label* found = nullptr;
-  walk(plat::Director::getInstance()->getRunningScene(), [&](plat::Node* n) {
-    if (found) return false;
-    auto* label = dynamic_cast<plat::Label*>(n);
-    if (label && label->getString() == text && isShown(label)) found = label;
-    return true;
-  });
-  return found;
+  return plat::screen::findLabel(plat::Director::getInstance()->getRunningScene(), text, true);
 }
 
 bool sameBox(const plat::Rect& a, const plat::Rect& b) {
   return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
          a.size.height == b.size.height;
-}
-
-plat::Rect boxOnScreen(const plat::Node* node) {
-  const plat::Size& s = node->getContentSize();
-  return node->getNodeToWorldTransform().apply(plat::Rect(0, 0, s.width, s.height));
 }
 
 std::vector<std::string> lastLinesOf(const std::string& path, size_t count) {
@@ -223,12 +194,10 @@ class Driver {
   // Taps the middle of a shown button of that name once it has been shown
   // `afterMs` (the lobby's buttons bob forever).
   bool tapNamedAfter(const std::string& name, int64_t afterMs) {
-    plat::Node* found = nullptr;
-    walk(plat::Director::getInstance()->getRunningScene(), [&](plat::Node* n) {
-      if (found) return false;
-      if (n->getName() == name && dynamic_cast<plat::Button*>(n) && isShown(n)) found = n;
-      return true;
-    });
+    plat::Node* found =
+        plat::screen::findFirst(plat::Director::getInstance()->getRunningScene(), [&](plat::Node* n) {
+          return n->getName() == name && dynamic_cast<plat::Button*>(n) && isShown(n);
+        });
     return tapWhenShownFor(found, name, afterMs, shownSince_);
   }
   void drag(const plat::Vec2& from, const plat::Vec2& to) {
@@ -537,12 +506,11 @@ class GameRun {
     if (moments_.result && !driver_.snapshot("result")) return "a snapshot could not be written";
     // What it shows, in the order it is drawn: headings, names, money, notes.
     std::string shown;
-    walk(findShown<ResultScene>(), [&](plat::Node* n) {
-      auto* label = dynamic_cast<plat::Label*>(n);
-      if (label && isShown(label) && !label->getString().empty())
-        shown += (shown.empty() ? "" : " | ") + label->getString();
-      return true;
-    });
+    for (plat::Node* n : plat::screen::findAll(findShown<ResultScene>(), [](plat::Node* n) {
+           auto* label = dynamic_cast<plat::Label*>(n);
+           return label && isShown(label) && !label->getString().empty();
+         }))
+      shown += (shown.empty() ? "" : " | ") + static_cast<plat::Label*>(n)->getString();
     std::printf("  result screen   : %s\n", shown.c_str());
     std::printf("  result screen   : shown; back key\n");
     driver_.backKey();
@@ -586,14 +554,6 @@ class GameRun {
   int64_t turnShownAt_ = 0;
   SessionWatch session_;
 };
-
-// Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
-int rankOf(const Card& card) {
-  const int value = card.getvalue() == 1 ? 14 : card.getvalue();
-  return value * 10 + card.getsuit();
-}
-
-bool isAceOfSpades(const Card& card) { return card.getsuit() == ESpade && card.getvalue() == 1; }
 
 // The turn shown is the local player's.
 bool isMyTurn(GamePlayLayer& layer) {
@@ -643,31 +603,17 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
   if (const std::vector<PileModel>* piles = view->getPiles())
     for (const PileModel& pile : *piles)
       if (pile.getTag() == GamePlayLayer::kThrowPileTag) trick = pile.cards();
-  CardSprite* chosen = nullptr;
-  const Card* chosenCard = nullptr;
-  // The bots' rule: lead the ace of spades while it is held, else the lowest;
-  // follow with the lowest of the suit; laad with the highest.
+  std::vector<CardSprite*> sprites;
+  std::vector<Card> hand;
   for (CardSprite* sprite : layer.getVectorOfCardSprite()) {
     const Card* card = sprite ? sprite->getCard() : nullptr;
     if (!card) continue;
-    const bool follows = !trick.empty() && card->getsuit() == trick.front().getsuit();
-    bool better = false;
-    if (!chosenCard) {
-      better = true;
-    } else if (trick.empty()) {
-      const bool ace = isAceOfSpades(*card);
-      better = ace || (!isAceOfSpades(*chosenCard) && rankOf(*card) < rankOf(*chosenCard));
-    } else {
-      const bool chosenFollows = chosenCard->getsuit() == trick.front().getsuit();
-      if (follows != chosenFollows) better = follows;
-      else if (follows) better = rankOf(*card) < rankOf(*chosenCard);
-      else better = rankOf(*card) > rankOf(*chosenCard);
-    }
-    if (better) {
-      chosen = sprite;
-      chosenCard = card;
-    }
+    sprites.push_back(sprite);
+    hand.push_back(*card);
   }
+  const int index = chooseCard(hand, trick);
+  CardSprite* chosen = index >= 0 ? sprites[static_cast<size_t>(index)] : nullptr;
+  const Card* chosenCard = index >= 0 ? &hand[static_cast<size_t>(index)] : nullptr;
   PileSprite* pile = layer.getPileSprite(GamePlayLayer::kThrowPileTag);
   if (!chosen || !pile) return false;
   const std::string name = cardName(chosenCard->getsuit(), chosenCard->getvalue());

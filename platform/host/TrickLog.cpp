@@ -171,7 +171,6 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
   }
   // The trick before has landed by now: its sequence is the next event's wait.
   if (!rebuilt && (countPending_ || rejoinCountPending_)) count(layer);
-  const OwnedRecord& item = event.getItem();
   switch (event.getEvent()) {
     case ANIMATE_GAME_START:
       // Offline the hand comes with the table; online its own event follows.
@@ -189,7 +188,7 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
       break;
     case ANIMATE_PILE_UPDATE:
     case ANIMATE_TURN_MISSED:
-      if (const auto* record = item.get<PileVector>()) {
+      if (const auto* record = event.record<PileVector>()) {
         played(layer, record->playerId, record->piles);
         const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
         if (event.getEvent() == ANIMATE_TURN_MISSED && mine && mine->getPlayerId() == record->playerId) ++myMissed_;
@@ -197,16 +196,16 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
       break;
     case ANIMATE_CARD_THROWN_SUCCESS:
       ++myThrows_;
-      if (const auto* record = item.get<PileVector>()) {
+      if (const auto* record = event.record<PileVector>()) {
         const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
         played(layer, mine ? mine->getPlayerId() : record->playerId, record->piles);
       }
       break;
     case ANIMATE_WINNER_TURN:
-      if (const auto* record = item.get<RoundResult>()) trickEnd(layer, *record);
+      if (const auto* record = event.record<RoundResult>()) trickEnd(layer, *record);
       break;
     case ANIMATE_RESULT_SCENE:
-      if (const auto* record = item.get<ResultScreenInfo>()) finalResult(layer, *record);
+      if (const auto* record = event.record<ResultScreenInfo>()) finalResult(layer, *record);
       break;
     default:
       break;

@@ -29,6 +29,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
 #include "platform/host/HostJava.h"
 #include "platform/host/HostPlay.h"
 #include "platform/host/HostSession.h"
@@ -37,8 +38,7 @@ namespace {
 
 // What the player would be looking at.
 std::string runningScreenName() {
-  plat::Scene* scene = plat::Director::getInstance()->getRunningScene();
-  plat::Node* screen = scene && scene->getChildrenCount() > 1 ? scene->getChildren()[1] : nullptr;
+  plat::Node* screen = plat::screen::mainLayer();
   if (dynamic_cast<ShowSplash*>(screen)) return "splash";
   if (dynamic_cast<ModeScene*>(screen)) return "online/offline choice";
   if (dynamic_cast<LoginScene*>(screen)) return "sign-in";

@@ -8,6 +8,7 @@
 #include "platform/engine/Layer.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenQuery.h"
 
 using plat::Director;
 using plat::EventTouch;
@@ -43,11 +44,7 @@ plat::Layer* EngineDriver::runEmptyScene() {
 
 plat::Scene* EngineDriver::scene() const { return Director::getInstance()->getRunningScene(); }
 
-plat::Node* EngineDriver::mainLayer() const {
-  plat::Scene* s = scene();
-  if (!s || s->getChildrenCount() < 2) return nullptr;
-  return s->getChildren()[1];
-}
+plat::Node* EngineDriver::mainLayer() const { return plat::screen::mainLayerOf(scene()); }
 
 void EngineDriver::touchDown(const plat::Vec2& point, int id) {
   Director::getInstance()->queueTouch(EventTouch::EventCode::BEGAN, id, point);
@@ -97,49 +94,28 @@ std::vector<plat::Node*> EngineDriver::findAll(const std::function<bool(plat::No
 
 std::vector<plat::Node*> EngineDriver::findAll(plat::Node* root,
                                                const std::function<bool(plat::Node*)>& match) {
-  std::vector<plat::Node*> found;
-  if (!root) return found;
-  std::function<void(plat::Node*)> walk = [&](plat::Node* n) {
-    if (match(n)) found.push_back(n);
-    for (plat::Node* child : n->getChildren()) walk(child);
-  };
-  walk(root);
-  return found;
+  return plat::screen::findAll(root, match);
 }
 
 plat::Node* EngineDriver::findByTag(plat::Node* root, int tag) {
-  auto all = findAll(root, [&](plat::Node* n) { return n->getTag() == tag; });
-  return all.empty() ? nullptr : all.front();
+  return plat::screen::findFirst(root, [&](plat::Node* n) { return n->getTag() == tag; });
 }
 
 plat::Node* EngineDriver::findByName(plat::Node* root, const std::string& name) {
-  auto all = findAll(root, [&](plat::Node* n) { return n->getName() == name; });
-  return all.empty() ? nullptr : all.front();
+  return plat::screen::findFirst(root, [&](plat::Node* n) { return n->getName() == name; });
 }
 
 plat::Label* EngineDriver::findLabel(plat::Node* root, const std::string& text) {
-  auto all = findAll(root, [&](plat::Node* n) {
-    auto* label = dynamic_cast<plat::Label*>(n);
-    return label && label->getString() == text;
-  });
-  return all.empty() ? nullptr : static_cast<plat::Label*>(all.front());
+  return plat::screen::findLabel(root, text);
 }
 
-plat::Rect EngineDriver::boxOnScreen(const plat::Node* node) {
-  const plat::Size& s = node->getContentSize();
-  return node->getNodeToWorldTransform().apply(plat::Rect(0, 0, s.width, s.height));
-}
+plat::Rect EngineDriver::boxOnScreen(const plat::Node* node) { return plat::screen::boxOnScreen(node); }
 
 plat::Vec2 EngineDriver::centreOnScreen(const plat::Node* node) {
   plat::Rect box = boxOnScreen(node);
   return plat::Vec2(box.getMidX(), box.getMidY());
 }
 
-bool EngineDriver::isShown(const plat::Node* node) {
-  if (!node || !node->isRunning()) return false;
-  for (const plat::Node* n = node; n; n = n->getParent())
-    if (!n->isVisible()) return false;
-  return true;
-}
+bool EngineDriver::isShown(const plat::Node* node) { return plat::screen::isShown(node); }
 
 }  // namespace testsupport

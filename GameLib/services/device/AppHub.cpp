@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/MainThread.h"
+
 namespace zorva {
 namespace {
 AppHub* g_hub = nullptr;
@@ -21,7 +23,10 @@ void setAppHub(AppHub* hub) {
   }
 }
 
-AppHub* appHub() { return g_hub; }
+AppHub* appHub(const char* caller) {
+  TIVOKA_MAIN_THREAD_ONLY_FROM("zorva::appHub", caller);
+  return g_hub;
+}
 
 void saveReferralCodeWhenHubExists(const std::string& code) {
   if (g_hub)

@@ -17,7 +17,7 @@ class AppHub {
 
 // Installing a hub hands it a referral code that arrived before it existed.
 void setAppHub(AppHub* hub);
-AppHub* appHub();
+AppHub* appHub(const char* caller = __builtin_FUNCTION());
 // Keeps the code for the hub when there is none yet (the latest code wins).
 void saveReferralCodeWhenHubExists(const std::string& code);
 

@@ -63,7 +63,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
       {"3 avatar ready", [] { return makeIncomingEvent(IN_AVATAR_READY, std::string("b@t")); },
        kUnchanged, {ANIMATE_AVATAR_DOWNLOADED},
        [](Game&, RecordingHub& hub) {
-         EXPECT_EQ("b@t", *hub.animations[0]->getItem().get<std::string>());
+         EXPECT_EQ("b@t", *hub.animations[0]->record<std::string>());
        }},
       {"4 players seated",
        [] {
@@ -80,7 +80,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
          // The own seat got a new player; my player stays the earlier one.
          EXPECT_NE(game.getSpritesInfo().at(0).get(), game.getMyPlayer());
          EXPECT_EQ(3u, game.getMyPlayer()->getHandCards()->size());
-         EXPECT_EQ(2u, hub.animations[0]->getItem().get<std::vector<PlayerInfoStruct>>()->size());
+         EXPECT_EQ(2u, hub.animations[0]->record<std::vector<PlayerInfoStruct>>()->size());
        }},
       {"5 own turn",
        [] {
@@ -93,7 +93,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
        [](Game& game, RecordingHub& hub) {
          EXPECT_TRUE(game.getTurnInfo()->getTurn());
          EXPECT_EQ(15000, game.getTurnInfo()->getTimeOut());
-         EXPECT_EQ("me@t", hub.animations[0]->getItem().get<TurnReceivedStruct>()->playerTurn);
+         EXPECT_EQ("me@t", hub.animations[0]->record<TurnReceivedStruct>()->playerTurn);
        }},
       {"5 another player's turn",
        [] {
@@ -211,7 +211,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
        },
        GAMESTATE_RESULT, {ANIMATE_RESULT_SCENE},
        [](Game& game, RecordingHub& hub) {
-         EXPECT_EQ(*hub.animations[0]->getItem().get<ResultScreenInfo>(), *game.getResultStruct());
+         EXPECT_EQ(*hub.animations[0]->record<ResultScreenInfo>(), *game.getResultStruct());
        }},
       {"14 without a record", [] { return makeIncomingEvent(IN_FINAL_RESULT); }, kUnchanged, {},
        [](Game& game, RecordingHub&) { EXPECT_EQ(nullptr, game.getResultStruct()); }},
@@ -231,7 +231,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
          EXPECT_DOUBLE_EQ(112, game.getTurnInfo()->getEndTime());
          EXPECT_EQ("900", game.getPotBalance());
          EXPECT_EQ("1000", game.getPlayerForId("c@t")->getMoney());
-         EXPECT_EQ("b@t", hub.animations[0]->getItem().get<CheaterClaimedInfo>()->cheater);
+         EXPECT_EQ("b@t", hub.animations[0]->record<CheaterClaimedInfo>()->cheater);
        }},
       {"15 a wrong claim costs the claimer",
        [] {
@@ -312,7 +312,7 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
        [] { return makeIncomingEvent(IN_PLAYER_INFO, playerInfo("b@t")); }, kUnchanged,
        {ANIMATE_PLAYER_INFO_SUCCESS},
        [](Game&, RecordingHub& hub) {
-         EXPECT_EQ("b@t", hub.animations[0]->getItem().get<GamePlayerInfoStruct>()->playerId);
+         EXPECT_EQ("b@t", hub.animations[0]->record<GamePlayerInfoStruct>()->playerId);
        }},
       {"49 block", [] { return makeIncomingEvent(IN_CHAT_ACTION_DONE, GameChatActionStruct{"t", "b@t", "block", ""}); },
        kUnchanged, {ANIMATE_CHAT_ACTION},
@@ -361,8 +361,8 @@ TEST_F(IncomingEvents, EachAnimationOfAThrowOwnsItsRecord) {
   game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_CONFIRMED, thrown));
   ASSERT_EQ((std::vector<int>{ANIMATE_CARD_THROWN_SUCCESS, ANIMATE_CARD_THROWN_SUCCESS}),
             hub.animationCodes());
-  const PileVector* first = hub.animations[0]->getItem().get<PileVector>();
-  const PileVector* second = hub.animations[1]->getItem().get<PileVector>();
+  const PileVector* first = hub.animations[0]->record<PileVector>();
+  const PileVector* second = hub.animations[1]->record<PileVector>();
   ASSERT_NE(nullptr, first);
   ASSERT_NE(nullptr, second);
   EXPECT_NE(first, second);

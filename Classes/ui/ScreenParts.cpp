@@ -1,4 +1,4 @@
-#include "Classes/app/ScreenParts.h"
+#include "Classes/ui/ScreenParts.h"
 
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
