@@ -25,6 +25,9 @@ if(TIVOKA_TESTING_BUILD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(TIVOKA_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 function(tivoka_optional_subdirectory dir)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)

@@ -104,30 +104,46 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
                                     unsigned mode) const {
   std::string tmp = path + ".tmpXXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
+  if (fd < 0) {
+    noteWriteFailure(path, errno);
+    return false;
+  }
+  int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
   const char* p = contents.data();
   size_t left = contents.size();
-  while (ok && left > 0) {
+  while (error == 0 && left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      error = errno;
       break;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(tmp.c_str());
+    noteWriteFailure(path, error);
     return false;
   }
   // The rename lives in the folder: until the folder is synced a power cut
   // can bring back the old entry, or none at all.
-  return syncFolderOf(path);
+  if (syncFolderOf(path)) return true;
+  noteWriteFailure(path, errno);
+  return false;
+}
+
+void FileUtils::noteWriteFailure(const std::string& path, int error) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!firstWriteFailure_) firstWriteFailure_ = WriteFailure{path, error};
+}
+
+std::optional<FileUtils::WriteFailure> FileUtils::firstWriteFailure() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return firstWriteFailure_;
 }
 
 bool FileUtils::syncFolderOf(const std::string& path) {
@@ -139,8 +155,10 @@ bool FileUtils::syncFolderOf(const std::string& path) {
   do rc = ::fsync(fd);
   while (rc != 0 && errno == EINTR);
   // Some file systems cannot sync a folder at all; there is nothing to wait for.
-  const bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
+  const int error = rc == 0 ? 0 : errno;
+  const bool ok = rc == 0 || error == EINVAL || error == ENOTSUP;
   ::close(fd);
+  errno = error;  // what a caller reports
   return ok;
 }
 

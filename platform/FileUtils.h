@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,22 @@ class FileUtils {
   // Creates every missing folder of the path with the given mode.
   bool createDirectories(const std::string& path, unsigned mode = 0700) const;
 
+  // The first write through writeFileAtomically that failed in this process:
+  // the file and the error (errno). A full or read-only folder shows here at
+  // once, whoever tried to write; the host stops its run on it.
+  struct WriteFailure {
+    std::string path;
+    int error = 0;
+  };
+  std::optional<WriteFailure> firstWriteFailure() const;
+
  private:
   FileUtils() = default;
   mutable std::mutex mutex_;
   std::string writablePath_;
   std::vector<std::string> searchPaths_;
+  void noteWriteFailure(const std::string& path, int error) const;
+  mutable std::optional<WriteFailure> firstWriteFailure_;
 };
 
 }  // namespace plat

@@ -11,9 +11,19 @@ while read -r pkg; do
   fi
 done < "$here/packages.txt"
 [[ ${#missing[@]} -eq 0 ]] && exit 0
-echo "installing: ${missing[*]}"
 sudo=""
-[[ $(id -u) -ne 0 ]] && sudo="sudo"
+if [[ $(id -u) -ne 0 ]]; then
+  # Installing needs root: through sudo, or by hand.
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "these Debian packages are missing: ${missing[*]}" >&2
+    echo "installing them needs root and there is no sudo here; as root, run:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    echo "or, as root, $here/deps.sh; then run this again" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+echo "installing (needs root${sudo:+, through sudo}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 if ! $sudo apt-get install -y -q "${missing[@]}"; then
   $sudo apt-get update -q

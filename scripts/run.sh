@@ -15,17 +15,26 @@
 # The options go to the host (tivoka --help lists them: --seed, --snapshot-at,
 # --trick-log, --limit-seconds, ...). The writable folder is $TIVOKA_HOME when
 # set, else a fresh build/home/.
+#
+# JOBS=N builds with N jobs (default: every core); the compiler's lines go to
+# build/logs/release.log. TIVOKA_WERROR=ON fails the build on a warning.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/common.sh"
 online=0
 if [ "${1:-}" = --online ]; then
   online=1
   shift
 fi
-"$root/scripts/deps.sh"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tivoka
+if [ -x "$build/platform/host/tivoka" ]; then
+  say "run.sh: brings the build in build/release up to date ($jobs jobs), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
+else
+  say "run.sh: installs what is missing, builds the game in build/release ($jobs jobs; a first build takes about 4 to 8 minutes), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
+fi
+"$root/scripts/deps.sh"
+configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF "$(werror_flag)"
+build "$build" tivoka
 if [ -z "${TIVOKA_HOME:-}" ]; then
   export TIVOKA_HOME="$root/build/home"
   rm -rf "$TIVOKA_HOME"

@@ -11,15 +11,8 @@ class Scene;
 
 namespace hub {
 
-template <typename... Args>
-void logDebug(const char* tag, const char* format, Args... args) {
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, format, args...);
-}
-
-template <typename... Args>
-void logError(const char* tag, const char* format, Args... args) {
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, tag, format, args...);
-}
+using zorva::logDebug;
+using zorva::logError;
 
 // The running scene's main layer as a T, or null.
 template <class T>

@@ -3,9 +3,7 @@
 // queued events one at a time.
 //
 // The layer is declared once here; its operations are defined in one source
-// file per part of the screen, named beside each group below. A group whose
-// file is GamePlayLayerPending.cpp has stand-in bodies (they do nothing) until
-// that part of the screen is built.
+// file per part of the screen, named beside each group below.
 //
 // Why-notes:
 // - The layer reaches the view controller only through the pointer it holds,
@@ -63,6 +61,10 @@ class GamePlayLayer : public plat::Layer {
   static constexpr int kSeatTagBase = 4000;
   static constexpr int kSeatZ = 2;
   static constexpr float kPacingIntervalSec = 0.01f;
+  // The shortest pause after a trick end before the next event is applied
+  // (an offline laad in which a player finished); every other trick end
+  // pauses longer.
+  static constexpr float kShortestTrickEndSec = 0.9f;
   static constexpr const char* kPacingKey = "updateGame";
   static constexpr const char* kEnteredEvent = "ShowErrorPopUp";
   static constexpr const char* kLeaveTableText = "LEAVE TABLE";
@@ -296,7 +298,7 @@ class GamePlayLayer : public plat::Layer {
   void processMessageVector(float dt);
   void processMessage(const std::string& text);
 
-  // ===== leaderboard, table information, profile (GamePlayLayerPending.cpp until built) =====
+  // ===== leaderboard, profile (GamePlayLayerChat.cpp), table information (GamePlayLayerControls.cpp) =====
   void refreshLeaderboard();
   // Opens the table information popup on the next frame.
   void showBasicInfo(const GameStartInfo& info);

@@ -103,7 +103,7 @@ void GamePlayLayer::applyTrickEnd(const RoundResult& record) {
   } else if (offline) {
     sequence = plat::Sequence::create(rank, wait(0.01f), fly, laad, wait(0.1f), clear, wait(0.3f), intoHand, wait(0.2f),
                                       countUp);
-    delay = 0.9f;
+    delay = kShortestTrickEndSec;
   } else {
     sequence = plat::Sequence::create(rank, wait(1.0f), fly, laad, wait(0.1f), clear, wait(0.7f), intoHand, wait(1.0f),
                                       countUp);

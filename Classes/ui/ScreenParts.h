@@ -46,9 +46,6 @@ void listenForKeyRelease(plat::Layer* layer,
 // A sequence of scale steps {scale, seconds}, each eased in at rate 2.
 plat::ActionInterval* easedScaleSteps(const std::vector<std::pair<float, float>>& steps);
 
-template <typename... Args>
-void logDebug(const char* tag, const char* format, Args... args) {
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, format, args...);
-}
+using zorva::logDebug;
 
 }  // namespace screens

@@ -2,6 +2,7 @@
 
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/XmppEngine.h"
+#include "GameLib/xmpp/session/CJabber.h"
 
 namespace {
 std::function<int()>& testSource() {
@@ -10,7 +11,16 @@ std::function<int()>& testSource() {
 }
 }  // namespace
 
-int serverSessionState() { return testSource() ? testSource()() : TaskManager::getInstance()->GetJabberState(); }
+int serverSessionState() {
+  if (testSource()) return testSource()();
+  const int state = TaskManager::getInstance()->GetJabberState();
+  // A sign-in just started has its thread before that thread has reported
+  // its first state: it is connecting, not logged out.
+  if (state == buzz::XmppEngine::STATE_NONE && CJabber::isJabberInitialised() &&
+      CJabber::getInstance()->isMainThreadActive())
+    return buzz::XmppEngine::STATE_START;
+  return state;
+}
 
 bool isServerSessionOpen() { return serverSessionState() == buzz::XmppEngine::STATE_OPEN; }
 

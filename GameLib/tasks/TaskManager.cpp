@@ -26,10 +26,7 @@ std::atomic<SessionHub*> SessionHub::installed_{nullptr};
 
 namespace {
 
-template <typename... Args>
-void logDebug(const char* tag, const char* format, Args... args) {
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, tag, format, args...);
-}
+using zorva::logDebug;
 
 std::string stored(const char* key) { return plat::UserDefault::getInstance()->getStringForKey(key); }
 

@@ -419,7 +419,7 @@ void XmppEngineImpl::FlushOutput() {
 }
 
 XmppEngineImpl::EnterExit::EnterExit(XmppEngineImpl* engine)
-    : engine_(engine), state_(engine->state_), error_(engine->error_code_) {
+    : engine_(engine), state_(engine->state_) {
   ++engine_->engine_entered_;
 }
 

@@ -111,7 +111,6 @@ class XmppEngineImpl : public XmppEngine {
    private:
     XmppEngineImpl* engine_;
     State state_;
-    Error error_;
   };
   friend class EnterExit;
 

@@ -30,6 +30,10 @@ void XmppPump::DoLogin(const XmppClientSettings& settings, AsyncSocket* socket,
 }
 
 void XmppPump::DoDisconnect() {
+  // A task started before the disconnect may still wait for its wake-up,
+  // queued behind it: it runs now, so what it sends goes out before the
+  // stream ends.
+  if (!AllChildrenDone()) RunTasks();
   if (!AllChildrenDone()) client_->Disconnect();
   OnStateChange(XmppEngine::STATE_CLOSED);
 }

@@ -48,6 +48,7 @@ Image* Image::create(int width, int height, const Color4B& fill) {
 
 bool Image::initWithSize(int width, int height, const Color4B& fill) {
   if (!sizeAllowed(width, height)) return fail("image size out of range");
+  changed();
   width_ = width;
   height_ = height;
   pixels_.resize(static_cast<size_t>(width) * height * 4);
@@ -64,6 +65,7 @@ bool Image::initWithSize(int width, int height, const Color4B& fill) {
 bool Image::initWithPixels(int width, int height, std::vector<uint8_t> pixels) {
   if (!sizeAllowed(width, height)) return fail("image size out of range");
   if (pixels.size() != static_cast<size_t>(width) * height * 4) return fail("pixel data of the wrong size");
+  changed();
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
@@ -72,6 +74,7 @@ bool Image::initWithPixels(int width, int height, std::vector<uint8_t> pixels) {
 }
 
 bool Image::fail(const std::string& why) {
+  changed();
   width_ = height_ = 0;
   pixels_.clear();
   error_ = why;
@@ -114,6 +117,7 @@ bool Image::decodePng(const unsigned char* data, size_t length) {
   }
   width_ = static_cast<int>(png.width);
   height_ = static_cast<int>(png.height);
+  changed();
   pixels_.swap(pixels);
   png_image_free(&png);
   error_.clear();
@@ -165,6 +169,7 @@ bool Image::decodeJpeg(const unsigned char* data, size_t length) {
   }
   width_ = w;
   height_ = h;
+  changed();
   pixels_.swap(*rows);
   delete rows;
   error_.clear();
@@ -205,11 +210,37 @@ Color4B Image::pixelAt(int x, int y) const {
 
 void Image::setPixel(int x, int y, const Color4B& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  changed();
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = c.r;
   p[1] = c.g;
   p[2] = c.b;
   p[3] = c.a;
+}
+
+uint8_t* Image::getData() {
+  changed();
+  return pixels_.data();
+}
+
+void Image::changed() {
+  std::lock_guard<std::mutex> hold(premultipliedLock_);
+  premultipliedMade_ = false;
+  premultiplied_.clear();
+}
+
+const uint8_t* Image::premultipliedData() const {
+  std::lock_guard<std::mutex> hold(premultipliedLock_);
+  if (!premultipliedMade_) {
+    premultiplied_.resize(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+      const unsigned a = pixels_[i + 3];
+      for (size_t k = 0; k < 3; ++k) premultiplied_[i + k] = static_cast<uint8_t>((pixels_[i + k] * a + 127) / 255);
+      premultiplied_[i + 3] = static_cast<uint8_t>(a);
+    }
+    premultipliedMade_ = true;
+  }
+  return premultiplied_.data();
 }
 
 }  // namespace plat

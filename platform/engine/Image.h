@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,15 @@ class Image : public Ref {
   int getHeight() const { return height_; }
   bool isEmpty() const { return width_ == 0 || height_ == 0; }
   const uint8_t* getData() const { return pixels_.data(); }
-  uint8_t* getData() { return pixels_.data(); }
+  // Drops the premultiplied copy: write through the pointer before that
+  // copy is next read.
+  uint8_t* getData();
   size_t getDataLen() const { return pixels_.size(); }
   Color4B pixelAt(int x, int y) const;
   void setPixel(int x, int y, const Color4B& c);
+  // The pixels with each colour channel multiplied by its alpha (rounded),
+  // made on first use and kept until the pixels change.
+  const uint8_t* premultipliedData() const;
   // Why the last decode failed ("" after success).
   const std::string& lastError() const { return error_; }
 
@@ -50,11 +56,16 @@ class Image : public Ref {
   bool decodePng(const unsigned char* data, size_t length);
   bool decodeJpeg(const unsigned char* data, size_t length);
   bool fail(const std::string& why);
+  void changed();
 
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
   std::string error_;
+  // Drawn from any thread: made once under the lock.
+  mutable std::mutex premultipliedLock_;
+  mutable std::vector<uint8_t> premultiplied_;
+  mutable bool premultipliedMade_ = false;
 };
 
 }  // namespace plat

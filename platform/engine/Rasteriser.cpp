@@ -15,6 +15,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/TextPainter.h"
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "canvas pixels are r g b a bytes read as one word");
+
 namespace plat {
 
 namespace {
@@ -32,17 +34,10 @@ const float* unitOfByte() {
   return table.v;
 }
 
-// std::lround for 0 <= v < 256: v less its whole part is exact, so
-// rounding up from a half is exactly lround's half away from zero.
-inline uint8_t toByte(float v) {
-  const int whole = static_cast<int>(v);
-  return static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-}
-
 // The canvas of the thread's last picture, kept for its next one: a new
 // canvas of this size costs more in page faults than in drawing.
-std::vector<float>& spareCanvas() {
-  static thread_local std::vector<float> spare;
+std::vector<uint32_t>& spareCanvas() {
+  static thread_local std::vector<uint32_t> spare;
   return spare;
 }
 
@@ -75,18 +70,43 @@ class SampleCoverage {
   // no sample is inside. [*first, *last] holds every counted pixel; the
   // caller takes each of them (reads it and sets it back to 0) before the
   // next row.
-  bool row(int y, int* first, int* last) {
+  //
+  // When the row's samples all lie in one span crossed by upright edges,
+  // the pixels [*fullFirst, *fullLast] between its ends are wholly covered
+  // and left out of counts(); otherwise *fullFirst > *fullLast.
+  bool row(int y, int* first, int* last, int* fullFirst, int* fullLast) {
     lo_ = pixels_;
     hi_ = -1;
+    spans_ = 0;
+    fullFrom_ = 0;
+    fullTo_ = -1;
+    *fullFirst = 0;
+    *fullLast = -1;
     const float cy = y + 0.5f;
     active_.clear();
     for (const Edge& e : edges_)
       if (e.yhi > cy - 0.375f && e.ylo <= cy + 0.375f) active_.push_back(&e);
     if (active_.empty()) return false;
-    for (int k = 0; k < 4; ++k) sampleRow(cy - 0.375f + k * 0.25f);
+    // Upright edges that run through all four sample rows cross each of them
+    // at the same samples: one sample row counts four times.
+    bool same = true;
+    for (const Edge* e : active_) same = same && e->a.x == e->b.x && e->ylo <= cy - 0.375f && e->yhi > cy + 0.375f;
+    if (same) sampleRow(cy - 0.375f, 4);
+    else
+      for (int k = 0; k < 4; ++k) sampleRow(cy - 0.375f + k * 0.25f, 1);
     if (hi_ < lo_) return false;
+    if (same && spans_ == 1 && fullFrom_ <= fullTo_) {
+      // Take the whole pixels' steps back out.
+      steps_[static_cast<size_t>(fullFrom_)] -= 16;
+      steps_[static_cast<size_t>(fullTo_ + 1)] += 16;
+      *fullFirst = fullFrom_;
+      *fullLast = fullTo_;
+    }
     int run = 0;
     for (int p = lo_; p <= hi_; ++p) {
+      // Nothing steps inside a lone span's whole pixels.
+      if (p == *fullFirst) p = *fullLast + 1;
+      if (p > hi_) break;
       run += steps_[static_cast<size_t>(p)];
       steps_[static_cast<size_t>(p)] = 0;
       counts_[static_cast<size_t>(p)] += run;
@@ -108,7 +128,7 @@ class SampleCoverage {
     return cx - 0.375f + (j & 3) * 0.25f;
   }
 
-  void sampleRow(float sy) {
+  void sampleRow(float sy, int weight) {
     crossings_.clear();
     for (const Edge* e : active_) {
       const Vec2& a = e->a;
@@ -145,26 +165,32 @@ class SampleCoverage {
     for (const Crossing& c : crossings_) winding += c.dir;
     int from = 0;
     for (const Crossing& c : crossings_) {
-      if (winding != 0 && c.sample > from) addSpan(from, c.sample);
+      if (winding != 0 && c.sample > from) addSpan(from, c.sample, weight);
       winding -= c.dir;
       from = c.sample;
     }
   }
 
-  // Samples [from, to) of this sample row are inside.
-  void addSpan(int from, int to) {
+  // Samples [from, to) of this sample row are inside, counted `weight` times.
+  void addSpan(int from, int to, int weight) {
     const int p = from >> 2, q = (to - 1) >> 2;
     lo_ = std::min(lo_, p);
     hi_ = std::max(hi_, q);
     if (p == q) {
-      counts_[static_cast<size_t>(p)] += to - from;
+      counts_[static_cast<size_t>(p)] += (to - from) * weight;
+      ++spans_;
+      fullFrom_ = 0;
+      fullTo_ = -1;
       return;
     }
-    counts_[static_cast<size_t>(p)] += 4 - (from & 3);
-    counts_[static_cast<size_t>(q)] += ((to - 1) & 3) + 1;
+    counts_[static_cast<size_t>(p)] += (4 - (from & 3)) * weight;
+    counts_[static_cast<size_t>(q)] += (((to - 1) & 3) + 1) * weight;
     // The whole pixels between get 4 each, summed once per pixel row.
-    steps_[static_cast<size_t>(p + 1)] += 4;
-    steps_[static_cast<size_t>(q)] -= 4;
+    steps_[static_cast<size_t>(p + 1)] += 4 * weight;
+    steps_[static_cast<size_t>(q)] -= 4 * weight;
+    ++spans_;
+    fullFrom_ = p + 1;
+    fullTo_ = q - 1;
   }
 
   struct Crossing {
@@ -177,6 +203,7 @@ class SampleCoverage {
   std::vector<Crossing> crossings_;
   std::vector<int> counts_, steps_;
   int lo_ = 0, hi_ = -1;
+  int spans_ = 0, fullFrom_ = 0, fullTo_ = -1;  // the last span's whole pixels
 };
 
 std::vector<Vec2> rectPoints(const Rect& r) {
@@ -196,15 +223,57 @@ inline Pixel load(const float* p) {
   return v;
 }
 
+// Canvas pixels are premultiplied r g b a bytes, one 32-bit word (r lowest).
+inline uint32_t word(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline uint32_t alphaOf(uint32_t c) { return c >> 24; }
+
+// A premultiplied colour (channels 0 to 1) to bytes, each rounded.
+inline uint32_t packed(const Pixel& p) {
+#if defined(__SSE2__)
+  __m128 v;
+  std::memcpy(&v, &p, sizeof v);
+  v = _mm_mul_ps(_mm_max_ps(_mm_min_ps(v, _mm_set1_ps(1.0f)), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i whole = _mm_cvtps_epi32(v);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, whole), whole)));
+#else
+  uint32_t out = 0;
+  for (int k = 0; k < 4; ++k)
+    out |= static_cast<uint32_t>(std::lround(std::max(0.0f, std::min(1.0f, p[k])) * 255)) << (8 * k);
+  return out;
+#endif
+}
+
+// Every channel times k / 256 (k from 0 to 256), rounded.
+inline uint32_t scaled(uint32_t c, uint32_t k) {
+  const uint32_t rb = (((c & 0x00ff00ffu) * k + 0x00800080u) >> 8) & 0x00ff00ffu;
+  const uint32_t ag = ((((c >> 8) & 0x00ff00ffu) * k + 0x00800080u) >> 8) & 0x00ff00ffu;
+  return rb | ag << 8;
+}
+
+// s over d, both premultiplied: s + d (255 - s alpha) / 255, rounded. No
+// channel carries into the next: s's channels are at most its alpha.
+inline uint32_t over(uint32_t s, uint32_t d) {
+  const uint32_t keep = 255 - alphaOf(s);
+  uint32_t rb = (d & 0x00ff00ffu) * keep + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  uint32_t ag = ((d >> 8) & 0x00ff00ffu) * keep + 0x00800080u;
+  ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  return s + (rb | ag << 8);
+}
+
 // Shades give the colours (premultiplied) at the centres of a run of canvas
 // pixels: on row y, the box's pixels first to last (counted from its left
 // edge) into out[first .. last].
 struct SolidShade {
   static constexpr bool kUniform = true;
-  Pixel colour;
-  explicit SolidShade(const Color4F& c) : colour(pixelOf(c)) {}
-  Pixel uniform() const { return colour; }
-  void shadeRow(int, int, int, Pixel*) const {}
+  uint32_t colour;
+  explicit SolidShade(const Color4F& c) : colour(packed(pixelOf(c))) {}
+  uint32_t uniform() const { return colour; }
+  void shadeRow(int, int, int, uint32_t*) const {}
 };
 
 // One point of a picture sampled bilinearly, clamped to a part of it: the
@@ -215,18 +284,37 @@ struct Tap {
   float rest;  // 1 - w
 };
 
+// Whole-number floor for the clamped, small values sampling meets.
+inline int floorOf(float v) {
+  const int i = static_cast<int>(v);
+  return i > v ? i - 1 : i;
+}
+
 // `at` (picture pixels) kept inside [lo, hi], between pixels 0 and size - 1.
-Tap tapOf(float at, float lo, float hi, int size) {
+inline Tap tapOf(float at, float lo, float hi, int size) {
   // Clamped to the part's pixel centres, then between the two nearest pixels.
   const float minV = lo + 0.5f, maxV = hi - 0.5f;
   const float v = std::max(minV, std::min(std::max(minV, maxV), at)) - 0.5f;
-  const int v0 = static_cast<int>(std::floor(v));
+  const int v0 = floorOf(v);
   const float f = v - v0;
   Tap t;
   t.first = std::max(0, std::min(size - 1, v0));
   t.second = std::max(0, std::min(size - 1, v0 + 1));
   t.w = f;
   t.rest = 1 - f;
+  return t;
+}
+
+// A tap within 1/256 of a pixel centre takes that pixel alone (no channel
+// moves by as much as half a step), so pictures drawn at their own size on
+// whole pixels are copied.
+inline Tap snapped(Tap t) {
+  constexpr float kNear = 1.0f / 256;
+  if (t.w < kNear) t.second = t.first;
+  else if (t.rest < kNear) t.first = t.second;
+  else return t;
+  t.w = 0;
+  t.rest = 1;
   return t;
 }
 
@@ -237,10 +325,36 @@ inline Pixel texel(const uint8_t* p) {
   return Pixel{unit[p[0]] * a, unit[p[1]] * a, unit[p[2]] * a, a};
 }
 
-// Along a picture row: the blend of a tap's two pixels.
-inline Pixel across(const uint8_t* row, const Tap& tx) {
-  return texel(row + static_cast<size_t>(tx.first) * 4) * tx.rest + texel(row + static_cast<size_t>(tx.second) * 4) * tx.w;
-}
+// How one axis of a destination maps onto picture pixels: one piece, or a
+// nine-slice's three side by side, each onto its own part of the picture,
+// inside which its samples stay.
+struct Axis {
+  int pieces = 0;
+  float from[3], to[3];     // destination coordinates, ascending
+  float start[3], end[3];   // the picture coordinates there
+  int size = 0;             // picture pixels along this axis
+
+  void add(float f, float t, float s, float e) {
+    if (pieces == 3) return;
+    from[pieces] = f;
+    to[pieces] = t;
+    start[pieces] = s;
+    end[pieces] = e;
+    ++pieces;
+  }
+  int pieceAt(float p) const {
+    int j = 0;
+    while (j + 1 < pieces && p >= to[j]) ++j;
+    return j;
+  }
+  // Picture pixels per destination point on piece j.
+  float scale(int j) const { return (end[j] - start[j]) / (to[j] - from[j]); }
+  Tap tap(float p) const {
+    const int j = pieceAt(p);
+    const float u = (p - from[j]) / (to[j] - from[j]);
+    return tapOf(start[j] + u * (end[j] - start[j]), std::min(start[j], end[j]), std::max(start[j], end[j]), size);
+  }
+};
 
 // A picture drawn over a destination rectangle: a canvas point is mapped
 // back to the rectangle and the picture sampled there; shrunk pictures
@@ -249,19 +363,42 @@ inline Pixel across(const uint8_t* row, const Tap& tx) {
 // When the transform keeps the axes, a column's place in the picture does
 // not depend on the row nor a row's on the column, so both come from
 // tables, and the blend along a picture row is kept for the canvas rows
-// that reuse that picture row.
+// that reuse that picture row; where every tap lands on a pixel the
+// picture's premultiplied bytes are copied. Turned pictures of one piece
+// step through the picture along each canvas row.
 class PictureShade {
  public:
   static constexpr bool kUniform = false;
-  Pixel uniform() const { return Pixel{}; }
+  uint32_t uniform() const { return 0; }
   // `whole`, when given, is the picture premultiplied (four floats a pixel).
-  PictureShade(const Image& image, const float* whole, const Rect& source, const Rect& dest,
-               const AffineTransform& back, const Color4F& tint, bool flipX, bool flipY, bool shrunk, int x0, int x1,
-               int y0)
-      : image_(image), whole_(whole), source_(source), dest_(dest), back_(back), tint_(tint), flipX_(flipX), flipY_(flipY),
-        shrunk_(shrunk), plainTint_(tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1),
+  PictureShade(const Image& image, const float* whole, const Axis& xs, const Axis& ys, const AffineTransform& back,
+               const Color4F& tint, bool shrunk, int x0, int x1, int y0)
+      : image_(image), whole_(whole), xs_(xs), ys_(ys), back_(back), tint_(tint), shrunk_(shrunk),
+        plainTint_(tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1),
         axisAligned_(back.b == 0 && back.c == 0), x0_(x0), width_(x1 - x0 + 1) {
-    if (!axisAligned_) return;
+    if (!plainTint_) {
+      auto k = [](float v) { return static_cast<uint32_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 256)); };
+      tintBy_[0] = k(tint.r * tint.a);
+      tintBy_[1] = k(tint.g * tint.a);
+      tintBy_[2] = k(tint.b * tint.a);
+      tintBy_[3] = k(tint.a);
+    }
+    if (!axisAligned_) {
+      stepping_ = whole_ && xs_.pieces == 1 && ys_.pieces == 1;
+      if (stepping_) {
+        // Canvas point to picture coordinates, one affine map.
+        const float kx = xs_.scale(0), ky = ys_.scale(0);
+        ax_ = back.a * kx;
+        bx_ = back.c * kx;
+        cx_ = xs_.start[0] + (back.tx - xs_.from[0]) * kx;
+        ay_ = back.b * ky;
+        by_ = back.d * ky;
+        cy_ = ys_.start[0] + (back.ty - ys_.from[0]) * ky;
+        clampX_ = clampOf(xs_);
+        clampY_ = clampOf(ys_);
+      }
+      return;
+    }
     // b and c are zeros and every canvas position is positive, so the other
     // coordinate changes not even the sign of their products.
     anyX_ = x0 + 0.5f;
@@ -270,13 +407,16 @@ class PictureShade {
     for (int v = 0; v < variants; ++v) columns_[v].resize(static_cast<size_t>(width_));
     columnLo_ = image.getWidth();
     columnHi_ = -1;
+    exactColumns_ = !shrunk;
     for (int i = 0; i < width_; ++i) {
       const float cx = (x0 + i) + 0.5f;
       if (shrunk) {
-        columns_[0][static_cast<size_t>(i)] = columnTap(back_.apply(Vec2(cx - 0.25f, anyY)).x);
-        columns_[1][static_cast<size_t>(i)] = columnTap(back_.apply(Vec2(cx + 0.25f, anyY)).x);
+        columns_[0][static_cast<size_t>(i)] = xs_.tap(back_.apply(Vec2(cx - 0.25f, anyY)).x);
+        columns_[1][static_cast<size_t>(i)] = xs_.tap(back_.apply(Vec2(cx + 0.25f, anyY)).x);
       } else {
-        columns_[0][static_cast<size_t>(i)] = columnTap(back_.apply(Vec2(cx, anyY)).x);
+        const Tap t = snapped(xs_.tap(back_.apply(Vec2(cx, anyY)).x));
+        columns_[0][static_cast<size_t>(i)] = t;
+        exactColumns_ = exactColumns_ && t.w == 0;
       }
       for (int v = 0; v < variants; ++v) {
         const Tap& t = columns_[v][static_cast<size_t>(i)];
@@ -286,29 +426,41 @@ class PictureShade {
     }
   }
 
-  void shadeRow(int y, int first, int last, Pixel* out) {
+  void shadeRow(int y, int first, int last, uint32_t* out) {
     row_ = y;
+    const float cy = y + 0.5f;
     if (!axisAligned_) {
-      const float cy = y + 0.5f;
+      if (stepping_) {
+        steppedRow(cy, first, last, out);
+        return;
+      }
       for (int i = first; i <= last; ++i) {
         const float cx = (x0_ + i) + 0.5f;
         Pixel c = shrunk_ ? average(at(cx - 0.25f, cy - 0.25f), at(cx + 0.25f, cy - 0.25f),
                                     at(cx - 0.25f, cy + 0.25f), at(cx + 0.25f, cy + 0.25f))
                           : at(cx, cy);
-        out[i] = tinted(c);
+        out[i] = packed(tinted(c));
       }
       return;
     }
-    const float cy = y + 0.5f;
     if (!shrunk_) {
-      const Tap ty = rowTap(back_.apply(Vec2(anyX_, cy)).y);
+      const Tap ty = snapped(ys_.tap(back_.apply(Vec2(anyX_, cy)).y));
+      if (exactColumns_ && ty.w == 0) {
+        const uint8_t* line = image_.premultipliedData() + static_cast<size_t>(ty.first) * image_.getWidth() * 4;
+        const Tap* taps = columns_[0].data();
+        if (plainTint_)
+          for (int i = first; i <= last; ++i) out[i] = word(line + static_cast<size_t>(taps[i].first) * 4);
+        else
+          for (int i = first; i <= last; ++i) out[i] = tintedWord(word(line + static_cast<size_t>(taps[i].first) * 4));
+        return;
+      }
       const Pixel* top = acrossRow(ty.first, 0);
       const Pixel* bottom = acrossRow(ty.second, 0);
-      for (int i = first; i <= last; ++i) out[i] = tinted(top[i] * ty.rest + bottom[i] * ty.w);
+      for (int i = first; i <= last; ++i) out[i] = packed(tinted(top[i] * ty.rest + bottom[i] * ty.w));
       return;
     }
-    const Tap t1 = rowTap(back_.apply(Vec2(anyX_, cy - 0.25f)).y);
-    const Tap t2 = rowTap(back_.apply(Vec2(anyX_, cy + 0.25f)).y);
+    const Tap t1 = ys_.tap(back_.apply(Vec2(anyX_, cy - 0.25f)).y);
+    const Tap t2 = ys_.tap(back_.apply(Vec2(anyX_, cy + 0.25f)).y);
     const Pixel* t1Left = acrossRow(t1.first, 0);
     const Pixel* b1Left = acrossRow(t1.second, 0);
     const Pixel* t1Right = acrossRow(t1.first, 1);
@@ -320,7 +472,7 @@ class PictureShade {
     for (int i = first; i <= last; ++i) {
       const Pixel s1 = t1Left[i] * t1.rest + b1Left[i] * t1.w, s2 = t1Right[i] * t1.rest + b1Right[i] * t1.w;
       const Pixel s3 = t2Left[i] * t2.rest + b2Left[i] * t2.w, s4 = t2Right[i] * t2.rest + b2Right[i] * t2.w;
-      out[i] = tinted(average(s1, s2, s3, s4));
+      out[i] = packed(tinted(average(s1, s2, s3, s4)));
     }
   }
 
@@ -333,30 +485,66 @@ class PictureShade {
     // c * tint * tint alpha, colour by colour, in that order.
     return c * Pixel{tint_.r, tint_.g, tint_.b, 1} * splat(tint_.a);
   }
-  Tap columnTap(float px) const {
-    float u = (px - dest_.getMinX()) / dest_.size.width;
-    if (flipX_) u = 1 - u;
-    return tapOf(source_.getMinX() + u * source_.size.width, source_.getMinX(), source_.getMaxX(),
-                 image_.getWidth());
-  }
-  Tap rowTap(float py) const {
-    float v = (py - dest_.getMinY()) / dest_.size.height;
-    if (!flipY_) v = 1 - v;  // image rows run from the top
-    return tapOf(source_.getMinY() + v * source_.size.height, source_.getMinY(), source_.getMaxY(),
-                 image_.getHeight());
+  uint32_t tintedWord(uint32_t c) const {
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) out |= ((((c >> (8 * k)) & 0xffu) * tintBy_[k] + 128) >> 8) << (8 * k);
+    return out;
   }
   const uint8_t* pictureRow(int row) const {
     return image_.getData() + static_cast<size_t>(row) * static_cast<size_t>(image_.getWidth()) * 4;
   }
-  Pixel at(float x, float y) const {
-    const Vec2 p = back_.apply(Vec2(x, y));
-    const Tap tx = columnTap(p.x), ty = rowTap(p.y);
-    if (!whole_) return across(pictureRow(ty.first), tx) * ty.rest + across(pictureRow(ty.second), tx) * ty.w;
+  // Bilinear at picture coordinates, clamped to the one piece (as tapOf
+  // clamps, with its bounds worked out once).
+  struct Clamp {
+    float lo, hi;
+    int last;
+  };
+  static Clamp clampOf(const Axis& axis) {
+    const float lo = std::min(axis.start[0], axis.end[0]) + 0.5f;
+    const float hi = std::max(lo, std::max(axis.start[0], axis.end[0]) - 0.5f);
+    return Clamp{lo, hi, axis.size - 1};
+  }
+  static Tap stepTap(float at, const Clamp& c) {
+    const float v = std::max(c.lo, std::min(c.hi, at)) - 0.5f;
+    const int v0 = floorOf(v);
+    Tap t;
+    t.first = std::max(0, std::min(c.last, v0));
+    t.second = std::max(0, std::min(c.last, v0 + 1));
+    t.w = v - v0;
+    t.rest = 1 - t.w;
+    return t;
+  }
+  Pixel fetch(float px, float py) const { return blend(stepTap(px, clampX_), stepTap(py, clampY_)); }
+  Pixel blend(const Tap& tx, const Tap& ty) const {
     const size_t w = static_cast<size_t>(image_.getWidth());
     const float* top = whole_ + static_cast<size_t>(ty.first) * w * 4;
     const float* bottom = whole_ + static_cast<size_t>(ty.second) * w * 4;
     return (load(top + tx.first * 4) * tx.rest + load(top + tx.second * 4) * tx.w) * ty.rest +
            (load(bottom + tx.first * 4) * tx.rest + load(bottom + tx.second * 4) * tx.w) * ty.w;
+  }
+  void steppedRow(float cy, int first, int last, uint32_t* out) const {
+    const float rowX = bx_ * cy + cx_, rowY = by_ * cy + cy_;
+    auto fetchAt = [&](float x, float y) {
+      if (y == cy) return fetch(ax_ * x + rowX, ay_ * x + rowY);
+      return fetch(ax_ * x + bx_ * y + cx_, ay_ * x + by_ * y + cy_);
+    };
+    for (int i = first; i <= last; ++i) {
+      const float cx = (x0_ + i) + 0.5f;
+      const Pixel c = shrunk_ ? average(fetchAt(cx - 0.25f, cy - 0.25f), fetchAt(cx + 0.25f, cy - 0.25f),
+                                        fetchAt(cx - 0.25f, cy + 0.25f), fetchAt(cx + 0.25f, cy + 0.25f))
+                              : fetchAt(cx, cy);
+      out[i] = packed(tinted(c));
+    }
+  }
+  Pixel at(float x, float y) const {
+    const Vec2 p = back_.apply(Vec2(x, y));
+    const Tap tx = xs_.tap(p.x), ty = ys_.tap(p.y);
+    if (whole_) return blend(tx, ty);
+    auto across = [&](const uint8_t* line) {
+      return texel(line + static_cast<size_t>(tx.first) * 4) * tx.rest +
+             texel(line + static_cast<size_t>(tx.second) * 4) * tx.w;
+    };
+    return across(pictureRow(ty.first)) * ty.rest + across(pictureRow(ty.second)) * ty.w;
   }
   // Picture row `row` premultiplied, from column columnLo_ on.
   const Pixel* premultipliedRow(int row) {
@@ -412,12 +600,16 @@ class PictureShade {
 
   const Image& image_;
   const float* whole_;
-  Rect source_, dest_;
+  Axis xs_, ys_;
   AffineTransform back_;
   Color4F tint_;
-  bool flipX_, flipY_, shrunk_, plainTint_, axisAligned_;
+  uint32_t tintBy_[4] = {256, 256, 256, 256};
+  bool shrunk_, plainTint_, axisAligned_;
+  bool exactColumns_ = false, stepping_ = false;
   int x0_, width_;
   float anyX_ = 0;
+  float ax_ = 0, bx_ = 0, cx_ = 0, ay_ = 0, by_ = 0, cy_ = 0;
+  Clamp clampX_{0, 0, 0}, clampY_{0, 0, 0};
   std::vector<Tap> columns_[2];
   Kept kept_[kKept];
   Kept pictureRows_[kKept];
@@ -428,14 +620,14 @@ class PictureShade {
 // A linear blend across a rectangle.
 struct GradientShade {
   static constexpr bool kUniform = false;
-  Pixel uniform() const { return Pixel{}; }
+  uint32_t uniform() const { return 0; }
   AffineTransform back;
   Rect rect;
   Color4F from, to;
   Vec2 u;
   float span;
   int x0;
-  void shadeRow(int y, int first, int last, Pixel* out) const {
+  void shadeRow(int y, int first, int last, uint32_t* out) const {
     for (int i = first; i <= last; ++i) {
       Vec2 p = back.apply(Vec2((x0 + i) + 0.5f, y + 0.5f));
       float qx = rect.size.width > 0 ? (p.x - rect.getMidX()) / rect.size.width : 0;
@@ -443,30 +635,39 @@ struct GradientShade {
       float s = std::max(0.0f, std::min(1.0f, 0.5f + (qx * u.x + qy * u.y) / (span > 0 ? span : 1)));
       Color4F c(from.r + (to.r - from.r) * s, from.g + (to.g - from.g) * s, from.b + (to.b - from.b) * s,
                 from.a + (to.a - from.a) * s);
-      out[i] = pixelOf(premultiplied(c));
+      out[i] = packed(pixelOf(premultiplied(c)));
     }
   }
 };
 
-}  // namespace
+// Where a nine-slice's parts meet: in the picture (x left to right, y top
+// down) and on screen (x left to right, y top down as well: the picture's
+// top row is the top band, and screen y runs up).
+struct NineSliceEdges {
+  float srcX[4], srcY[4], dstX[4], dstY[4];
+};
 
-std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& insets, const Rect& dest) {
+NineSliceEdges nineSliceEdges(const Rect& source, const Insets& insets, const Rect& dest) {
   // Edges keep their size unless the destination is too small for both.
   float l = insets.left, r = insets.right, top = insets.top, b = insets.bottom;
   float sx = l + r > dest.size.width && l + r > 0 ? dest.size.width / (l + r) : 1.0f;
   float sy = top + b > dest.size.height && top + b > 0 ? dest.size.height / (top + b) : 1.0f;
-  const float sl = l, sr = r, st = top, sb = b;  // in the picture
   const float dl = l * sx, dr = r * sx, dt = top * sy, db = b * sy;  // on screen
-  const float srcX[4] = {source.getMinX(), source.getMinX() + sl, source.getMaxX() - sr, source.getMaxX()};
-  const float srcY[4] = {source.getMinY(), source.getMinY() + st, source.getMaxY() - sb, source.getMaxY()};
-  const float dstX[4] = {dest.getMinX(), dest.getMinX() + dl, dest.getMaxX() - dr, dest.getMaxX()};
-  // Screen y runs up, picture rows down: the picture's top row is the top band.
-  const float dstY[4] = {dest.getMaxY(), dest.getMaxY() - dt, dest.getMinY() + db, dest.getMinY()};
+  return NineSliceEdges{{source.getMinX(), source.getMinX() + l, source.getMaxX() - r, source.getMaxX()},
+                        {source.getMinY(), source.getMinY() + top, source.getMaxY() - b, source.getMaxY()},
+                        {dest.getMinX(), dest.getMinX() + dl, dest.getMaxX() - dr, dest.getMaxX()},
+                        {dest.getMaxY(), dest.getMaxY() - dt, dest.getMinY() + db, dest.getMinY()}};
+}
+
+}  // namespace
+
+std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& insets, const Rect& dest) {
+  const NineSliceEdges e = nineSliceEdges(source, insets, dest);
   std::vector<NineSlicePart> parts;
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
-      Rect src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);
-      Rect dst(dstX[col], dstY[row + 1], dstX[col + 1] - dstX[col], dstY[row] - dstY[row + 1]);
+      Rect src(e.srcX[col], e.srcY[row], e.srcX[col + 1] - e.srcX[col], e.srcY[row + 1] - e.srcY[row]);
+      Rect dst(e.dstX[col], e.dstY[row + 1], e.dstX[col + 1] - e.dstX[col], e.dstY[row] - e.dstY[row + 1]);
       if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0) continue;
       parts.push_back(NineSlicePart{src, dst});
     }
@@ -478,16 +679,13 @@ Rasteriser::Rasteriser(int width, int height, const Color4F& clear)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
   flip_ = AffineTransform{1, 0, 0, -1, 0, static_cast<float>(height_)};
   rgba_.swap(spareCanvas());
-  // Never shrunk: growing it again would clear what is cleared below anyway.
-  const size_t floats = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
-  if (rgba_.size() < floats) rgba_.resize(floats);
-  const Pixel c = pixelOf(premultiplied(clear));
-  float* out = rgba_.data();
-  for (size_t i = 0; i < floats; i += 4) std::memcpy(out + i, &c, sizeof c);
+  const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  rgba_.resize(pixels);
+  std::fill(rgba_.begin(), rgba_.end(), packed(pixelOf(premultiplied(clear))));
 }
 
 Rasteriser::~Rasteriser() {
-  std::vector<float>& spare = spareCanvas();
+  std::vector<uint32_t>& spare = spareCanvas();
   if (rgba_.capacity() > spare.capacity()) spare.swap(rgba_);
 }
 
@@ -509,41 +707,38 @@ void Rasteriser::drawNode(Node* node) {
   node->visit(*this, parentWorld, state);
 }
 
-
 Image* Rasteriser::toImage() const {
-  const size_t floats = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
-  std::vector<uint8_t> pixels(floats);
+  const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  std::vector<uint8_t> pixels(count * 4);
   uint8_t* out = pixels.data();
-  const float* in = rgba_.data();
-  for (size_t i = 0; i < floats; i += 4) {
-    // Straight colour from premultiplied, each channel rounded to a byte.
-    const float a = std::min(1.0f, in[i + 3]);
+  const uint32_t* in = rgba_.data();
+  // Straight colour, each channel rounded; opaque is straight already and
+  // nothing drawn stays all zero.
+  auto one = [&](size_t i) {
+    const uint32_t c = in[i];
+    const uint32_t a = alphaOf(c);
+    uint8_t* o = out + i * 4;
+    if (a == 255 || a == 0) {
+      std::memcpy(o, &c, 4);
+      return;
+    }
+    for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::min(255u, (((c >> (8 * k)) & 0xffu) * 255 + a / 2) / a));
+    o[3] = static_cast<uint8_t>(a);
+  };
+  size_t i = 0;
 #if defined(__SSE2__)
-    if (a >= 0) {
-      // The same, four channels at once: each lane rounds as toByte does.
-      const __m128 av = _mm_set1_ps(a);
-      __m128 v = _mm_and_ps(_mm_div_ps(_mm_loadu_ps(in + i), av), _mm_cmpgt_ps(av, _mm_setzero_ps()));
-      v = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(1.0f)), _mm_setzero_ps());
-      // The alpha lane is a itself.
-      const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-      v = _mm_or_ps(_mm_andnot_ps(alphaLane, v), _mm_and_ps(alphaLane, av));
-      v = _mm_mul_ps(v, _mm_set1_ps(255.0f));
-      __m128i whole = _mm_cvttps_epi32(v);
-      const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
-      whole = _mm_sub_epi32(whole, _mm_castps_si128(up));
-      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
-      const int packed = _mm_cvtsi128_si32(bytes);
-      std::memcpy(out + i, &packed, 4);
+  // Four opaque pixels at a time are copied as they are.
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphas), alphas)) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), four);
       continue;
     }
-#endif
-    for (int k = 0; k < 3; ++k) {
-      const float v = a > 0 ? in[i + k] / a : 0;
-      out[i + k] = toByte(std::max(0.0f, std::min(1.0f, v)) * 255);
-    }
-    const float alpha = a * 255;
-    out[i + 3] = static_cast<uint8_t>(alpha >= 0 ? toByte(alpha) : std::lround(alpha));
+    for (size_t k = i; k < i + 4; ++k) one(k);
   }
+#endif
+  for (; i < count; ++i) one(i);
   auto* image = new Image();
   image->initWithPixels(width_, height_, std::move(pixels));
   return image;
@@ -596,10 +791,11 @@ Rasteriser::Mask Rasteriser::coverageOf(const std::vector<Vec2>& poly) const {
   mask.values.assign(w * static_cast<size_t>(b.y1 - b.y0 + 1), 0.0f);
   SampleCoverage coverage(poly, b.x0, b.x1);
   for (int y = b.y0; y <= b.y1; ++y) {
-    int first, last;
-    if (!coverage.row(y, &first, &last)) continue;
+    int first, last, fullFirst, fullLast;
+    if (!coverage.row(y, &first, &last, &fullFirst, &fullLast)) continue;
     float* row = &mask.values[static_cast<size_t>(y - b.y0) * w];
     int* counts = coverage.counts();
+    for (int i = fullFirst; i <= fullLast; ++i) counts[i] = 16;
     for (int i = first; i <= last; ++i) {
       row[i] = counts[i] / 16.0f;
       counts[i] = 0;
@@ -619,12 +815,31 @@ void Rasteriser::fill(const std::vector<Vec2>& poly, Shade& shade) {
   const bool shaded = !stencil || stencil->threshold < 1.0f;
   SampleCoverage coverage(poly, b.x0, b.x1);
   int* counts = coverage.counts();
-  std::vector<Pixel> colours(shaded && !Shade::kUniform ? static_cast<size_t>(b.x1 - b.x0 + 1) : 0);
+  std::vector<uint32_t> colours(shaded && !Shade::kUniform ? static_cast<size_t>(b.x1 - b.x0 + 1) : 0);
   for (int y = b.y0; y <= b.y1; ++y) {
-    int first, last;
-    if (!coverage.row(y, &first, &last)) continue;
+    int first, last, fullFirst, fullLast;
+    if (!coverage.row(y, &first, &last, &fullFirst, &fullLast)) continue;
     if (shaded && !Shade::kUniform) shade.shadeRow(y, first, last, colours.data());
     auto colourAt = [&](int i) { return Shade::kUniform ? shade.uniform() : colours[static_cast<size_t>(i)]; };
+    uint32_t* row = &rgba_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(b.x0)];
+    if (fullFirst <= fullLast) {
+      if (stencil || mask) {
+        for (int i = fullFirst; i <= fullLast; ++i) counts[i] = 16;
+      } else if (Shade::kUniform && alphaOf(shade.uniform()) == 255) {
+        std::fill(row + fullFirst, row + fullLast + 1, shade.uniform());
+      } else {
+        // Wholly covered, nothing in force: each colour over the canvas.
+        for (int i = fullFirst; i <= fullLast; ++i) {
+          const uint32_t c = colourAt(i);
+          uint32_t& d = row[i];
+          if (alphaOf(c) == 255) d = c;
+          else if (c != 0) d = over(c, d);
+        }
+      }
+    }
+    // The pixels left to take from counts(): all, or the ends.
+    const bool split = fullFirst <= fullLast && !stencil && !mask;
+    const int ends[2][2] = {{first, split ? fullFirst - 1 : last}, {split ? fullLast + 1 : last + 1, last}};
     if (stencil) {
       // The shape's own cover counts, whatever its colour (threshold 1).
       Mask& m = stencil->cover;
@@ -635,36 +850,33 @@ void Rasteriser::fill(const std::vector<Vec2>& poly, Shade& shade) {
         if (n == 0) continue;
         counts[i] = 0;
         float v = n / 16.0f;
-        if (shaded && !(colourAt(i)[3] > stencil->threshold)) v = 0;
+        if (shaded && !(unitOfByte()[alphaOf(colourAt(i))] > stencil->threshold)) v = 0;
         held[i] = std::max(held[i], v);
       }
       continue;
     }
-    float* row = &rgba_[(static_cast<size_t>(y) * width_ + static_cast<size_t>(b.x0)) * 4];
-    for (int i = first; i <= last; ++i) {
-      const int n = counts[i];
-      if (n == 0) continue;
-      counts[i] = 0;
-      const Pixel c = colourAt(i);
-      float* d = row + static_cast<size_t>(i) * 4;
-      float cov = 1;
-      if (n != 16 || mask) {
-        cov = n / 16.0f;
-        if (mask) cov *= mask->at(b.x0 + i, y);
-        if (cov <= 0) continue;
+    for (const auto& end : ends) {
+      for (int i = end[0]; i <= end[1]; ++i) {
+        const int n = counts[i];
+        if (n == 0) continue;
+        counts[i] = 0;
+        const uint32_t c = colourAt(i);
+        if (c == 0) continue;
+        uint32_t& d = row[i];
+        const float m = mask ? mask->at(b.x0 + i, y) : 1.0f;
+        if (n == 16 && m == 1.0f) {
+          d = alphaOf(c) == 255 ? c : over(c, d);
+          continue;
+        }
+        uint32_t k = static_cast<uint32_t>(n) * 16;
+        if (m != 1.0f) {
+          k = static_cast<uint32_t>(n / 16.0f * m * 256 + 0.5f);
+          if (k == 0) continue;
+        }
+        const uint32_t s = k >= 256 ? c : scaled(c, k);
+        if (s == 0) continue;
+        d = alphaOf(s) == 255 ? s : over(s, d);
       }
-      if (cov == 1 && c[3] == 1) {
-        // What the blend below gives for an opaque, whole cover.
-        std::memcpy(d, &c, sizeof c);
-        continue;
-      }
-      const float a = c[3] * cov;
-      if (a <= 0) continue;
-      // The alpha element gives c.a * cov + d.a * (1 - a), that is a + d.a * (1 - a).
-      Pixel under;
-      std::memcpy(&under, d, sizeof under);
-      const Pixel blended = c * cov + under * (1 - a);
-      std::memcpy(d, &blended, sizeof blended);
     }
   }
 }
@@ -688,7 +900,7 @@ void Rasteriser::fillGradient(const AffineTransform& t, const Rect& rect, const 
 
 void Rasteriser::drawImage(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
                            const Color4F& tint, bool flipX, bool flipY) {
-  drawPicture(t, image, source, dest, tint, flipX, flipY, true);
+  drawPicture(t, image, source, dest, tint, flipX, flipY, true, nullptr);
 }
 
 const float* Rasteriser::premultipliedOf(const Image& image) {
@@ -705,15 +917,41 @@ const float* Rasteriser::premultipliedOf(const Image& image) {
 }
 
 void Rasteriser::drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
-                             const Color4F& tint, bool flipX, bool flipY, bool lasting) {
+                             const Color4F& tint, bool flipX, bool flipY, bool lasting, const Insets* insets) {
   if (image.isEmpty() || dest.size.width <= 0 || dest.size.height <= 0) return;
   if (tint.a <= 0 && stencils_.empty()) return;
+  Axis xs, ys;
+  xs.size = image.getWidth();
+  ys.size = image.getHeight();
+  if (insets) {
+    // One fill over the whole destination, each pixel sampled from the part
+    // its centre falls in: no seams where the parts meet.
+    const NineSliceEdges e = nineSliceEdges(source, *insets, dest);
+    bool any[3][2] = {};
+    for (int j = 0; j < 3; ++j) {
+      any[j][0] = e.srcX[j + 1] > e.srcX[j] && e.dstX[j + 1] > e.dstX[j];
+      any[j][1] = e.srcY[j + 1] > e.srcY[j] && e.dstY[j] > e.dstY[j + 1];
+    }
+    for (int j = 0; j < 3; ++j)
+      if (any[j][0]) xs.add(e.dstX[j], e.dstX[j + 1], e.srcX[j], e.srcX[j + 1]);
+    // Rows bottom band first: screen y runs up, picture rows down.
+    for (int j = 2; j >= 0; --j)
+      if (any[j][1]) ys.add(e.dstY[j + 1], e.dstY[j], e.srcY[j + 1], e.srcY[j]);
+    if (xs.pieces == 0 || ys.pieces == 0) return;
+  } else {
+    if (flipX) xs.add(dest.getMinX(), dest.getMaxX(), source.getMaxX(), source.getMinX());
+    else xs.add(dest.getMinX(), dest.getMaxX(), source.getMinX(), source.getMaxX());
+    // Image rows run from the top.
+    if (flipY) ys.add(dest.getMinY(), dest.getMaxY(), source.getMinY(), source.getMaxY());
+    else ys.add(dest.getMinY(), dest.getMaxY(), source.getMaxY(), source.getMinY());
+  }
   const AffineTransform canvas = canvasOf(t);
   // Shrunk pictures average four samples a pixel, so small cards stay legible.
   const float det = std::fabs(canvas.a * canvas.d - canvas.b * canvas.c);
   const float pixelsPerPoint = std::sqrt(det);
-  const bool shrunk = pixelsPerPoint * source.size.width / dest.size.width > 1.5f ||
-                      pixelsPerPoint * source.size.height / dest.size.height > 1.5f;
+  bool shrunk = false;
+  for (int j = 0; j < xs.pieces; ++j) shrunk = shrunk || pixelsPerPoint * std::fabs(xs.scale(j)) > 1.5f;
+  for (int j = 0; j < ys.pieces; ++j) shrunk = shrunk || pixelsPerPoint * std::fabs(ys.scale(j)) > 1.5f;
   const std::vector<Vec2> poly = toCanvas(t, rectPoints(dest));
   const PixelBox b = pixelBox(poly);
   if (b.empty()) return;
@@ -723,15 +961,13 @@ void Rasteriser::drawPicture(const AffineTransform& t, const Image& image, const
   constexpr int64_t kMostKeptPixels = 1 << 20;
   const bool keep = lasting && !(back.b == 0 && back.c == 0) &&
                     static_cast<int64_t>(image.getWidth()) * image.getHeight() <= kMostKeptPixels;
-  PictureShade shade(image, keep ? premultipliedOf(image) : nullptr, source, dest, back, tint, flipX, flipY, shrunk,
-                     b.x0, b.x1, b.y0);
+  PictureShade shade(image, keep ? premultipliedOf(image) : nullptr, xs, ys, back, tint, shrunk, b.x0, b.x1, b.y0);
   fill(poly, shade);
 }
 
 void Rasteriser::drawNineSlice(const AffineTransform& t, const Image& image, const Rect& source,
                                const Insets& insets, const Rect& dest, const Color4F& tint) {
-  for (const NineSlicePart& part : nineSliceParts(source, insets, dest))
-    drawImage(t, image, part.source, part.dest, tint, false, false);
+  drawPicture(t, image, source, dest, tint, false, false, true, &insets);
 }
 
 
@@ -780,7 +1016,8 @@ void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, cons
     Rect box;
     Image* glyphs = TextPainter::getInstance()->paint(block, scale, widen, &box);
     if (!glyphs) return;
-    drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, false);
+    drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, false,
+                nullptr);
     glyphs->release();
   };
   if (outlineWidth > 0) paintWith(outlineWidth, outline);
@@ -810,9 +1047,25 @@ void Rasteriser::pushMask(Mask own, char kind) {
     if (!both.box.empty()) {
       both.values.resize(static_cast<size_t>(both.box.x1 - both.box.x0 + 1) *
                          static_cast<size_t>(both.box.y1 - both.box.y0 + 1));
-      size_t i = 0;
-      for (int y = both.box.y0; y <= both.box.y1; ++y)
-        for (int x = both.box.x0; x <= both.box.x1; ++x) both.values[i++] = own.at(x, y) * under.at(x, y);
+      // Row by row: each mask's row over the box, then their products.
+      const int x0 = both.box.x0, x1 = both.box.x1;
+      const size_t w = static_cast<size_t>(x1 - x0 + 1);
+      std::vector<float> ownRow(w), underRow(w);
+      auto rowOf = [x0, x1](const Mask& m, int y, float* out) {
+        std::fill(out, out + (x1 - x0 + 1), m.outside);
+        if (y < m.box.y0 || y > m.box.y1) return;
+        const int a = std::max(x0, m.box.x0), b = std::min(x1, m.box.x1);
+        if (a > b) return;
+        const float* from = &m.values[static_cast<size_t>(y - m.box.y0) * static_cast<size_t>(m.box.x1 - m.box.x0 + 1) +
+                                      static_cast<size_t>(a - m.box.x0)];
+        std::copy(from, from + (b - a + 1), out + (a - x0));
+      };
+      float* out = both.values.data();
+      for (int y = both.box.y0; y <= both.box.y1; ++y, out += w) {
+        rowOf(own, y, ownRow.data());
+        rowOf(under, y, underRow.data());
+        for (size_t i = 0; i < w; ++i) out[i] = ownRow[i] * underRow[i];
+      }
     } else {
       both.box = PixelBox{0, -1, 0, -1};
     }

@@ -3,15 +3,20 @@
 // opacity and colour, nine-slice pictures, rectangle and polygon clips
 // (scroll views, radial wedges), stencils (clipping nodes), draw-node
 // shapes and text are all drawn; edges are anti-aliased by 4 x 4 samples.
+// The canvas holds premultiplied bytes; a nine-slice is one shape, each
+// pixel taken from the part its centre falls in, so its parts show no
+// seams.
 //
 // Speed: coverage is found a sample row at a time from the edges' crossings
 // (each edge's crossing settled by the same sample test as a point test
 // would make), pictures are sampled through per-column and per-row tables
-// when the transform keeps axes, masks cover only their boxes, and the
-// canvas is kept for the thread's next picture. Every picture comes out as
-// the straightforward per-pixel, per-sample evaluation gives it.
+// when the transform keeps axes (copied when every sample lands on a
+// pixel, from the picture's own premultiplied copy), turned pictures are
+// stepped through along a row, masks cover only their boxes, and the
+// canvas is kept for the thread's next picture.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,8 +89,8 @@ class Rasteriser : public Renderer {
     void grow(const PixelBox& b);
   };
 
-  // Shade: beginRow(y), then operator()(x) gives the colour (premultiplied)
-  // at the centre of canvas pixel (x, y).
+  // Shade: shadeRow(y, first, last, out) gives the premultiplied colours at
+  // the centres of a row's pixels (uniform() when they are all one).
   template <class Shade>
   void fill(const std::vector<Vec2>& canvasPolygon, Shade& shade);
   Mask coverageOf(const std::vector<Vec2>& canvasPolygon) const;
@@ -95,8 +100,9 @@ class Rasteriser : public Renderer {
   void popMask(char kind);
   // `lasting`: the picture outlives this canvas (a texture, not glyphs
   // painted for one call), so its premultiplied copy may be kept.
+  // `insets`, when given, make it a nine-slice.
   void drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
-                   const Color4F& tint, bool flipX, bool flipY, bool lasting);
+                   const Color4F& tint, bool flipX, bool flipY, bool lasting, const Insets* insets);
   // The picture premultiplied (four floats a pixel), made once per canvas.
   const float* premultipliedOf(const Image& image);
   std::vector<Vec2> toCanvas(const AffineTransform& t, const std::vector<Vec2>& points) const;
@@ -104,7 +110,7 @@ class Rasteriser : public Renderer {
 
   int width_, height_;
   AffineTransform flip_;
-  std::vector<float> rgba_;                 // premultiplied
+  std::vector<uint32_t> rgba_;              // premultiplied r g b a bytes, r lowest
   std::vector<Mask> masks_;                 // clips in force, each already combined
   std::vector<StencilBuild> stencils_;      // being drawn
   std::vector<char> maskKinds_;             // 'c' clip or 's' stencil, for pops

@@ -1,12 +1,16 @@
 #include "platform/host/HostPlay.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -45,6 +49,7 @@
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
+#include "platform/host/AutoPlayer.h"
 #include "platform/host/HostSession.h"
 #include "platform/host/TrickLog.h"
 
@@ -244,11 +249,13 @@ class Driver {
     const bool written = plat::writeRunningScenePng(path);
     // The layout check's findings beside it, for a person and the tests.
     const std::vector<std::string> findings = plat::checkRunningSceneLayout();
-    std::ofstream out(snapshots_ + name + ".layout.txt", std::ios::trunc);
-    for (const std::string& finding : findings) out << finding << '\n';
+    std::string text;
+    for (const std::string& finding : findings) text += finding + '\n';
+    const bool listed =
+        written && plat::FileUtils::getInstance()->writeFileAtomically(snapshots_ + name + ".layout.txt", text, 0644);
     std::printf("  snapshot        : %s %s (%zu layout finding(s))\n", path.c_str(), written ? "written" : "NOT written",
                 findings.size());
-    return written && static_cast<bool>(out);
+    return written && listed;
   }
 
  private:
@@ -329,11 +336,27 @@ class SessionWatch : public sigslot::has_slots<> {
   std::vector<std::string> unanswered_;
 };
 
-bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::trunc);
-  for (const std::string& line : lines) out << line << '\n';
-  out.flush();
-  return static_cast<bool>(out);
+// The trick log: replaced whole, never left half-written; a path that is no
+// file of ours (a device, a pipe) is written in place. Empty, or why not.
+std::string writeLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+    int error = 0;
+    for (size_t done = 0; done < text.size() && error == 0;) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n >= 0) done += static_cast<size_t>(n);
+      else if (errno != EINTR) error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? "" : "cannot write " + path + ": " + std::strerror(error);
+  }
+  if (plat::FileUtils::getInstance()->writeFileAtomically(path, text, 0644)) return "";
+  const std::string why = writeFailureText();
+  return why.empty() ? "cannot write " + path : why;
 }
 
 class GameRun {
@@ -347,8 +370,7 @@ class GameRun {
     readMoments(line.snapshotAt, &moments_);
     if (online_ && line.dropAtTrick > 0) log_.expectDrop();
     logPath_ = line.trickLogPath.empty() ? writable_ + "trick-log.txt" : line.trickLogPath;
-    const int defaultLimit = online_ ? kOnlineLimitSeconds : kOfflineLimitSeconds;
-    limitMs_ = static_cast<int64_t>(line.limitSeconds > 0 ? line.limitSeconds : defaultLimit) * 1000;
+    limitMs_ = limitMsOf(line);
   }
 
   int run() {
@@ -357,8 +379,9 @@ class GameRun {
     });
     const int status = online_ ? playOnline() : play();
     GamePlayLayer::setAppliedEventWatcher(nullptr);
-    if (!writeLines(logPath_, log_.lines())) {
-      std::printf("  trick log       : %s NOT written\n", logPath_.c_str());
+    if (const std::string why = writeLines(logPath_, log_.lines()); !why.empty()) {
+      std::printf("  trick log       : NOT written (%s)\n", why.c_str());
+      if (status == 0) std::printf("  FAILED          : the trick log could not be written\n");
       return 1;
     }
     std::printf("  trick log       : %s (%d trick(s), %d laad(s))\n", logPath_.c_str(), log_.tricks(), log_.laads());
@@ -395,7 +418,7 @@ class GameRun {
       if (const std::string fault = frameFault(); !fault.empty()) return fail(fault);
       driver_.frame();
       if (!log_.accountingFaults().empty()) return fail("cards not accounted for " + log_.accountingFaults().front());
-      if (!driver_.drawDue()) return fail("a snapshot could not be written");
+      if (!driver_.drawDue()) return fail(snapshotFault());
 
       switch (phase) {
         case kStarting:
@@ -491,9 +514,55 @@ class GameRun {
 
   // Failures either run watches for every frame.
   std::string frameFault() {
+    // A folder that cannot be written stops the run at once: a game played
+    // on would lose what it keeps there.
+    if (const std::string why = writeFailureText(); !why.empty()) return why;
     if (driver_.elapsedMs() > limitMs_) return "time limit of " + std::to_string(limitMs_ / 1000) + " s";
     if (findShown<NotifierErrorPopUp>()) return "an error notice is on the screen";
+    return unreachedMoment();
+  }
+
+  // A moment the options ask for that the game can no longer bring: it has
+  // ended before it, or the time left cannot hold the tricks still to come.
+  std::string unreachedMoment() {
+    const int done = log_.tricks();
+    const int most = done + mostTricksWithin(limitMs_ - driver_.elapsedMs());
+    const bool over = log_.resultShown();
+    auto missed = [&](const std::string& what, int trick) -> std::string {
+      if (over)
+        return "the game ended after " + std::to_string(done) + " trick(s), before " + what;
+      if (trick > most)
+        return what + " cannot be reached: at most " + std::to_string(most) + " trick(s) fit in the time left";
+      return "";
+    };
+    if (line_.backgroundAtTrick > done)
+      if (std::string why = missed("--background-at trick:" + std::to_string(line_.backgroundAtTrick), line_.backgroundAtTrick); !why.empty())
+        return why;
+    if (line_.dropAtTrick > done && log_.lostAtTrick() == 0)
+      if (std::string why = missed("--drop-at trick:" + std::to_string(line_.dropAtTrick), line_.dropAtTrick); !why.empty())
+        return why;
+    // A drop's gap can skip tricks the screen never paced: then the moments
+    // wait for the game's end.
+    if (!line_.snapshotAtGiven || (line_.dropAtTrick > 0 && !over)) return "";
+    for (int trick : moments_.tricks)
+      if (trick > done)
+        if (std::string why = missed("--snapshot-at trick:" + std::to_string(trick), trick); !why.empty()) return why;
+    // Every laad ends a trick: no more laads can come than tricks.
+    for (int laad : moments_.laads) {
+      if (laad <= log_.laads()) continue;
+      if (over)
+        return "the game ended after " + std::to_string(log_.laads()) + " laad(s), before --snapshot-at laad:" +
+               std::to_string(laad);
+      if (log_.laads() + (most - done) < laad)
+        return "--snapshot-at laad:" + std::to_string(laad) + " cannot be reached: at most " +
+               std::to_string(log_.laads() + most - done) + " laad(s) fit in the time left";
+    }
     return "";
+  }
+
+  static std::string snapshotFault() {
+    const std::string why = writeFailureText();
+    return why.empty() ? "a snapshot could not be drawn" : why;
   }
 
   // The result screen once its entry has run: its snapshot, then the back
@@ -502,7 +571,7 @@ class GameRun {
   std::string leaveResultScreen(int64_t shownAt) {
     if (!findShown<ResultScene>()) return "the result screen went before the back key";
     if (driver_.nowMs() - shownAt < kResultSnapshotMs) return kWaiting;
-    if (moments_.result && !driver_.snapshot("result")) return "a snapshot could not be written";
+    if (moments_.result && !driver_.snapshot("result")) return snapshotFault();
     // What it shows, in the order it is drawn: headings, names, money, notes.
     std::string shown;
     for (plat::Node* n : plat::screen::findAll(findShown<ResultScene>(), [](plat::Node* n) {
@@ -554,14 +623,6 @@ class GameRun {
   SessionWatch session_;
 };
 
-// Ace high, as tricks are judged; the suit breaks ties so a choice repeats.
-int rankOf(const Card& card) {
-  const int value = card.getvalue() == 1 ? 14 : card.getvalue();
-  return value * 10 + card.getsuit();
-}
-
-bool isAceOfSpades(const Card& card) { return card.getsuit() == ESpade && card.getvalue() == 1; }
-
 // The turn shown is the local player's.
 bool isMyTurn(GamePlayLayer& layer) {
   MainView* view = layer.getGameViewController();
@@ -610,31 +671,17 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
   if (const std::vector<PileModel>* piles = view->getPiles())
     for (const PileModel& pile : *piles)
       if (pile.getTag() == GamePlayLayer::kThrowPileTag) trick = pile.cards();
-  CardSprite* chosen = nullptr;
-  const Card* chosenCard = nullptr;
-  // The bots' rule: lead the ace of spades while it is held, else the lowest;
-  // follow with the lowest of the suit; laad with the highest.
+  std::vector<CardSprite*> sprites;
+  std::vector<Card> hand;
   for (CardSprite* sprite : layer.getVectorOfCardSprite()) {
     const Card* card = sprite ? sprite->getCard() : nullptr;
     if (!card) continue;
-    const bool follows = !trick.empty() && card->getsuit() == trick.front().getsuit();
-    bool better = false;
-    if (!chosenCard) {
-      better = true;
-    } else if (trick.empty()) {
-      const bool ace = isAceOfSpades(*card);
-      better = ace || (!isAceOfSpades(*chosenCard) && rankOf(*card) < rankOf(*chosenCard));
-    } else {
-      const bool chosenFollows = chosenCard->getsuit() == trick.front().getsuit();
-      if (follows != chosenFollows) better = follows;
-      else if (follows) better = rankOf(*card) < rankOf(*chosenCard);
-      else better = rankOf(*card) > rankOf(*chosenCard);
-    }
-    if (better) {
-      chosen = sprite;
-      chosenCard = card;
-    }
+    sprites.push_back(sprite);
+    hand.push_back(*card);
   }
+  const int index = chooseCard(hand, trick);
+  CardSprite* chosen = index >= 0 ? sprites[static_cast<size_t>(index)] : nullptr;
+  const Card* chosenCard = index >= 0 ? &hand[static_cast<size_t>(index)] : nullptr;
   PileSprite* pile = layer.getPileSprite(GamePlayLayer::kThrowPileTag);
   if (!chosen || !pile) return false;
   const std::string name = cardName(chosenCard->getsuit(), chosenCard->getvalue());
@@ -718,7 +765,7 @@ int GameRun::playOnline() {
     // The deal as the player first sees it to play: not under the table
     // information, which the game start opens online.
     const bool covered = findShown<TableInfoPopUp>() != nullptr;
-    if (!driver_.drawDue(covered ? "deal" : "")) return fail("a snapshot could not be written");
+    if (!driver_.drawDue(covered ? "deal" : "")) return fail(snapshotFault());
     if (game_.wasCaseOfResync()) return fail("the table was built again (a refused throw or a lost table)");
     const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
     // From the join to the sign-out the game needs its session: an unanswered
@@ -908,6 +955,25 @@ bool readMoments(const std::string& text, Moments* out) {
   if (!any) return false;
   if (out) *out = moments;
   return true;
+}
+
+int64_t limitMsOf(const CommandLine& commandLine) {
+  const int seconds = commandLine.limitSeconds > 0            ? commandLine.limitSeconds
+                      : commandLine.play == "online" ? kOnlineLimitSeconds
+                                                              : kOfflineLimitSeconds;
+  return static_cast<int64_t>(seconds) * 1000;
+}
+
+int mostTricksWithin(int64_t ms) {
+  const int64_t pauseMs = static_cast<int64_t>(GamePlayLayer::kShortestTrickEndSec * 1000.0f + 0.5f);
+  // One trick end may come at once, each further one a pause later.
+  return ms < 0 ? 0 : static_cast<int>(std::min<int64_t>(ms / pauseMs + 1, 1 << 30));
+}
+
+std::string writeFailureText() {
+  const auto failure = plat::FileUtils::getInstance()->firstWriteFailure();
+  if (!failure) return "";
+  return "cannot write " + failure->path + ": " + std::strerror(failure->error);
 }
 
 int runPlay(const CommandLine& commandLine, AppController& game) {

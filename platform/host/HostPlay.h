@@ -14,6 +14,7 @@
 // with status 1, a "failure" snapshot and the last log lines.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -32,6 +33,18 @@ struct Moments {
 };
 // False for an empty list or an unknown item; `out` may be null.
 bool readMoments(const std::string& text, Moments* out);
+
+// The run's time limit in ms: --limit-seconds, else its mode's own (game
+// time offline, wall time online).
+int64_t limitMsOf(const CommandLine& commandLine);
+// The most trick ends a run can show in `ms`. The rules put no bound on a
+// game (a laad takes the trick back into a hand, and play can go round), but
+// the table screen pauses at least GamePlayLayer::kShortestTrickEndSec after
+// each trick end before it applies the next event.
+int mostTricksWithin(int64_t ms);
+// Empty while every write through the file utilities went through, else
+// which file could not be written and why (the system's words).
+std::string writeFailureText();
 
 // Plays the game `game` has launched; the exit status of the run.
 int runPlay(const CommandLine& commandLine, AppController& game);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,7 @@ bool readPlayOption(const std::string& name, const std::string& value, CommandLi
   } else if (name == "--snapshot-at") {
     if (!readMoments(value, nullptr)) return false;
     line->snapshotAt = value;
+    line->snapshotAtGiven = true;
   } else if (name == "--trick-log") {
     if (value.empty()) return false;
     line->trickLogPath = value;
@@ -227,6 +229,47 @@ bool runFramesUntil(const std::function<bool()>& condition, int limitMs) {
   return true;
 }
 
+// Why the run could never do what the options ask, or empty. Known before
+// the game starts, so the run is refused like any bad option.
+std::string unmeetable(const CommandLine& line, const std::set<std::string>& given) {
+  const bool offline = line.play == "offline";
+  const bool online = line.play == "online";
+  for (const char* option : {"--seed", "--snapshot-at", "--trick-log", "--background-at", "--drop-at", "--limit-seconds"})
+    if (line.play.empty() && given.count(option))
+      return std::string(option) + " belongs to a game: add --play offline or --play online";
+  for (const char* option : {"--session-seconds", "--snapshot", "--snapshot-after-ms"})
+    if (!line.play.empty() && given.count(option))
+      return std::string(option) + " is not used by a game (--play)" +
+             (std::string(option) == "--session-seconds" ? "; its limit is --limit-seconds" : "; its snapshots come from --snapshot-at");
+  if (given.count("--snapshot-after-ms") && line.snapshotPath.empty())
+    return "--snapshot-after-ms needs --snapshot FILE";
+  if (online && !line.serverNamed)
+    return "an online game needs a game server (--server-host ...; scripts/run.sh --online starts one)";
+  if (offline && line.dropAtTrick > 0)
+    return "--drop-at is a moment of an online game (--play online): offline there is no connection to lose";
+  if (online && line.backgroundAtTrick > 0)
+    return "--background-at is for an offline game (--play offline): an online game is not saved to resume";
+  if (line.play.empty()) return "";
+  const int64_t limitMs = limitMsOf(line);
+  const int most = mostTricksWithin(limitMs);
+  const std::string within = "a game shows at most " + std::to_string(most) + " tricks in " +
+                             std::to_string(limitMs / 1000) + " s (--limit-seconds)";
+  if (line.dropAtTrick > most) return "--drop-at trick:" + std::to_string(line.dropAtTrick) + " cannot be reached: " + within;
+  if (line.backgroundAtTrick > most)
+    return "--background-at trick:" + std::to_string(line.backgroundAtTrick) + " cannot be reached: " + within;
+  // A drop's gap can skip tricks no screen paced: there the moments wait for
+  // the game's end.
+  Moments moments;
+  if (line.snapshotAtGiven && line.dropAtTrick == 0 && readMoments(line.snapshotAt, &moments)) {
+    if (!moments.tricks.empty() && *moments.tricks.rbegin() > most)
+      return "--snapshot-at trick:" + std::to_string(*moments.tricks.rbegin()) + " cannot be reached: " + within;
+    // Every laad ends a trick.
+    if (!moments.laads.empty() && *moments.laads.rbegin() > most)
+      return "--snapshot-at laad:" + std::to_string(*moments.laads.rbegin()) + " cannot be reached: " + within;
+  }
+  return "";
+}
+
 }  // namespace
 
 void printUsage(std::FILE* out) {
@@ -256,8 +299,10 @@ void printUsage(std::FILE* out) {
 
 CommandLine readCommandLine(int argc, char** argv) {
   CommandLine line;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    given.insert(name);
     if (name == "--help") {
       line.outcome = CommandLine::kHelp;
       return line;
@@ -318,6 +363,10 @@ CommandLine readCommandLine(int argc, char** argv) {
       }
     }
     if (name == "--server-host" || name == "--tls-host" || name == "--plain-host") line.serverNamed = true;
+  }
+  if (const std::string why = unmeetable(line, given); !why.empty()) {
+    std::fprintf(stderr, "tivoka: %s\n", why.c_str());
+    line.outcome = CommandLine::kBad;
   }
   return line;
 }

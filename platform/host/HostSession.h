@@ -26,6 +26,7 @@ struct CommandLine {
   bool seedGiven = false;
   uint32_t seed = 0;
   std::string snapshotAt = "deal,trick:3,laad:1,result";
+  bool snapshotAtGiven = false;
   std::string trickLogPath;
   int backgroundAtTrick = 0;  // --background-at trick:N
   int dropAtTrick = 0;        // --drop-at trick:N

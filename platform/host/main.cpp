@@ -14,9 +14,7 @@
 
 #include "GameLib/services/analytics/AnalyticsHandler.h"
 #include "GameLib/services/device/DeviceHelper.h"
-#include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/Log.h"
-#include "GameLib/services/foundation/MD5.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/FileUtils.h"
@@ -77,35 +75,38 @@ int main(int argc, char** argv) {
   plat::SystemLog::setEchoToStderr(false);
   auto* files = plat::FileUtils::getInstance();
   auto* store = plat::UserDefault::getInstance();
+  const bool play = !commandLine.play.empty();
   std::printf("tivoka headless host\n");
   std::printf("  writable folder : %s\n", files->getWritablePath().c_str());
 
+  // The first write tells whether the folder can hold the game's state: a
+  // run that could not keep it stops here.
   int launches = store->getIntegerForKey("host_launch_count", 0) + 1;
   store->setIntegerForKey("host_launch_count", launches);
-  bool saved = store->flush();
-  std::printf("  settings store  : %s (launch %d, %s)\n", store->filePath().c_str(), launches,
-              saved ? "saved" : "NOT saved");
+  if (!store->flush()) {
+    std::printf("  FAILED          : %s\nFAILED\n", host::writeFailureText().c_str());
+    return 1;
+  }
+  std::printf("  settings store  : %s (launch %d)\n", store->filePath().c_str(), launches);
 
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "HOST", "host started, launch %d",
                                       launches);
   std::printf("  daily log file  : %s\n", zorva::Log::getInstance()->getLogFileName().c_str());
 
-  std::string guestToken = "guest-device-token";
-  std::printf("  md5(\"%s\") = %s\n", guestToken.c_str(), zorva::md5(guestToken).c_str());
-
   host::installJavaSide();
   // The analytics front is reached by the session and the device bridge from
   // here on; it reads its configuration files now.
   zorva::AnalyticsHandler::install();
-  auto* analytics = zorva::AnalyticsHandler::getInstance();
-  std::printf("  analytics       : keys %s, events %s\n", analytics->keysReader()->fileName().c_str(),
-              analytics->eventsReader()->fileName().c_str());
-  auto* device = zorva::DeviceHelper::getInstance();
-  std::printf("  device          : id %s, %s %s, network %s\n",
-              device->getNormalizedDeviceId().c_str(), device->getDeviceOEM().c_str(),
-              device->getDeviceOsVer().c_str(), device->IsNetworkAvailable() ? "up" : "down");
-  std::printf("  chips 1234567   : %s\n",
-              GameHelper::getInstance()->getChipsInFormat(1234567, false).c_str());
+  if (!play) {
+    // The facts the session report starts from.
+    auto* analytics = zorva::AnalyticsHandler::getInstance();
+    std::printf("  analytics       : keys %s, events %s\n", analytics->keysReader()->fileName().c_str(),
+                analytics->eventsReader()->fileName().c_str());
+    auto* device = zorva::DeviceHelper::getInstance();
+    std::printf("  device          : id %s, %s %s, network %s\n", device->getNormalizedDeviceId().c_str(),
+                device->getDeviceOEM().c_str(), device->getDeviceOsVer().c_str(),
+                device->IsNetworkAvailable() ? "up" : "down");
+  }
 
   // The game itself: the engine reports that launching has finished, and
   // the frames run its first screens (the splash, then the online/offline
@@ -118,14 +119,8 @@ int main(int argc, char** argv) {
     AppController::setShuffleSeed(seed);
     std::printf("  seed            : %u%s\n", seed, commandLine.seedGiven ? "" : " (from the clock)");
   }
-  if (commandLine.play == "online") {
-    if (!commandLine.serverNamed) {
-      std::printf("  play            : an online game needs a game server (--server-host; scripts/run.sh --online)\n");
-      return 2;
-    }
-    // Nothing is stored for it: a new guest signs in through the screens
-    // (HostPlay), as a player on a fresh install does.
-  }
+  // Online nothing is stored: a new guest signs in through the screens
+  // (HostPlay), as a player on a fresh install does.
   auto game = std::make_unique<AppController>();
   const bool launched = game->run();
   if (!commandLine.play.empty()) {
@@ -159,6 +154,10 @@ int main(int argc, char** argv) {
   }
   // The session report below signs in on its own: the game goes first.
   endGame(game);
+  if (const std::string why = host::writeFailureText(); !why.empty()) {
+    std::printf("  FAILED          : %s\nFAILED\n", why.c_str());
+    return 1;
+  }
   if (!snapshotWritten) return 1;
   const int session = host::runSession(commandLine);
   std::printf(session == 0 ? "ok\n" : "FAILED\n");

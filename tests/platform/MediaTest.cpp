@@ -112,7 +112,9 @@ TEST(ImageTest, DecodesPngAndJpegAndRefusesBadData) {
     EXPECT_EQ(ok, c.ok) << image->lastError();
     EXPECT_EQ(image->getWidth(), c.w);
     EXPECT_EQ(image->getHeight(), c.h);
-    if (!c.ok) EXPECT_FALSE(image->lastError().empty());
+    if (!c.ok) {
+      EXPECT_FALSE(image->lastError().empty());
+    }
   }
   RefPtr<Image> decoded(new Image());
   decoded->release();

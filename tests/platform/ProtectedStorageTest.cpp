@@ -236,3 +236,24 @@ TEST(ProtectedStorageTest, AWriteThatFailsKeepsTheOldValue) {
   EXPECT_EQ(vault()->getString("user"), kUserValue);
   ASSERT_EQ(::rmdir(vault()->filePath().c_str()), 0);
 }
+
+// No key can be kept (a folder stands where the key file goes): nothing is
+// stored, in the clear or sealed under a key that would be lost.
+TEST(ProtectedStorageTest, AKeyFileThatCannotBeWrittenStoresNothing) {
+  TestHome home;
+  plat::RecordingSystemLog log;
+  ASSERT_EQ(::mkdir(vault()->keyFilePath().c_str(), 0700), 0);
+  EXPECT_FALSE(vault()->setString("user", kUserValue));
+  EXPECT_FALSE(vault()->setString("pass", kPassValue));
+  EXPECT_FALSE(vault()->hasKey("user"));
+  EXPECT_EQ(vault()->getString("user"), "");
+  EXPECT_FALSE(plat::FileUtils::getInstance()->isFileExist(vault()->filePath()));
+  for (const std::string& secret : {std::string(kUserValue), std::string(kPassValue)}) {
+    EXPECT_TRUE(testsupport::filesContaining(home.path(), secret).empty()) << secret;
+    EXPECT_TRUE(testsupport::filesContaining(home.path(), hexOf(secret)).empty()) << secret;
+  }
+  restart();
+  EXPECT_FALSE(vault()->hasKey("user"));
+  expectNoSecretIn(log);
+  ASSERT_EQ(::rmdir(vault()->keyFilePath().c_str()), 0);
+}

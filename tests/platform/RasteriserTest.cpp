@@ -153,4 +153,43 @@ TEST(RasteriserTest, ClipsAndStencilsInForceMultiplyTheCover) {
   }
 }
 
+// A nine-slice of one colour reads as one shape: where its parts meet inside
+// it, no pixel lets the canvas under it show through.
+TEST(RasteriserTest, ANineSliceShowsNoSeamsWhereItsPartsMeet) {
+  plat::RefPtr<Image> picture(new Image());
+  picture->release();
+  ASSERT_TRUE(picture->initWithSize(12, 12, plat::Color4B(255, 255, 255, 255)));
+  struct Case {
+    const char* name;
+    AffineTransform transform;
+    plat::Rect dest;
+  };
+  const Case cases[] = {
+      {"upright, edges between pixels", AffineTransform::IDENTITY, plat::Rect(2.3f, 2.6f, 18.4f, 17.7f)},
+      {"smaller than its edges", AffineTransform::IDENTITY, plat::Rect(4.4f, 5.35f, 7.3f, 6.6f)},
+      {"turned", AffineTransform{0.96f, 0.28f, -0.28f, 0.96f, 5, -2}, plat::Rect(3.3f, 4.6f, 15.4f, 13.7f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rasteriser canvas(kSize, kSize);
+    plat::Insets insets;
+    insets.left = insets.right = insets.top = insets.bottom = 5;
+    canvas.drawNineSlice(c.transform, *picture, plat::Rect(0, 0, 12, 12), insets, c.dest, Color4F(1, 1, 1, 1));
+    plat::RefPtr<Image> image(canvas.toImage());
+    image->release();
+    const std::vector<Vec2> outline = {
+        c.transform.apply(Vec2(c.dest.getMinX(), c.dest.getMinY())), c.transform.apply(Vec2(c.dest.getMaxX(), c.dest.getMinY())),
+        c.transform.apply(Vec2(c.dest.getMaxX(), c.dest.getMaxY())), c.transform.apply(Vec2(c.dest.getMinX(), c.dest.getMaxY()))};
+    int inside = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        if (coverOf(onCanvas(outline), x, y) < 1) continue;
+        ++inside;
+        EXPECT_EQ(image->pixelAt(x, y).r, 255) << "pixel " << x << "," << y;
+      }
+    EXPECT_GT(inside, 0);
+  }
+}
+
 }  // namespace
+

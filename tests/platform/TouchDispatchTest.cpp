@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Menu.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/TestHome.h"
@@ -351,4 +353,79 @@ TEST(TouchDispatchTest, ToggleAdvancesBeforeItsCallback) {
   EXPECT_EQ(seen, 1u);
   s.engine.tapNode(toggle);
   EXPECT_EQ(seen, 0u);
+}
+
+// A node outside the running scene hears neither touches nor keys, however
+// it got there, and even with its listeners resumed by hand; the same node
+// in the running scene hears both.
+TEST(TouchDispatchTest, AListenerWhoseNodeIsNotInTheRunningSceneGetsNoTouchOrKey) {
+  struct Case {
+    const char* name;
+    // Places the node; the returned nodes are kept alive through the case.
+    std::function<std::vector<RefPtr<Node>>(Stage&, Node*)> place;
+    // Once its listeners are on.
+    std::function<void(Stage&, Node*)> after;
+    bool hears;
+  };
+  using Kept = std::vector<RefPtr<Node>>;
+  auto nothing = [](Stage&, Node*) {};
+  auto resume = [](Stage&, Node* n) { EventDispatcher::getInstance()->resumeEventListenersForTarget(n); };
+  auto inNoScene = [](Stage&, Node*) { return Kept{}; };
+  auto inRunningScene = [](Stage& s, Node* n) {
+    s.layer->addChild(n);
+    return Kept{};
+  };
+  auto inOtherScene = [](Stage&, Node* n) {
+    RefPtr<Node> other(Scene::create());
+    other->addChild(n);
+    return Kept{other};
+  };
+  auto takenOut = [](Stage&, Node* n) { n->removeFromParentAndCleanup(false); };
+  const Case cases[] = {
+      {"in the running scene", inRunningScene, nothing, true},
+      {"in no scene", inNoScene, nothing, false},
+      {"in no scene, resumed by hand", inNoScene, resume, false},
+      {"in a scene that is not running", inOtherScene, nothing, false},
+      {"in a scene that is not running, resumed by hand", inOtherScene, resume, false},
+      {"taken out of the running scene", inRunningScene, takenOut, false},
+      {"taken out of the running scene, resumed by hand", inRunningScene,
+       [&](Stage& s, Node* n) {
+         takenOut(s, n);
+         resume(s, n);
+       },
+       false},
+      {"in the scene that ran before, resumed by hand",
+       [](Stage& s, Node* n) {
+         s.layer->addChild(n);
+         return Kept{RefPtr<Node>(s.engine.scene())};
+       },
+       [&](Stage& s, Node* n) {
+         s.engine.runEmptyScene();
+         resume(s, n);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage s;
+    RefPtr<Node> node(LayerColor::create(Color4B(0, 0, 200, 255), 960, 640));
+    const std::vector<RefPtr<Node>> kept = c.place(s, node.get());
+    std::vector<std::string> heard;
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&heard](Touch*, Event*) {
+      heard.push_back("touch");
+      return true;
+    };
+    auto* key = EventListenerKeyboard::create();
+    key->onKeyReleased = [&heard](EventKeyboard::KeyCode, Event*) { heard.push_back("key"); };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touch, node.get());
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(key, node.get());
+    c.after(s, node.get());
+    s.engine.tap({480, 320});
+    s.engine.backKey();
+    const std::vector<std::string> expected = c.hears ? std::vector<std::string>{"touch", "key"}
+                                                      : std::vector<std::string>{};
+    EXPECT_EQ(heard, expected);
+    EventDispatcher::getInstance()->removeEventListenersForTarget(node.get());
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -155,25 +156,37 @@ namespace {
     return ::testing::AssertionFailure() << name << ": " << actual->getWidth() << "x" << actual->getHeight()
                                          << " against the reference's " << expected->getWidth() << "x"
                                          << expected->getHeight() << "; the picture is " << actualPath;
-  plat::RefPtr<plat::Image> diff(plat::Image::create(actual->getWidth(), actual->getHeight()));
+  // Counted on the bytes; the picture of the differences is made only for a
+  // mismatch.
+  const uint8_t* a = static_cast<const plat::Image*>(actual)->getData();
+  const uint8_t* e = static_cast<const plat::Image*>(expected.get())->getData();
+  const long total = static_cast<long>(actual->getWidth()) * actual->getHeight();
+  auto differenceAt = [&](long i) {
+    const uint8_t* p = a + i * 4;
+    const uint8_t* q = e + i * 4;
+    return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2]), std::abs(p[3] - q[3])});
+  };
   long differing = 0;
   int worst = 0;
+  for (long i = 0; i < total; ++i) {
+    const int d = differenceAt(i);
+    worst = std::max(worst, d);
+    if (d > tolerance.channel) ++differing;
+  }
+  if (differing <= tolerance.fraction * total) return ::testing::AssertionSuccess();
+  plat::RefPtr<plat::Image> diff(plat::Image::create(actual->getWidth(), actual->getHeight()));
   for (int y = 0; y < actual->getHeight(); ++y) {
     for (int x = 0; x < actual->getWidth(); ++x) {
-      plat::Color4B a = actual->pixelAt(x, y), e = expected->pixelAt(x, y);
-      int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)});
-      worst = std::max(worst, d);
-      if (d > tolerance.channel) {
-        ++differing;
+      const long i = static_cast<long>(y) * actual->getWidth() + x;
+      if (differenceAt(i) > tolerance.channel) {
         diff->setPixel(x, y, plat::Color4B(255, 0, 0, 255));
       } else {
-        uint8_t grey = static_cast<uint8_t>((a.r + a.g + a.b) / 9);
+        const uint8_t* p = a + i * 4;
+        uint8_t grey = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 9);
         diff->setPixel(x, y, plat::Color4B(grey, grey, grey, 255));
       }
     }
   }
-  const long total = static_cast<long>(actual->getWidth()) * actual->getHeight();
-  if (differing <= tolerance.fraction * total) return ::testing::AssertionSuccess();
   const std::string diffPath = snapshotFolder() + name + ".diff.png";
   diff->saveToFile(diffPath);
   return ::testing::AssertionFailure() << name << ": " << differing << " of " << total

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rootgen: cannot write %s\n", argv[2]);
     return 1;
   }
-  for (const auto& m : missing) std::fprintf(stderr, "rootgen: not in the bundle: %s\n", m.c_str());
+  // One line for the build's log: missing roots are no fault, the table
+  // holds the rest.
+  std::string left;
+  for (const auto& m : missing) left += (left.empty() ? "" : ", ") + m;
+  std::printf("rootgen: built-in TLS roots: %zu of %zu found in %s%s%s\n", ders.size(), std::size(kWanted), argv[1],
+              missing.empty() ? "" : "; left out, as the bundle lacks them: ", left.c_str());
   return 0;
 }

@@ -164,7 +164,6 @@ class CallTracker {
   void onCallStateChange(OCallState state);
 
  private:
-  const char* m_tag = "CallTracker";
   std::vector<CallTrackerListener*> m_listeners;
 };
 

@@ -31,11 +31,6 @@ constexpr unsigned kChunkBytes = 8192;
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-template <typename... Args>
-void debug(const char* format, Args... args) {
-  Log::getInstance()->writeLog(Log::LOG_DEBUG, kTag, format, args...);
-}
-
 // Relative, no ".." segment, no NUL: the name stays below the folder it is
 // appended to.
 bool staysInside(const std::string& name) {
@@ -88,11 +83,11 @@ struct Budget {
   }
   void overrun(const std::string& name, bool totalBinds) const {
     if (totalBinds) {
-      debug("archive unpacks to more than %llu bytes",
-            static_cast<unsigned long long>(limits.maxTotalBytes));
+      logDebug(kTag, "archive unpacks to more than %llu bytes",
+               static_cast<unsigned long long>(limits.maxTotalBytes));
     } else {
-      debug("entry %s unpacks to more than %llu bytes", name.c_str(),
-            static_cast<unsigned long long>(limits.maxEntryBytes));
+      logDebug(kTag, "entry %s unpacks to more than %llu bytes", name.c_str(),
+               static_cast<unsigned long long>(limits.maxEntryBytes));
     }
   }
 };
@@ -102,7 +97,7 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
                 Budget& budget) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
   if (fd < 0) {
-    debug("can not open destination file %s", path.c_str());
+    logDebug(kTag, "can not open destination file %s", path.c_str());
     return false;
   }
   char buffer[kChunkBytes];
@@ -111,7 +106,7 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
   for (;;) {
     int count = zip.readCurrentEntry(buffer, sizeof buffer);
     if (count < 0) {
-      debug("can not read zip file %s, error code is %d", name.c_str(), count);
+      logDebug(kTag, "can not read zip file %s, error code is %d", name.c_str(), count);
       ok = false;
       break;
     }
@@ -128,7 +123,7 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
       ssize_t written = ::write(fd, buffer + done, static_cast<size_t>(count - done));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
-        debug("can not write destination file %s", path.c_str());
+        logDebug(kTag, "can not write destination file %s", path.c_str());
         ok = false;
         break;
       }
@@ -137,7 +132,7 @@ bool writeEntry(plat::ZipReader& zip, const std::string& name, const std::string
     if (!ok) break;
   }
   if (::close(fd) != 0 && ok) {
-    debug("can not write destination file %s", path.c_str());
+    logDebug(kTag, "can not write destination file %s", path.c_str());
     ok = false;
   }
   return ok;
@@ -148,9 +143,9 @@ bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* f
                 const DeviceHelper::UnzipLimits& limits) {
   uint64_t count = 0;
   if (!zip.readGlobalInfo(&count)) return false;  // checked by the caller first
-  debug("start uncompressing");
+  logDebug(kTag, "start uncompressing");
   if (count > limits.maxEntries) {
-    debug("archive has more than %llu entries", static_cast<unsigned long long>(limits.maxEntries));
+    logDebug(kTag, "archive has more than %llu entries", static_cast<unsigned long long>(limits.maxEntries));
     return false;
   }
   Budget budget{limits};
@@ -158,11 +153,11 @@ bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* f
     std::string name;
     uint64_t declared = 0;
     if (!zip.readCurrentEntryName(&name, kMaxNameBytes, &declared)) {
-      debug("can not read file info");
+      logDebug(kTag, "can not read file info");
       return false;
     }
     if (!staysInside(name)) {
-      debug("refusing entry outside the target folder %s", name.c_str());
+      logDebug(kTag, "refusing entry outside the target folder %s", name.c_str());
       return false;
     }
     if (i == 0) *firstName = name;
@@ -174,7 +169,7 @@ bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* f
     std::string fullPath = staging + name;
     if (name.back() == '/') {
       if (!DeviceHelper::createDirectory(fullPath.c_str())) {
-        debug("can not create directory %s", fullPath.c_str());
+        logDebug(kTag, "can not create directory %s", fullPath.c_str());
         return false;
       }
     } else {
@@ -182,23 +177,23 @@ bool unpackInto(plat::ZipReader& zip, const std::string& staging, std::string* f
         std::string dir = staging + name.substr(0, p);
         if (isDirectory(dir)) continue;
         if (!DeviceHelper::createDirectory(dir.c_str())) {
-          debug("can not create directory %s", dir.c_str());
+          logDebug(kTag, "can not create directory %s", dir.c_str());
           return false;
         }
-        debug("create directory %s", dir.c_str());
+        logDebug(kTag, "create directory %s", dir.c_str());
       }
       if (!zip.openCurrentEntry()) {
-        debug("can not open file %s", name.c_str());
+        logDebug(kTag, "can not open file %s", name.c_str());
         return false;
       }
       if (!writeEntry(zip, name, fullPath, budget)) return false;
       if (!zip.closeCurrentEntry()) {
-        debug("can not read zip file %s, error code is %d", name.c_str(), -1);
+        logDebug(kTag, "can not read zip file %s, error code is %d", name.c_str(), -1);
         return false;
       }
     }
     if (i + 1 < count && !zip.goToNextEntry()) {
-      debug("can not read next file");
+      logDebug(kTag, "can not read next file");
       return false;
     }
   }
@@ -219,7 +214,7 @@ bool moveInto(const std::string& from, const std::string& to) {
     if (isDirectory(source)) {
       if (!DeviceHelper::createDirectory(target.c_str()) || !moveInto(source, target)) ok = false;
     } else if (::rename(source.c_str(), target.c_str()) != 0) {
-      debug("can not move %s into place", target.c_str());
+      logDebug(kTag, "can not move %s into place", target.c_str());
       ok = false;
     }
     if (!ok) break;
@@ -249,23 +244,23 @@ void DeviceHelper::unCompressZipedFileHelper(const std::string& zipPath, UnzipCa
   };
   std::string writable = plat::FileUtils::getInstance()->getWritablePath();
 
-  debug("zip file name is %s", zipPath.c_str());
+  logDebug(kTag, "zip file name is %s", zipPath.c_str());
   auto zip = plat::ZipReader::open(zipPath);
   if (!zip) {
-    debug("can not open zip file %s", zipPath.c_str());
+    logDebug(kTag, "can not open zip file %s", zipPath.c_str());
     report(false, "");
     return;
   }
   uint64_t count = 0;
   if (!zip->readGlobalInfo(&count)) {
-    debug("can not read file global info of %s", zipPath.c_str());
+    logDebug(kTag, "can not read file global info of %s", zipPath.c_str());
     report(false, "");
     return;
   }
 
   std::string stagingTemplate = writable + ".unpack-XXXXXX";
   if (!::mkdtemp(stagingTemplate.data())) {
-    debug("can not create directory %s", stagingTemplate.c_str());
+    logDebug(kTag, "can not create directory %s", stagingTemplate.c_str());
     report(false, "");
     return;
   }
@@ -281,7 +276,7 @@ void DeviceHelper::unCompressZipedFileHelper(const std::string& zipPath, UnzipCa
     rootPath = writable + firstName;
     if (rootPath.back() == '/') rootPath.pop_back();
   }
-  if (ok) debug("end uncompressing");
+  if (ok) logDebug(kTag, "end uncompressing");
   report(ok, rootPath);
 }
 

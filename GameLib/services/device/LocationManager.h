@@ -28,7 +28,6 @@ class LocationManager {
 
  private:
   LocationManager() = default;
-  const char* m_tag = "LocationManager";
   LocationStruct m_location;
   std::vector<Callback> m_pendingCallbacks;
 };

@@ -85,6 +85,22 @@ void Log::writeLog(int level, const char* tag, const char* format, ...) {
   va_end(args);
 }
 
+void logDebug(const char* tag, const char* format, ...) {
+  if (!format) return;
+  va_list args;
+  va_start(args, format);
+  Log::getInstance()->WriteLog(Log::LOG_DEBUG, tag, format, args);
+  va_end(args);
+}
+
+void logError(const char* tag, const char* format, ...) {
+  if (!format) return;
+  va_list args;
+  va_start(args, format);
+  Log::getInstance()->WriteLog(Log::LOG_ERROR, tag, format, args);
+  va_end(args);
+}
+
 void Log::writeLog(int level, const char* text) {
   if ((static_cast<uint32_t>(level) & m_logMask) == 0) return;
   writeLine(level, m_defaultTag, text ? text : "");

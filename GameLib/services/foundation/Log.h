@@ -60,6 +60,10 @@ class Log {
 
 void setFileWriteJNI(bool on);
 
+// A debug or an error line under `tag`, formatted as printf formats.
+void logDebug(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void logError(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 }  // namespace zorva
 
 extern "C" {

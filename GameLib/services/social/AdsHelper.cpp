@@ -8,15 +8,6 @@
 
 namespace zorva {
 
-namespace {
-
-template <typename... Args>
-void debug(const char* format, Args... args) {
-  Log::getInstance()->writeLog(Log::LOG_DEBUG, AdsHelper::kTag, format, args...);
-}
-
-}  // namespace
-
 AdsHelper::AdsHelper(std::string pluginName)
     : pluginName_(std::move(pluginName)), self_(std::make_shared<AdsHelper*>(this)) {
   initPlugin();
@@ -29,7 +20,7 @@ AdsHelper::~AdsHelper() {
 
 void AdsHelper::initPlugin() {
   if (plugin_) return;
-  debug("initPlugin protocol == NULL and pluginName is %s", pluginName_.c_str());
+  logDebug(kTag, "initPlugin protocol == NULL and pluginName is %s", pluginName_.c_str());
   ::plugin::registerProtocolKinds();
   auto* loaded = plat::plugin::PluginManager::getInstance()->loadPlugin(pluginName_);
   plugin_ = dynamic_cast<::plugin::ProtocolAds*>(loaded);
@@ -42,7 +33,7 @@ void AdsHelper::call(const char* function, const std::vector<plat::plugin::Param
 
 void AdsHelper::setBannerAdUnitId(const std::string& id) {
   if (!plugin_) return;
-  debug("setBannerAdUnitId protocol != NULL");
+  logDebug(kTag, "setBannerAdUnitId protocol != NULL");
   call("setBannerAdUnitId", {id});
 }
 
@@ -50,7 +41,7 @@ void AdsHelper::setInterestitialAdUnitId(const std::string& id) { call("setinter
 
 void AdsHelper::setRectangleAdUnitId(const std::string& id) {
   if (!plugin_) return;
-  debug("setRectangleAdunitId protocol != NULL");
+  logDebug(kTag, "setRectangleAdunitId protocol != NULL");
   call("setrectangleAdUnitId", {id});
 }
 
@@ -83,27 +74,27 @@ void AdsHelper::hideAllAd() { call("hideAllAd"); }
 void AdsHelper::closeAllAd() { call("closeAllAd"); }
 
 void AdsHelper::addBannerTestDeviceId(const std::string& id) {
-  debug("addBannerTestDeviceId called");
+  logDebug(kTag, "addBannerTestDeviceId called");
   if (!plugin_) {
-    debug("setBannerAdUnitId first ");
+    logDebug(kTag, "setBannerAdUnitId first ");
     return;
   }
   call("addBannerTestDeviceId", {id});
 }
 
 void AdsHelper::addRectangleTestDeviceId(const std::string& id) {
-  debug("addRectangleTestDeviceId called ");
+  logDebug(kTag, "addRectangleTestDeviceId called ");
   if (!plugin_) {
-    debug("setRectabgleAdUnitId first ");
+    logDebug(kTag, "setRectabgleAdUnitId first ");
     return;
   }
   call("addRectangleTestDeviceId", {id});
 }
 
 void AdsHelper::addInterstialTestDeviceId(const std::string& id) {
-  debug("addInterstialTestDeviceId called ");
+  logDebug(kTag, "addInterstialTestDeviceId called ");
   if (!plugin_) {
-    debug("setInterstialAdUnitId first ");
+    logDebug(kTag, "setInterstialAdUnitId first ");
     return;
   }
   call("addInterstialTestDeviceId", {id});
@@ -121,7 +112,7 @@ void AdsHelper::removeListener(ZorvaAdsListener* listener) {
 
 void AdsHelper::onZorvaAdsResult(::plugin::AdTypeCode type, ::plugin::AdsResultCode code, const std::string& unitId,
                                  const std::string& message) {
-  debug("onZorvaAdsResult type is %d code is %d unitId is %s and msg is %s", static_cast<int>(type),
+  logDebug(kTag, "onZorvaAdsResult type is %d code is %d unitId is %s and msg is %s", static_cast<int>(type),
         static_cast<int>(code), unitId.c_str(), message.c_str());
   const int kind = static_cast<int>(code);
   if (kind != kReceived && kind != kShown && kind != kDismissed && kind != kShowError) return;

@@ -49,6 +49,8 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   void OnMessage(Message* msg) override;
 
  private:
+  friend class CustomOpenSSLAdapterTestPeer;
+
   // Releases the session and context whenever BeginSSL leaves early.
   class EarlyExitCatcher {
    public:

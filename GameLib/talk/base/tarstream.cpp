@@ -32,13 +32,12 @@ const size_t kSizeOffset = 124, kSizeWidth = 12;
 const size_t kMtimeOffset = 136, kMtimeWidth = 12;
 const size_t kChecksumOffset = 148, kChecksumWidth = 8;
 const size_t kTypeOffset = 156, kTypeWidth = 1;
-const size_t kLinkOffset = 157, kLinkWidth = 100;
+// 157: link name (100), not used.
 const size_t kMagicOffset = 257, kMagicWidth = 6;
-const size_t kVersionOffset = 263, kVersionWidth = 2;
-const size_t kUnameOffset = 265, kUnameWidth = 32;
-const size_t kGnameOffset = 297, kGnameWidth = 32;
-const size_t kDevMajorOffset = 329, kDevMajorWidth = 8;
-const size_t kDevMinorOffset = 337, kDevMinorWidth = 8;
+// 263: version (2), not used.
+const size_t kUnameOffset = 265;
+// 265: user name (32), 297: group name (32), 329 and 337: device numbers
+// (8 each), not used.
 const size_t kPrefixOffset = 345, kPrefixWidth = 155;
 const size_t kReservedOffset = 500;
 

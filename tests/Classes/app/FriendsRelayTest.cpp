@@ -12,6 +12,7 @@
 #include "Classes/lobby/MainScene.h"
 #include "GameLib/talk/base/base64.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "GameLib/xmpp/session/SessionRecords.h"
@@ -167,8 +168,18 @@ TEST_F(FriendsRelayTest, TheGuestsOwnEntryPublishesHisCard) {
   settings->setStringForKey("GuestNickNameKey", "");
   update({entry("Guest 1", userName(), userName() + "@guest.tivoka.test", "online")});
   EXPECT_EQ(count(lobbyCalls(), "refreshPlayerAvatar"), 1);
-  pumpUntil([] { return false; }, 200);
-  EXPECT_EQ(requests("zorva:game:vcards").size(), 1u);
+  // A card published now would reach the server before a ping sent after it.
+  auto pings = [&] {
+    size_t n = 0;
+    for (const testsupport::ServerLogEvent& e : stanzas()) n += e.str("id") == "pingx";
+    return n;
+  };
+  const size_t pinged = pings();
+  CJabber::getInstance()->StartSinglePing();
+  ASSERT_TRUE(pumpUntil([&] { return pings() > pinged; }));
+  size_t published = 0;
+  for (const testsupport::ServerLogEvent& e : requests("zorva:game:vcards")) published += e.str("type") == "set";
+  EXPECT_EQ(published, 1u);
 }
 
 }  // namespace

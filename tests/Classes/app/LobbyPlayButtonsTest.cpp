@@ -134,9 +134,15 @@ TEST_F(LobbyPlayButtonsTest, IndexesSortAsTextAndSetTheBobbingPhase) {
     plat::Node* node = button(c.name);
     ASSERT_NE(node, nullptr);
     const float moved = node->getPositionY() - before[c.name];
-    if (c.direction == 0) EXPECT_FLOAT_EQ(moved, 0.0f);
-    if (c.direction > 0) EXPECT_GT(moved, 0.0f);
-    if (c.direction < 0) EXPECT_LT(moved, 0.0f);
+    if (c.direction == 0) {
+      EXPECT_FLOAT_EQ(moved, 0.0f);
+    }
+    if (c.direction > 0) {
+      EXPECT_GT(moved, 0.0f);
+    }
+    if (c.direction < 0) {
+      EXPECT_LT(moved, 0.0f);
+    }
   }
 }
 

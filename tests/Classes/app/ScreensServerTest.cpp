@@ -14,11 +14,13 @@
 #include "Classes/game/Game.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
+#include "Classes/ui/LoadingDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/plugin/FakeSocial.h"
@@ -67,8 +69,8 @@ TEST_F(ScreensServerTest, AStoredGuestGoesFromTheSplashThroughTheLobbyToATable) 
   plat::Node* classic = playButton("classic");
   ASSERT_NE(classic, nullptr);
   engine->tapNode(classic);
-  engine->frame();
-  EXPECT_NE(engine->findLabel(MainScene::kConnectingText), nullptr);
+  // The label comes with the frame after the tap's.
+  EXPECT_TRUE(framesUntil([&] { return engine->findLabel(MainScene::kConnectingText) != nullptr; }));
   ASSERT_TRUE(framesUntil([&] {
     const std::vector<std::string> sent = requestsSent();
     return std::find(sent.begin(), sent.end(), "mcg:iq:joingame") != sent.end();
@@ -90,7 +92,10 @@ TEST_F(ScreensServerTest, TheLobbysEntryStartsTheSignInOnce) {
   // start-up left.
   engine->run(MainScene::createScene());
   plat::EventDispatcher::getInstance()->dispatchCustomEvent(MainScene::kEnteredEvent);
-  pumpUntil([] { return false; }, 300);
+  // A sign-in would start at once, on this thread, with its wait box.
+  LoadingDialog* box = ScreenHelpers::getMessageDialog();
+  EXPECT_TRUE(!box || box->getMessageLabel()->getString() != "Connecting...");
+  EXPECT_TRUE(signedIn());
   EXPECT_EQ(logins(), 1);
 }
 
@@ -108,8 +113,12 @@ TEST_F(ScreensServerTest, TheSwitchToTheSocialAccountAtATableLeavesItFirst) {
   hub->loginWithFbPressed();
   EXPECT_EQ(hub->getGame(), nullptr);
   ASSERT_TRUE(framesUntil([&] { return network.logins().size() == 1; }));
-  const std::vector<std::string> sent = requestsSent();
-  EXPECT_NE(std::find(sent.begin(), sent.end(), "mcg:iq:leavetable"), sent.end());
+  // The leave went out before the stream ended; the server's log may write
+  // it a moment after the client has seen the close.
+  EXPECT_TRUE(framesUntil([&] {
+    const std::vector<std::string> sent = requestsSent();
+    return std::find(sent.begin(), sent.end(), "mcg:iq:leavetable") != sent.end();
+  }));
 }
 
 TEST_F(ScreensServerTest, TheDeviceIdIsThePlayerAtAnOfflineTable) {

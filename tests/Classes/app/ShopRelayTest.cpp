@@ -141,7 +141,9 @@ TEST_F(ShopRelayTest, OnlyAUsableCatalogueOpensTheShopOrBuys) {
     }  // the sender's record is gone: the hub holds its own copy
     hub->showShopScreen();
     EXPECT_EQ(shop() != nullptr, c.opens);
-    if (shop()) EXPECT_EQ(shop()->getProducts().size(), static_cast<size_t>(c.products));
+    if (shop()) {
+      EXPECT_EQ(shop()->getProducts().size(), static_cast<size_t>(c.products));
+    }
     EXPECT_EQ(hub->getProductSkuForSkuId("chips_1") != nullptr, c.buys);
   }
 }

@@ -165,3 +165,20 @@ TEST_F(SignOutTest, ASessionThatStayedUpReconnectsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wait doubles from 1 s with each reconnect in a row and stays at 30 s
+// from the sixth on, however long the run of failures.
+TEST_F(SignOutTest, TheReconnectWaitDoublesToItsThirtySecondCapAndStaysThere) {
+  const std::pair<int, int> cases[] = {{0, 0},      {1, 1000},   {2, 2000},   {3, 4000},     {4, 8000},
+                                       {5, 16000},  {6, 30000},  {7, 30000},  {8, 30000},    {9, 30000},
+                                       {10, 30000}, {31, 30000}, {64, 30000}, {1000, 30000}};
+  for (const auto& [failed, waitMs] : cases) {
+    SCOPED_TRACE(failed);
+    hub->m_failedReconnects = failed;
+    EXPECT_EQ(hub->reconnectDelayMs(), waitMs);
+  }
+}
+
+}  // namespace

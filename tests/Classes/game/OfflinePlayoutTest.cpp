@@ -74,7 +74,9 @@ class OfflinePlayout : public OfflineTest {
       const Player* player = g.getPlayerForId(rows[i].playerId);
       ASSERT_NE(player, nullptr);
       const size_t held = player->getHandCards() ? player->getHandCards()->size() : 0;
-      if (i < 3) EXPECT_EQ(held, 0u) << "a winner holds cards";
+      if (i < 3) {
+        EXPECT_EQ(held, 0u) << "a winner holds cards";
+      }
       else EXPECT_GT(held, 0u) << "the loser holds cards";
     }
     EXPECT_EQ(ids.size(), 4u);

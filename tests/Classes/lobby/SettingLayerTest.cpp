@@ -75,7 +75,9 @@ TEST_F(SettingLayerTest, ThirteenRowsInThreeSectionsWithThreeSwitches) {
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getContentSize().height, section ? 49 : 80);
     EXPECT_EQ(popuptest::pictureOf(background), section ? "tvka_lb_mainplayer.png" : "tvka_shop_skubg2.png");
-    if (!section) EXPECT_EQ(background->getColor(), plat::Color3B(17, 69, 200));
+    if (!section) {
+      EXPECT_EQ(background->getColor(), plat::Color3B(17, 69, 200));
+    }
     sections += section;
     if (background->getChildByTag(SettingLayer::kSwitchTag)) {
       ++switches;

@@ -467,7 +467,9 @@ TEST_F(HandCardsTest, AThrowGoesOutOnlyOnMyOwnTurn) {
     engine->advanceMs(1000);
     const bool mine = c.moment == Moment::OnMyOwnTurn;
     ASSERT_EQ(thrown().size(), mine ? 1u : 0u);
-    if (mine) EXPECT_EQ(thrown()[0], (Move{9, 9, 1}));
+    if (mine) {
+      EXPECT_EQ(thrown()[0], (Move{9, 9, 1}));
+    }
     EXPECT_EQ(hand().size(), mine ? 2u : 3u);
   }
 }

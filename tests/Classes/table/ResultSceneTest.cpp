@@ -278,8 +278,12 @@ TEST_F(ResultSceneTest, TheColumnHangsFromTheCentreOutwards) {
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(lines[static_cast<size_t>(i)]->getAnchorPoint(), plat::Vec2(0, 0.5f));
       EXPECT_FLOAT_EQ(lines[static_cast<size_t>(i)]->getPositionX(), 0.55f * 960);
-      if (fits) EXPECT_NEAR(lines[static_cast<size_t>(i)]->getPositionY(), expected[static_cast<size_t>(i)], 0.01f) << i;
-      if (i > 0) EXPECT_LT(lines[static_cast<size_t>(i)]->getPositionY(), lines[static_cast<size_t>(i - 1)]->getPositionY());
+      if (fits) {
+        EXPECT_NEAR(lines[static_cast<size_t>(i)]->getPositionY(), expected[static_cast<size_t>(i)], 0.01f) << i;
+      }
+      if (i > 0) {
+        EXPECT_LT(lines[static_cast<size_t>(i)]->getPositionY(), lines[static_cast<size_t>(i - 1)]->getPositionY());
+      }
     }
   }
 }

@@ -161,7 +161,9 @@ TEST_F(TableDisplaysTest, TheCountDownRunsOnTheTurnPlayersSeat) {
     EXPECT_FLOAT_EQ(plat::EffectPlayer::getInstance()->getEffectsVolume(), mine ? 100.0f : 0.5f) << player;
     // Only the turn player's seat glows.
     for (const auto& [index, other] : layer()->getPlayerSprites())
-      if (other != turnSeat) EXPECT_EQ(other->getChildByTag(SpriteProperty::kTurnRingTag), nullptr);
+      if (other != turnSeat) {
+        EXPECT_EQ(other->getChildByTag(SpriteProperty::kTurnRingTag), nullptr);
+      }
   }
 }
 

@@ -374,7 +374,9 @@ TEST_F(PopUpDialogTest, BackKeyAndTouchOutsideFollowTheirFlags) {
       engine.tap({40, 40});
     }
     EXPECT_EQ(c.closes ? 1u : 0u, reports.size());
-    if (c.closes) EXPECT_EQ(POPUP_CALLBACK_DISMISSED, reports[0]);
+    if (c.closes) {
+      EXPECT_EQ(POPUP_CALLBACK_DISMISSED, reports[0]);
+    }
     EXPECT_EQ(c.closes, dialogsOn(engine.mainLayer()).empty());
     if (!c.closes) dialog->removeDialog();
   }

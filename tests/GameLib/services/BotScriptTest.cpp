@@ -133,7 +133,9 @@ TEST_F(BotScriptTest, EveryAnswerIsLegalOverWholeGames) {
       if (!trick.empty()) {
         int led = suitOf(trick.front().second);
         bool canFollow = std::any_of(hand.begin(), hand.end(), [&](int c) { return suitOf(c) == led; });
-        if (canFollow) EXPECT_EQ(suitOf(card), led) << "seat " << turn << " must follow suit";
+        if (canFollow) {
+          EXPECT_EQ(suitOf(card), led) << "seat " << turn << " must follow suit";
+        }
         else {
           int highest = *std::max_element(hand.begin(), hand.end(),
                                           [](int a, int b) { return rankOf(a) < rankOf(b); });

@@ -110,7 +110,9 @@ TEST_F(LuaValueTest, RefusesSelfReferencingAndOverDeepTables) {
     LuaObject object = read(c.lua, &ok);
     EXPECT_EQ(ok, c.accepted);
     EXPECT_EQ(object.isError(), !c.accepted);
-    if (!c.accepted) EXPECT_TRUE(object.map.empty());
+    if (!c.accepted) {
+      EXPECT_TRUE(object.map.empty());
+    }
   }
 }
 

@@ -121,7 +121,9 @@ TEST_F(ScriptPacketTest, OnlyAResultWithDataConfirms) {
     ServerSends(answer);
     RunMainThread();
     EXPECT_EQ(globalInt("packet_calls"), c.calls);
-    if (c.calls) EXPECT_EQ(globalText("packet_status"), c.status);
+    if (c.calls) {
+      EXPECT_EQ(globalText("packet_status"), c.status);
+    }
   }
 }
 

@@ -30,7 +30,9 @@ void checkFlagRows(const std::vector<FlagRow<T>>& rows, Read read) {
     ASSERT_TRUE(iq) << row.xml;
     std::unique_ptr<T> got = read(row.ok, iq.get());
     ASSERT_EQ(bool(got), bool(row.expected));
-    if (got) EXPECT_TRUE(*got == *row.expected);
+    if (got) {
+      EXPECT_TRUE(*got == *row.expected);
+    }
   }
 }
 

@@ -321,7 +321,9 @@ TEST(LeaveMessagesTest, AnswerAndPlayerLeftRead) {
     ASSERT_TRUE(iq);
     std::unique_ptr<std::string> got = protocol::readLeaveAnswer(c.ok, iq.get());
     ASSERT_EQ(bool(got), bool(c.expected));
-    if (got) EXPECT_EQ(*got, *c.expected);
+    if (got) {
+      EXPECT_EQ(*got, *c.expected);
+    }
   }
 
   const std::string me = "me@guest.tivoka.test";

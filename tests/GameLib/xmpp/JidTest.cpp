@@ -72,7 +72,9 @@ TEST(JidTest, EveryProhibitedNodeByteIsRefusedThroughBothConstructors) {
     SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(c)));
     EXPECT_FALSE(Jid(node, "example.com", "r").IsValid());
     EXPECT_EQ(JID_EMPTY, Jid(node, "example.com", "r"));
-    if (c != '@' && c != '/') EXPECT_EQ(JID_EMPTY, Jid(node + "@example.com/r"));
+    if (c != '@' && c != '/') {
+      EXPECT_EQ(JID_EMPTY, Jid(node + "@example.com/r"));
+    }
   }
   // Their neighbours stay, unchanged.
   const std::string allowed = "\x18\x1F!#$%()*+,-.;=?[\\]^_`{|}~\x80\xFF";
@@ -182,7 +184,9 @@ TEST(JidTest, EachPartIsPreparedOnItsOwn) {
     SCOPED_TRACE(std::string(c.part) + " " + c.text);
     std::string prepared = "left over";
     EXPECT_EQ(c.valid, c.prep(c.text, &prepared));
-    if (c.valid) EXPECT_EQ(c.prepared, prepared);
+    if (c.valid) {
+      EXPECT_EQ(c.prepared, prepared);
+    }
   }
 }
 

@@ -167,4 +167,12 @@ TEST_F(DropRunTest, ARejoinNeverAnsweredFailsTheRunAtItsLimit) {
   EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
 }
 
+TEST_F(DropRunTest, ADropAtATrickTheGameNeverReachesFailsTheRunAtTheGamesEnd) {
+  // The game has three tricks, so the drop (asked of the server too) never comes.
+  const HostRun run = play(scenario(), 9);
+  ASSERT_TRUE(server_->started()) << server_->error();
+  expectFailedRun(run, home_, "the game ended after 3 trick(s), before --drop-at trick:9");
+  EXPECT_TRUE(tableEvents(*server_, "drop").empty());
+}
+
 }  // namespace

@@ -62,6 +62,49 @@ TEST(HostCommandLineTest, HelpAndBadOptionsPrintTheOptionsAndLeaveTheWritableFol
   EXPECT_TRUE(exists(home + "/UserDefault.json"));
 }
 
+// What no run could do is refused before the game, like a bad value: status
+// 2, the reason and the options on standard error, nothing written.
+TEST(HostCommandLineTest, OptionsTheRunCannotMeetAreRefusedBeforeTheGame) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* complaint;
+  } cases[] = {
+      {"a drop offline", {"--play", "offline", "--drop-at", "trick:2"}, "--drop-at is a moment of an online game"},
+      {"going to the background online",
+       {"--play", "online", "--server-host", "127.0.0.1", "--background-at", "trick:2"},
+       "--background-at is for an offline game"},
+      {"an online game without a server", {"--play", "online"}, "an online game needs a game server"},
+      {"a seed without a game", {"--seed", "7"}, "--seed belongs to a game: add --play offline or --play online"},
+      {"a drop without a game", {"--drop-at", "trick:2"}, "--drop-at belongs to a game"},
+      {"the session's limit in a game", {"--play", "offline", "--session-seconds", "5"},
+       "--session-seconds is not used by a game"},
+      {"a launch snapshot in a game", {"--play", "offline", "--snapshot", "x.png"}, "--snapshot is not used by a game"},
+      {"a snapshot time without a snapshot", {"--snapshot-after-ms", "5"}, "--snapshot-after-ms needs --snapshot FILE"},
+      // At least 0.9 s a trick: 1800 s hold 2001 trick ends, 9 s hold 11.
+      {"a background trick past the default limit", {"--play", "offline", "--background-at", "trick:2002"},
+       "--background-at trick:2002 cannot be reached: a game shows at most 2001 tricks in 1800 s"},
+      {"a snapshot trick past the limit", {"--play", "offline", "--limit-seconds", "9", "--snapshot-at", "deal,trick:12"},
+       "--snapshot-at trick:12 cannot be reached: a game shows at most 11 tricks in 9 s"},
+      {"a snapshot laad past the limit", {"--play", "offline", "--limit-seconds", "9", "--snapshot-at", "laad:12"},
+       "--snapshot-at laad:12 cannot be reached: a game shows at most 11 tricks in 9 s"},
+      {"a drop trick past the limit",
+       {"--play", "online", "--server-host", "127.0.0.1", "--limit-seconds", "60", "--drop-at", "trick:68"},
+       "--drop-at trick:68 cannot be reached: a game shows at most 67 tricks in 60 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostRun run = runHost(c.args, home, scratch.path());
+    EXPECT_EQ(2, run.exitCode) << run.out << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(std::string("tivoka: ") + c.complaint)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("usage: tivoka")) << run.err;
+    EXPECT_EQ("", run.out);
+    EXPECT_FALSE(exists(home)) << "nothing may be written, not even the folder";
+  }
+}
+
 TEST(HostCommandLineTest, SnapshotWritesTheRunningSceneAfterTheGivenTime) {
   testsupport::TestHome scratch;
   const std::string picture = scratch.file("scene.png");

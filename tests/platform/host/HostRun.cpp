@@ -1,6 +1,9 @@
 #include "tests/platform/host/HostRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cerrno>
 #include <sstream>
 #include <utility>
 
@@ -21,22 +25,35 @@ extern char** environ;
 
 namespace hosttest {
 
-HostRun runHost(const std::vector<std::string>& args, const std::string& home, const std::string& scratch) {
-  std::vector<std::string> env = {"TIVOKA_HOME=" + home, "PATH=/usr/bin:/bin"};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("ASAN_", 0) == 0 || entry.rfind("UBSAN_", 0) == 0 || entry.rfind("LSAN_", 0) == 0)
-      env.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(&entry[0]);
-  envp.push_back(nullptr);
-  std::vector<std::string> argv = {TIVOKA_HOST_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> argp;
-  for (std::string& arg : argv) argp.push_back(&arg[0]);
-  argp.push_back(nullptr);
+namespace {
 
+// The host's command line and environment, built before any child exists.
+struct Launch {
+  std::vector<std::string> env;
+  std::vector<std::string> argv;
+  std::vector<char*> envp;
+  std::vector<char*> argp;
+
+  Launch(const std::vector<std::string>& args, const std::string& home) {
+    env = {"TIVOKA_HOME=" + home, "PATH=/usr/bin:/bin"};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("ASAN_", 0) == 0 || entry.rfind("UBSAN_", 0) == 0 || entry.rfind("LSAN_", 0) == 0)
+        env.push_back(entry);
+    }
+    argv = {TIVOKA_HOST_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (std::string& entry : env) envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
+    for (std::string& arg : argv) argp.push_back(&arg[0]);
+    argp.push_back(nullptr);
+  }
+};
+
+}  // namespace
+
+HostRun runHost(const std::vector<std::string>& args, const std::string& home, const std::string& scratch) {
+  Launch launch(args, home);
   const std::string outFile = scratch + "out.txt";
   const std::string errFile = scratch + "err.txt";
   posix_spawn_file_actions_t actions;
@@ -45,13 +62,66 @@ HostRun runHost(const std::vector<std::string>& args, const std::string& home, c
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   HostRun run;
-  if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
+  if (posix_spawn(&pid, launch.argp[0], &actions, nullptr, launch.argp.data(), launch.envp.data()) == 0) {
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   run.out = testsupport::readWholeFile(outFile);
   run.err = testsupport::readWholeFile(errFile);
+  return run;
+}
+
+HostRun runHostWithFileLimit(const std::vector<std::string>& args, const std::string& home, long long maxFileBytes) {
+  Launch launch(args, home);
+  int out[2];
+  int err[2];
+  HostRun run;
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return run;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls until the exec. An ignored SIGXFSZ stays
+    // ignored across it, so a write past the limit fails with EFBIG.
+    const struct rlimit limit = {static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) == 0 && ::dup2(out[1], 1) == 1 && ::dup2(err[1], 2) == 2)
+      ::execve(launch.argp[0], launch.argp.data(), launch.envp.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  if (pid > 0) {
+    // Both pipes drained together: a full one would stall the host.
+    struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          into[i]->append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  }
+  ::close(out[0]);
+  ::close(err[0]);
   return run;
 }
 

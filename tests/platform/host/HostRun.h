@@ -20,6 +20,10 @@ struct HostRun {
 // Runs the host with the arguments and its writable folder at `home`; its
 // output goes through files in `scratch`.
 HostRun runHost(const std::vector<std::string>& args, const std::string& home, const std::string& scratch);
+// The same with every file the host writes limited to `maxFileBytes` (a
+// write past it fails with "File too large", for any user, root too); its
+// output comes through pipes, which the limit does not touch.
+HostRun runHostWithFileLimit(const std::vector<std::string>& args, const std::string& home, long long maxFileBytes);
 bool exists(const std::string& path);
 bool has(const std::string& text, const std::string& part);
 std::vector<std::string> linesOf(const std::string& text);

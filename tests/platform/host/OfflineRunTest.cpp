@@ -128,6 +128,33 @@ TEST(OfflineRunTest, ASavedTableThatCannotBeResumedIsReportedAsRefused) {
   EXPECT_TRUE(has(second.out, "cards           : 52 accounted for after each of")) << second.out;
 }
 
+// A moment the game never brings ends the run once that is known: at the
+// game's end (the seeded game has 28 tricks), or as soon as the time left
+// cannot hold the tricks still to come.
+TEST(OfflineRunTest, AMomentTheGameNeverBringsFailsTheRunOnceItIsKnown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {"a background trick after the last", {"--background-at", "trick:40"},
+       "the game ended after 28 trick(s), before --background-at trick:40"},
+      {"a snapshot trick the time cannot hold", {"--limit-seconds", "100", "--snapshot-at", "trick:100"},
+       "--snapshot-at trick:100 cannot be reached: at most "},
+      {"a snapshot laad the time cannot hold", {"--limit-seconds", "100", "--snapshot-at", "laad:100"},
+       "--snapshot-at laad:100 cannot be reached: at most "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestHome scratch;
+    const std::string home = scratch.file("home");
+    std::vector<std::string> args = {"--play", "offline", "--seed", "7"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const HostRun run = runHost(args, home, scratch.path());
+    expectFailedRun(run, home, c.reason);
+  }
+}
+
 TEST(OfflineRunTest, ARunOutOfTimeFailsWithASnapshotAndTheLastLines) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");

@@ -126,18 +126,25 @@ TEST_F(AnalyticsReportsTest, SpecificationsComposeKeyValuePairsOfTheNumbersTheyN
   g.text(1) = "android";
   g.text(2) = "14";
   g.text(8) = "u1";
+  g.text(17) = "camera";
+  g.text(18) = "GERMAN";
+  // 18 (the locale language) is the highest number; 19 names nothing.
   const std::map<std::string, std::string> composed = g.fillMap({{"a", "1:2"},
                                                                  {"b", "1:99:x"},
                                                                  {"c", "8:8"},
                                                                  {"d", ""},
                                                                  {"e", "13:0:-1"},
-                                                                 {"f", " 2abc"}});
+                                                                 {"f", " 2abc"},
+                                                                 {"g", "18"},
+                                                                 {"h", "17:18:19"}});
   EXPECT_EQ(composed, (std::map<std::string, std::string>{{"a", "platform-android:osversion-14"},
                                                            {"b", "platform-android"},
                                                            {"c", "userid-u1:userid-u1"},
                                                            {"d", ""},
                                                            {"e", "relativetimefromlaunch-NA"},
-                                                           {"f", "osversion-14"}}));
+                                                           {"f", "osversion-14"},
+                                                           {"g", "locale_language-GERMAN"},
+                                                           {"h", "allowed_permissions-camera:locale_language-GERMAN"}}));
 }
 
 TEST_F(AnalyticsReportsTest, EventsReachTheProvidersTheirListNamesWithTheCallersParametersAdded) {

@@ -544,3 +544,30 @@ TEST_F(ChipsPurchasesTest, AFailedPurchaseReachesTheHubWithTheStoresText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The verdict on a receipt one login sent comes when the service has gone
+// through a logout and a new login (its steps called as the controller
+// calls them, on the same connection): that verdict is the earlier login's
+// and does nothing. The purchase is neither consumed nor reported, and its
+// row stays for the new login's own receipt.
+TEST_F(ChipsPurchasesTest, AVerdictForAnEarlierLoginIsNeitherConsumedNorSignalled) {
+  startServer(R"({"purchases": {"products": ["chips_1"], "payment": ["result", "ignore"]}})");
+  loginWithCatalogue();
+  buy("chips_1");
+  ASSERT_EQ(rows().size(), 1u);
+  // No main-thread closure has run since the receipt went.
+  purchases_.onLoggedOut(*jabber_);
+  purchases_.onLoggedIn(*jabber_);
+  ASSERT_TRUE(waitPayments(2)) << "the new login sends the row again";
+  EXPECT_EQ(payments()[0].str("verdict"), "result");
+  flushToServer();
+  EXPECT_TRUE(consumed().empty());
+  EXPECT_TRUE(record_.verified.empty());
+  EXPECT_TRUE(record_.receiptErrors.empty());
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].refusals, 0);
+}
+
+}  // namespace

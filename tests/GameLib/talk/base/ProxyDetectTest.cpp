@@ -55,7 +55,9 @@ TEST_F(BrowserProfileTest, ManualSettingsPickTheProxyInOrder) {
     ProxyInfo proxy;
     ASSERT_TRUE(GetProxySettingsForUrl("agent", "http://192.0.2.1:5222/", proxy));
     EXPECT_EQ(c.type, proxy.type);
-    if (!c.address.empty()) EXPECT_EQ(c.address, proxy.address.ToString());
+    if (!c.address.empty()) {
+      EXPECT_EQ(c.address, proxy.address.ToString());
+    }
     EXPECT_EQ("localhost, 127.0.0.1", proxy.bypass_list);
   }
 }
@@ -224,7 +226,9 @@ TEST(ProxyParseTest, BestEntryWins) {
     ProxyInfo proxy;
     EXPECT_EQ(c.found, ParseProxy(c.text, &proxy));
     EXPECT_EQ(c.type, proxy.type);
-    if (c.found) EXPECT_EQ(c.address, proxy.address.ToString());
+    if (c.found) {
+      EXPECT_EQ(c.address, proxy.address.ToString());
+    }
   }
 }
 

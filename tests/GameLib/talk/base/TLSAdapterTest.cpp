@@ -18,6 +18,15 @@
 #include "tests/support/TestHome.h"
 
 namespace talk_base {
+
+// The check made after a finished handshake, on its own.
+class CustomOpenSSLAdapterTestPeer {
+ public:
+  static bool postConnectionCheck(CustomOpenSSLAdapter& adapter, SSL* ssl, const char* host) {
+    return adapter.SSLPostConnectionCheck(ssl, host);
+  }
+};
+
 namespace {
 
 const char kHost[] = "server.test";
@@ -209,6 +218,36 @@ TEST_F(TlsAdapterTest, AServerOfferingOnlyTls11IsRefused) {
   server.Join();
   EXPECT_EQ(1, server.handshakes()) << "only the test's own client got through";
   EXPECT_EQ(0u, server.application_bytes());
+}
+
+// A session whose handshake checked the chain but no name (the adapter's
+// own handshake checks the name too, so a wrong one never gets this far):
+// the check after it still refuses a certificate made out to another host.
+TEST_F(TlsAdapterTest, TheCheckAfterTheHandshakeRefusesACertificateForAnotherHost) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, "other.test");
+  TlsTestServer server(&cert);
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  ASSERT_TRUE(CustomOpenSSLAdapter::LoadBuiltinSSLRootCertificates(ctx));
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  const int fd = RawConnect(AF_INET, server.port());
+  ASSERT_GE(fd, 0);
+  SSL* ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  ASSERT_EQ(1, SSL_connect(ssl));
+  EXPECT_EQ(X509_V_OK, SSL_get_verify_result(ssl)) << "the chain itself is good";
+
+  MakeAdapter();
+  EXPECT_FALSE(CustomOpenSSLAdapterTestPeer::postConnectionCheck(*adapter_, ssl, kHost));
+  EXPECT_FALSE(CustomOpenSSLAdapterTestPeer::postConnectionCheck(*adapter_, ssl, "test"));
+  EXPECT_FALSE(CustomOpenSSLAdapterTestPeer::postConnectionCheck(*adapter_, ssl, ""));
+  EXPECT_TRUE(CustomOpenSSLAdapterTestPeer::postConnectionCheck(*adapter_, ssl, "other.test"));
+
+  SSL_shutdown(ssl);
+  SSL_free(ssl);
+  ::close(fd);
+  SSL_CTX_free(ctx);
+  ERR_clear_error();
+  server.Join();
 }
 
 TEST_F(TlsAdapterTest, IgnoreBadCertificateFlagWorksOnlyInATestingBuild) {

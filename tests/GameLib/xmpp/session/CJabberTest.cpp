@@ -704,6 +704,31 @@ TEST_F(JabberTest, ARequestArrivingAfterTheCloseFindsNoClient) {
   EXPECT_EQ(tasks.vcardRequests.load(), 0);
 }
 
+// A request made just before a logout goes out before the stream ends, also
+// when the logout was posted before the request's task first ran (a busy
+// XMPP thread): the logout does not overtake it.
+TEST_F(JabberTest, ARequestMadeBeforeALogoutIsSentBeforeTheStreamEnds) {
+  startServer(GameServerOptions());
+  createJabber(server->plainPort(), false);
+  jabber->LoginGuest("device-1");
+  ASSERT_TRUE(waitLoggedIn());
+  std::atomic<bool> logoutPosted{false};
+  jabber->StartNotifierTask([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!logoutPosted.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  jabber->StartSinglePing();
+  jabber->DoLogout(true);
+  logoutPosted = true;
+  ASSERT_TRUE(waitLoggedOut());
+  ASSERT_TRUE(pumpUntil([&] { return !server->events("close").empty(); }));
+  bool pinged = false;
+  for (const ServerLogEvent& st : server->events("stanza"))
+    if (st.str("id") == "pingx") pinged = true;
+  EXPECT_TRUE(pinged);
+}
+
 TEST_F(JabberTest, PostingMethodsReachTheXmppThreadOnlyWhileOpen) {
   startServer(GameServerOptions());
   createJabber(server->plainPort(), false);

@@ -1,0 +1,18 @@
+// The autoplayer's choice of card, by the loopback server's bots' rule: lead
+// the ace of spades while it is held, else the lowest card; follow with the
+// lowest card of the suit led; laad (nothing of the suit) with the highest.
+// Ace high, as tricks are judged; among equal values the suit order breaks
+// the tie, so a choice repeats.
+#pragma once
+
+#include <vector>
+
+#include "Classes/game/Card.h"
+
+namespace host {
+
+// The index in `hand` of the card to play on `trick` (its cards in playing
+// order, empty when leading); -1 for an empty hand.
+int chooseCard(const std::vector<Card>& hand, const std::vector<Card>& trick);
+
+}  // namespace host

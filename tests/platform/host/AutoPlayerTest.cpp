@@ -1,0 +1,47 @@
+// The autoplayer's choice on fixed hands and tricks follows the rule it
+// plays by, the loopback server's bots' rule.
+#include "platform/host/AutoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A card by value (1 ace ... 13 king) and suit (1 clubs, 2 diamonds, 3
+// hearts, 4 spades).
+Card card(int value, int suit) { return Card(value + 13 * (suit - 1)); }
+
+std::string nameOf(const Card& c) { return std::to_string(c.getvalue()) + "/" + std::to_string(c.getsuit()); }
+
+TEST(AutoPlayerTest, TheChoiceFollowsTheBotsRule) {
+  constexpr int C = EClubs, D = EDiamond, H = EHeart, S = ESpade;
+  struct Case {
+    const char* name;
+    std::vector<Card> hand;
+    std::vector<Card> trick;
+    int chosen;  // index in the hand
+  };
+  const Case cases[] = {
+      {"a lead with the ace of spades held plays it", {card(2, C), card(1, S), card(3, D)}, {}, 1},
+      {"a lead without it plays the lowest, ace high", {card(13, H), card(1, C), card(4, D), card(9, S)}, {}, 2},
+      {"equal values go to the first suit", {card(7, S), card(7, C), card(7, D)}, {}, 1},
+      {"a follow plays the lowest of the suit led", {card(1, H), card(3, H), card(2, C), card(10, H)},
+       {card(9, H)}, 1},
+      {"the suit led is the trick's first card's", {card(2, D), card(5, H)}, {card(9, H), card(12, D)}, 1},
+      {"the ace is high in a follow too", {card(1, D), card(13, D)}, {card(5, D)}, 1},
+      {"the ace of spades is no lead rule in a follow", {card(1, S), card(3, S)}, {card(12, S)}, 1},
+      {"a laad plays the highest", {card(2, D), card(1, H), card(13, S), card(10, S)}, {card(4, C)}, 1},
+      {"a laad breaks a tie by the last suit", {card(12, C), card(12, S), card(12, D)}, {card(4, H)}, 1},
+      {"one card is that card", {card(6, D)}, {card(4, C)}, 0},
+      {"no card, no choice", {}, {card(4, C)}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int chosen = host::chooseCard(c.hand, c.trick);
+    EXPECT_EQ(chosen, c.chosen) << (chosen >= 0 ? nameOf(c.hand[static_cast<size_t>(chosen)]) : "none");
+  }
+}
+
+}  // namespace
