@@ -130,7 +130,7 @@ void AppController::resetLaunchFields() {
   m_successFlag = false;
   m_isInBackground = false;
   m_isCaseOfResync = false;
-  m_money = "0";
+  m_wallet.reset();
   m_buttonOrder.clear();
   m_imagePathForKey.clear();
 }
@@ -411,6 +411,7 @@ void AppController::setGame(std::unique_ptr<Game> game) {
 void AppController::setGameViewController(std::unique_ptr<MainView> view) {
   if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
   retire(std::move(m_gameViewController));
+  if (view) view->shareSession(m_tableSession);
   m_gameViewController = std::move(view);
 }
 

@@ -53,8 +53,10 @@
 #include <vector>
 
 #include "Classes/app/AppRecords.h"
+#include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
+#include "Classes/table/TableSession.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -202,9 +204,11 @@ class AppController : public plat::Application,
   bool isReSyncDueToError() const { return m_isReSyncDueToError; }
   bool wasCaseOfResync() const { return m_isCaseOfResync; }
   void isCaseOfResync(bool value) { m_isCaseOfResync = value; }
-  void setGameMode(int gameMode) override { m_gameMode = gameMode; }
+  // The table id, game type and mode are the table session's (one copy,
+  // shared with the view controllers the hub makes).
+  void setGameMode(int gameMode) override { m_tableSession->setGameMode(gameMode); }
   int getGameMode() const { return m_gameMode; }
-  void setGameType(const std::string& gameType) override { m_gameType = gameType; }
+  void setGameType(const std::string& gameType) override { m_tableSession->setGameType(gameType); }
   std::string getGameType() const { return m_gameType; }
   void setGameInfo(GameInfo* info) { m_gameInfo = info; }
   GameInfo* getGameInfo() const { return m_gameInfo; }
@@ -257,7 +261,7 @@ class AppController : public plat::Application,
   std::string getTableId() const { return m_tableId; }
   // The table id the table screen shows, or empty with no table screen.
   std::string shownTableId() const;
-  void setTableId(const std::string& tableId) override { m_tableId = tableId; }
+  void setTableId(const std::string& tableId) override { m_tableSession->setTableId(tableId); }
   bool hasGame() const override { return m_game != nullptr; }
   virtual void sendCardThrown(int cardId, int baseValue, int pileTag);
   virtual void sendCardPicked(int a, int b, int c);
@@ -392,6 +396,7 @@ class AppController : public plat::Application,
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
+  // The money and level texts are the wallet's.
   std::string getMoney() const override { return m_money; }
   std::string getLevel() const { return m_level; }
   std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
@@ -598,8 +603,11 @@ class AppController : public plat::Application,
   bool m_isActivityNotificationOn = true;
   std::vector<std::string> m_pdmsArray;
   std::vector<std::string> m_localSavedPdms;
-  int m_gameMode = 0;
-  std::string m_gameType;
+  // Which table the user sits at; the three names below read it.
+  const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
+  const int& m_gameMode = m_tableSession->gameMode();
+  const std::string& m_gameType = m_tableSession->gameType();
+  const std::string& m_tableId = m_tableSession->tableId();
   bool m_isOfflineCrash = false;
   int m_avatarSize = -1;
   bool m_isInBackground = false;
@@ -613,17 +621,18 @@ class AppController : public plat::Application,
   // Pushed table states refused in a row (none accepted in between).
   int m_refusedTableStates = 0;
   std::string m_savedTableRefusal;
-  std::string m_money = "0";
-  std::string m_moneyAfterDeduction;
-  std::string m_level;
+  // The user's money and level; the names below are its fields.
+  Wallet m_wallet;
+  std::string& m_money = m_wallet.money;
+  std::string& m_moneyAfterDeduction = m_wallet.moneyAfterDeduction;
+  std::string& m_level = m_wallet.level;
   std::string m_lastEnteredText;
-  std::string m_maxLevels;
-  std::string m_tableId;
+  std::string& m_maxLevels = m_wallet.maxLevels;
   std::string m_bonusText;
   std::string m_bonusText2;
-  std::string m_moneyMessage;
-  std::string m_myInitialMoney;
-  std::string m_maxPointsForPt;
+  std::string& m_moneyMessage = m_wallet.moneyMessage;
+  std::string& m_myInitialMoney = m_wallet.initialMoney;
+  std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
   double m_nextBonusTime = 0;
   plat::Size m_visibleSize;
   std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>> m_leaderBoardList;

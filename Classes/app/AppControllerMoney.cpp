@@ -1,7 +1,6 @@
 // Money, levels and the hourly bonus: the money push stored and its notices
 // shown a second later, the bonus claim, and the private-table levels.
 #include <cctype>
-#include <cstdlib>
 #include <memory>
 
 #include "Classes/app/AppController.h"
@@ -28,17 +27,10 @@ constexpr const char* kBonusClaimedText = "You have successfully claimed the Bon
 void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) {
   if (!record) return;
   m_nextBonusTime = record->endTime;
-  m_maxLevels = record->maxLevel;
-  m_moneyMessage = record->message;
-
-  const long long before = m_mineInfo ? std::atoll(m_money.c_str()) : 0;
-  const long long after = std::atoll(record->money.c_str());
-  m_money = record->money;
-  m_level = record->level;
+  const bool notice = m_wallet.take(*record, m_mineInfo != nullptr);
 
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
-  if (!m_moneyMessage.empty() && after != before && m_moneyMessage.find("Initial money") == std::string::npos &&
-      m_moneyMessage.find(" 0 ") == std::string::npos) {
+  if (notice) {
     scheduler->schedule(
         this, kMoneyNoticeKey,
         [](float dt) {
@@ -47,7 +39,6 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
         kNoticeDelaySec);
   }
 
-  m_myInitialMoney = record->money;
   updateChips();
 
   if (record->message.find(kBonusClaimedText) != std::string::npos) {

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "Classes/app/AppController.h"
-#include "Classes/game/Money.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
@@ -24,9 +23,7 @@ constexpr const char* kPrivacyUrlDefault = "https://www.tivoka.example/privacy";
 constexpr const char* kTermsUrlKey = "terms_url";
 constexpr const char* kTermsUrlDefault = "https://www.tivoka.example/terms";
 
-// A chips amount as the server writes it: its leading digits, and too many
-// of them give the nearest 64-bit amount instead of a wrapped one.
-long long readAmount(const std::string& text) { return money::parseClamped(text); }
+long long readAmount(const std::string& text) { return Wallet::amountOf(text); }
 
 // The Java formatter's text shows no currency code: every "US" it holds
 // goes (one pass, so letters that meet after a removal stay).
@@ -99,9 +96,9 @@ std::string AppController::getMoneyInFormat(const std::string& amount) {
   return getMoneyInFormat(readAmount(amount), false);
 }
 
-std::string AppController::getMyMoneyInShortFormat() { return getMoneyInShortFormat(readAmount(m_money), true); }
+std::string AppController::getMyMoneyInShortFormat() { return getMoneyInShortFormat(m_wallet.amount(), true); }
 
-std::string AppController::getMyMoneyInFormat() { return getMoneyInFormat(readAmount(m_money), true); }
+std::string AppController::getMyMoneyInFormat() { return getMoneyInFormat(m_wallet.amount(), true); }
 
 std::string AppController::getCommaSeparatedMoney(const std::string& text) {
   // Built backwards from the last character; no "," goes in front of the

@@ -195,7 +195,7 @@ bool AppController::SendCardPicked(int a, int b, int c) {
 }
 
 bool AppController::SendGetPlayerInfo(const std::string& playerId) {
-  const std::string tableId = m_game ? m_game->getTableId() : std::string();
+  const std::string tableId = m_game ? m_tableId : std::string();
   return startRequest(protocol::requestClosure<GetPlayerInfoTask>(
       [](bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
         AppController* hub = getInstance();
@@ -254,8 +254,7 @@ void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool
     m_successFlag = record->success;
     if (!m_successFlag) return;
     if (create) hub::playButtonTapSound();
-    m_gameMode = record->gameMode;
-    m_gameType = record->gameType;
+    m_tableSession->joined(record->gameMode, record->gameType);
     if (!create) onJoinGameSuccess();
     return;
   }
@@ -312,7 +311,7 @@ void AppController::showGameTable(Game*) {
   // The current model is the one shown; in the background nothing is built
   // (the foreground path shows it again).
   if (m_isInBackground || !m_game) return;
-  if (!m_gameViewController) m_gameViewController = std::make_unique<MainView>();
+  if (!m_gameViewController) m_gameViewController = std::make_unique<MainView>(m_tableSession);
   m_gameViewController->createGame(m_game.get());
 }
 

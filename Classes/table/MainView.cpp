@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
@@ -35,7 +36,13 @@ bool inBackground() {
 
 }  // namespace
 
+MainView::MainView(std::shared_ptr<TableSession> session) { shareSession(std::move(session)); }
+
 MainView::~MainView() { detachScene(); }
+
+void MainView::shareSession(std::shared_ptr<TableSession> session) {
+  if (session) session_ = std::move(session);
+}
 
 // ---------------------------------------------------------------- entering
 
@@ -127,8 +134,8 @@ void MainView::setGame(Game* game) {
     }
   }
 
-  gameMode_ = game->getGameMode();
-  gameType_ = game->getGameType();
+  session_->setGameMode(game->getGameMode());
+  session_->setGameType(game->getGameType());
   playingOffline_ = game->isUserPlayingOffline();
   standUpPressed_ = game->isStandUpPressed();
 
@@ -177,8 +184,8 @@ void MainView::setGame(Game* game) {
   if (!lines.empty()) setTableBasicInfo(lines);
   if (const Player* mine = game->getMyPlayer()) myPlayer_ = std::make_unique<Player>(*mine);
 
-  tableId_ = game->getTableId();
-  logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", tableId_.c_str());
+  session_->setTableId(game->getTableId());
+  logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", session_->tableId().c_str());
   maxPlayers_ = game->getMaxPlayers();
   dealer_ = game->getDealer();
   rows_ = game->getRows();

@@ -32,6 +32,7 @@
 #include "Classes/game/Money.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
+#include "Classes/table/TableSession.h"
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/tasks/records/TableRecords.h"
 
@@ -79,7 +80,9 @@ class MainView : public sigslot::has_slots<> {
   static constexpr double kPacingSlackSec = 1e-06;
   static constexpr const char* kWaitingForTurnText = "Waiting for next Player Turn";
 
+  // A view of its own, or one that shares the hub's table session.
   MainView() = default;
+  explicit MainView(std::shared_ptr<TableSession> session);
   virtual ~MainView();
   MainView(const MainView&) = delete;
   MainView& operator=(const MainView&) = delete;
@@ -178,14 +181,17 @@ class MainView : public sigslot::has_slots<> {
   std::string getPotBalance();
 
   // --- plain fields ---
-  std::string getTableId() const { return tableId_; }
-  void setTableId(const std::string& v) { tableId_ = v; }
+  // The table id, game type and mode are the table session's.
+  std::string getTableId() const { return session_->tableId(); }
+  void setTableId(const std::string& v) { session_->setTableId(v); }
   std::string getTableType() const { return tableType_; }
   void setTableType(const std::string& v) { tableType_ = v; }
-  std::string getGameType() const { return gameType_; }
-  void setGameType(const std::string& v) { gameType_ = v; }
-  int getGameMode() const { return gameMode_; }
-  void setGameMode(int v) { gameMode_ = v; }
+  std::string getGameType() const { return session_->gameType(); }
+  void setGameType(const std::string& v) { session_->setGameType(v); }
+  int getGameMode() const { return session_->gameMode(); }
+  void setGameMode(int v) { session_->setGameMode(v); }
+  // Shares `session` from now on (the hub's, when it takes the view over).
+  void shareSession(std::shared_ptr<TableSession> session);
   std::string getPrivateChat() const { return privateChat_; }
   void setPrivateChat(const std::string& v) { privateChat_ = v; }
   std::string getPublicChat() const { return publicChat_; }
@@ -226,8 +232,7 @@ class MainView : public sigslot::has_slots<> {
   // The result screen's layer for the record; null until it is built.
   plat::Node* createResultLayer(const ResultScreenInfo& info);
 
-  std::string gameType_;
-  std::string tableId_;
+  std::shared_ptr<TableSession> session_ = std::make_shared<TableSession>();
   std::string privateChat_;
   std::string publicChat_;
   std::string tableType_;
@@ -237,7 +242,6 @@ class MainView : public sigslot::has_slots<> {
   int columns_ = 0;
   int timerRows_ = 0;
   int timerColumns_ = 0;
-  int gameMode_ = 0;
   bool dealer_ = false;
   bool standUpPressed_ = false;
   bool playingOffline_ = false;

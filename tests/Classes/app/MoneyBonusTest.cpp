@@ -91,6 +91,8 @@ TEST_F(MoneyBonusTest, TheNoticeComesOnlyForAChangedBalanceWithAMessage) {
       {"no own record: the stored balance counts as 0", false, "600", "600", "You won 500 chips!", true},
       {"no own record and a zero balance", false, "600", "0", "You lost 600 chips!", false},
       {"not a number counts as 0", true, "abc", "0", "You lost chips!", false},
+      {"digits beyond 64 bits read as the largest amount", true, "99999999999999999999",
+       "123456789012345678901", "You won chips!", false},
   };
   launchToLobby();
   for (const Case& c : cases) {

@@ -183,6 +183,61 @@ TEST_F(JoinAnswerTest, AnAnsweredJoinStoresTheTableKindOrSaysItFailed) {
   EXPECT_EQ(screen<MainScene>()->refreshCalls(), std::vector<std::string>{"createTransitionScreen"});
 }
 
+// The table id, game type and mode are one copy: the join answer gives the
+// kind before any model, the model names the table, every view the hub makes
+// (a rebuilt one too) reads and writes that copy, and the id outlives the table.
+TEST_F(JoinAnswerTest, TheTableSessionIsOneCopyForTheHubAndItsViews) {
+  launch();
+  hub->StartGameScene();
+  engine->frame();
+  hub->onJoinAnswer(true, answer(true), false);
+  EXPECT_EQ(hub->getGame(), nullptr);
+  EXPECT_EQ(hub->getGameType(), "classic");
+
+  auto record = tableRecord();
+  record->gameMode = 2;
+  record->gameType = "pro";
+  hub->OnTableInformationReceived(std::move(record));
+  engine->frame();
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(hub->getTableId(), kTable);
+  EXPECT_EQ(hub->getGameMode(), 2);
+  EXPECT_EQ(hub->getGameType(), "pro");
+  EXPECT_EQ(view()->getTableId(), kTable);
+  EXPECT_EQ(view()->getGameType(), "pro");
+
+  view()->setGameType("classic");
+  EXPECT_EQ(hub->getGameType(), "classic");
+  hub->setTableId("t3@table.tivoka.test");
+  EXPECT_EQ(view()->getTableId(), "t3@table.tivoka.test");
+
+  hub->onCardThrownError("Throw card of valid suit");  // a rebuilt view
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(view()->getTableId(), kTable);  // copied from the model again
+  EXPECT_EQ(hub->getTableId(), kTable);
+  EXPECT_EQ(view()->getGameType(), "pro");
+
+  hub->OnPlayerLeaveTableSuccess(std::make_unique<std::string>(kTable));
+  EXPECT_EQ(hub->getGame(), nullptr);
+  EXPECT_EQ(hub->getTableId(), kTable);
+  EXPECT_EQ(hub->getGameType(), "pro");
+}
+
+// A view handed to the hub shares the hub's copy from then on.
+TEST_F(TableRelayTest, AViewHandedToTheHubSharesItsTableSession) {
+  launch();
+  openTable();
+  auto own = std::make_unique<MainView>();
+  own->setTableId("mine@table.tivoka.test");
+  EXPECT_EQ(hub->getTableId(), kTable);
+  MainView* handed = own.get();
+  hub->setGameViewController(std::move(own));
+  EXPECT_EQ(handed->getTableId(), kTable);
+  handed->setGameMode(7);
+  EXPECT_EQ(hub->getGameMode(), 7);
+  engine->frame();
+}
+
 TEST_F(JoinAnswerTest, ARefusedJoinBringsAFreshLobbyAfterOneAndAHalfSeconds) {
   launch();
   for (const char* error : {"Table full", ""}) {
