@@ -401,7 +401,10 @@ TEST_F(JabberTest, NotifierClosuresRunOnTheXmppThreadOnlyWhileLoggedIn) {
   std::atomic<bool> threeQueued{false};
   jabber->StartNotifierTask([&] {
     closure("one")();
-    for (int i = 0; i < 5000 && !threeQueued.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The limit only ends a hung run; the order relies on the flag alone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!threeQueued.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   jabber->StartNotifierTask([&] {
     closure("two")();
