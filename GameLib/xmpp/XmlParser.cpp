@@ -71,8 +71,9 @@ XmlParser::ParseContext::ParseContext(XmlParser* parser)
 
 XmlParser::ParseContext::~ParseContext() = default;
 
-inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(uint64_t binding, const std::string& ns,
-                                             const char* local, size_t len) {
+// Inlined into each caller: one call less per name read.
+inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(
+    uint64_t binding, const std::string& ns, const char* local, size_t len) {
   const std::string_view localPart(local, len);
   if (len == 0 || len > sizeof(CachedName::local)) {
     QName::Data* interned = QName::FindInterned(ns, localPart);
