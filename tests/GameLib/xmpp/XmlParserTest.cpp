@@ -268,7 +268,8 @@ TEST(XmppStanzaParserTest, SizeLimitIsExactWhateverTheChunking) {
 }
 
 // Every element and attribute of a stanza holds one reference to its name,
-// and the stanza's end gives them all back.
+// and the stanza's end gives them all back; the parser keeps one of each
+// name it has read until it goes.
 TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
   struct Counting : XmppStanzaParseHandler {
     void StartStream(const XmlElement*) override {}
@@ -282,11 +283,15 @@ TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
   } handler;
   const int32_t iqBefore = QN_IQ.RefCountForTesting();
   const int32_t idBefore = QN_ID.RefCountForTesting();
-  XmppStanzaParser parser(&handler);
-  const std::string stream = kStreamOpen + "<iq id='1'><iq id='2'/><iq id='3'/></iq><iq/>";
-  ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
-  EXPECT_EQ((std::vector<int32_t>{iqBefore + 3, iqBefore + 1}), handler.iq_during);
-  EXPECT_EQ((std::vector<int32_t>{idBefore + 3, idBefore}), handler.id_during);
+  {
+    XmppStanzaParser parser(&handler);
+    const std::string stream = kStreamOpen + "<iq id='1'><iq id='2'/><iq id='3'/></iq><iq/>";
+    ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
+    EXPECT_EQ((std::vector<int32_t>{iqBefore + 1 + 3, iqBefore + 1 + 1}), handler.iq_during);
+    EXPECT_EQ((std::vector<int32_t>{idBefore + 1 + 3, idBefore + 1}), handler.id_during);
+    EXPECT_EQ(iqBefore + 1, QN_IQ.RefCountForTesting());
+    EXPECT_EQ(idBefore + 1, QN_ID.RefCountForTesting());
+  }
   EXPECT_EQ(iqBefore, QN_IQ.RefCountForTesting());
   EXPECT_EQ(idBefore, QN_ID.RefCountForTesting());
 }
