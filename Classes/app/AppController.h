@@ -18,8 +18,8 @@
 //   AppControllerScenes.cpp      the top-level screen switches, offline play's start
 //   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
 //   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
-//   AppControllerTable.cpp       the table relay and the model's requests (state: TableSession.h)
-//   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims)
+//   AppControllerTable.cpp       the table relay and the model's requests (state: TableSession.h) -> TableRequests.{h,cpp}
+//   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
 //   AppControllerBotFailure.cpp  the offline bots' failure box
 //   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
 //   AppControllerFriends.cpp     the friends list and presence, the leaderboard, invite popups, shares -> Friends.{h,cpp}
@@ -64,6 +64,7 @@
 #include "Classes/app/PlayButtons.h"
 #include "Classes/app/Shop.h"
 #include "Classes/app/SignIn.h"
+#include "Classes/app/TableRequests.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
@@ -612,6 +613,7 @@ class AppController : public plat::Application,
   friend class Lifecycle;
   friend class Messages;
   friend class SignIn;
+  friend class TableRequests;
 
  public:
   // --- fields (Part of the hub's record; see the Part groups above) ---
@@ -625,6 +627,7 @@ class AppController : public plat::Application,
   const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
+  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   Lifecycle m_lifecycle{*this};
   Shop m_shop{*this};
   Links m_links{*this};
@@ -645,10 +648,8 @@ class AppController : public plat::Application,
   bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;
   int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
-  // The table's state has been asked for again and not come yet.
-  bool m_tableStateAsked = false;
-  // Pushed table states refused in a row (none accepted in between).
-  int m_refusedTableStates = 0;
+  bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
+  int& m_refusedTableStates = m_tableRequests->refusedTableStates;
   std::string m_savedTableRefusal;
   // The user's money and level; the names below are its fields.
   Wallet m_wallet;
