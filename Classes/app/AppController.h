@@ -93,6 +93,7 @@ class FriendListLayer;
 class Game;
 class LoadingDialog;
 class MainView;
+class TablePort;
 class TaskManager;
 struct VCardInfoStrt;
 
@@ -203,6 +204,7 @@ class AppController : public plat::Application,
   // --- accessors (AppController.cpp) ---
   Game* getGame() const { return m_game.get(); }
   MainView* getGameViewController() const { return m_gameViewController.get(); }
+  std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
   CFriend* getMineInfo() const override { return m_mineInfo.get(); }
@@ -607,6 +609,8 @@ class AppController : public plat::Application,
   bool avatarFileKey(const std::string& playerId, std::string* key) const;
 
   static AppController* m_instance;
+  // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
+  std::shared_ptr<TablePort> m_tablePort;
 
   // The services call the hub's own helpers (listenOnce, startRequest).
   friend class Invites;
