@@ -18,11 +18,11 @@
 //   AppControllerScenes.cpp      the top-level screen switches, offline play's start
 //   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
 //   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
-//   AppControllerTable.cpp       the table relay and the model's requests (state: TableSession.h) -> TableRequests.{h,cpp}
+//   AppControllerTable.cpp       the table relay (state: TableSession.h); its requests -> TableRequests.{h,cpp}
 //   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
 //   AppControllerBotFailure.cpp  the offline bots' failure box
 //   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
-//   AppControllerFriends.cpp     the friends list and presence, the leaderboard, invite popups, shares -> Friends.{h,cpp}
+//   AppControllerFriends.cpp     friends and presence, leaderboard, invite popups, shares -> Friends.{h,cpp}
 //   AppControllerChat.cpp        the chat relay, message arrival, predefined messages -> Chat.{h,cpp}
 //   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
 //   AppControllerMoney.cpp       money, levels, the hourly bonus         (state: Wallet.{h,cpp})

@@ -25,7 +25,9 @@ void AppController::onTableKillReceived(std::unique_ptr<std::string>) { m_messag
 
 void AppController::onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton>) { m_messages->popUpDetailsArrived(); }
 
-void AppController::showPopUpWithDelay(float) { plat::Scheduler::getInstance()->unschedule(this, Messages::kPopUpDelayKey); }
+void AppController::showPopUpWithDelay(float) {
+  plat::Scheduler::getInstance()->unschedule(this, Messages::kPopUpDelayKey);
+}
 
 // Nothing calls it: the pushed details are not kept, so the caller hands
 // them over.

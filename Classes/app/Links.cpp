@@ -85,7 +85,8 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     hub_.redeemCouponCode(*coupon);
     return true;
   }
-  if (valueOf(keyValues, "open_product_store") || valueOf(keyValues, "open_offer_wall")) return hub_.m_productList != nullptr;
+  if (valueOf(keyValues, "open_product_store") || valueOf(keyValues, "open_offer_wall"))
+    return hub_.m_productList != nullptr;
   if (const std::string* page = valueOf(keyValues, "open_webview_inside")) {
     if (!isArgument(*page)) return true;
     MainScene* lobby = hub::mainLayerAs<MainScene>();

@@ -73,7 +73,8 @@ void PlayButtons::fetched(const std::string& type, const std::string& address, c
     hub::logDebug(kTag, "button pictures not in the cache for %s", type.c_str());
     return;
   }
-  zorva::DeviceHelper::getInstance()->unCompressZipedFile(archive, [self = handle(), type, address](bool ok, std::string folder) {
+  zorva::DeviceHelper* device = zorva::DeviceHelper::getInstance();
+  device->unCompressZipedFile(archive, [self = handle(), type, address](bool ok, std::string folder) {
     if (std::shared_ptr<PlayButtons> live = self.lock())
       live->hub_.onButtonPicturesUnpacked(type, address, ok, folder);
   });

@@ -28,18 +28,22 @@ constexpr int kMaxRefusedTableStates = 2;
 
 }  // namespace
 
+template <class Record, class Answer>
+auto TableRequests::whileAlive(Answer answer) {
+  return [self = handle(), answer](bool ok, std::unique_ptr<Record> record) {
+    if (std::shared_ptr<TableRequests> live = self.lock()) answer(live->hub_, ok, std::move(record));
+  };
+}
+
 bool TableRequests::sendThrow(int baseValue, int pileTag, int cardId) {
   const std::string tableId = hub_.m_tableId;
   return hub_.startRequest(protocol::requestClosure<CardThrownTask>(
-      [self = handle()](bool ok, std::unique_ptr<PileVector> record) {
-        std::shared_ptr<TableRequests> live = self.lock();
-        if (!live) return;
-        AppController* hub = &live->hub_;
+      whileAlive<PileVector>([](AppController& hub, bool ok, std::unique_ptr<PileVector> record) {
         if (ok)
-          hub->onCardThrownSuccess(std::move(record));
+          hub.onCardThrownSuccess(std::move(record));
         else
-          hub->onCardThrownError(record ? record->error : std::string());
-      },
+          hub.onCardThrownError(record ? record->error : std::string());
+      }),
       [tableId, baseValue, pileTag, cardId](CardThrownTask& task) {
         task.SendPileInfo(tableId, baseValue, pileTag, cardId);
       }));
@@ -48,44 +52,35 @@ bool TableRequests::sendThrow(int baseValue, int pileTag, int cardId) {
 bool TableRequests::sendPick(int a, int b, int c) {
   const std::string tableId = hub_.shownTableId();
   return hub_.startRequest(protocol::requestClosure<CardPicked>(
-      [self = handle()](bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
-        std::shared_ptr<TableRequests> live = self.lock();
-        if (!live) return;
-        AppController* hub = &live->hub_;
+      whileAlive<HandcardOrPileUpdate>([](AppController& hub, bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
         if (ok)
-          hub->onCardPickSuccess(std::move(record));
+          hub.onCardPickSuccess(std::move(record));
         else
-          hub->insertInGame(makeIncomingEvent(IN_CARD_PICK_REFUSED));
-      },
+          hub.insertInGame(makeIncomingEvent(IN_CARD_PICK_REFUSED));
+      }),
       [tableId, a, b, c](CardPicked& task) { task.sendPickSuccess(tableId, a, b, c); }));
 }
 
 bool TableRequests::askPlayerInfo(const std::string& playerId) {
   const std::string tableId = hub_.hasGame() ? hub_.m_tableId : std::string();
   return hub_.startRequest(protocol::requestClosure<GetPlayerInfoTask>(
-      [self = handle()](bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
-        std::shared_ptr<TableRequests> live = self.lock();
-        if (!live) return;
-        AppController* hub = &live->hub_;
+      whileAlive<GamePlayerInfoStruct>([](AppController& hub, bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
         if (ok)
-          hub->onPlayerInfoSuccess(std::move(record));
+          hub.onPlayerInfoSuccess(std::move(record));
         else
-          hub->insertInGame(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
-      },
+          hub.insertInGame(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
+      }),
       [tableId, playerId](GetPlayerInfoTask& task) { task.SendGetPlayerInfo(tableId, playerId); }));
 }
 
 bool TableRequests::leave(const std::string& tableId) {
   return hub_.startRequest(protocol::requestClosure<PlayerLeaveTableTask>(
-      [self = handle()](bool ok, std::unique_ptr<std::string> record) {
-        std::shared_ptr<TableRequests> live = self.lock();
-        if (!live) return;
-        AppController* hub = &live->hub_;
+      whileAlive<std::string>([](AppController& hub, bool ok, std::unique_ptr<std::string> record) {
         if (ok)
-          hub->OnPlayerLeaveTableSuccess(std::move(record));
+          hub.OnPlayerLeaveTableSuccess(std::move(record));
         else
-          hub->insertInGame(makeIncomingEvent(IN_LEAVE_REFUSED));
-      },
+          hub.insertInGame(makeIncomingEvent(IN_LEAVE_REFUSED));
+      }),
       [tableId](PlayerLeaveTableTask& task) { task.LeaveTable(tableId); }));
 }
 
@@ -93,15 +88,12 @@ void TableRequests::standUp(bool standUp) {
   hub::stopTurnSound();
   const std::string tableId = hub_.m_tableId;
   hub_.startRequest(protocol::requestClosure<StandUpForNextRoundTask>(
-      [self = handle()](bool ok, std::unique_ptr<StandUpData> record) {
-        std::shared_ptr<TableRequests> live = self.lock();
-        if (!live) return;
-        AppController* hub = &live->hub_;
+      whileAlive<StandUpData>([](AppController& hub, bool ok, std::unique_ptr<StandUpData> record) {
         if (!ok)
-          hub->onPlayerStandUpError(std::move(record));
+          hub.onPlayerStandUpError(std::move(record));
         else if (record)
-          hub->onPlayerStandUpSuccess(std::move(record));
-      },
+          hub.onPlayerStandUpSuccess(std::move(record));
+      }),
       [tableId, standUp](StandUpForNextRoundTask& task) { task.getStandUpSuccess(tableId, standUp); }));
 }
 

@@ -39,5 +39,9 @@ class TableRequests : public std::enable_shared_from_this<TableRequests> {
   int refusedTableStates = 0;
 
  private:
+  // An answer callback that reaches the hub only while this service lives.
+  template <class Record, class Answer>
+  auto whileAlive(Answer answer);
+
   AppController& hub_;
 };
