@@ -98,13 +98,9 @@ class Rasteriser : public Renderer {
   PixelBox pixelBox(const std::vector<Vec2>& canvasPolygon) const;
   void pushMask(Mask mask, char kind);
   void popMask(char kind);
-  // `lasting`: the picture outlives this canvas (a texture, not glyphs
-  // painted for one call), so its premultiplied copy may be kept.
   // `insets`, when given, make it a nine-slice.
   void drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
-                   const Color4F& tint, bool flipX, bool flipY, bool lasting, const Insets* insets);
-  // The picture premultiplied (four floats a pixel), made once per canvas.
-  const float* premultipliedOf(const Image& image);
+                   const Color4F& tint, bool flipX, bool flipY, const Insets* insets);
   std::vector<Vec2> toCanvas(const AffineTransform& t, const std::vector<Vec2>& points) const;
   AffineTransform canvasOf(const AffineTransform& t) const { return flip_.concat(t); }
 
@@ -114,7 +110,6 @@ class Rasteriser : public Renderer {
   std::vector<Mask> masks_;                 // clips in force, each already combined
   std::vector<StencilBuild> stencils_;      // being drawn
   std::vector<char> maskKinds_;             // 'c' clip or 's' stencil, for pops
-  std::vector<std::pair<const Image*, std::vector<float>>> premultiplied_;
 };
 
 // The running scene (black where nothing is drawn) at the visible size.
