@@ -278,12 +278,19 @@ void overRun(const uint32_t* colours, uint32_t* canvas, int n) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(canvas + i), four);
       continue;
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) == 0xffff) continue;
-    for (int k = i; k < i + 4; ++k) {
-      const uint32_t c = colours[k];
-      if (alphaOf(c) == 255) canvas[k] = c;
-      else if (c != 0) canvas[k] = over(c, canvas[k]);
-    }
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, zero)) == 0xffff) continue;
+    // over() on four pixels, each channel a 16-bit lane: the same sums.
+    __m128i keep = _mm_srli_epi32(four, 24);
+    keep = _mm_sub_epi16(_mm_set1_epi16(255), _mm_or_si128(keep, _mm_slli_epi32(keep, 16)));
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(canvas + i));
+    auto scaledHalf = [&](__m128i d, __m128i k) {
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, k), _mm_set1_epi16(0x80));
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i low = scaledHalf(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi32(keep, keep));
+    const __m128i high = scaledHalf(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi32(keep, keep));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(canvas + i), _mm_add_epi8(four, _mm_packus_epi16(low, high)));
   }
 #endif
   for (; i < n; ++i) {
