@@ -147,9 +147,10 @@ class SampleCoverage {
         const float cross = lead - (sampleX(j) - a.x) * rise;
         return dir > 0 ? cross > 0 : cross < 0;
       };
-      // The first sample not on the edge's left.
-      const double x = a.x + static_cast<double>(sy - a.y) * (b.x - a.x) / rise;
-      const double estimate = std::ceil((x - (x0_ + 0.125)) * 4);
+      // The first sample not on the edge's left: from an estimate (upright
+      // edges need no division), settled by the test itself.
+      const double x = a.x == b.x ? a.x : a.x + static_cast<double>(sy - a.y) * (b.x - a.x) / rise;
+      const double estimate = (x - (x0_ + 0.125)) * 4 + 1;
       int j = !(estimate > 0) ? 0 : estimate > samples_ ? samples_ : static_cast<int>(estimate);
       while (j > 0 && !left(j - 1)) --j;
       while (j < samples_ && left(j)) ++j;

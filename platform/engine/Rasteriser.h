@@ -9,11 +9,13 @@
 //
 // Speed: coverage is found a sample row at a time from the edges' crossings
 // (each edge's crossing settled by the same sample test as a point test
-// would make), pictures are sampled through per-column and per-row tables
+// would make), pictures are sampled from their premultiplied bytes with
+// integer bilinear weights (256ths) through per-column and per-row tables
 // when the transform keeps axes (copied when every sample lands on a
-// pixel, from the picture's own premultiplied copy), turned pictures are
-// stepped through along a row, masks cover only their boxes, and the
-// canvas is kept for the thread's next picture.
+// pixel), turned pictures are stepped through along a row in 16.16 fixed
+// point, masks cover only their boxes, and the canvas is kept for the
+// thread's next picture. Nothing is shared between canvases but the
+// pictures' own premultiplied copies, which they make under a lock.
 #pragma once
 
 #include <cstdint>
