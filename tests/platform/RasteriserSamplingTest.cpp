@@ -183,7 +183,9 @@ TEST(RasteriserSamplingTest, ATurnedPictureCutByAClipAtTheCanvasEdge) {
   EXPECT_GT(checked, 0);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
-      if (x < 21 || y < 9) ASSERT_EQ(image->pixelAt(x, y).a, 0) << "pixel " << x << "," << y;
+      if (x < 21 || y < 9) {
+        ASSERT_EQ(image->pixelAt(x, y).a, 0) << "pixel " << x << "," << y;
+      }
     }
   // Something reaches the last column and the bottom row.
   bool lastColumn = false, bottomRow = false;
