@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -124,7 +125,20 @@ TEST(SnapshotTest, MismatchWritesThePictureAndItsDifferences) {
   Scene* scene = fixedScene();
   scene->getChildren()[1]->addChild(LayerColor::create(Color4B(255, 0, 255, 255), 200, 200));
   engine.run(scene);
+  // A run that remakes the references must not store this wrong picture.
+  const char* update = std::getenv("TIVOKA_SNAPSHOT_UPDATE");
+  const std::string updateWas = update ? update : "";
+  unsetenv("TIVOKA_SNAPSHOT_UPDATE");
+  // Left out of the comparison, the square no longer counts; a box beside it
+  // does not hide it.
+  testsupport::SnapshotTolerance squareLeftOut;
+  squareLeftOut.ignored.push_back({0, 640 - 200, 200, 200});
+  testsupport::SnapshotTolerance besideLeftOut;
+  besideLeftOut.ignored.push_back({200, 640 - 200, 200, 200});
+  EXPECT_TRUE(testsupport::matchesSnapshot("engine_fixed_scene", nullptr, squareLeftOut));
+  EXPECT_FALSE(testsupport::matchesSnapshot("engine_fixed_scene", nullptr, besideLeftOut));
   ::testing::AssertionResult result = testsupport::matchesSnapshot("engine_fixed_scene");
+  if (update) setenv("TIVOKA_SNAPSHOT_UPDATE", updateWas.c_str(), 1);
   EXPECT_FALSE(result);
   std::string folder = testsupport::snapshotFolder();
   RefPtr<Image> diff(new Image());

@@ -166,9 +166,17 @@ namespace {
     const uint8_t* q = e + i * 4;
     return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2]), std::abs(p[3] - q[3])});
   };
+  const int width = actual->getWidth();
+  auto ignoredAt = [&](long i) {
+    const int x = static_cast<int>(i % width);
+    const int y = static_cast<int>(i / width);
+    return std::any_of(tolerance.ignored.begin(), tolerance.ignored.end(),
+                       [&](const SnapshotBox& box) { return box.holds(x, y); });
+  };
   long differing = 0;
   int worst = 0;
   for (long i = 0; i < total; ++i) {
+    if (!tolerance.ignored.empty() && ignoredAt(i)) continue;
     const int d = differenceAt(i);
     worst = std::max(worst, d);
     if (d > tolerance.channel) ++differing;
@@ -178,7 +186,9 @@ namespace {
   for (int y = 0; y < actual->getHeight(); ++y) {
     for (int x = 0; x < actual->getWidth(); ++x) {
       const long i = static_cast<long>(y) * actual->getWidth() + x;
-      if (differenceAt(i) > tolerance.channel) {
+      if (!tolerance.ignored.empty() && ignoredAt(i)) {
+        diff->setPixel(x, y, plat::Color4B(0, 0, 160, 255));
+      } else if (differenceAt(i) > tolerance.channel) {
         diff->setPixel(x, y, plat::Color4B(255, 0, 0, 255));
       } else {
         const uint8_t* p = a + i * 4;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace plat {
 class Node;
@@ -31,9 +32,21 @@ class Node;
 
 namespace testsupport {
 
+// A box of the picture, in pixels from its top left.
+struct SnapshotBox {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
 struct SnapshotTolerance {
   int channel = 24;
   double fraction = 0.002;
+  // Left out of the comparison (marked blue in the differences): what a
+  // real-time run draws against the wall clock, such as a turn timer.
+  std::vector<SnapshotBox> ignored;
 };
 
 std::string snapshotFolder();

@@ -144,7 +144,8 @@ TEST_F(DropRunTest, ARunCutOffMidTrickRejoinsItsTableAndPlaysEveryTrickToTheEnd)
   EXPECT_TRUE(exists(home_ + "/snapshots/rejoin.png"));
   // The rebuilt table as a player sees it: the trick's cards towards their
   // players, one Sort button, the discard pile a closed deck.
-  EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/rejoin.png", "online_run_rejoin"));
+  EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/rejoin.png", "online_run_rejoin",
+                                                hosttest::onlinePictureTolerance()));
   const std::vector<ServerLogEvent> results = tableEvents(*server_, "result");
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].conn(), rejoins[0].conn());

@@ -189,4 +189,12 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+testsupport::SnapshotTolerance onlinePictureTolerance() {
+  testsupport::SnapshotTolerance tolerance;
+  // The ring around the local player's avatar at the bottom of the table,
+  // with its glow.
+  tolerance.ignored.push_back({408, 320, 144, 144});
+  return tolerance;
+}
+
 }  // namespace hosttest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Snapshot.h"
+
 namespace testsupport {
 class GameServerHarness;
 }
@@ -43,6 +45,10 @@ std::string cardText(int base);
 // with the members of `tableKeys` set in its "table" and those of `answers`
 // in its "answers" (both JSON objects); empty when either is no object.
 std::string tableScenario(const std::string& tableKeys = "{}", const std::string& answers = "{}");
+// How an online run's picture is compared: the local seat's turn timer runs
+// against the wall clock, so how far its wedge has gone depends on how busy
+// the machine was; the rest of the picture is compared as usual.
+testsupport::SnapshotTolerance onlinePictureTolerance();
 // The arguments of a seeded (7) online run against the server.
 std::vector<std::string> onlineArgs(const testsupport::GameServerHarness& server);
 

@@ -265,7 +265,8 @@ TEST_F(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServers
   for (const char* moment : {"deal", "result"}) {
     SCOPED_TRACE(moment);
     EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/" + moment + ".png",
-                                                  std::string("online_run_") + moment));
+                                                  std::string("online_run_") + moment,
+                                                  hosttest::onlinePictureTolerance()));
   }
 }
 
@@ -281,7 +282,8 @@ TEST_F(OnlineRunTest, ALinearHandIsPlayedByDragsAboveItToo) {
   EXPECT_EQ(3, thrown);
   EXPECT_TRUE(has(run.out, "my cards        : 3 thrown by drags (3 drag(s) made), 0 played by the server")) << run.out;
   EXPECT_EQ(3u, clientTricks(readWholeFile(scratch_.file("tricks.txt"))).size());
-  EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/deal.png", "online_run_linear_deal"));
+  EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/deal.png", "online_run_linear_deal",
+                                                hosttest::onlinePictureTolerance()));
 }
 
 // The picture is made off the main loop: while the deal's picture is held
@@ -311,7 +313,7 @@ TEST_F(OnlineRunTest, APictureBeingMadeHoldsUpNeitherTheTurnNorThePushes) {
   for (const ServerLogEvent& e : server_->events("table")) EXPECT_NE("timeout", e.str("how")) << e.line();
   EXPECT_TRUE(has(run.out, "/snapshots/deal.png written")) << run.out;
   EXPECT_TRUE(exists(home_ + "/snapshots/deal.layout.txt"));
-  EXPECT_TRUE(testsupport::matchesStoredPicture(deal, "online_run_linear_deal"));
+  EXPECT_TRUE(testsupport::matchesStoredPicture(deal, "online_run_linear_deal", hosttest::onlinePictureTolerance()));
 }
 
 TEST_F(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
