@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/LobbyPortAdapter.h"
+#include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
@@ -71,7 +73,10 @@ AppController::AppController() {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
-  LobbyHub::install(this);
+  m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
+  m_startPort = std::make_shared<StartPortAdapter>(*this);
+  LobbyHub::install(m_lobbyPort);
+  StartPort::install(m_startPort);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -83,7 +88,9 @@ AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
   if (SessionHub::installed() == this) SessionHub::install(nullptr);
   if (UiHub::installed() == this) UiHub::install(nullptr);
-  if (LobbyHub::installed() == this) LobbyHub::install(nullptr);
+  // Screens and late callbacks still holding a port find it gone.
+  m_lobbyPort.reset();
+  m_startPort.reset();
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_mineInfo.reset();
