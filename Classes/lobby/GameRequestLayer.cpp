@@ -1,7 +1,6 @@
 #include "Classes/lobby/GameRequestLayer.h"
 
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
@@ -30,7 +29,7 @@ constexpr const char* kBodyFont = "helvetica.ttf";
 constexpr const char* kRemoveKey = "GameRequestLayer.removeSelf";
 
 std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   return hub ? hub->getInvitationList() : nullptr;
 }
 
@@ -40,6 +39,10 @@ GameRequestLayer* GameRequestLayer::createGameRequest() { return create(); }
 
 GameRequestLayer* GameRequestLayer::create() {
   return plat::createNode<GameRequestLayer>();
+}
+
+GameRequestLayer* GameRequestLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<GameRequestLayer>(std::move(port));
 }
 
 bool GameRequestLayer::init() {
@@ -106,7 +109,7 @@ void GameRequestLayer::onEnter() {
 
 void GameRequestLayer::onExit() {
   plat::Layer::onExit();
-  AppController::removePopUpDialogifAny();
+  ScreenHelpers::removePopUpDialogifAny();
 }
 
 void GameRequestLayer::placeBelowLocation(const Vec2& point) {
@@ -149,7 +152,7 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   cell->setTag(row);
   CPPInviteReceived* invitation = getRequestInfoForIndex(row);
   if (!invitation) return cell;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const float cw = static_cast<float>(cellWidth_);
   const float ch = static_cast<float>(cellHeight_);
 
@@ -162,7 +165,7 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   const float bh = background->getContentSize().height;
 
   plat::Sprite* avatar = hub ? hub->getSpriteForId(invitation->sender) : nullptr;
-  if (!avatar) avatar = popupkit::sprite(AppController::kDefaultAvatar);
+  if (!avatar) avatar = popupkit::sprite(LobbyHub::kDefaultAvatar);
   const float avatarHeight = avatar->getContentSize().height;
   const float scale = avatarHeight > 0 ? (ch - 10) / avatarHeight : 1.0f;
   avatar->setScale(scale);
@@ -237,7 +240,7 @@ plat::Scale9Sprite* GameRequestLayer::getSpriteWithText(const std::string& text,
 
 void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
   auto* node = dynamic_cast<plat::Node*>(item);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!node || !hub) return;
   plat::RefPtr<GameRequestLayer> keep(this);
   hub->replyInvitation(static_cast<size_t>(node->getTag()), false);
@@ -246,7 +249,7 @@ void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
 
 void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
   auto* node = dynamic_cast<plat::Node*>(item);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!node || !hub) return;
   const int index = node->getTag();
   plat::RefPtr<GameRequestLayer> keep(this);
@@ -259,9 +262,9 @@ void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
   const std::string tableId = invitation->tableId;
   plat::RefPtr<plat::Node> heldItem(node);
   PopUpDialog::createAndShowPopUpDialog(
-      AppController::kProductTitle, kLeaveQuestion, "Yes", "No",
+      LobbyHub::kProductTitle, kLeaveQuestion, "Yes", "No",
       [keep, heldItem, tableId](POPUP_CALLBACK_TYPE answer) {
-        AppController* hub = AppController::getInstance();
+        std::shared_ptr<LobbyHub> hub = keep->port();
         if (answer == POPUP_CALLBACK_POSITIVE && hub) hub->replyInvitation(tableId, true);
         keep->refresh();
       },

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
@@ -48,7 +47,7 @@ const char* badgeFor(const std::string& rank) {
 int readDecimal(const std::string& text) { return std::atoi(text.c_str()); }
 
 std::vector<std::unique_ptr<LeaderInfoStruct>>* hubList() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   return hub ? hub->getLeaderBoardList() : nullptr;
 }
 
@@ -69,6 +68,10 @@ LeaderBoardLayer* LeaderBoardLayer::createLeaderBoard() { return create(); }
 
 LeaderBoardLayer* LeaderBoardLayer::create() {
   return plat::createNode<LeaderBoardLayer>();
+}
+
+LeaderBoardLayer* LeaderBoardLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<LeaderBoardLayer>(std::move(port));
 }
 
 LeaderBoardLayer::~LeaderBoardLayer() = default;
@@ -99,7 +102,7 @@ const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(int index) 
 }
 
 std::string LeaderBoardLayer::ownJidText() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   if (!mine || !mine->GetJid().IsValid()) return std::string();
   // Rows carry bare addresses; the session's own may hold a resource.
@@ -185,7 +188,7 @@ void LeaderBoardLayer::backButton(plat::Ref*) { removeFromParentAndCleanup(true)
 void LeaderBoardLayer::hideLeaderboard() { removeFromParentAndCleanup(true); }
 
 void LeaderBoardLayer::facebookLoginButtonPressed(plat::Ref*) {
-  if (AppController* hub = AppController::getInstance()) hub->loginWithFbPressed();
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->loginWithFbPressed();
 }
 
 void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
@@ -193,7 +196,7 @@ void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
   if (!item) return;
   const std::string user = getLeaderBoardInfoForIndex(item->getTag())->user;
   plat::RefPtr<LeaderBoardLayer> keep(this);
-  if (AppController* hub = AppController::getInstance()) hub->showChatLayerFor(user, false);
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->showChatLayerFor(user, false);
   removeFromParentAndCleanup(true);
 }
 
@@ -281,15 +284,15 @@ void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStr
     background->addChild(rank, 2, kRankTag);
   }
 
-  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  std::shared_ptr<LobbyHub> hub = port();
+  CFriendStore* store = hub ? hub->getFriendStore() : nullptr;
   CFriend* pal = store ? store->GetFriendByJabberId(record->user) : nullptr;
-  AppController* hub = AppController::getInstance();
 
   plat::Sprite* frame = popupkit::sprite("tvka_profile.png");
   const float fw = frame->getContentSize().width;
   plat::Sprite* picture = nullptr;
   if (pal && hub) picture = hub->getSpriteForId(pal->GetJid().BareJid().Str());
-  if (!picture) picture = popupkit::sprite(AppController::kDefaultAvatar);
+  if (!picture) picture = popupkit::sprite(LobbyHub::kDefaultAvatar);
   const Size pictureSize = picture->getContentSize();
   if (pictureSize.width > 0 && pictureSize.height > 0)
     picture->setScale(0.9f * fw / pictureSize.width, 0.9f * fw / pictureSize.height);

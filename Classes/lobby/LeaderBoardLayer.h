@@ -14,8 +14,10 @@
 //   app, whichever popup asks (the counter is shared).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/TableView.h"
@@ -30,7 +32,8 @@ class Scale9Sprite;
 
 class LeaderBoardLayer : public plat::Layer,
                          public plat::TableViewDataSource,
-                         public plat::TableViewDelegate {
+                         public plat::TableViewDelegate,
+                         public LobbyScreen {
  public:
   static constexpr int kLobbyTag = 105;
   static constexpr int kLobbyDepth = 9000;
@@ -52,6 +55,9 @@ class LeaderBoardLayer : public plat::Layer,
 
   static LeaderBoardLayer* createLeaderBoard();
   static LeaderBoardLayer* create();
+  static LeaderBoardLayer* create(std::weak_ptr<LobbyHub> port);
+  LeaderBoardLayer() = default;
+  explicit LeaderBoardLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
   ~LeaderBoardLayer() override;
 
   bool init() override;
