@@ -28,9 +28,14 @@ namespace {
 constexpr const char* kBodyFont = "helvetica.ttf";
 constexpr const char* kRemoveKey = "GameRequestLayer.removeSelf";
 
-std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations() {
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
+std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations(const LobbyHub* hub) {
   return hub ? hub->getInvitationList() : nullptr;
+}
+
+CPPInviteReceived* invitationOf(const LobbyHub* hub, long index) {
+  auto* list = hubInvitations(hub);
+  if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
+  return (*list)[index].get();
 }
 
 }  // namespace
@@ -58,9 +63,7 @@ bool GameRequestLayer::init() {
 }
 
 CPPInviteReceived* GameRequestLayer::getRequestInfoForIndex(long index) {
-  auto* list = hubInvitations();
-  if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
-  return (*list)[index].get();
+  return invitationOf(LobbyHub::installed().get(), index);
 }
 
 void GameRequestLayer::onEnter() {
@@ -72,7 +75,7 @@ void GameRequestLayer::onEnter() {
   addChild(dim);
 
   const Size bubbleSize(0.6f * W, 1.5f * cellHeight_ - 4);
-  auto* list = hubInvitations();
+  auto* list = hubInvitations(port().get());
   if (!list || list->empty()) {
     plat::RefPtr<GameRequestLayer> keep(this);
     removeFromParentAndCleanup(true);
@@ -120,7 +123,7 @@ void GameRequestLayer::placeBelowLocation(const Vec2& point) {
 }
 
 void GameRequestLayer::refresh() {
-  auto* list = hubInvitations();
+  auto* list = hubInvitations(port().get());
   if (!list || list->empty() || !bubble_ || !tableView_) return;
   const int n = static_cast<int>(list->size());
   int listHeight = n * cellHeight_ + (n - 1) * rowGap_;
@@ -133,7 +136,7 @@ void GameRequestLayer::refresh() {
 }
 
 ssize_t GameRequestLayer::numberOfCellsInTableView(plat::TableView*) {
-  auto* list = hubInvitations();
+  auto* list = hubInvitations(port().get());
   return list ? static_cast<ssize_t>(list->size()) : 0;
 }
 
@@ -150,7 +153,7 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   plat::TableViewCell* cell = uikit::emptiedCell(table);
   const int row = static_cast<int>(idx);
   cell->setTag(row);
-  CPPInviteReceived* invitation = getRequestInfoForIndex(row);
+  CPPInviteReceived* invitation = invitationOf(port().get(), row);
   if (!invitation) return cell;
   std::shared_ptr<LobbyHub> hub = port();
   const float cw = static_cast<float>(cellWidth_);
@@ -257,7 +260,7 @@ void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
     hub->replyInvitation(static_cast<size_t>(index), true);
     return;
   }
-  CPPInviteReceived* invitation = getRequestInfoForIndex(index);
+  CPPInviteReceived* invitation = invitationOf(hub.get(), index);
   if (!invitation) return;
   const std::string tableId = invitation->tableId;
   plat::RefPtr<plat::Node> heldItem(node);

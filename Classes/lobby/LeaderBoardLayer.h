@@ -105,11 +105,13 @@ class LeaderBoardLayer : public plat::Layer,
   static void resetEmptyRetriesForTests();
 
  protected:
-  // The own record's index in the hub's list, or -1 when the list does not
+  // The own record's index in the port's list, or -1 when the list does not
   // hold it (or there is no list).
-  static int ownIndexInList();
+  int ownIndexInList() const;
   // The text of the player's own address, empty without one.
-  static std::string ownJidText();
+  std::string ownJidText() const;
+  // getLeaderBoardInfoForIndex on the popup's own port.
+  const LeaderInfoStruct* recordAt(int index) const;
   // Which record row `row` shows; null for an empty row 0.
   const LeaderInfoStruct* recordForRow(int row);
   void fillRow(plat::TableViewCell* cell, int row, LeaderInfoStruct* record);

@@ -1,5 +1,6 @@
 // The lobby screens reach the hub only through the port they were made
-// with: a popup made with a port shows what that port answers, the lobby
+// with: a popup made with a port shows what that port answers and reads
+// its lists, the lobby
 // hands its own port to the popups it opens, and a popup whose port has gone
 // asks nothing when its dialog is answered later.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/lobby/LeaderBoardLayer.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PlayerInfoLayer.h"
 #include "Classes/lobby/SettingLayer.h"
@@ -32,6 +34,9 @@ class WatchedLobby : public lobbytest::NullLobbyHub {
   std::string getMaxLevels() const override { return "10"; }
   std::string getQueryAndSupportUrl() override { return "help@port.example"; }
   void sendEmailToSupport() override { ++*mails_; }
+  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const override { return &board; }
+
+  mutable std::vector<std::unique_ptr<LeaderInfoStruct>> board;
 
  private:
   std::shared_ptr<int> mails_;
@@ -54,6 +59,23 @@ TEST_F(LobbyPortTest, APopupMadeWithAPortShowsWhatThatPortAnswers) {
   plat::Node* bar = EngineDriver::findByTag(popup, PlayerInfoLayer::kChipsBarTag);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(popuptest::labelsUnder(bar), (std::vector<std::string>{"900 by port"}));
+}
+
+TEST_F(LobbyPortTest, TheLeaderboardReadsThePortsList) {
+  launchToLobby();
+  std::vector<std::unique_ptr<LeaderInfoStruct>> hubRows;
+  for (const char* user : {"a@x.test", "b@x.test", "c@x.test", "d@x.test"})
+    hubRows.push_back(popuptest::leader(user, user, "10"));
+  setBoard(std::move(hubRows));
+  auto watched = std::make_shared<WatchedLobby>(mails);
+  watched->board.push_back(popuptest::leader("p@x.test", "Port Row", "5"));
+  port = watched;
+  LeaderBoardLayer* board = LeaderBoardLayer::create(port);
+  open(board, LeaderBoardLayer::kLobbyDepth, LeaderBoardLayer::kLobbyTag);
+  // The port's one record, and the empty row 0 its list has no own record for.
+  EXPECT_EQ(board->getRowCount(), 2);
+  // The class-wide look-up still reads the installed port, the hub's.
+  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(3)->user, "d@x.test");
 }
 
 TEST_F(LobbyPortTest, TheLobbyHandsItsOwnPortToThePopupsItOpens) {
