@@ -1,8 +1,7 @@
 // The lobby screens reach the hub only through the port they were made
-// with: a popup made with a port shows what that port answers and reads
-// its lists, the lobby
-// hands its own port to the popups it opens, and a popup whose port has gone
-// asks nothing when its dialog is answered later.
+// with: a popup made with a port shows what that port answers and reads its
+// lists, the lobby hands its own port to the popups it opens, and a popup
+// whose port has gone asks nothing when its dialog is answered later.
 #include <gtest/gtest.h>
 
 #include <memory>
