@@ -9,6 +9,7 @@
 #include "Classes/app/LobbyPortAdapter.h"
 #include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
+#include "Classes/app/TablePortAdapter.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
 #include "Classes/game/JsonReadAndWrite.h"
@@ -75,8 +76,10 @@ AppController::AppController() {
   UiHub::install(this);
   m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
   m_startPort = std::make_shared<StartPortAdapter>(*this);
+  m_tablePort = std::make_shared<TablePortAdapter>(*this);
   LobbyHub::install(m_lobbyPort);
   StartPort::install(m_startPort);
+  TablePort::install(m_tablePort);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -88,9 +91,6 @@ AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
   if (SessionHub::installed() == this) SessionHub::install(nullptr);
   if (UiHub::installed() == this) UiHub::install(nullptr);
-  // Screens and late callbacks still holding a port find it gone.
-  m_lobbyPort.reset();
-  m_startPort.reset();
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_mineInfo.reset();
@@ -100,6 +100,10 @@ AppController::~AppController() {
   m_gameViewController.reset();
   m_retiredGames.clear();
   m_retiredViews.clear();
+  // Screens and late callbacks still holding a port find it gone.
+  m_tablePort.reset();
+  m_lobbyPort.reset();
+  m_startPort.reset();
   if (m_instance == this) m_instance = nullptr;
 }
 

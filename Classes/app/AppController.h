@@ -83,6 +83,7 @@ class FriendListLayer;
 class Game;
 class LoadingDialog;
 class MainView;
+class TablePort;
 class TaskManager;
 struct VCardInfoStrt;
 
@@ -192,6 +193,7 @@ class AppController : public plat::Application,
   // --- accessors (AppController.cpp) ---
   Game* getGame() const { return m_game.get(); }
   MainView* getGameViewController() const { return m_gameViewController.get(); }
+  std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
   CFriend* getMineInfo() const { return m_mineInfo.get(); }
@@ -596,6 +598,8 @@ class AppController : public plat::Application,
   bool avatarFileKey(const std::string& playerId, std::string* key) const;
 
   static AppController* m_instance;
+  // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
+  std::shared_ptr<TablePort> m_tablePort;
 
  public:
   // --- fields (Part of the hub's record; see the Part groups above) ---
