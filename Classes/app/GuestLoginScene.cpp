@@ -79,7 +79,8 @@ plat::Label* whiteLabel(const std::string& text, float size) {
 bool GuestLoginScene::m_isPlayingOffline = false;
 
 plat::Scene* GuestLoginScene::createScene(bool playingOffline) {
-  return createScene(StartPort::installed(), playingOffline);
+  m_isPlayingOffline = playingOffline;
+  return screens::sceneWith(GuestLoginScene::create());
 }
 
 plat::Scene* GuestLoginScene::createScene(std::weak_ptr<StartPort> port, bool playingOffline) {

@@ -47,7 +47,7 @@ plat::Sprite* choicePart(const char* picture) {
 
 }  // namespace
 
-plat::Scene* LoginScene::createScene() { return createScene(StartPort::installed()); }
+plat::Scene* LoginScene::createScene() { return screens::sceneWith(LoginScene::create()); }
 
 plat::Scene* LoginScene::createScene(std::weak_ptr<StartPort> port) {
   return screens::sceneWith(plat::createNode<LoginScene>(std::move(port)));

@@ -30,7 +30,7 @@ void onTermsAnswered(const std::weak_ptr<StartPort>& port, POPUP_CALLBACK_TYPE a
 
 }  // namespace
 
-plat::Scene* ModeScene::createScene() { return createScene(StartPort::installed()); }
+plat::Scene* ModeScene::createScene() { return screens::sceneWith(ModeScene::create()); }
 
 plat::Scene* ModeScene::createScene(std::weak_ptr<StartPort> port) {
   return screens::sceneWith(plat::createNode<ModeScene>(std::move(port)));

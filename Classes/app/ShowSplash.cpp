@@ -9,7 +9,7 @@ constexpr const char* kLogTag = "SPLASH";
 constexpr const char* kHandOverKey = "splashCallBack";
 }  // namespace
 
-plat::Scene* ShowSplash::showSplash() { return showSplash(StartPort::installed()); }
+plat::Scene* ShowSplash::showSplash() { return screens::sceneWith(ShowSplash::create()); }
 
 plat::Scene* ShowSplash::showSplash(std::weak_ptr<StartPort> port) {
   return screens::sceneWith(plat::createNode<ShowSplash>(std::move(port)));

@@ -38,6 +38,6 @@ class StartPort {
 // A start screen's port: the one it was made with, or the installed one.
 class StartScreen : public PortUser<StartPort> {
  protected:
-  StartScreen() : PortUser(StartPort::installed()) {}
+  StartScreen() = default;
   explicit StartScreen(std::weak_ptr<StartPort> port) : PortUser(std::move(port)) {}
 };

@@ -116,12 +116,15 @@ int chatReloadCount = 0;
 }  // namespace
 
 ChatLayer* ChatLayer::createLayer(const std::string& conversationId, bool closeAfterSend) {
-  return createLayer(LobbyHub::installed(), conversationId, closeAfterSend);
+  return initialised(new (std::nothrow) ChatLayer(conversationId, closeAfterSend));
 }
 
 ChatLayer* ChatLayer::createLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId,
                                   bool closeAfterSend) {
-  auto* layer = new (std::nothrow) ChatLayer(std::move(port), conversationId, closeAfterSend);
+  return initialised(new (std::nothrow) ChatLayer(std::move(port), conversationId, closeAfterSend));
+}
+
+ChatLayer* ChatLayer::initialised(ChatLayer* layer) {
   if (!layer || !layer->init()) {
     delete layer;
     return nullptr;
@@ -131,10 +134,16 @@ ChatLayer* ChatLayer::createLayer(std::weak_ptr<LobbyHub> port, const std::strin
 }
 
 ChatLayer::ChatLayer(const std::string& conversationId, bool closeAfterSend)
-    : ChatLayer(LobbyHub::installed(), conversationId, closeAfterSend) {}
+    : closeAfterSend_(closeAfterSend), conversationId_(conversationId) {
+  setUp();
+}
 
 ChatLayer::ChatLayer(std::weak_ptr<LobbyHub> lobbyPort, const std::string& conversationId, bool closeAfterSend)
     : LobbyScreen(std::move(lobbyPort)), closeAfterSend_(closeAfterSend), conversationId_(conversationId) {
+  setUp();
+}
+
+void ChatLayer::setUp() {
   visibleSize_ = plat::Director::getInstance()->getVisibleSize();
   barHeight_ = 0.11f * visibleSize_.height;
   bubbleWidth_ = 0.5f * visibleSize_.width;

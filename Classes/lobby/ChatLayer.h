@@ -133,6 +133,10 @@ class ChatLayer : public plat::Layer,
   plat::MenuItem* getSendButton() const { return sendButton_; }
 
  private:
+  // Null (and deleted) when it cannot be initialised, else autoreleased.
+  static ChatLayer* initialised(ChatLayer* layer);
+  // The sizes, the predefined messages and which conversation this is.
+  void setUp();
   void acceptTouchesOnPopUp();
   void createChatView();
   // The picture with the text centred on it, 0.11 W by the bar height.

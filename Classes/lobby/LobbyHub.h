@@ -155,6 +155,6 @@ class LobbyHub {
 // A lobby screen's port: the one it was made with, or the installed one.
 class LobbyScreen : public PortUser<LobbyHub> {
  protected:
-  LobbyScreen() : PortUser(LobbyHub::installed()) {}
+  LobbyScreen() = default;
   explicit LobbyScreen(std::weak_ptr<LobbyHub> port) : PortUser(std::move(port)) {}
 };

@@ -78,13 +78,21 @@ std::string myChips(LobbyHub* hub) { return hub ? hub->getMoneyInShortFormat(hub
 
 // ---------------------------------------------------------------- life cycle
 
-plat::Scene* MainScene::createScene() { return createScene(LobbyHub::installed()); }
+namespace {
 
-plat::Scene* MainScene::createScene(std::weak_ptr<LobbyHub> port) {
+plat::Scene* lobbySceneWith(MainScene* layer) {
   logLobby("IN CREATE SCENE");
   plat::Scene* scene = plat::Scene::create();
-  if (MainScene* layer = MainScene::create(std::move(port))) scene->addChild(layer);
+  if (layer) scene->addChild(layer);
   return scene;
+}
+
+}  // namespace
+
+plat::Scene* MainScene::createScene() { return lobbySceneWith(MainScene::create()); }
+
+plat::Scene* MainScene::createScene(std::weak_ptr<LobbyHub> port) {
+  return lobbySceneWith(MainScene::create(std::move(port)));
 }
 
 MainScene* MainScene::create(std::weak_ptr<LobbyHub> port) {

@@ -62,10 +62,13 @@ struct MessagePopupLayer::RowMetrics {
   float height = 0;
 };
 
-MessagePopupLayer* MessagePopupLayer::create() { return create(LobbyHub::installed()); }
+MessagePopupLayer* MessagePopupLayer::create() { return initialised(new (std::nothrow) MessagePopupLayer()); }
 
 MessagePopupLayer* MessagePopupLayer::create(std::weak_ptr<LobbyHub> port) {
-  auto* popup = new (std::nothrow) MessagePopupLayer(std::move(port));
+  return initialised(new (std::nothrow) MessagePopupLayer(std::move(port)));
+}
+
+MessagePopupLayer* MessagePopupLayer::initialised(MessagePopupLayer* popup) {
   if (!popup || !popup->init()) {
     delete popup;
     return nullptr;

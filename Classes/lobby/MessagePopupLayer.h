@@ -83,6 +83,8 @@ class MessagePopupLayer : public plat::Layer,
  private:
   MessagePopupLayer() = default;
   explicit MessagePopupLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  // Null (and deleted) when it cannot be initialised, else autoreleased.
+  static MessagePopupLayer* initialised(MessagePopupLayer* popup);
   bool init() override;
   struct RowMetrics;
   RowMetrics metricsFor(const GameMsgStruct& msg);

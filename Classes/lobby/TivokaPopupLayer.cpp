@@ -28,12 +28,15 @@ constexpr const char* kBoldFont = "fonts/Gudea-Bold.ttf";
 
 TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return createAndShowPopUpDialog(LobbyHub::installed());
+  return shown(new (std::nothrow) TivokaPopupLayer());
 }
 
 TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog(std::weak_ptr<LobbyHub> port) {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* popup = new (std::nothrow) TivokaPopupLayer(std::move(port));
+  return shown(new (std::nothrow) TivokaPopupLayer(std::move(port)));
+}
+
+TivokaPopupLayer* TivokaPopupLayer::shown(TivokaPopupLayer* popup) {
   if (!popup || !popup->build()) {
     delete popup;
     return nullptr;

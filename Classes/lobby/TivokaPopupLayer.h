@@ -51,6 +51,8 @@ class TivokaPopupLayer : public plat::Layer, public LobbyScreen {
  protected:
   TivokaPopupLayer() = default;
   explicit TivokaPopupLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  // Built and put on its host, or null (and deleted).
+  static TivokaPopupLayer* shown(TivokaPopupLayer* popup);
 
  private:
   bool build();
