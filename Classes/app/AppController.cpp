@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/LobbyPortAdapter.h"
+#include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/app/TablePortAdapter.h"
 #include "Classes/game/Game.h"
@@ -72,8 +74,11 @@ AppController::AppController() {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
-  LobbyHub::install(this);
+  m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
+  m_startPort = std::make_shared<StartPortAdapter>(*this);
   m_tablePort = std::make_shared<TablePortAdapter>(*this);
+  LobbyHub::install(m_lobbyPort);
+  StartPort::install(m_startPort);
   TablePort::install(m_tablePort);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
@@ -86,7 +91,6 @@ AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
   if (SessionHub::installed() == this) SessionHub::install(nullptr);
   if (UiHub::installed() == this) UiHub::install(nullptr);
-  if (LobbyHub::installed() == this) LobbyHub::install(nullptr);
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_mineInfo.reset();
@@ -96,7 +100,10 @@ AppController::~AppController() {
   m_gameViewController.reset();
   m_retiredGames.clear();
   m_retiredViews.clear();
+  // Screens and late callbacks still holding a port find it gone.
   m_tablePort.reset();
+  m_lobbyPort.reset();
+  m_startPort.reset();
   if (m_instance == this) m_instance = nullptr;
 }
 

@@ -5,7 +5,8 @@
 // server task layer, the table model and every screen. It implements the
 // interfaces the lower layers reach upward through (the session's SessionHub,
 // the table model's and the offline engine's OfflineTableHub, the UI kit's
-// UiHub, the lobby popups' LobbyHub and the device bridge's AppHub).
+// UiHub and the device bridge's AppHub). The lobby screens and the start
+// screens reach it through ports of their own, adapters it owns.
 //
 // Main thread only, except where a method says otherwise.
 //
@@ -64,6 +65,7 @@
 #include "Classes/app/PlayButtons.h"
 #include "Classes/app/Shop.h"
 #include "Classes/app/SignIn.h"
+#include "Classes/app/StartPort.h"
 #include "Classes/app/TableRequests.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
@@ -123,7 +125,6 @@ class AppController : public plat::Application,
                       public SessionHub,
                       public OfflineTableHub,
                       public UiHub,
-                      public LobbyHub,
                       public zorva::AppHub {
  public:
   // Screen-size constants of the game's design.
@@ -134,7 +135,7 @@ class AppController : public plat::Application,
 
   // Tags and depths the hub gives or looks for.
   static constexpr int kMessageDialogTag = 6001;
-  static constexpr int kNoticeTag = 3211;
+  static constexpr int kNoticeTag = LobbyHub::kNoticeTag;
   static constexpr int kMoneyNoticeTag = 3212;
   static constexpr int kLobbyReconnectOverlayTag = 6000;
   static constexpr int kFriendListTag = 1415;
@@ -148,9 +149,9 @@ class AppController : public plat::Application,
   static constexpr const char* kShowErrorPopUpEvent = "ShowErrorPopUp";
   static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
 
-  // kProductTitle comes with the lobby's port.
+  static constexpr const char* kProductTitle = LobbyHub::kProductTitle;
   static constexpr const char* kStartText = "Start";
-  static constexpr const char* kDefaultAvatar = "player_male.png";
+  static constexpr const char* kDefaultAvatar = LobbyHub::kDefaultAvatar;
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
 
   // Settings of the hub, with their built-in defaults: the social network's
@@ -207,7 +208,7 @@ class AppController : public plat::Application,
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
-  CFriend* getMineInfo() const override { return m_mineInfo.get(); }
+  CFriend* getMineInfo() const { return m_mineInfo.get(); }
   void* getInviteFeatureInfoStruct() const { return nullptr; }
   bool IsApplicationRunningInBackground() override { return m_isInBackground; }
   std::string getLuaUrl() override { return m_luaUrl; }
@@ -326,7 +327,7 @@ class AppController : public plat::Application,
   void onTableKillReceived(std::unique_ptr<std::string> text) override;
   void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton> details) override;
   void showPopUpWithDelay(float dt);
-  void redeemCouponCode(const std::string& code) override;
+  void redeemCouponCode(const std::string& code);
   void OnRedeemCouponCodeSuccess(std::unique_ptr<std::string> text);
   void OnRedeemCouponCodeError(std::unique_ptr<std::string> text);
   void showTopAnimatedNotificationWithMessage(const std::string& text);
@@ -398,7 +399,7 @@ class AppController : public plat::Application,
   bool processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
       const std::map<std::string, std::string>& keyValues, const std::string& actionKey,
       int invokeSourceType, bool atTable);
-  void softUpdate() override;
+  void softUpdate();
   void clearDeepLinkURL();
   std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
 
@@ -411,7 +412,7 @@ class AppController : public plat::Application,
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
   // The money and level texts are the wallet's.
-  std::string getMoney() const override { return m_money; }
+  std::string getMoney() const { return m_money; }
   std::string getLevel() const { return m_level; }
   std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
@@ -455,7 +456,7 @@ class AppController : public plat::Application,
   }
 
   // --- chat relay, predefined messages, chat arrival ---
-  void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) override;
+  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
@@ -481,7 +482,7 @@ class AppController : public plat::Application,
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
   bool isGuestUser();
   void showRedeemCouponCodeLayer(const std::string& code);
-  void showInviteFeatureLayer() override;
+  void showInviteFeatureLayer();
   InviteInfo* getInviteInfo() const { return m_inviteInfo.get(); }
   void shareViaWhatsApp();
   void shareViaOtherSharingOptions();
@@ -506,7 +507,7 @@ class AppController : public plat::Application,
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);
   void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
-                     const std::string& tag, int ttlSeconds) override;
+                     const std::string& tag, int ttlSeconds);
   void OnVcardInfoSuccess(VCardInfoStrt* card) override;
   void vCardReceived(const std::string& playerId);
   void refreshMineAvatar();
@@ -520,7 +521,7 @@ class AppController : public plat::Application,
   // --- shop relay, game configuration, formatting ---
   void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
   std::unique_ptr<ProductInfoStruct> getProductSkuForSkuId(const std::string& id);
-  void PurchaseProduct(const std::string& id) override;
+  void PurchaseProduct(const std::string& id);
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
@@ -532,7 +533,7 @@ class AppController : public plat::Application,
   void onGameStuffRecieved(const GameStuffStruct& configuration);
   std::string getPrivacyAndLegalUrl();
   std::string getTermsAndConditionsUrl();
-  std::string getMoneyInShortFormat(const std::string& amount) override;
+  std::string getMoneyInShortFormat(const std::string& amount);
   std::string getMoneyInShortFormat(long long amount, bool flag);
   std::string getMoneyInFormat(long long amount, bool flag);
   std::string getMoneyInFormat(const std::string& amount);
@@ -696,6 +697,9 @@ class AppController : public plat::Application,
   int64_t& m_sessionOpenedAtMs = m_signIn->sessionOpenedAtMs;
 
  private:
+  // The ports the lobby and start screens are made with.
+  std::shared_ptr<LobbyHub> m_lobbyPort;
+  std::shared_ptr<StartPort> m_startPort;
   std::vector<std::unique_ptr<Game>> m_retiredGames;
   std::vector<std::unique_ptr<MainView>> m_retiredViews;
 };

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/ImagePicker.h"
 #include "Classes/app/LoginScene.h"
 #include "Classes/ui/ScreenParts.h"
@@ -82,6 +81,11 @@ bool GuestLoginScene::m_isPlayingOffline = false;
 plat::Scene* GuestLoginScene::createScene(bool playingOffline) {
   m_isPlayingOffline = playingOffline;
   return screens::sceneWith(GuestLoginScene::create());
+}
+
+plat::Scene* GuestLoginScene::createScene(std::weak_ptr<StartPort> port, bool playingOffline) {
+  m_isPlayingOffline = playingOffline;
+  return screens::sceneWith(plat::createNode<GuestLoginScene>(std::move(port)));
 }
 
 GuestLoginScene::~GuestLoginScene() {
@@ -402,7 +406,7 @@ void GuestLoginScene::updateImage(const std::string& path) {
 void GuestLoginScene::onLoginButtonPressed(plat::Ref*) {
   GameSoundManager::getInstance()->playButtonClickSound();
   if (!m_nameField) return;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<StartPort> hub = port();
   plat::UserDefault* store = plat::UserDefault::getInstance();
   if (m_isPlayingOffline) {
     const std::string name = m_nameField->getText();
@@ -440,10 +444,10 @@ void GuestLoginScene::onLoginButtonPressed(plat::Ref*) {
 
 void GuestLoginScene::backButton(plat::Ref*) {
   if (m_isPlayingOffline) {
-    if (AppController* hub = AppController::getInstance()) hub->createModeScene();
+    if (std::shared_ptr<StartPort> hub = port()) hub->createModeScene();
     return;
   }
-  plat::Director::getInstance()->replaceScene(LoginScene::createScene());
+  plat::Director::getInstance()->replaceScene(LoginScene::createScene(portHandle()));
 }
 
 void GuestLoginScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {

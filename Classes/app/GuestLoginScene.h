@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/StartPort.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
@@ -27,7 +28,7 @@ class Scene;
 class Sprite;
 }  // namespace plat
 
-class GuestLoginScene : public plat::Layer {
+class GuestLoginScene : public plat::Layer, public StartScreen {
  public:
   static constexpr int kLoginItemTag = 100;
   static constexpr int kLoginLabelTag = 101;
@@ -51,7 +52,10 @@ class GuestLoginScene : public plat::Layer {
   static bool m_isPlayingOffline;
 
   static plat::Scene* createScene(bool playingOffline);
+  static plat::Scene* createScene(std::weak_ptr<StartPort> port, bool playingOffline);
   PLAT_CREATE_FUNC(GuestLoginScene)
+  GuestLoginScene() = default;
+  explicit GuestLoginScene(std::weak_ptr<StartPort> port) : StartScreen(std::move(port)) {}
   ~GuestLoginScene() override;
   bool init() override;
   void onEnter() override;

@@ -1,6 +1,5 @@
 #include "Classes/app/LoginScene.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/ScreenParts.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/PopUpDialog.h"
@@ -49,6 +48,10 @@ plat::Sprite* choicePart(const char* picture) {
 }  // namespace
 
 plat::Scene* LoginScene::createScene() { return screens::sceneWith(LoginScene::create()); }
+
+plat::Scene* LoginScene::createScene(std::weak_ptr<StartPort> port) {
+  return screens::sceneWith(plat::createNode<LoginScene>(std::move(port)));
+}
 
 LoginScene::~LoginScene() = default;
 
@@ -174,7 +177,7 @@ void LoginScene::facebookLoginButtonSelector(plat::Ref*) {
     return;
   }
   m_buttonPressed = true;
-  if (AppController* hub = AppController::getInstance()) hub->doFbLogin();
+  if (std::shared_ptr<StartPort> hub = port()) hub->doFbLogin();
 }
 
 void LoginScene::guestLoginButtonSelector(plat::Ref*) {
@@ -188,14 +191,14 @@ void LoginScene::guestLoginButtonSelector(plat::Ref*) {
     showNoNetworkNotice();
     return;
   }
-  if (AppController* hub = AppController::getInstance()) hub->startGuestScene();
+  if (std::shared_ptr<StartPort> hub = port()) hub->startGuestScene();
 }
 
 void LoginScene::backButtonPressed(plat::Ref*, plat::Widget::TouchEventType) {
-  if (AppController* hub = AppController::getInstance()) hub->createModeScene();
+  if (std::shared_ptr<StartPort> hub = port()) hub->createModeScene();
 }
 
 void LoginScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  if (AppController* hub = AppController::getInstance()) hub->createModeScene();
+  if (std::shared_ptr<StartPort> hub = port()) hub->createModeScene();
 }

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "Classes/app/StartPort.h"
 #include "platform/engine/EditBox.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -23,7 +25,7 @@ class Button;
 class Scene;
 }  // namespace plat
 
-class LoginScene : public plat::Layer, public plat::EditBoxDelegate {
+class LoginScene : public plat::Layer, public plat::EditBoxDelegate, public StartScreen {
  public:
   static constexpr int kCloseButtonTag = 1305;
   static constexpr const char* kEnteredEvent = "ShowLoginScene";
@@ -44,7 +46,10 @@ class LoginScene : public plat::Layer, public plat::EditBoxDelegate {
   };
 
   static plat::Scene* createScene();
+  static plat::Scene* createScene(std::weak_ptr<StartPort> port);
   PLAT_CREATE_FUNC(LoginScene)
+  LoginScene() = default;
+  explicit LoginScene(std::weak_ptr<StartPort> port) : StartScreen(std::move(port)) {}
   ~LoginScene() override;
   bool init() override;
   void onEnter() override;

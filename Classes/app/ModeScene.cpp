@@ -1,6 +1,5 @@
 #include "Classes/app/ModeScene.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/ScreenParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/device/GameHelper.h"
@@ -18,20 +17,24 @@ constexpr LoginScene::ChoiceButtonLook kOfflineLook{"Play Offline", "tvka_splash
                                                     "tvka_splash_offline_seprater.png", "tvka_splash_offline.png",
                                                     3, 0.05f};
 
-void onTermsAnswered(POPUP_CALLBACK_TYPE answer) {
+void onTermsAnswered(const std::weak_ptr<StartPort>& port, POPUP_CALLBACK_TYPE answer) {
   if (answer != POPUP_CALLBACK_POSITIVE) {
     // Nothing is stored, so the terms come again at the next launch.
     GameHelper::getInstance()->closeApplication();
     return;
   }
   if (CJabber::isJabberInitialised()) CJabber::getInstance()->InstallNotify();
-  if (AppController* hub = AppController::getInstance()) hub->setFirstLaunchComplete();
+  if (std::shared_ptr<StartPort> hub = port.lock()) hub->setFirstLaunchComplete();
   plat::UserDefault::getInstance()->flush();
 }
 
 }  // namespace
 
 plat::Scene* ModeScene::createScene() { return screens::sceneWith(ModeScene::create()); }
+
+plat::Scene* ModeScene::createScene(std::weak_ptr<StartPort> port) {
+  return screens::sceneWith(plat::createNode<ModeScene>(std::move(port)));
+}
 
 bool ModeScene::init() { return LoginScene::init(); }
 
@@ -50,19 +53,20 @@ void ModeScene::onEnter() {
 void ModeScene::onExit() { LoginScene::onExit(); }
 
 void ModeScene::onlineButtonSelector(plat::Ref*) {
-  plat::Director::getInstance()->replaceScene(LoginScene::createScene());
+  plat::Director::getInstance()->replaceScene(LoginScene::createScene(portHandle()));
 }
 
 void ModeScene::offlineButtonSelector(plat::Ref*) {
-  if (AppController* hub = AppController::getInstance()) hub->playOffline();
+  if (std::shared_ptr<StartPort> hub = port()) hub->playOffline();
 }
 
 void ModeScene::onAppLaunch() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<StartPort> hub = port();
   if (!hub || !hub->isFirstLaunch()) return;
   PopUpDialog* dialog = PopUpDialog::createAndShowPopUpDialogWithLinks(
-      kNoticeTitle, kTermsMessage, kAcceptText, kDenyText, onTermsAnswered, hub->getPrivacyAndLegalUrl(),
-      hub->getTermsAndConditionsUrl(), kNoticeTag);
+      kNoticeTitle, kTermsMessage, kAcceptText, kDenyText,
+      [port = portHandle()](POPUP_CALLBACK_TYPE answer) { onTermsAnswered(port, answer); },
+      hub->getPrivacyAndLegalUrl(), hub->getTermsAndConditionsUrl(), kNoticeTag);
   if (!dialog) return;
   dialog->setCancelableOnTouchOutside(false);
   dialog->setCancelableOnBackButton(false);
@@ -71,5 +75,5 @@ void ModeScene::onAppLaunch() {
 
 void ModeScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  if (AppController* hub = AppController::getInstance()) hub->onBackbuttonForGameExit();
+  if (std::shared_ptr<StartPort> hub = port()) hub->onBackbuttonForGameExit();
 }

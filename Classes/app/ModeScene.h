@@ -16,7 +16,10 @@ class ModeScene : public LoginScene {
   static constexpr const char* kDenyText = "I Deny";
 
   static plat::Scene* createScene();
+  static plat::Scene* createScene(std::weak_ptr<StartPort> port);
   PLAT_CREATE_FUNC(ModeScene)
+  ModeScene() = default;
+  explicit ModeScene(std::weak_ptr<StartPort> port) : LoginScene(std::move(port)) {}
   bool init() override;
   // Builds its own content; the sign-in screen's entering does not run.
   void onEnter() override;

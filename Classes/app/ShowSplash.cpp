@@ -1,6 +1,5 @@
 #include "Classes/app/ShowSplash.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/ScreenParts.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
@@ -11,6 +10,10 @@ constexpr const char* kHandOverKey = "splashCallBack";
 }  // namespace
 
 plat::Scene* ShowSplash::showSplash() { return screens::sceneWith(ShowSplash::create()); }
+
+plat::Scene* ShowSplash::showSplash(std::weak_ptr<StartPort> port) {
+  return screens::sceneWith(plat::createNode<ShowSplash>(std::move(port)));
+}
 
 bool ShowSplash::init() {
   const plat::Size visible = plat::Director::getInstance()->getVisibleSize();
@@ -29,6 +32,6 @@ bool ShowSplash::init() {
 
 void ShowSplash::CallBack(float) {
   screens::logDebug(kLogTag, "STARTING SCENE CALLED FROM SPLASH SCREEN");
-  if (AppController* hub = AppController::getInstance()) hub->showStartingScene();
+  if (std::shared_ptr<StartPort> hub = port()) hub->showStartingScene();
   unscheduleAllCallbacks();
 }

@@ -104,7 +104,7 @@ void AboutGameLayer::onEnter() {
   product->setPosition(x, version_->getPositionY() + version_->getContentSize().height);
   panel->addChild(product);
 
-  LobbyHub* hub = LobbyHub::installed();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   const std::string address = mine && mine->GetJid().IsValid() ? mine->GetJid().BareJid().Str() : std::string();
   account_ = popupkit::label(accountLine(address), kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALL());

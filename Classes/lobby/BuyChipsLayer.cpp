@@ -137,7 +137,7 @@ void BuyChipsLayer::buyChipsView() {
 
 void BuyChipsLayer::createHeader() {
   const float W = visibleSize_.width, H = visibleSize_.height;
-  LobbyHub* hub = LobbyHub::installed();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   plat::Label* title = plat::Label::createWithSystemFont("SHOP", kTitleFont, ScreenHelpers::GET_FONT_SIZE_LARGER());
   title->setPosition(Vec2(0.5f * W, 0.92f * H));
   addChild(title);
@@ -243,7 +243,7 @@ plat::Node* BuyChipsLayer::buyChipsButton(size_t index) {
 void BuyChipsLayer::addEvents(plat::Ref* sender, plat::Widget::TouchEventType type) {
   if (type != plat::Widget::TouchEventType::ENDED) return;
   auto* node = dynamic_cast<plat::Node*>(sender);
-  LobbyHub* hub = LobbyHub::installed();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   if (!node || !hub) return;
   const int index = node->getTag();
   if (index < 0 || static_cast<size_t>(index) >= products_.size()) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/ui/KitParts.h"
@@ -116,7 +116,15 @@ int chatReloadCount = 0;
 }  // namespace
 
 ChatLayer* ChatLayer::createLayer(const std::string& conversationId, bool closeAfterSend) {
-  auto* layer = new (std::nothrow) ChatLayer(conversationId, closeAfterSend);
+  return initialised(new (std::nothrow) ChatLayer(conversationId, closeAfterSend));
+}
+
+ChatLayer* ChatLayer::createLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId,
+                                  bool closeAfterSend) {
+  return initialised(new (std::nothrow) ChatLayer(std::move(port), conversationId, closeAfterSend));
+}
+
+ChatLayer* ChatLayer::initialised(ChatLayer* layer) {
   if (!layer || !layer->init()) {
     delete layer;
     return nullptr;
@@ -127,13 +135,22 @@ ChatLayer* ChatLayer::createLayer(const std::string& conversationId, bool closeA
 
 ChatLayer::ChatLayer(const std::string& conversationId, bool closeAfterSend)
     : closeAfterSend_(closeAfterSend), conversationId_(conversationId) {
+  setUp();
+}
+
+ChatLayer::ChatLayer(std::weak_ptr<LobbyHub> lobbyPort, const std::string& conversationId, bool closeAfterSend)
+    : LobbyScreen(std::move(lobbyPort)), closeAfterSend_(closeAfterSend), conversationId_(conversationId) {
+  setUp();
+}
+
+void ChatLayer::setUp() {
   visibleSize_ = plat::Director::getInstance()->getVisibleSize();
   barHeight_ = 0.11f * visibleSize_.height;
   bubbleWidth_ = 0.5f * visibleSize_.width;
   chatWidth_ = 2.0f * visibleSize_.width / 3.0f;
   margin_ = 0.01f * visibleSize_.width;
   std::string tableId;
-  if (AppController* hub = AppController::getInstance()) {
+  if (std::shared_ptr<LobbyHub> hub = port()) {
     hub->readLocallySavedPdms();
     tableId = hub->shownTableId();
   }
@@ -193,7 +210,7 @@ void ChatLayer::removeChat() {
   }
   sendButton_ = nullptr;
   unschedule(kSendTimerKey);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (hub && hub->getChatLayer() == this)
     hub->removeChatLayer();
   else if (getParent())
@@ -202,7 +219,7 @@ void ChatLayer::removeChat() {
 
 const std::vector<GameMsgStruct>& ChatLayer::messages() const {
   if (!privateConversation_)
-    if (AppController* hub = AppController::getInstance())
+    if (std::shared_ptr<LobbyHub> hub = port())
       if (Game* game = hub->getGame()) return game->getTableChatVector();
   return ownMessages_;
 }
@@ -248,8 +265,9 @@ void ChatLayer::createChatView() {
   }
 
   std::string title = "Game Chat";
-  if (g_mainApp && g_mainApp->GetFriendStore())
-    if (CFriend* peer = g_mainApp->GetFriendStore()->GetFriendByJabberId(conversationId_)) {
+  std::shared_ptr<LobbyHub> hub = port();
+  if (CFriendStore* store = hub ? hub->getFriendStore() : nullptr)
+    if (CFriend* peer = store->GetFriendByJabberId(conversationId_)) {
       float crossWidth = 0;
       if (SpriteBase* cross = SpriteBase::spriteWithKey(kCrossPicture)) crossWidth = cross->getContentSize().width;
       title = ScreenHelpers::getTrimmedStringToFitIn(peer->GetFriendName(), W - 2 * crossWidth, kFont, regular);
@@ -405,7 +423,7 @@ void ChatLayer::enableChat() {
 
 void ChatLayer::enableChatButtonPressed() {
   enableChat();
-  if (AppController* hub = AppController::getInstance()) hub->m_isChatNotificationOn = true;
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->setChatNotificationOn(true);
   plat::UserDefault::getInstance()->setBoolForKey(kChatSettingKey, true);
   plat::UserDefault::getInstance()->flush();
 }
@@ -485,7 +503,7 @@ void ChatLayer::cancelPdmButtonPressed() {
 
 void ChatLayer::addButtonPressed() {
   auto* entry = dynamic_cast<plat::EditBox*>(control(kEntryBoxTag));
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!entry || !hub) return;
   const std::string text = stripSpaces(entry->getText());
   if (text.empty()) return;
@@ -505,7 +523,7 @@ void ChatLayer::deletePdmButtonPressed(plat::Ref* sender) {
   plat::Node* menu = item ? item->getParent() : nullptr;
   plat::Node* panel = menu ? menu->getParent() : nullptr;
   auto* label = panel ? dynamic_cast<plat::Label*>(panel->getChildByTag(kPdmLabelTag)) : nullptr;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!label || !hub) return;
   hub->popDataIntoPdmArray(stripSpaces(label->getString()));
   if (auto* table = dynamic_cast<plat::TableView*>(control(kPdmTableTag))) table->reloadData();
@@ -537,7 +555,7 @@ void ChatLayer::enableSendMessageButton(float) {
 }
 
 void ChatLayer::processMessage(const std::string& text) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   GameMsgStruct record;
   record.sender = mine ? mine->GetJid().Str() : "";
@@ -614,7 +632,7 @@ void ChatLayer::editBoxReturn(plat::EditBox* box) {
 // ---------------------------------------------------------------- tables
 
 ssize_t ChatLayer::numberOfCellsInTableView(plat::TableView* table) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (table->getTag() == kPdmTableTag) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kSendTag,
                                         "ChatLayer::numberOfCellsInTableView pdmReloadCount:%d", pdmReloadCount++);
@@ -629,7 +647,7 @@ Size ChatLayer::tableCellSizeForIndex(plat::TableView* table, ssize_t idx) {
   const float W = visibleSize_.width, H = visibleSize_.height;
   const float regular = ScreenHelpers::GET_FONT_SIZE_REGULAR();
   if (table->getTag() == kPdmTableTag) {
-    AppController* hub = AppController::getInstance();
+    std::shared_ptr<LobbyHub> hub = port();
     const std::vector<std::string> texts = hub ? hub->getPdmsArray() : std::vector<std::string>();
     if (idx < 0 || static_cast<size_t>(idx) >= texts.size()) return Size::ZERO;
     const float textHeight = bodyLabel(texts[idx], regular, W / 3)->getContentSize().height;
@@ -655,7 +673,7 @@ plat::TableViewCell* ChatLayer::tableCellAtIndex(plat::TableView* table, ssize_t
 
 plat::TableViewCell* ChatLayer::pdmCell(plat::TableView* table, ssize_t idx) {
   plat::TableViewCell* cell = reusedCell(table, kPdmCellTag);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!hub) return cell;
   const std::vector<std::string> texts = hub->getPdmsArray();
   if (idx < 0 || static_cast<size_t>(idx) >= texts.size()) return cell;

@@ -14,10 +14,12 @@
 //   tick of a 1.0 s timer, so two taps within a second send once.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/game/GameMsgStruct.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/EditBox.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -32,7 +34,8 @@ class Ref;
 class ChatLayer : public plat::Layer,
                   public plat::TableViewDataSource,
                   public plat::TableViewDelegate,
-                  public plat::EditBoxDelegate {
+                  public plat::EditBoxDelegate,
+                  public LobbyScreen {
  public:
   // Tags of the controls in the colour layer.
   static constexpr int kAddNewPdmMenuTag = 555;
@@ -75,8 +78,11 @@ class ChatLayer : public plat::Layer,
 
   // Null when the layer cannot be made.
   static ChatLayer* createLayer(const std::string& conversationId, bool closeAfterSend);
+  static ChatLayer* createLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId,
+                                bool closeAfterSend);
 
   ChatLayer(const std::string& conversationId, bool closeAfterSend);
+  ChatLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId, bool closeAfterSend);
   ~ChatLayer() override;
 
   bool init() override;
@@ -127,6 +133,10 @@ class ChatLayer : public plat::Layer,
   plat::MenuItem* getSendButton() const { return sendButton_; }
 
  private:
+  // Null (and deleted) when it cannot be initialised, else autoreleased.
+  static ChatLayer* initialised(ChatLayer* layer);
+  // The sizes, the predefined messages and which conversation this is.
+  void setUp();
   void acceptTouchesOnPopUp();
   void createChatView();
   // The picture with the text centred on it, 0.11 W by the bar height.

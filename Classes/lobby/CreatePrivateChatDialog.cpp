@@ -170,7 +170,7 @@ void CreatePrivateChatDialog::sendChatButtonPressed() {
   }
   // Without a recipient there is nobody to send to.
   if (!player_) return;
-  LobbyHub* hub = LobbyHub::installed();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   GameMsgStruct record;
   record.tableId = player_->getPlayerId();

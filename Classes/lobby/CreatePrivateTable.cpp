@@ -1,6 +1,5 @@
 #include "Classes/lobby/CreatePrivateTable.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/Money.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
@@ -25,15 +24,11 @@ constexpr const char* kBodyFont = "helvetica.ttf";
 constexpr const char* kTitleFont = "fonts/Gudea-Bold.ttf";
 constexpr const char* kCloseKey = "CreatePrivateTable.close";
 
-const std::vector<std::unique_ptr<LevelChipsInfo>>* levels() {
-  AppController* hub = AppController::getInstance();
+const std::vector<std::unique_ptr<LevelChipsInfo>>* levels(const LobbyHub* hub) {
   return hub ? hub->getTivokaLevelArray() : nullptr;
 }
 
-std::string balanceText() {
-  AppController* hub = AppController::getInstance();
-  return hub ? hub->getMoney() : std::string();
-}
+std::string balanceText(const LobbyHub* hub) { return hub ? hub->getMoney() : std::string(); }
 
 std::string stakeText(const std::string& chips) { return "1 Point : " + chips + " Chips"; }
 
@@ -45,6 +40,10 @@ CreatePrivateTable* CreatePrivateTable::createLayer() { return create(); }
 
 CreatePrivateTable* CreatePrivateTable::create() {
   return plat::createNode<CreatePrivateTable>();
+}
+
+CreatePrivateTable* CreatePrivateTable::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<CreatePrivateTable>(std::move(port));
 }
 
 bool CreatePrivateTable::init() {
@@ -97,7 +96,7 @@ void CreatePrivateTable::onEnter() {
   const float hh = header->getContentSize().height;
   header->setAnchorPoint(Vec2(0.5f, 0.5f));
   header->setPosition(0.5f * pw, ph - 0.5f * hh);
-  plat::Label* balance = popupkit::label("You have " + balanceText() + " chips", kBodyFont,
+  plat::Label* balance = popupkit::label("You have " + balanceText(port().get()) + " chips", kBodyFont,
                                          ScreenHelpers::GET_FONT_SIZE_LARGE());
   balance->setAnchorPoint(Vec2(0.5f, 0.5f));
   balance->setPosition(0.5f * hw, 0.5f * hh);
@@ -125,7 +124,7 @@ void CreatePrivateTable::onEnter() {
 
   std::string first = "0";
   std::string last = "0";
-  if (auto* list = levels(); list && !list->empty()) {
+  if (auto* list = levels(port().get()); list && !list->empty()) {
     first = std::to_string(readAmount(list->front()->chipsPerPoint));
     last = std::to_string(readAmount(list->back()->chipsPerPoint));
   }
@@ -192,7 +191,7 @@ void CreatePrivateTable::onExit() { plat::Layer::onExit(); }
 void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
   if (type != plat::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider_) return;
   if (slider_->getPercent() == 100) slider_->setPercent(99);
-  auto* list = levels();
+  auto* list = levels(port().get());
   if (!list || list->empty()) return;
   const size_t index = static_cast<size_t>(slider_->getPercent()) * list->size() / 100;
   if (index >= list->size()) return;
@@ -202,16 +201,16 @@ void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
   minimum_ = readAmount(chosen.minAmountRequired);
   stakeLabel_->setString(stakeText(chipsPerPoint_));
   stakeLabel_->setColor(plat::Color3B::WHITE);
-  stakeLabel_->setOpacity(readAmount(balanceText()) < minimum_ ? 100 : 255);
+  stakeLabel_->setOpacity(readAmount(balanceText(port().get())) < minimum_ ? 100 : 255);
 }
 
 void CreatePrivateTable::createTableCB(plat::Ref*) {
   plat::RefPtr<CreatePrivateTable> keep(this);
-  AppController* hub = AppController::getInstance();
-  const int64_t balance = readAmount(balanceText());
+  std::shared_ptr<LobbyHub> hub = port();
+  const int64_t balance = readAmount(balanceText(port().get()));
   if (hub && balance > minimum_) {
     hub->createPrivateTable(level_);
-    hub->showMessageDialog(kCreatingMessage, false, false, false, nullptr, {});
+    hub->showMessageDialog(kCreatingMessage);
   } else {
     MoneyUpdatePopUp::createPopUp(kPoorMessage, kMoneyNoticeTag);
   }

@@ -7,9 +7,11 @@
 // as 0, so no table is created on it.
 #pragma once
 
+#include <memory>
 #include <cstdint>
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Slider.h"
@@ -20,7 +22,7 @@ class Label;
 class Scale9Sprite;
 }  // namespace plat
 
-class CreatePrivateTable : public plat::Layer {
+class CreatePrivateTable : public plat::Layer, public LobbyScreen {
  public:
   static constexpr int kPanelTag = 10102;
   static constexpr int kMoneyNoticeTag = 3212;
@@ -30,6 +32,9 @@ class CreatePrivateTable : public plat::Layer {
 
   static CreatePrivateTable* createLayer();
   static CreatePrivateTable* create();
+  static CreatePrivateTable* create(std::weak_ptr<LobbyHub> port);
+  CreatePrivateTable() = default;
+  explicit CreatePrivateTable(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
 
   bool init() override;
   void onEnter() override;

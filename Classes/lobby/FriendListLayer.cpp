@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
@@ -45,6 +44,10 @@ constexpr int kSearchFontSize = 26;
 const plat::Color3B kNameColour(52, 25, 0);
 
 }  // namespace
+
+FriendListLayer* FriendListLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<FriendListLayer>(std::move(port));
+}
 
 FriendListLayer* FriendListLayer::createFriendListLayer() {
   FriendListLayer* layer = create();
@@ -187,9 +190,9 @@ plat::Node* FriendListLayer::getSpriteWithText(const std::string& text, const st
 
 void FriendListLayer::initFriendListWithText(const std::string& text) {
   m_shown.clear();
-  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  std::shared_ptr<LobbyHub> hub = port();
+  CFriendStore* store = hub ? hub->getFriendStore() : nullptr;
   if (!store) return;
-  AppController* hub = AppController::getInstance();
   for (CFriend* pal : store->GetFriendListContainingString(text)) {
     ShownFriend shown;
     shown.bareJid = pal->isGameFriend() ? pal->GetJid().BareJid().Str() : std::string();
@@ -283,7 +286,7 @@ plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, s
   cell->addChild(status);
 
   plat::Sprite* avatar = nullptr;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!pal->imageLink.empty() && hub) avatar = hub->getSpriteForInvitableFriend(pal->imageLink);
   if (!avatar) avatar = lobbyui::sprite(kDefaultAvatar);
   const float avatarSide = ch - 2 * m;
@@ -354,7 +357,7 @@ void FriendListLayer::InviteFacebookFriend(const std::string& friendId) {
         if (invite.isFailed) return;
         if (CJabber::isJabberInitialised())
           CJabber::getInstance()->SendFacebookInvitation(invite.recipientIds, invite.requestId);
-        if (AppController* hub = AppController::getInstance()) hub->FacebookInvitationSent();
+        if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->FacebookInvitationSent();
       },
       true);
 }
@@ -364,11 +367,11 @@ void FriendListLayer::inviteButtonClicked(plat::Ref*) {
   for (const ShownFriend& pal : m_shown)
     if (pal.gameFriend && isSelected(pal.bareJid)) jids->push_back(pal.bareJid);
   if (jids->empty()) {
-    PopUpDialog::createAndShowPopUpDialogWithCrossButton(AppController::kProductTitle, kSelectFriendText,
+    PopUpDialog::createAndShowPopUpDialogWithCrossButton(LobbyHub::kProductTitle, kSelectFriendText,
                                                          PopUpDialog::kNoticeTag);
     return;
   }
-  if (AppController* hub = AppController::getInstance()) hub->InviteFriend(hub->getTableId(), std::move(jids));
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->InviteFriend(hub->getTableId(), std::move(jids));
   unselectallandRemoveSelf();
 }
 

@@ -13,10 +13,12 @@
 //   gone by then.
 #pragma once
 
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/EditBox.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -31,7 +33,8 @@ class Sprite;
 class FriendListLayer : public plat::Layer,
                         public plat::TableViewDataSource,
                         public plat::TableViewDelegate,
-                        public plat::EditBoxDelegate {
+                        public plat::EditBoxDelegate,
+                        public LobbyScreen {
  public:
   // The table screen's tag (the hub's is AppController::kFriendListTag).
   static constexpr int kTableScreenTag = 1524;
@@ -59,6 +62,9 @@ class FriendListLayer : public plat::Layer,
   };
 
   PLAT_CREATE_FUNC(FriendListLayer)
+  static FriendListLayer* create(std::weak_ptr<LobbyHub> port);
+  FriendListLayer() = default;
+  explicit FriendListLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
   // create() with the table screen's tag.
   static FriendListLayer* createFriendListLayer();
 

@@ -1,7 +1,6 @@
 #include "Classes/lobby/GameRequestLayer.h"
 
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
@@ -29,9 +28,14 @@ namespace {
 constexpr const char* kBodyFont = "helvetica.ttf";
 constexpr const char* kRemoveKey = "GameRequestLayer.removeSelf";
 
-std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations() {
-  AppController* hub = AppController::getInstance();
+std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations(const LobbyHub* hub) {
   return hub ? hub->getInvitationList() : nullptr;
+}
+
+CPPInviteReceived* invitationOf(const LobbyHub* hub, long index) {
+  auto* list = hubInvitations(hub);
+  if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
+  return (*list)[index].get();
 }
 
 }  // namespace
@@ -40,6 +44,10 @@ GameRequestLayer* GameRequestLayer::createGameRequest() { return create(); }
 
 GameRequestLayer* GameRequestLayer::create() {
   return plat::createNode<GameRequestLayer>();
+}
+
+GameRequestLayer* GameRequestLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<GameRequestLayer>(std::move(port));
 }
 
 bool GameRequestLayer::init() {
@@ -55,9 +63,7 @@ bool GameRequestLayer::init() {
 }
 
 CPPInviteReceived* GameRequestLayer::getRequestInfoForIndex(long index) {
-  auto* list = hubInvitations();
-  if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
-  return (*list)[index].get();
+  return invitationOf(LobbyHub::installed().get(), index);
 }
 
 void GameRequestLayer::onEnter() {
@@ -69,7 +75,7 @@ void GameRequestLayer::onEnter() {
   addChild(dim);
 
   const Size bubbleSize(0.6f * W, 1.5f * cellHeight_ - 4);
-  auto* list = hubInvitations();
+  auto* list = hubInvitations(port().get());
   if (!list || list->empty()) {
     plat::RefPtr<GameRequestLayer> keep(this);
     removeFromParentAndCleanup(true);
@@ -106,7 +112,7 @@ void GameRequestLayer::onEnter() {
 
 void GameRequestLayer::onExit() {
   plat::Layer::onExit();
-  AppController::removePopUpDialogifAny();
+  ScreenHelpers::removePopUpDialogifAny();
 }
 
 void GameRequestLayer::placeBelowLocation(const Vec2& point) {
@@ -117,7 +123,7 @@ void GameRequestLayer::placeBelowLocation(const Vec2& point) {
 }
 
 void GameRequestLayer::refresh() {
-  auto* list = hubInvitations();
+  auto* list = hubInvitations(port().get());
   if (!list || list->empty() || !bubble_ || !tableView_) return;
   const int n = static_cast<int>(list->size());
   int listHeight = n * cellHeight_ + (n - 1) * rowGap_;
@@ -130,7 +136,7 @@ void GameRequestLayer::refresh() {
 }
 
 ssize_t GameRequestLayer::numberOfCellsInTableView(plat::TableView*) {
-  auto* list = hubInvitations();
+  auto* list = hubInvitations(port().get());
   return list ? static_cast<ssize_t>(list->size()) : 0;
 }
 
@@ -147,9 +153,9 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   plat::TableViewCell* cell = uikit::emptiedCell(table);
   const int row = static_cast<int>(idx);
   cell->setTag(row);
-  CPPInviteReceived* invitation = getRequestInfoForIndex(row);
+  CPPInviteReceived* invitation = invitationOf(port().get(), row);
   if (!invitation) return cell;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const float cw = static_cast<float>(cellWidth_);
   const float ch = static_cast<float>(cellHeight_);
 
@@ -162,7 +168,7 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   const float bh = background->getContentSize().height;
 
   plat::Sprite* avatar = hub ? hub->getSpriteForId(invitation->sender) : nullptr;
-  if (!avatar) avatar = popupkit::sprite(AppController::kDefaultAvatar);
+  if (!avatar) avatar = popupkit::sprite(LobbyHub::kDefaultAvatar);
   const float avatarHeight = avatar->getContentSize().height;
   const float scale = avatarHeight > 0 ? (ch - 10) / avatarHeight : 1.0f;
   avatar->setScale(scale);
@@ -237,7 +243,7 @@ plat::Scale9Sprite* GameRequestLayer::getSpriteWithText(const std::string& text,
 
 void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
   auto* node = dynamic_cast<plat::Node*>(item);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!node || !hub) return;
   plat::RefPtr<GameRequestLayer> keep(this);
   hub->replyInvitation(static_cast<size_t>(node->getTag()), false);
@@ -246,7 +252,7 @@ void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
 
 void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
   auto* node = dynamic_cast<plat::Node*>(item);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!node || !hub) return;
   const int index = node->getTag();
   plat::RefPtr<GameRequestLayer> keep(this);
@@ -254,14 +260,14 @@ void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
     hub->replyInvitation(static_cast<size_t>(index), true);
     return;
   }
-  CPPInviteReceived* invitation = getRequestInfoForIndex(index);
+  CPPInviteReceived* invitation = invitationOf(hub.get(), index);
   if (!invitation) return;
   const std::string tableId = invitation->tableId;
   plat::RefPtr<plat::Node> heldItem(node);
   PopUpDialog::createAndShowPopUpDialog(
-      AppController::kProductTitle, kLeaveQuestion, "Yes", "No",
+      LobbyHub::kProductTitle, kLeaveQuestion, "Yes", "No",
       [keep, heldItem, tableId](POPUP_CALLBACK_TYPE answer) {
-        AppController* hub = AppController::getInstance();
+        std::shared_ptr<LobbyHub> hub = keep->port();
         if (answer == POPUP_CALLBACK_POSITIVE && hub) hub->replyInvitation(tableId, true);
         keep->refresh();
       },

@@ -10,8 +10,10 @@
 //   whatever row holds the tapped index by then.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "GameLib/tasks/SessionHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -25,7 +27,8 @@ class Sprite;
 
 class GameRequestLayer : public plat::Layer,
                          public plat::TableViewDataSource,
-                         public plat::TableViewDelegate {
+                         public plat::TableViewDelegate,
+                         public LobbyScreen {
  public:
   static constexpr int kTag = 1428;
   static constexpr int kCellHeight = 100;
@@ -41,6 +44,9 @@ class GameRequestLayer : public plat::Layer,
 
   static GameRequestLayer* createGameRequest();
   static GameRequestLayer* create();
+  static GameRequestLayer* create(std::weak_ptr<LobbyHub> port);
+  GameRequestLayer() = default;
+  explicit GameRequestLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
 
   bool init() override;
   void onEnter() override;

@@ -1,6 +1,5 @@
 #include "Classes/lobby/InviteFeatureLayer.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/KitParts.h"
@@ -31,10 +30,14 @@ void click() { GameSoundManager::getInstance()->playButtonClickSound(); }
 
 }  // namespace
 
+InviteFeatureLayer* InviteFeatureLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<InviteFeatureLayer>(std::move(port));
+}
+
 void InviteFeatureLayer::onEnter() {
   Layer::onEnter();
   ShareViaHandler::getInstance()->addListener(this);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const Size visible = plat::Director::getInstance()->getVisibleSize();
   m_width = visible.width;
   m_height = visible.height;
@@ -144,7 +147,7 @@ void InviteFeatureLayer::showCancelButton() {
 
 void InviteFeatureLayer::fbButtonPressed(plat::Ref*) {
   click();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!hub) return;
   if (hub->isGuestUser()) {
     hub->loginWithFbPressed();
@@ -156,23 +159,23 @@ void InviteFeatureLayer::fbButtonPressed(plat::Ref*) {
 void InviteFeatureLayer::whatsAppButtonPressed(plat::Ref*) {
   click();
   m_whatsAppPending = true;
-  if (AppController* hub = AppController::getInstance()) hub->shareViaWhatsApp();
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->shareViaWhatsApp();
 }
 
 void InviteFeatureLayer::otherOptionsButtonPressed(plat::Ref*) {
   click();
-  if (AppController* hub = AppController::getInstance()) hub->shareViaOtherSharingOptions();
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->shareViaOtherSharingOptions();
 }
 
 void InviteFeatureLayer::messageButtonPressed(plat::Ref*) {
   click();
-  if (AppController* hub = AppController::getInstance()) hub->shareViaSmsMessage();
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->shareViaSmsMessage();
 }
 
 void InviteFeatureLayer::enterCodeButtonPressed(plat::Ref*) {
   plat::RefPtr<InviteFeatureLayer> keep(this);
   click();
-  if (AppController* hub = AppController::getInstance()) hub->showRedeemCouponCodeLayer(std::string());
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->showRedeemCouponCodeLayer(std::string());
   click();
   removeSelf();
 }

@@ -12,8 +12,10 @@
 //   error, of any button, still shows the WhatsApp message, once.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "GameLib/services/social/ShareViaHandler.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -23,7 +25,7 @@ class Menu;
 class Scale9Sprite;
 }  // namespace plat
 
-class InviteFeatureLayer : public plat::Layer, public ShareViaListener {
+class InviteFeatureLayer : public plat::Layer, public ShareViaListener, public LobbyScreen {
  public:
   static constexpr int kTag = 1314;
   static constexpr int kDepth = 9000;
@@ -32,7 +34,9 @@ class InviteFeatureLayer : public plat::Layer, public ShareViaListener {
   static constexpr const char* kWhatsAppMissingText = "Please install WhatsApp to invite friends.";
 
   PLAT_CREATE_FUNC(InviteFeatureLayer)
+  static InviteFeatureLayer* create(std::weak_ptr<LobbyHub> port);
   InviteFeatureLayer() = default;
+  explicit InviteFeatureLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
 
   void onEnter() override;
   void onExit() override;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
@@ -47,8 +46,7 @@ const char* badgeFor(const std::string& rank) {
 
 int readDecimal(const std::string& text) { return std::atoi(text.c_str()); }
 
-std::vector<std::unique_ptr<LeaderInfoStruct>>* hubList() {
-  AppController* hub = AppController::getInstance();
+std::vector<std::unique_ptr<LeaderInfoStruct>>* hubList(const LobbyHub* hub) {
   return hub ? hub->getLeaderBoardList() : nullptr;
 }
 
@@ -71,6 +69,10 @@ LeaderBoardLayer* LeaderBoardLayer::create() {
   return plat::createNode<LeaderBoardLayer>();
 }
 
+LeaderBoardLayer* LeaderBoardLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<LeaderBoardLayer>(std::move(port));
+}
+
 LeaderBoardLayer::~LeaderBoardLayer() = default;
 
 bool LeaderBoardLayer::init() {
@@ -91,23 +93,33 @@ const LeaderInfoStruct& LeaderBoardLayer::placeholderRecord() {
   return placeholder;
 }
 
-const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(int index) {
-  auto* list = hubList();
+namespace {
+
+const LeaderInfoStruct* recordOf(const LobbyHub* hub, int index) {
+  auto* list = hubList(hub);
   if (list && index >= 0 && static_cast<size_t>(index) < list->size() && (*list)[index])
     return (*list)[index].get();
-  return &placeholderRecord();
+  return &LeaderBoardLayer::placeholderRecord();
 }
 
-std::string LeaderBoardLayer::ownJidText() {
-  AppController* hub = AppController::getInstance();
+}  // namespace
+
+const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(int index) {
+  return recordOf(LobbyHub::installed().get(), index);
+}
+
+const LeaderInfoStruct* LeaderBoardLayer::recordAt(int index) const { return recordOf(port().get(), index); }
+
+std::string LeaderBoardLayer::ownJidText() const {
+  std::shared_ptr<LobbyHub> hub = port();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   if (!mine || !mine->GetJid().IsValid()) return std::string();
   // Rows carry bare addresses; the session's own may hold a resource.
   return mine->GetJid().BareJid().Str();
 }
 
-int LeaderBoardLayer::ownIndexInList() {
-  auto* list = hubList();
+int LeaderBoardLayer::ownIndexInList() const {
+  auto* list = hubList(port().get());
   const std::string own = ownJidText();
   if (!list || own.empty()) return -1;
   for (size_t i = 0; i < list->size(); ++i)
@@ -185,15 +197,15 @@ void LeaderBoardLayer::backButton(plat::Ref*) { removeFromParentAndCleanup(true)
 void LeaderBoardLayer::hideLeaderboard() { removeFromParentAndCleanup(true); }
 
 void LeaderBoardLayer::facebookLoginButtonPressed(plat::Ref*) {
-  if (AppController* hub = AppController::getInstance()) hub->loginWithFbPressed();
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->loginWithFbPressed();
 }
 
 void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
   auto* item = dynamic_cast<plat::MenuItem*>(sender);
   if (!item) return;
-  const std::string user = getLeaderBoardInfoForIndex(item->getTag())->user;
+  const std::string user = recordAt(item->getTag())->user;
   plat::RefPtr<LeaderBoardLayer> keep(this);
-  if (AppController* hub = AppController::getInstance()) hub->showChatLayerFor(user, false);
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->showChatLayerFor(user, false);
   removeFromParentAndCleanup(true);
 }
 
@@ -202,7 +214,7 @@ void LeaderBoardLayer::infoButtonPressed(plat::Ref* sender) {
 }
 
 void LeaderBoardLayer::refreshLeaderboardList() {
-  auto* list = hubList();
+  auto* list = hubList(port().get());
   const int listed = list ? static_cast<int>(list->size()) : 0;
   // Without the own record row 0 is empty and every record moves down one.
   const bool ownMissing = listed > 0 && ownIndexInList() < 0;
@@ -235,15 +247,15 @@ Size LeaderBoardLayer::tableCellSizeForIndex(plat::TableView*, ssize_t idx) {
 }
 
 const LeaderInfoStruct* LeaderBoardLayer::recordForRow(int row) {
-  auto* list = hubList();
+  auto* list = hubList(port().get());
   const int own = ownIndexInList();
   if (row == 0) {
     if (!list || list->empty() || own < 0) return nullptr;
     ownRank_ = (*list)[own]->rank;
     return (*list)[own].get();
   }
-  if (list && !list->empty() && own < 0) return getLeaderBoardInfoForIndex(row - 1);
-  return getLeaderBoardInfoForIndex(readDecimal(ownRank_) > row ? row - 1 : row);
+  if (list && !list->empty() && own < 0) return recordAt(row - 1);
+  return recordAt(readDecimal(ownRank_) > row ? row - 1 : row);
 }
 
 plat::TableViewCell* LeaderBoardLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {
@@ -281,15 +293,15 @@ void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStr
     background->addChild(rank, 2, kRankTag);
   }
 
-  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  std::shared_ptr<LobbyHub> hub = port();
+  CFriendStore* store = hub ? hub->getFriendStore() : nullptr;
   CFriend* pal = store ? store->GetFriendByJabberId(record->user) : nullptr;
-  AppController* hub = AppController::getInstance();
 
   plat::Sprite* frame = popupkit::sprite("tvka_profile.png");
   const float fw = frame->getContentSize().width;
   plat::Sprite* picture = nullptr;
   if (pal && hub) picture = hub->getSpriteForId(pal->GetJid().BareJid().Str());
-  if (!picture) picture = popupkit::sprite(AppController::kDefaultAvatar);
+  if (!picture) picture = popupkit::sprite(LobbyHub::kDefaultAvatar);
   const Size pictureSize = picture->getContentSize();
   if (pictureSize.width > 0 && pictureSize.height > 0)
     picture->setScale(0.9f * fw / pictureSize.width, 0.9f * fw / pictureSize.height);

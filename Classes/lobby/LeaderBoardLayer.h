@@ -14,8 +14,10 @@
 //   app, whichever popup asks (the counter is shared).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/TableView.h"
@@ -30,7 +32,8 @@ class Scale9Sprite;
 
 class LeaderBoardLayer : public plat::Layer,
                          public plat::TableViewDataSource,
-                         public plat::TableViewDelegate {
+                         public plat::TableViewDelegate,
+                         public LobbyScreen {
  public:
   static constexpr int kLobbyTag = 105;
   static constexpr int kLobbyDepth = 9000;
@@ -52,6 +55,9 @@ class LeaderBoardLayer : public plat::Layer,
 
   static LeaderBoardLayer* createLeaderBoard();
   static LeaderBoardLayer* create();
+  static LeaderBoardLayer* create(std::weak_ptr<LobbyHub> port);
+  LeaderBoardLayer() = default;
+  explicit LeaderBoardLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
   ~LeaderBoardLayer() override;
 
   bool init() override;
@@ -99,11 +105,13 @@ class LeaderBoardLayer : public plat::Layer,
   static void resetEmptyRetriesForTests();
 
  protected:
-  // The own record's index in the hub's list, or -1 when the list does not
+  // The own record's index in the port's list, or -1 when the list does not
   // hold it (or there is no list).
-  static int ownIndexInList();
+  int ownIndexInList() const;
   // The text of the player's own address, empty without one.
-  static std::string ownJidText();
+  std::string ownJidText() const;
+  // getLeaderBoardInfoForIndex on the popup's own port.
+  const LeaderInfoStruct* recordAt(int index) const;
   // Which record row `row` shows; null for an empty row 0.
   const LeaderInfoStruct* recordForRow(int row);
   void fillRow(plat::TableViewCell* cell, int row, LeaderInfoStruct* record);

@@ -1,14 +1,7 @@
 #include "Classes/lobby/LobbyHub.h"
 
-#include "platform/MainThread.h"
+void LobbyHub::install(std::weak_ptr<LobbyHub> hub) { PortSlot<LobbyHub>::install(std::move(hub)); }
 
-namespace {
-LobbyHub* g_hub = nullptr;
-}  // namespace
-
-void LobbyHub::install(LobbyHub* hub) { g_hub = hub; }
-
-LobbyHub* LobbyHub::installed(const char* caller) {
-  TIVOKA_MAIN_THREAD_ONLY_FROM("LobbyHub::installed", caller);
-  return g_hub;
+std::shared_ptr<LobbyHub> LobbyHub::installed(const char* caller) {
+  return PortSlot<LobbyHub>::installedHandle("LobbyHub::installed", caller).lock();
 }

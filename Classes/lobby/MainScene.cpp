@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/ScreenParts.h"
 #include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/PlayerInfoLayer.h"
@@ -61,8 +60,6 @@ constexpr float kG2 = 0.0066f;
 
 void logLobby(const char* text) { zorva::Log::getInstance()->writeLog(kLogLevel, MainScene::kLogTag, "%s", text); }
 
-AppController* hub() { return AppController::getInstance(); }
-
 void clickSound() { GameSoundManager::getInstance()->playButtonClickSound(); }
 
 plat::Sprite* picture(const char* name) {
@@ -73,19 +70,33 @@ plat::Sprite* picture(const char* name) {
 Size bounds(const plat::Node* node) { return node->getBoundingBox().size; }
 
 // The figures the lobby shows, with nothing when the hub is not there.
-std::string myName() { return hub() ? hub()->getMyName() : std::string(); }
-std::string myLevel() { return hub() ? hub()->getLevel() : std::string(); }
-std::string myChips() { return hub() ? hub()->getMoneyInShortFormat(hub()->getMoney()) : std::string(); }
+std::string myName(LobbyHub* hub) { return hub ? hub->getMyName() : std::string(); }
+std::string myLevel(LobbyHub* hub) { return hub ? hub->getLevel() : std::string(); }
+std::string myChips(LobbyHub* hub) { return hub ? hub->getMoneyInShortFormat(hub->getMoney()) : std::string(); }
 
 }  // namespace
 
 // ---------------------------------------------------------------- life cycle
 
-plat::Scene* MainScene::createScene() {
+namespace {
+
+plat::Scene* lobbySceneWith(MainScene* layer) {
   logLobby("IN CREATE SCENE");
   plat::Scene* scene = plat::Scene::create();
-  if (MainScene* layer = MainScene::create()) scene->addChild(layer);
+  if (layer) scene->addChild(layer);
   return scene;
+}
+
+}  // namespace
+
+plat::Scene* MainScene::createScene() { return lobbySceneWith(MainScene::create()); }
+
+plat::Scene* MainScene::createScene(std::weak_ptr<LobbyHub> port) {
+  return lobbySceneWith(MainScene::create(std::move(port)));
+}
+
+MainScene* MainScene::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<MainScene>(std::move(port));
 }
 
 MainScene::~MainScene() {
@@ -99,7 +110,7 @@ bool MainScene::init() {
 
 void MainScene::onEnter() {
   plat::Layer::onEnter();
-  AppController* app = hub();
+  std::shared_ptr<LobbyHub> app = port();
   if (app) app->setFirstLaunchComplete();
   logLobby("ON ENTER");
   if (app) app->clearAllMembers();
@@ -121,7 +132,7 @@ void MainScene::onEnter() {
     default:
       break;
   }
-  if (app) app->showMessageDialog(status, false, false, false, nullptr, {});
+  if (app) app->showMessageDialog(status);
 
   m_visibleSize = plat::Director::getInstance()->getVisibleSize();
   screens::listenForKeyRelease(
@@ -141,7 +152,7 @@ void MainScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* ev
   // Every key stops here; only the back key acts.
   if (event) event->stopPropagation();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  if (AppController* app = hub()) app->onBackbuttonForGameExit();
+  if (std::shared_ptr<LobbyHub> app = port()) app->onBackbuttonForGameExit();
 }
 
 // ---------------------------------------------------------------- layout
@@ -312,7 +323,7 @@ void MainScene::addNameAndChips(plat::Node* footer) {
   nameBar->setPosition(0.1f * footerSize.width, 0.53f * footerSize.height);
   nameBar->setTag(kNameBarTag);
   footer->addChild(nameBar);
-  plat::Label* name = plat::Label::createWithSystemFont(myName(), screens::kBoldFont,
+  plat::Label* name = plat::Label::createWithSystemFont(myName(port().get()), screens::kBoldFont,
                                                         ScreenHelpers::GET_FONT_SIZE_SMALL());
   name->setTag(kNameLabelTag);
   name->setColor(plat::Color3B::WHITE);
@@ -325,7 +336,7 @@ void MainScene::addNameAndChips(plat::Node* footer) {
   badge->setTag(kLevelBadgeTag);
   badge->setVisible(false);
   nameBar->addChild(badge);
-  plat::Label* badgeLevel = plat::Label::createWithSystemFont(myLevel(), screens::kPlainFont,
+  plat::Label* badgeLevel = plat::Label::createWithSystemFont(myLevel(port().get()), screens::kPlainFont,
                                                               ScreenHelpers::GET_FONT_SIZE_VERY_VERY_LARGE());
   badgeLevel->setColor(plat::Color3B::BLACK);
   badgeLevel->setAnchorPoint(Vec2(0, 0.5f));
@@ -343,7 +354,7 @@ void MainScene::addNameAndChips(plat::Node* footer) {
   chipsBar->setPosition(0.5f * footerSize.width, 0.5f * footerSize.height);
   chipsBar->setTag(kChipsBarTag);
   footer->addChild(chipsBar);
-  plat::Label* chips = plat::Label::createWithSystemFont(myChips(), screens::kBoldFont,
+  plat::Label* chips = plat::Label::createWithSystemFont(myChips(port().get()), screens::kBoldFont,
                                                          ScreenHelpers::GET_FONT_SIZE_SMALL());
   chips->setTag(kChipsLabelTag);
   chips->setColor(plat::Color3B::WHITE);
@@ -368,7 +379,7 @@ void MainScene::addNameAndChips(plat::Node* footer) {
   plat::Sprite* xp = picture(kXpIcon);
   xp->setPosition(0, 0.5f * bounds(chipsBar).height);
   chipsBar->addChild(xp);
-  plat::Label* level = plat::Label::createWithSystemFont("LEVEL " + myLevel(), screens::kPlainFont,
+  plat::Label* level = plat::Label::createWithSystemFont("LEVEL " + myLevel(port().get()), screens::kPlainFont,
                                                          ScreenHelpers::GET_FONT_SIZE_TINY());
   level->setAnchorPoint(Vec2(0, 0));
   level->setTag(kLevelLabelTag);
@@ -465,7 +476,7 @@ void MainScene::refreshPlayerAvatar() {
       const std::string bareJid =
           CJabber::isJabberInitialised() ? CJabber::getInstance()->GetMyJid().BareJid().Str() : std::string();
       zorva::Log::getInstance()->writeLog(kLogLevel, kLogTag, "%s", bareJid.c_str());
-      plat::Sprite* avatar = hub() ? hub()->getSpriteForId(bareJid) : nullptr;
+      plat::Sprite* avatar = port() ? port()->getSpriteForId(bareJid) : nullptr;
       auto* avatarItem = dynamic_cast<plat::MenuItem*>(item);
       if (avatar && dynamic_cast<plat::Menu*>(menu) && avatarItem) {
         const Size size = bounds(avatar);
@@ -491,14 +502,14 @@ std::string MainScene::setNameBarSizeAndReturnAcceptableName() {
   plat::Node* footer = getChildByTag(kFooterTag);
   plat::Node* nameBar = footer ? footer->getChildByTag(kNameBarTag) : nullptr;
   if (!nameBar) return std::string();
-  const std::string name = myName();
+  const std::string name = myName(port().get());
   if (name.empty()) return std::string();
   const float W = m_visibleSize.width;
   nameBar->setContentSize(Size(0.04f * W + 0.13f * W + 10 * 0.01f * W, 0.5f * bounds(footer).height));
   if (name.size() <= 9) return name;
   // Measured in the larger plain font although the label shows the bold one.
-  return hub()->getTrimmedStringToFitIn(name, 0.9f * bounds(nameBar).width, screens::kPlainFont,
-                                        ScreenHelpers::GET_FONT_SIZE_LARGE());
+  return ScreenHelpers::getTrimmedStringToFitIn(name, 0.9f * bounds(nameBar).width, screens::kPlainFont,
+                                                ScreenHelpers::GET_FONT_SIZE_LARGE());
 }
 
 void MainScene::setMoneyBarSize() {
@@ -508,7 +519,7 @@ void MainScene::setMoneyBarSize() {
   const float W = m_visibleSize.width;
   bar->setContentSize(Size(0.08f * W + 11 * 0.01f * W, 0.5f * bounds(footer).height));
   if (auto* chips = bar->getChildByTag<plat::Label*>(kChipsLabelTag)) {
-    chips->setString(myChips());
+    chips->setString(myChips(port().get()));
     chips->setPosition(0.03f * W, 0.5f * bar->getContentSize().height);
   }
   if (plat::Node* addChips = bar->getChildByTag(kAddChipsTag))
@@ -525,7 +536,7 @@ void MainScene::showFigures() {
   plat::Node* bar = footer ? footer->getChildByTag(kChipsBarTag) : nullptr;
   auto* chips = bar ? bar->getChildByTag<plat::Label*>(kChipsLabelTag) : nullptr;
   if (!chips) return;
-  chips->setString(myChips());
+  chips->setString(myChips(port().get()));
   if (plat::Node* addChips = bar->getChildByTag(kAddChipsTag))
     addChips->setPosition(bounds(bar).width - 0.3f * bounds(addChips).width, 0.5f * bounds(bar).height);
   plat::Node* nameBar = footer->getChildByTag(kNameBarTag);
@@ -535,8 +546,9 @@ void MainScene::showFigures() {
   }
   plat::Node* badge = nameBar ? nameBar->getChildByTag(kLevelBadgeTag) : nullptr;
   if (auto* badgeLevel = badge ? badge->getChildByTag<plat::Label*>(kLevelLabelTag) : nullptr)
-    badgeLevel->setString(myLevel());
-  if (auto* level = footer->getChildByTag<plat::Label*>(kLevelLabelTag)) level->setString("LEVEL " + myLevel());
+    badgeLevel->setString(myLevel(port().get()));
+  if (auto* level = footer->getChildByTag<plat::Label*>(kLevelLabelTag))
+    level->setString("LEVEL " + myLevel(port().get()));
 }
 
 // ---------------------------------------------------------------- animations
@@ -553,7 +565,7 @@ void MainScene::shakyAnimation(plat::Node* node, float scale) {
 
 void MainScene::settingsCB(plat::Ref*) {
   clickSound();
-  if (SettingLayer* settings = SettingLayer::createSettingLayer()) {
+  if (SettingLayer* settings = SettingLayer::create(portHandle())) {
     settings->setTag(kSettingsPopupTag);
     addChild(settings, kSettingsPopupTag);
   }
@@ -576,7 +588,7 @@ void MainScene::showRateLayer() {
 void MainScene::avatarPressed(plat::Ref*) {
   clickSound();
   removeChildByTag(kProfilePopupTag);
-  if (PlayerInfoLayer* profile = PlayerInfoLayer::createPlayerInfoLayer()) {
+  if (PlayerInfoLayer* profile = PlayerInfoLayer::createPlayerInfoLayer(portHandle())) {
     profile->setTag(kProfilePopupTag);
     addChild(profile, kProfilePopupTag);
   }
@@ -584,26 +596,26 @@ void MainScene::avatarPressed(plat::Ref*) {
 
 void MainScene::addMoney(plat::Ref*) {
   clickSound();
-  if (AppController* app = hub()) app->showShopScreen();
+  if (std::shared_ptr<LobbyHub> app = port()) app->showShopScreen();
 }
 
 void MainScene::inviteFrnd(plat::Ref*) {
   clickSound();
-  AppController* app = hub();
+  std::shared_ptr<LobbyHub> app = port();
   if (!app) return;
-  if (app->getInviteInfo())
+  if (app->hasInviteInfo())
     app->showInviteFeatureLayer();
   else
     app->askForInviteInfo();
 }
 
 void MainScene::onHelpButtonTouched(plat::Ref*) {
-  AppController* app = hub();
+  std::shared_ptr<LobbyHub> app = port();
   if (!app) return;
-  const std::string url = app->getGameStuffStruct() ? app->getGameStuffStruct()->tutorial : std::string();
+  const std::string url = app->tutorialUrl();
   app->openInternalWebviewWithUrlAndTitle(url, kTutorialTitle);
 }
 
 void MainScene::MsOpenCB(plat::Ref*) { showMessageLayer(); }
 
-void MainScene::leaderBoardPopupOnGuest() { TivokaPopupLayer::createAndShowPopUpDialog(); }
+void MainScene::leaderBoardPopupOnGuest() { TivokaPopupLayer::createAndShowPopUpDialog(portHandle()); }

@@ -16,9 +16,11 @@
 //   connecting overlay or the wait box up for good.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Widget.h"
@@ -32,7 +34,7 @@ class ScrollView;
 
 class LeaderBoardLayer;
 
-class MainScene : public plat::Layer {
+class MainScene : public plat::Layer, public LobbyScreen {
  public:
   // Tags the hub and the other lobby screens rely on.
   static constexpr int kFooterTag = 4009;
@@ -86,7 +88,11 @@ class MainScene : public plat::Layer {
 
   // A new lobby scene with a MainScene as its main layer.
   static plat::Scene* createScene();
+  static plat::Scene* createScene(std::weak_ptr<LobbyHub> port);
   PLAT_CREATE_FUNC(MainScene)
+  static MainScene* create(std::weak_ptr<LobbyHub> port);
+  MainScene() = default;
+  explicit MainScene(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
   ~MainScene() override;
   bool init() override;
   void onEnter() override;

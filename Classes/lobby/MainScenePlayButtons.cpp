@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/ScreenParts.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/TivokaPopupLayer.h"
@@ -18,6 +17,7 @@
 #include "Classes/ui/SessionState.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/web/JoinSplittedFile.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
@@ -84,7 +84,7 @@ plat::ScrollView* MainScene::getPlayRow() const { return getChildByTag<plat::Scr
 void MainScene::createButtonScrollView() {
   noteRefresh("createButtonScrollView");
   plat::ScrollView* row = getPlayRow();
-  AppController* app = AppController::getInstance();
+  std::shared_ptr<LobbyHub> app = port();
   if (!row || !app) return;
   // Copies: a refill must not depend on the hub's list staying as it is.
   std::vector<ButtonOrderStruct> entries;
@@ -201,7 +201,7 @@ void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventTy
     m_touchMoveCount = 0;
     return;
   }
-  AppController* app = AppController::getInstance();
+  std::shared_ptr<LobbyHub> app = port();
   if (!app) return;
   GameSoundManager* sounds = GameSoundManager::getInstance();
   const std::string kind = lowerCase(type);
@@ -215,12 +215,12 @@ void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventTy
     app->getGameSuccess("pro");
   } else if (kind.find("private") != std::string::npos) {
     if (isGuest()) {
-      TivokaPopupLayer::createAndShowPopUpDialog();
+      TivokaPopupLayer::createAndShowPopUpDialog(portHandle());
       return;
     }
     sounds->playButtonTapSound();
     app->createPrivateTable(app->getLevel());
-    app->showMessageDialog(kCreatingPrivateText, false, false, false, nullptr, {});
+    app->showMessageDialog(kCreatingPrivateText);
     startJoinWatch(true);
   }
 }
@@ -329,5 +329,5 @@ void MainScene::giveUpJoin() {
     for (plat::Node* node : waiting) node->removeFromParentAndCleanup(true);
     createButtonScrollView();
   }
-  PopUpDialog::createAndShowPopUpDialog(AppController::kProductTitle, kJoinGaveUpText, AppController::kNoticeTag);
+  PopUpDialog::createAndShowPopUpDialog(LobbyHub::kProductTitle, kJoinGaveUpText, LobbyHub::kNoticeTag);
 }

@@ -3,7 +3,6 @@
 // leaderboard popup, and the (always hidden) time-bonus button.
 #include <string>
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/ScreenParts.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/GameRequestLayer.h"
@@ -28,8 +27,6 @@ namespace {
 constexpr float kLeaderboardRetrySec = 1.0f;
 constexpr float kCountdownTickSec = 1.0f;
 constexpr int kLeaderboardWaitActionTag = 145;
-
-AppController* hub() { return AppController::getInstance(); }
 
 // The count label (tag 140) on `holder`, made at `at` the first time.
 void showCount(plat::Node* holder, int count, const Vec2& at) {
@@ -57,7 +54,7 @@ bool isGuestLogin() {
 
 void MainScene::refreshRequestLayer() {
   noteRefresh("refreshRequestLayer");
-  const auto* list = hub() ? hub()->getInvitationList() : nullptr;
+  const auto* list = port() ? port()->getInvitationList() : nullptr;
   if (!list || list->empty()) removeChildByTag(kRequestsPopupTag, true);
   if (auto* popup = dynamic_cast<GameRequestLayer*>(getChildByTag(kRequestsPopupTag))) popup->refresh();
   plat::Node* button = getChildByTag(kRequestsButtonTag);
@@ -73,7 +70,7 @@ void MainScene::refreshRequestLayer() {
 void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase) {
   // The popup opens as the finger touches the button.
   if (phase != plat::Widget::TouchEventType::BEGAN) return;
-  if (GameRequestLayer* popup = GameRequestLayer::createGameRequest()) {
+  if (GameRequestLayer* popup = GameRequestLayer::create(portHandle())) {
     popup->setTag(kRequestsPopupTag);
     addChild(popup, kRequestsPopupTag);
   }
@@ -83,7 +80,7 @@ void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase)
 
 void MainScene::updateIncomingMessageButton() {
   noteRefresh("updateIncomingMessageButton");
-  ChatSqliteHelper* chats = hub() ? hub()->getChatSqliteHelper() : nullptr;
+  ChatSqliteHelper* chats = port() ? port()->getChatSqliteHelper() : nullptr;
   plat::Node* button = getChildByTag(kInboxButtonTag);
   plat::Node* icon = button ? button->getChildByTag(kInboxIconTag) : nullptr;
   plat::Node* badge = icon ? icon->getChildByTag(kInboxBadgeTag) : nullptr;
@@ -98,14 +95,14 @@ void MainScene::updateIncomingMessageButton() {
 void MainScene::refreshIncomingMessageListView() {
   noteRefresh("refreshIncomingMessageListView");
   auto* popup = dynamic_cast<MessagePopupLayer*>(getChildByTag(kInboxPopupTag));
-  if (!popup || !hub()) return;
-  popup->setMessageList(hub()->getIncomingMessageList());
+  if (!popup || !port()) return;
+  popup->setMessageList(port()->getIncomingMessageList());
   popup->refreshMessageLayer();
 }
 
 void MainScene::showMessageLayer() {
   if (getChildByTag(kInboxPopupTag)) return;
-  MessagePopupLayer* popup = MessagePopupLayer::create();
+  MessagePopupLayer* popup = MessagePopupLayer::create(portHandle());
   if (!popup) return;
   plat::Node* button = getChildByTag(kInboxButtonTag);
   const Vec2 at = button ? button->getPosition() : Vec2(0.5f * m_visibleSize.width, 0.9f * m_visibleSize.height);
@@ -123,11 +120,11 @@ void MainScene::showLeaderboardList() {
 
 void MainScene::tryShowLeaderboard() {
   if (isGuestLogin()) {
-    TivokaPopupLayer::createAndShowPopUpDialog();
+    TivokaPopupLayer::createAndShowPopUpDialog(portHandle());
     return;
   }
   if (getChildByTag(kLeaderboardPopupTag)) return;
-  AppController* app = hub();
+  std::shared_ptr<LobbyHub> app = port();
   if (!app) return;
   const auto* list = app->getLeaderBoardList();
   if (!list || list->empty()) {
@@ -136,12 +133,12 @@ void MainScene::tryShowLeaderboard() {
       // wait box for good.
       m_leaderboardRetries = 0;
       ScreenHelpers::removeMessageDialog();
-      PopUpDialog::createAndShowPopUpDialog(AppController::kProductTitle, kLeaderboardMissingText,
-                                            AppController::kNoticeTag);
+      PopUpDialog::createAndShowPopUpDialog(LobbyHub::kProductTitle, kLeaderboardMissingText,
+                                            LobbyHub::kNoticeTag);
       return;
     }
     ++m_leaderboardRetries;
-    app->showMessageDialog(kGettingLeaderboardText, false, false, false, nullptr, {});
+    app->showMessageDialog(kGettingLeaderboardText);
     plat::Action* wait = plat::Sequence::create(plat::DelayTime::create(kLeaderboardRetrySec),
                                                 plat::CallFunc::create([this] { tryShowLeaderboard(); }));
     wait->setTag(kLeaderboardWaitActionTag);
@@ -150,7 +147,7 @@ void MainScene::tryShowLeaderboard() {
   }
   m_leaderboardRetries = 0;
   app->removeMessageDialog();
-  if (LeaderBoardLayer* popup = LeaderBoardLayer::createLeaderBoard()) {
+  if (LeaderBoardLayer* popup = LeaderBoardLayer::create(portHandle())) {
     addChild(popup, kLeaderboardPopupDepth);
     popup->setTag(kLeaderboardPopupTag);
   }
@@ -168,7 +165,7 @@ LeaderBoardLayer* MainScene::getLeaderboardLayer() {
 // ---------------------------------------------------------------- time bonus
 
 void MainScene::showBonusLayer() {
-  if (AppController* app = hub()) app->ClaimNotifier();
+  if (std::shared_ptr<LobbyHub> app = port()) app->ClaimNotifier();
 }
 
 void MainScene::disableClaimBonusButton() {
@@ -186,7 +183,7 @@ void MainScene::disableClaimBonusButton() {
 void MainScene::updateTimeLabel(float) {
   auto* button = dynamic_cast<plat::Button*>(getChildByTag(kBonusButtonTag));
   auto* label = button ? button->getChildByTag<plat::Label*>(kBonusCountdownTag) : nullptr;
-  AppController* app = hub();
+  std::shared_ptr<LobbyHub> app = port();
   if (!label || !app) return;
   const double secondsLeft = app->getNextBonuxTimeoutTime();
   if (secondsLeft > 1.0) {

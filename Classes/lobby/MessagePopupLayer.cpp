@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/Scale9SpriteBase.h"
@@ -13,6 +12,7 @@
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/web/ORequest.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/ClippingNode.h"
@@ -62,8 +62,13 @@ struct MessagePopupLayer::RowMetrics {
   float height = 0;
 };
 
-MessagePopupLayer* MessagePopupLayer::create() {
-  auto* popup = new (std::nothrow) MessagePopupLayer();
+MessagePopupLayer* MessagePopupLayer::create() { return initialised(new (std::nothrow) MessagePopupLayer()); }
+
+MessagePopupLayer* MessagePopupLayer::create(std::weak_ptr<LobbyHub> port) {
+  return initialised(new (std::nothrow) MessagePopupLayer(std::move(port)));
+}
+
+MessagePopupLayer* MessagePopupLayer::initialised(MessagePopupLayer* popup) {
   if (!popup || !popup->init()) {
     delete popup;
     return nullptr;
@@ -91,7 +96,7 @@ GameMsgStruct* MessagePopupLayer::getMessageAtIndex(long index) const {
 
 void MessagePopupLayer::onEnter() {
   plat::Layer::onEnter();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (hub && hub->getChatSqliteHelper()) messageList_ = hub->getChatSqliteHelper()->getIncomingMessageList();
   visibleSize_ = plat::Director::getInstance()->getVisibleSize();
   maximumHeight_ = 0.625f * visibleSize_.height;
@@ -184,7 +189,7 @@ MessagePopupLayer::RowMetrics MessagePopupLayer::metricsFor(const GameMsgStruct&
   RowMetrics r;
   r.margin = 0.01f * visibleSize_.width;
   r.name = label(msg.senderName, ScreenHelpers::GET_FONT_SIZE_SMALLER())->getContentSize();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   plat::Sprite* avatar = hub ? hub->getSpriteForId(msg.sender) : nullptr;
   if (avatar) avatar->setScale(kAvatarScale);
   plat::Node* reply = SpriteBase::spriteWithKey(kReplyPicture);
@@ -235,7 +240,7 @@ plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table,
   background->setPosition(Vec2((cellWidth_ - background->getContentSize().width) / 2, 0));
   const float top = background->getContentSize().height;
 
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   plat::Sprite* avatar = hub ? hub->getSpriteForId(msg->sender) : nullptr;
   const Vec2 maskAt(4 * m, top - 4 * m);
   if (avatar) {
@@ -368,7 +373,7 @@ void MessagePopupLayer::repositionPointingArrow() {
 
 void MessagePopupLayer::replyButtonPressed(plat::Ref* item) {
   auto* node = dynamic_cast<plat::Node*>(item);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   ChatSqliteHelper* store = hub ? hub->getChatSqliteHelper() : nullptr;
   if (!node || !store) return;
   plat::RefPtr<MessagePopupLayer> keep(this);
@@ -377,15 +382,15 @@ void MessagePopupLayer::replyButtonPressed(plat::Ref* item) {
   if (!msg) return;
   const std::string sender = msg->sender;  // the entry goes below
   store->deleteIncomingMessagesForSender(sender);
-  if (g_mainApp && g_mainApp->GetFriendStore() && g_mainApp->GetFriendStore()->GetFriendByJabberId(sender))
-    hub->showChatLayerFor(sender, false);
+  CFriendStore* friends = hub->getFriendStore();
+  if (friends && friends->GetFriendByJabberId(sender)) hub->showChatLayerFor(sender, false);
   hub->updateIncomingMessageButton();
   close();
 }
 
 void MessagePopupLayer::deleteChatButtonPressed(plat::Ref* item) {
   auto* node = dynamic_cast<plat::Node*>(item);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   ChatSqliteHelper* store = hub ? hub->getChatSqliteHelper() : nullptr;
   if (!node || !store || !store->getIncomingMessageAtIndex(node->getTag())) return;
   plat::RefPtr<MessagePopupLayer> keep(this);
@@ -398,7 +403,7 @@ void MessagePopupLayer::deleteChatButtonPressed(plat::Ref* item) {
 }
 
 void MessagePopupLayer::clearAllButtonPressed(plat::Ref*) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   plat::RefPtr<MessagePopupLayer> keep(this);
   if (hub && hub->getChatSqliteHelper()) {
     hub->getChatSqliteHelper()->deleteAllIncomingMessages(true);

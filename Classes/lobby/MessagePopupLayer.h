@@ -5,9 +5,11 @@
 // refresh it when the list changes. It reads that list and never owns it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/TableView.h"
@@ -19,7 +21,10 @@ class Scale9Sprite;
 
 enum POPUP_ARROW_DIRECTION { POPUP_ARROW_NONE = 0, POPUP_ARROW_UP = 1, POPUP_ARROW_LEFT = 2, POPUP_ARROW_RIGHT = 3 };
 
-class MessagePopupLayer : public plat::Layer, public plat::TableViewDataSource, public plat::TableViewDelegate {
+class MessagePopupLayer : public plat::Layer,
+                          public plat::TableViewDataSource,
+                          public plat::TableViewDelegate,
+                          public LobbyScreen {
  public:
   static constexpr int kLobbyTag = 1050;
   static constexpr int kTableTag = 2300;
@@ -35,6 +40,7 @@ class MessagePopupLayer : public plat::Layer, public plat::TableViewDataSource, 
   static constexpr const char* kTitle = "Inbox";
 
   static MessagePopupLayer* create();
+  static MessagePopupLayer* create(std::weak_ptr<LobbyHub> port);
   static MessagePopupLayer* createGameMessagepopup() { return create(); }
 
   void setMessageList(ChatSqliteHelper::MessageList* list) { messageList_ = list; }
@@ -76,6 +82,9 @@ class MessagePopupLayer : public plat::Layer, public plat::TableViewDataSource, 
 
  private:
   MessagePopupLayer() = default;
+  explicit MessagePopupLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  // Null (and deleted) when it cannot be initialised, else autoreleased.
+  static MessagePopupLayer* initialised(MessagePopupLayer* popup);
   bool init() override;
   struct RowMetrics;
   RowMetrics metricsFor(const GameMsgStruct& msg);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
@@ -38,6 +37,10 @@ Size boxOf(const plat::Node* node) { return node->getBoundingBox().size; }
 
 PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer() {
   return plat::createNode<PlayerInfoLayer>();
+}
+
+PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<PlayerInfoLayer>(std::move(port));
 }
 
 PlayerInfoLayer::~PlayerInfoLayer() = default;
@@ -133,7 +136,7 @@ void PlayerInfoLayer::addPlayerAvatar() {
   plat::Sprite* ring = popupkit::sprite("playing_player_bg.png");
   ring->setPosition(0.5f * panelBox.width, 0.68f * panelBox.height);
   panel_->addChild(ring, 0, kRingTag);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   if (!hub || !mine) return;
   plat::Sprite* picture = hub->getSpriteForId(mine->GetJid().BareJid().Str());
@@ -149,7 +152,7 @@ void PlayerInfoLayer::addPlayerAvatar() {
 }
 
 void PlayerInfoLayer::addPlayerLevelLayer() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const int maxLevels = hub ? readDecimal(hub->getMaxLevels()) : 0;
   const int level = hub ? readDecimal(hub->getLevel()) : 0;
   const float W = visible_.width;
@@ -211,7 +214,7 @@ void PlayerInfoLayer::addPlayerLevelLayer() {
 }
 
 void PlayerInfoLayer::addPlayerNameLabel() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const std::string name =
       ScreenHelpers::getTrimmedStringWithRange(hub ? hub->getMyName() : std::string(), kNameCharacters);
   plat::Label* label = popupkit::label(name, kTitleFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
@@ -223,7 +226,7 @@ void PlayerInfoLayer::addPlayerNameLabel() {
 }
 
 void PlayerInfoLayer::addPlayerMoneyLabel() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const std::string chips = hub ? hub->getMoneyInShortFormat(hub->getMoney()) : std::string("0");
   const float large = ScreenHelpers::GET_FONT_SIZE_LARGE();
   const float H = visible_.height;

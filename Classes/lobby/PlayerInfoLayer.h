@@ -8,6 +8,9 @@
 // (the name hangs below it).
 #pragma once
 
+#include <memory>
+
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Types.h"
@@ -16,7 +19,7 @@ namespace plat {
 class Scale9Sprite;
 }
 
-class PlayerInfoLayer : public plat::Layer {
+class PlayerInfoLayer : public plat::Layer, public LobbyScreen {
  public:
   static constexpr int kLobbyTag = 114;
   static constexpr int kLobbyDepth = 114;
@@ -31,6 +34,9 @@ class PlayerInfoLayer : public plat::Layer {
   static constexpr int kNameCharacters = 16;
 
   static PlayerInfoLayer* createPlayerInfoLayer();
+  static PlayerInfoLayer* createPlayerInfoLayer(std::weak_ptr<LobbyHub> port);
+  PlayerInfoLayer() = default;
+  explicit PlayerInfoLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
   ~PlayerInfoLayer() override;
 
   bool init() override;

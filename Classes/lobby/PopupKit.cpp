@@ -34,7 +34,7 @@ plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length) {
 
 void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
                      int ttlSeconds) {
-  LobbyHub* hub = LobbyHub::installed();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   if (!sprite || !hub || url.empty()) return;
   sprite->retain();
   std::shared_ptr<plat::Sprite> held(sprite, [](plat::Sprite* s) { s->release(); });

@@ -133,13 +133,13 @@ void RedeemCouponCodeLayer::submitButtonPressed(plat::Ref*) {
     PopUpDialog::createAndShowPopUpDialog(LobbyHub::kProductTitle, kEnterCodeText, PopUpDialog::kNoticeTag);
     return;
   }
-  if (LobbyHub* hub = LobbyHub::installed()) hub->redeemCouponCode(code);
+  if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->redeemCouponCode(code);
   removeSelf();
 }
 
 void RedeemCouponCodeLayer::inviteNewFriendsButtonPressed(plat::Ref*) {
   plat::RefPtr<RedeemCouponCodeLayer> keep(this);
-  if (LobbyHub* hub = LobbyHub::installed()) hub->showInviteFeatureLayer();
+  if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->showInviteFeatureLayer();
   removeSelf();
 }
 

@@ -1,7 +1,6 @@
 #include "Classes/lobby/SettingLayer.h"
 
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/AboutGameLayer.h"
 #include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/PopupKit.h"
@@ -48,6 +47,10 @@ SettingLayer* SettingLayer::createSettingLayer() { return create(); }
 
 SettingLayer* SettingLayer::create() {
   return plat::createNode<SettingLayer>();
+}
+
+SettingLayer* SettingLayer::create(std::weak_ptr<LobbyHub> port) {
+  return plat::createNode<SettingLayer>(std::move(port));
 }
 
 SettingLayer::~SettingLayer() = default;
@@ -158,12 +161,12 @@ plat::TableViewCell* SettingLayer::tableCellAtIndex(plat::TableView* table, ssiz
     picture->setScale(1.5f);
     picture->setPosition(tableWidth_ - 0.8f * picture->getContentSize().width - margin_, 0.5f * height);
     background->addChild(picture, 0, kSwitchTag);
-    AppController* hub = AppController::getInstance();
+    std::shared_ptr<LobbyHub> hub = port();
     bool on = false;
     if (hub) {
-      if (text == "Push Notifications") on = hub->m_isPushEnabled;
-      if (text == "Activity Notification Messages") on = hub->m_isActivityNotificationOn;
-      if (text == "Table Chat Active") on = hub->m_isChatNotificationOn;
+      if (text == "Push Notifications") on = hub->isPushEnabled();
+      if (text == "Activity Notification Messages") on = hub->isActivityNotificationOn();
+      if (text == "Table Chat Active") on = hub->isChatNotificationOn();
     }
     if (on)
       setSelected(picture);
@@ -186,7 +189,7 @@ void SettingLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell)
   const std::string text = rows_[cell->getIdx()];
   if (isSection(text)) return;
   plat::RefPtr<SettingLayer> keep(this);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (text == "Logout") {
     if (hub) hub->doFBLogOut();
   } else if (text == "Rate Us") {
@@ -211,15 +214,17 @@ void SettingLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell)
   logDebug("TABLE CELL TOUCHED", text);
 }
 
-bool SettingLayer::flip(plat::TableViewCell* cell, bool& hubSwitch, const char* key) {
+bool SettingLayer::flip(plat::TableViewCell* cell, bool wasOn, const std::function<void(bool)>& setHubSwitch,
+                        const char* key) {
   plat::Node* background = cell ? cell->getChildByTag(kRowBackgroundTag) : nullptr;
   auto* picture = background ? dynamic_cast<plat::Sprite*>(background->getChildByTag(kSwitchTag)) : nullptr;
   if (!picture) return false;
   plat::UserDefault* store = plat::UserDefault::getInstance();
-  hubSwitch = !hubSwitch;
-  store->setBoolForKey(key, hubSwitch);
+  const bool on = !wasOn;
+  setHubSwitch(on);
+  store->setBoolForKey(key, on);
   store->flush();
-  if (hubSwitch)
+  if (on)
     setSelected(picture);
   else
     setUnSelected(picture);
@@ -227,10 +232,10 @@ bool SettingLayer::flip(plat::TableViewCell* cell, bool& hubSwitch, const char* 
 }
 
 void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
-  AppController* hub = AppController::getInstance();
-  if (!hub || !flip(cell, hub->m_isPushEnabled, kPushKey)) return;
+  std::shared_ptr<LobbyHub> hub = port();
+  if (!hub || !flip(cell, hub->isPushEnabled(), [&hub](bool on) { hub->setPushEnabled(on); }, kPushKey)) return;
   zorva::PushNotificationHelper* push = zorva::PushNotificationHelper::getInstance();
-  if (hub->m_isPushEnabled) {
+  if (hub->isPushEnabled()) {
     logDebug("SettingLayer", "push notifications on: registering the token");
     push->EnablePushNotification();
   } else {
@@ -240,31 +245,33 @@ void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
 }
 
 void SettingLayer::activity_Notification_Messages(plat::TableViewCell* cell) {
-  if (AppController* hub = AppController::getInstance()) flip(cell, hub->m_isActivityNotificationOn, kActivityKey);
+  if (std::shared_ptr<LobbyHub> hub = port())
+    flip(cell, hub->isActivityNotificationOn(), [&hub](bool on) { hub->setActivityNotificationOn(on); }, kActivityKey);
 }
 
 void SettingLayer::table_Chat_Active(plat::TableViewCell* cell) {
-  if (AppController* hub = AppController::getInstance()) flip(cell, hub->m_isChatNotificationOn, kChatKey);
+  if (std::shared_ptr<LobbyHub> hub = port())
+    flip(cell, hub->isChatNotificationOn(), [&hub](bool on) { hub->setChatNotificationOn(on); }, kChatKey);
 }
 
 void SettingLayer::help_And_Support(plat::TableViewCell*) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   if (!hub) return;
   PopUpDialog::createAndShowPopUpDialog(
       kHelpTitle, "Please write an email to : " + hub->getQueryAndSupportUrl(), "Write E-Mail", "Not Right Now",
-      [](POPUP_CALLBACK_TYPE answer) {
-        AppController* hub = AppController::getInstance();
+      [weak = portHandle()](POPUP_CALLBACK_TYPE answer) {
+        std::shared_ptr<LobbyHub> hub = weak.lock();
         if (answer == POPUP_CALLBACK_POSITIVE && hub) hub->sendEmailToSupport();
       },
       PopUpDialog::kNoticeTag);
 }
 
 void SettingLayer::privacy_and_legal(plat::TableViewCell*) {
-  if (AppController* hub = AppController::getInstance())
+  if (std::shared_ptr<LobbyHub> hub = port())
     hub->openInternalWebviewWithUrlAndTitle(hub->getPrivacyAndLegalUrl(), "Privacy & Legal");
 }
 
 void SettingLayer::terms_and_conditions(plat::TableViewCell*) {
-  if (AppController* hub = AppController::getInstance())
+  if (std::shared_ptr<LobbyHub> hub = port())
     hub->openInternalWebviewWithUrlAndTitle(hub->getTermsAndConditionsUrl(), "Terms & Conditions");
 }

@@ -4,9 +4,12 @@
 // switches show the hub's switches and write their keys at once.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/TableView.h"
@@ -16,7 +19,10 @@ namespace plat {
 class Sprite;
 }
 
-class SettingLayer : public plat::Layer, public plat::TableViewDataSource, public plat::TableViewDelegate {
+class SettingLayer : public plat::Layer,
+                     public plat::TableViewDataSource,
+                     public plat::TableViewDelegate,
+                     public LobbyScreen {
  public:
   static constexpr int kLobbyTag = 4010;
   static constexpr int kLobbyDepth = 4010;
@@ -34,6 +40,9 @@ class SettingLayer : public plat::Layer, public plat::TableViewDataSource, publi
 
   static SettingLayer* createSettingLayer();
   static SettingLayer* create();
+  static SettingLayer* create(std::weak_ptr<LobbyHub> port);
+  SettingLayer() = default;
+  explicit SettingLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
   ~SettingLayer() override;
 
   bool init() override;
@@ -64,7 +73,7 @@ class SettingLayer : public plat::Layer, public plat::TableViewDataSource, publi
 
  private:
   // Flips the hub's switch and its key; false when the cell has no switch.
-  bool flip(plat::TableViewCell* cell, bool& hubSwitch, const char* key);
+  bool flip(plat::TableViewCell* cell, bool wasOn, const std::function<void(bool)>& setHubSwitch, const char* key);
 
   plat::Size visible_;
   std::vector<std::string> rows_;

@@ -157,5 +157,5 @@ void SoftUpdateLayer::addTitle() {
 
 void SoftUpdateLayer::updateButtonpressed(plat::Ref*) {
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "SoftUpdateLayer", "UPDATE BUTTON PRESSED");
-  if (LobbyHub* hub = LobbyHub::installed()) hub->softUpdate();
+  if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->softUpdate();
 }

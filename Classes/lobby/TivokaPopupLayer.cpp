@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "Classes/app/AppController.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
@@ -29,7 +28,15 @@ constexpr const char* kBoldFont = "fonts/Gudea-Bold.ttf";
 
 TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog() {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* popup = new (std::nothrow) TivokaPopupLayer();
+  return shown(new (std::nothrow) TivokaPopupLayer());
+}
+
+TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return shown(new (std::nothrow) TivokaPopupLayer(std::move(port)));
+}
+
+TivokaPopupLayer* TivokaPopupLayer::shown(TivokaPopupLayer* popup) {
   if (!popup || !popup->build()) {
     delete popup;
     return nullptr;
@@ -61,10 +68,10 @@ bool TivokaPopupLayer::build() {
 
 void TivokaPopupLayer::createAndShowPopUp() {
   const plat::Size box = box_->getContentSize();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<LobbyHub> hub = port();
   const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   plat::Sprite* avatar = hub ? hub->getSpriteForId(mine ? mine->GetJid().BareJid().Str() : std::string()) : nullptr;
-  if (!avatar) avatar = plat::Sprite::create(AppController::kDefaultAvatar);
+  if (!avatar) avatar = plat::Sprite::create(LobbyHub::kDefaultAvatar);
 
   if (plat::Sprite* frame = plat::Sprite::create("Blue_thumb.png")) {
     const float r = 0.6f * frame->getBoundingBox().size.width;
@@ -136,7 +143,7 @@ void TivokaPopupLayer::createAndShowPopUp() {
   if (footer) box_->addChild(footer);
   addChild(backdrop_);
 
-  AppController::removePopUpDialogifAny();
+  ScreenHelpers::removePopUpDialogifAny();
   if (hub) {
     hub->removeChatLayer();
     hub->removeMessageDialog();
@@ -180,7 +187,7 @@ void TivokaPopupLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Ev
 }
 
 void TivokaPopupLayer::facebookLoginButtonSelector(plat::Ref*) {
-  if (AppController* hub = AppController::getInstance()) hub->loginWithFbPressed();
+  if (std::shared_ptr<LobbyHub> hub = port()) hub->loginWithFbPressed();
 }
 
 void TivokaPopupLayer::showCrossButton() {

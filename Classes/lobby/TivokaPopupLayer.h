@@ -10,6 +10,9 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
+
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
@@ -19,7 +22,7 @@ class Scale9Sprite;
 class Touch;
 }  // namespace plat
 
-class TivokaPopupLayer : public plat::Layer {
+class TivokaPopupLayer : public plat::Layer, public LobbyScreen {
  public:
   static constexpr int kBackdropTag = 10103;
   static constexpr int kBoxTag = 10102;
@@ -29,6 +32,7 @@ class TivokaPopupLayer : public plat::Layer {
   // Built and attached to the running screen; null (nothing shown) without
   // a main layer.
   static TivokaPopupLayer* createAndShowPopUpDialog();
+  static TivokaPopupLayer* createAndShowPopUpDialog(std::weak_ptr<LobbyHub> port);
 
   void onEnter() override;
   void createAndShowPopUp();
@@ -46,6 +50,9 @@ class TivokaPopupLayer : public plat::Layer {
 
  protected:
   TivokaPopupLayer() = default;
+  explicit TivokaPopupLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  // Built and put on its host, or null (and deleted).
+  static TivokaPopupLayer* shown(TivokaPopupLayer* popup);
 
  private:
   bool build();
