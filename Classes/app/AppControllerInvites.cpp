@@ -208,7 +208,7 @@ void AppController::onActiveTableAnswer(bool ok, const talk_common::ActiveGameCh
 void AppController::OnAskForActiveTableSuccess(const std::string& tableAddress) {
   if (!tableAddress.empty() && m_activeTableJoinAttempts < kMaxActiveTableTries) {
     ++m_activeTableJoinAttempts;
-    startRequest([tableAddress] {
+    const bool asked = startRequest([tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         AppController* hub = AppController::getInstance();
@@ -224,6 +224,12 @@ void AppController::OnAskForActiveTableSuccess(const std::string& tableAddress) 
       task->JoinActiveTable(buzz::Jid(tableAddress), protocol::RejoinPolicy::kChoice);
       task->Start();
     });
+    if (!asked) {
+      // The session went: no answer is awaited, and the next sign-in checks
+      // for the table again.
+      --m_activeTableJoinAttempts;
+      m_tableStateAsked = false;
+    }
     return;
   }
   m_tableStateAsked = false;
