@@ -89,6 +89,7 @@ TEST_F(LifecycleTest, ANetworkChangeInTheBackgroundSignsOutOnReturnAndSignsInAga
   EXPECT_TRUE(CJabber::getInstance()->IsLoggedIn());
   hub->applicationWillEnterForeground();
   ASSERT_TRUE(framesUntil([&] { return logins() >= 2 && CJabber::getInstance()->IsLoggedIn(); }));
+  ASSERT_TRUE(roundTrip(true));
   EXPECT_EQ(connections(), 2);
 }
 

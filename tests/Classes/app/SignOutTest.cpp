@@ -98,6 +98,8 @@ TEST_F(SignOutTest, ARefusedTlsNeverTurnsToPlainWithoutTheSetting) {
   hub->doGuestLogin();
   ASSERT_TRUE(framesUntil([&] { return logoutNotices > 0; }));
   engine->advanceMs(3000);
+  // Nothing runs that could connect again: no session thread, no timer.
+  ASSERT_TRUE(pumpUntil([&] { return !CJabber::getInstance()->isMainThreadActive() && !reconnectWaiting(); }));
   EXPECT_TRUE(useTls());
   EXPECT_EQ(connections(), 1);
   EXPECT_NE(screen<ModeScene>(), nullptr);
