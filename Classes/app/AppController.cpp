@@ -7,6 +7,7 @@
 
 #include "Classes/app/HubInternal.h"
 #include "Classes/app/StartScreens.h"
+#include "Classes/app/TablePortAdapter.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
 #include "Classes/game/JsonReadAndWrite.h"
@@ -72,6 +73,8 @@ AppController::AppController() {
   SessionHub::install(this);
   UiHub::install(this);
   LobbyHub::install(this);
+  m_tablePort = std::make_shared<TablePortAdapter>(*this);
+  TablePort::install(m_tablePort);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -93,6 +96,7 @@ AppController::~AppController() {
   m_gameViewController.reset();
   m_retiredGames.clear();
   m_retiredViews.clear();
+  m_tablePort.reset();
   if (m_instance == this) m_instance = nullptr;
 }
 

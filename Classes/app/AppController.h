@@ -81,6 +81,7 @@ class FriendListLayer;
 class Game;
 class LoadingDialog;
 class MainView;
+class TablePort;
 class TaskManager;
 struct VCardInfoStrt;
 
@@ -191,6 +192,7 @@ class AppController : public plat::Application,
   // --- accessors (AppController.cpp) ---
   Game* getGame() const { return m_game.get(); }
   MainView* getGameViewController() const { return m_gameViewController.get(); }
+  std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
   CFriend* getMineInfo() const override { return m_mineInfo.get(); }
@@ -595,6 +597,8 @@ class AppController : public plat::Application,
   bool avatarFileKey(const std::string& playerId, std::string* key) const;
 
   static AppController* m_instance;
+  // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
+  std::shared_ptr<TablePort> m_tablePort;
 
  public:
   // --- fields (Part of the hub's record; see the Part groups above) ---

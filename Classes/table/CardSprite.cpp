@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/CardPicture.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -348,7 +347,7 @@ void CardSprite::fanEnded(const plat::Vec2& location, const plat::Rect& box) {
     const plat::Vec2 onTable = table->convertToNodeSpace(layer->convertToWorldSpace(location));
     setPos(onTable.x, onTable.y);
     if (shown->checkTouchEnd(this) && layer->setCardsOnTable(this)) {
-      AppController* hub = AppController::getInstance();
+      std::shared_ptr<TablePort> hub = layer->port().get();
       if (!hub || !hub->wasCaseOfResync()) layer->removeCardFromHandsOnMiss(this);
       return;
     }
@@ -398,7 +397,7 @@ void CardSprite::linearEnded(plat::Touch* touch, const plat::Rect& box) {
     const plat::Vec2 onTable = table->convertToNodeSpace(layer->convertToWorldSpace(location));
     setPos(onTable.x, onTable.y);
     if (layer->setCardsOnTable(this)) {
-      AppController* hub = AppController::getInstance();
+      std::shared_ptr<TablePort> hub = layer->port().get();
       const bool keep = shown->isUserPlayingOffline() && hub && hub->wasCaseOfResync();
       if (!keep) layer->removeCardFromHandsOnMiss(this);
       return;

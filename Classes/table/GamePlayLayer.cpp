@@ -4,7 +4,6 @@
 // order.
 #include "Classes/table/GamePlayLayer.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/SpriteProperty.h"
@@ -39,10 +38,15 @@ int seatNumberOf(const Player* player) {
 }  // namespace
 
 GamePlayLayer* GamePlayLayer::createLayer(MainView* view) {
+  return createLayer(view, view ? view->port() : TablePortRef());
+}
+
+GamePlayLayer* GamePlayLayer::createLayer(MainView* view, TablePortRef port) {
   GamePlayLayer* layer = GamePlayLayer::create();
   if (!layer) return nullptr;
   layer->setTag(kTableLayerTag);
   layer->view_ = view;
+  layer->port_ = std::move(port);
   return layer;
 }
 
@@ -243,7 +247,7 @@ void GamePlayLayer::tableButtonEvent(plat::Ref* sender, plat::Widget::TouchEvent
   auto* label = button ? button->getChildByTag<plat::Label*>(kStartLeaveLabelTag) : nullptr;
   if (!label) return;
   const std::string text = label->getString();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (text == kLeaveTableText) {
     GameSoundManager* sounds = GameSoundManager::getInstance();
     sounds->stopPlayerTurnSound();

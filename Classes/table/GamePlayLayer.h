@@ -24,6 +24,7 @@
 #include "Classes/game/GameMsgStruct.h"
 #include "Classes/game/Money.h"
 #include "Classes/table/TableGeometry.h"
+#include "Classes/table/TablePort.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -80,8 +81,10 @@ class GamePlayLayer : public plat::Layer {
   static constexpr const char* kInviteSeatPicture = "tvka_ingame_invitefriend.png";
   static constexpr const char* kWaitingSeatPicture = "tvka_ingame_waiting.png";
 
-  // A new layer for the view controller (tag 1).
+  // A new layer for the view controller (tag 1), asking `port` (by default
+  // the view's).
   static GamePlayLayer* createLayer(MainView* view);
+  static GamePlayLayer* createLayer(MainView* view, TablePortRef port);
   PLAT_CREATE_FUNC(GamePlayLayer)
   ~GamePlayLayer() override;
 
@@ -109,6 +112,7 @@ class GamePlayLayer : public plat::Layer {
   MainView* getGameViewController() const { return view_; }
   // Null detaches the layer from its view controller.
   void setGameViewController(MainView* view) { view_ = view; }
+  const TablePortRef& port() const { return port_; }
   bool getIsCardThrow() const { return cardThrow_; }
   void setIsCardThrow(bool canThrow) { cardThrow_ = canThrow; }
   // The piles grid of the table as built; a cell outside it has no centre.
@@ -346,6 +350,7 @@ class GamePlayLayer : public plat::Layer {
   plat::Rect tableBox() const;
 
   MainView* view_ = nullptr;  // not owned; cleared when the view goes
+  TablePortRef port_;
   plat::Sprite* table_ = nullptr;
   plat::Node* background_ = nullptr;
   plat::Node* shadow_ = nullptr;

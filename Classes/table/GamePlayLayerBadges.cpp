@@ -1,7 +1,6 @@
 // Rank badges on finished players' seats (and the badge that flies there),
 // the game-request button with its count, the friend list from an empty
 // seat of a private table, and stopping every animation below a node.
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/GameRequestLayer.h"
 #include "Classes/table/GamePlayLayer.h"
@@ -130,7 +129,7 @@ void GamePlayLayer::showRequestButton(int count, bool flag) {
       if (child->getTag() == kRequestMenuTag) child->setVisible(false);
     if (popup) {
       popup->removeFromParentAndCleanup(true);
-      AppController* hub = AppController::getInstance();
+      std::shared_ptr<TablePort> hub = port_.get();
       if (flag && hub) hub->showTopAnimatedNotificationWithMessage(kCreatorLeftText);
     }
     return;

@@ -5,7 +5,6 @@
 // player profile and the leaderboard panel.
 //
 // Chat texts and addresses stay out of the log.
-#include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/GameMsgStruct.h"
 #include "Classes/table/CardSprite.h"
@@ -44,7 +43,7 @@ constexpr float kBubbleCharacters = 80.0f;
 bool GamePlayLayer::showChatBubble(const GameMsgStruct& message) {
   const GameMsgStruct* msg = &message;
   if (!view_) return false;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   const std::string text =
       hub ? hub->getTrimmedStringWithRange(msg->content, kBubbleCharacters) : msg->content;
   // A message from someone not seated here shows at my own seat.
@@ -144,7 +143,7 @@ void GamePlayLayer::processMessageVector(float) {
 }
 
 void GamePlayLayer::processMessage(const std::string& text) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (!hub) return;
   const CFriend* mine = hub->getMineInfo();
   GameMsgStruct entry;
@@ -169,7 +168,7 @@ void GamePlayLayer::touchedOnSprite(Player* player) {
   // Profiles are an online table's.
   if (!player || !view_ || view_->isUserPlayingOffline()) return;
   removeChildByTag(GamePlayerInfoLayer::kTag, true);
-  if (GamePlayerInfoLayer* profile = GamePlayerInfoLayer::createPlayerInfoLayer(player, view_))
+  if (GamePlayerInfoLayer* profile = GamePlayerInfoLayer::createPlayerInfoLayer(player, view_, port_))
     addChild(profile, GamePlayerInfoLayer::kTag, GamePlayerInfoLayer::kTag);
 }
 
@@ -187,7 +186,7 @@ void GamePlayLayer::showSlidingLeaderBoard(bool) {
   if (!view_) return;
   // Entering the screen again builds the table afresh: one panel.
   removeChildByTag(kLeaderboardTag, true);
-  SlideLeaderBoardLayer* panel = SlideLeaderBoardLayer::createLeaderBoard(view_);
+  SlideLeaderBoardLayer* panel = SlideLeaderBoardLayer::createLeaderBoard(view_, port_);
   if (!panel) return;
   panel->setAnchorPoint(plat::Vec2(0, 0));
   panel->setPosition(visibleSize_.width, 0);

@@ -3,7 +3,6 @@
 // the device's back key, the in-table menu's opening and closing, the
 // offline leave confirmations and the private admin's invite-or-leave
 // prompt.
-#include "Classes/app/AppController.h"
 #include "Classes/game/JsonReadAndWrite.h"
 #include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/MainScene.h"
@@ -64,8 +63,8 @@ plat::MenuItemSprite* pictureItem(const std::string& key, plat::MenuItem::Callba
 }
 
 // Leaves at once: the leave request for the hub's table, then the lobby.
-void leaveForLobby() {
-  AppController* hub = AppController::getInstance();
+void leaveForLobby(const TablePortRef& port) {
+  std::shared_ptr<TablePort> hub = port.get();
   if (!hub) return;
   hub->leaveTable(hub->getTableId());
   hub->createMainScene();
@@ -96,7 +95,7 @@ void GamePlayLayer::showChatButton(bool show) {
 }
 
 void GamePlayLayer::chatButtonPressed(plat::Ref*) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (!view_) {
     log("GamePlayLayer::chatButtonPressed:: m_parentViewController == NULL");
     return;
@@ -125,14 +124,14 @@ void GamePlayLayer::showInfoButton() {
 
 void GamePlayLayer::infoButtonCb(plat::Ref*, plat::Widget::TouchEventType type) {
   if (type != plat::Widget::TouchEventType::ENDED) return;
-  if (view_ && !view_->getTableBasicInfo().empty()) TableInfoPopUp::createPopUp();
+  if (view_ && !view_->getTableBasicInfo().empty()) TableInfoPopUp::createPopUp(port_);
 }
 
 // The game start's table information opens on the next frame; the popup
 // reads the view controller's lines, not the record.
 void GamePlayLayer::showBasicInfo(const GameStartInfo&) {
   runAction(plat::Sequence::create(plat::DelayTime::create(0),
-                                   plat::CallFunc::create([]() { TableInfoPopUp::createPopUp(); })));
+                                   plat::CallFunc::create([port = port_]() { TableInfoPopUp::createPopUp(port); })));
 }
 
 // ---------------------------------------------------------------- inbox button and badge
@@ -157,7 +156,7 @@ void GamePlayLayer::showMessageButton(bool show) {
 }
 
 void GamePlayLayer::updateIncomingMessageButton() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   const auto* list = hub ? hub->getIncomingMessageList() : nullptr;
   const size_t unread = list ? list->size() : 0;
   if (unread == 0) {
@@ -191,7 +190,7 @@ void GamePlayLayer::openMessageLayer(plat::Ref*) {
 void GamePlayLayer::removeAllGamePlayMenuItemLayer() {
   removeChildByTag(kMenuPanelTag, true);
   removeChildByTag(MessagePopupLayer::kTableTag, true);
-  if (getParent()) getParent()->removeChildByTag(AppController::kChatLayerTag, true);
+  if (getParent()) getParent()->removeChildByTag(TablePort::kChatLayerTag, true);
 }
 
 void GamePlayLayer::showMessageLayer() {
@@ -199,7 +198,7 @@ void GamePlayLayer::showMessageLayer() {
   if (getChildByTag(MessagePopupLayer::kTableTag) || !button) return;
   MessagePopupLayer* popup = MessagePopupLayer::createGameMessagepopup();
   if (!popup) return;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (hub) popup->setMessageList(hub->getIncomingMessageList());
   popup->setPosition(button->getPositionX(), button->getPositionY() - 0.55f * visibleSize_.height);
   addChild(popup, MessagePopupLayer::kTableTag, MessagePopupLayer::kTableTag);
@@ -211,7 +210,7 @@ void GamePlayLayer::refreshIncomingMessageListView() {
   if (!button || !popup) return;
   popup->placeBelowLocation(plat::Vec2(button->getPositionX() + popup->getContentSize().width / 3,
                                        button->getPositionY() + 0.5f * button->getContentSize().height));
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (hub) popup->setMessageList(hub->getIncomingMessageList());
   popup->refreshMessageLayer();
 }
@@ -259,18 +258,18 @@ void GamePlayLayer::backButtonPressed(plat::Ref*) {
   if (view_ && view_->isUserPlayingOffline()) {
     PopUpDialog::createAndShowPopUpDialog(
         kTitle, kLeaveQuestion, "Yes", "No",
-        [](POPUP_CALLBACK_TYPE answer) {
+        [port = port_.handle()](POPUP_CALLBACK_TYPE answer) {
           if (answer != POPUP_CALLBACK_POSITIVE) return;
           JsonReadAndWrite::getInstance()->clearData();
           stopSounds();
-          if (AppController* hub = AppController::getInstance()) hub->createModeScene();
+          if (std::shared_ptr<TablePort> hub = port.lock()) hub->createModeScene();
         },
         PopUpDialog::kNoticeTag);
     return;
   }
   createCrossButtonForClosingSlidingMenu();
   visibleSize_ = plat::Director::getInstance()->getVisibleSize();
-  SlidingMenu* menu = SlidingMenu::createLayer(view_);
+  SlidingMenu* menu = SlidingMenu::createLayer(view_, port_);
   if (!menu) return;
   addChild(menu, SlidingMenu::kTag, SlidingMenu::kTag);
   plat::Node* panel = menu->getChildByTag(SlidingMenu::kPanelTag);
@@ -299,12 +298,12 @@ void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event
   if (view_ && view_->isUserPlayingOffline()) {
     PopUpDialog::createAndShowPopUpDialog(
         kTitle, kLeaveQuestion, "Yes", "No",
-        [](POPUP_CALLBACK_TYPE answer) {
+        [port = port_.handle()](POPUP_CALLBACK_TYPE answer) {
           if (answer != POPUP_CALLBACK_POSITIVE) return;
           log("offline back pressed");
           JsonReadAndWrite::getInstance()->clearData();
           stopSounds();
-          if (AppController* hub = AppController::getInstance()) {
+          if (std::shared_ptr<TablePort> hub = port.lock()) {
             hub->clearAllMembers();
             hub->createModeScene();
           }
@@ -312,7 +311,7 @@ void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event
         PopUpDialog::kNoticeTag);
     return;
   }
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   const std::string gameType = hub ? hub->getGameType() : std::string();
   if (view_ && (gameType == "pro" || gameType == "classic")) {
     if (slidingMenuOpen_) {
@@ -324,20 +323,20 @@ void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event
     }
     return;
   }
-  leaveForLobby();
+  leaveForLobby(port_);
 }
 
 void GamePlayLayer::showPopUpWithDelay(float) {
   PopUpDialog::createAndShowPopUpDialog(
       kTitle, kInviteQuestion, "INVITE", "LEAVE",
-      [](POPUP_CALLBACK_TYPE answer) {
+      [port = port_.handle()](POPUP_CALLBACK_TYPE answer) {
         if (answer == POPUP_CALLBACK_POSITIVE) {
           FriendListLayer* friends = FriendListLayer::createFriendListLayer();
           GamePlayLayer* table = GameScene::runningTableLayer();
           if (table && friends) table->addFriendListLayer(friends);
         } else if (answer == POPUP_CALLBACK_NEGATIVE) {
           stopSounds();
-          AppController* hub = AppController::getInstance();
+          std::shared_ptr<TablePort> hub = port.lock();
           // The table's id is read before the lobby takes the screen.
           const std::string tableId =
               hub && hub->getGameViewController() ? hub->getGameViewController()->getTableId() : std::string();

@@ -5,7 +5,6 @@
 // the middle of the table, the turn count-down and downloaded avatars.
 #include <algorithm>
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/CardPicture.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -184,7 +183,7 @@ void GamePlayLayer::showCountDownTimer() {
   TurnReceivedInfo* turn = view_ ? view_->getTurnInfo() : nullptr;
   if (!turn) return;
   removeglowOnPlayerIfAny();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   // Never more than the whole turn, never below nothing.
   const double length = std::max(0.0, turn->getEndTime() - turn->getStartTime());
   const double remaining =

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/Money.h"
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/GamePlayLayer.h"
@@ -22,6 +21,7 @@
 #include "Classes/table/SpecialFunctionalityPopUp.h"
 #include "Classes/table/SpriteProperty.h"
 #include "Classes/ui/GameSoundManager.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Action.h"
@@ -128,8 +128,8 @@ int GamePlayLayer::applyAnimatedMoves() {
       if (const auto* action = event->record<GameChatActionStruct>()) onGameChatSetAction(*action);
       break;
     case ANIMATE_GAME_OVER:
-      runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([]() {
-                                         if (AppController* hub = AppController::getInstance()) hub->createMainScene();
+      runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([port = port_.handle()]() {
+                                         if (std::shared_ptr<TablePort> hub = port.lock()) hub->createMainScene();
                                        })));
       break;
     default:
@@ -156,10 +156,10 @@ void GamePlayLayer::applyTurn(const TurnReceivedStruct* record) {
   }
   TurnReceivedInfo* turn = view_ ? view_->getTurnInfo() : nullptr;
   if (!turn) return;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   GameSoundManager* sounds = GameSoundManager::getInstance();
   if (hub && hub->isMyPlayer(turn->getPlayerId())) {
-    AppController::removePopUpDialogifAny();
+    ScreenHelpers::removePopUpDialogifAny();
     removeChildByTag(kProfileTag, true);
     hub->removeChatLayer();
     turn->setTurn(true);
@@ -188,7 +188,7 @@ void GamePlayLayer::applyHand(const CardInfo* record) {
   }
   setCardSpriteWithCard(mine->getHandCards());
   addSortButton();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (const std::vector<Winners>* winners = view_->getWinners()) {
     for (const Winners& winner : *winners) {
       if (hub && hub->isMyPlayer(winner.playerId)) {
@@ -351,9 +351,9 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
   auto copy = std::make_shared<const CheaterClaimedInfo>(verdict);
   runAction(plat::Sequence::create(
       plat::CallFunc::create([this]() { stopAllAnimations(this); }),
-      plat::CallFunc::create([copy]() { SpecialFunctionalityPopUp::createLayer(copy.get()); }),
-      plat::DelayTime::create(total), plat::CallFunc::create([]() {
-        AppController* hub = AppController::getInstance();
+      plat::CallFunc::create([copy, port = port_]() { SpecialFunctionalityPopUp::createLayer(copy.get(), port); }),
+      plat::DelayTime::create(total), plat::CallFunc::create([port = port_.handle()]() {
+        std::shared_ptr<TablePort> hub = port.lock();
         if (!hub) return;
         hub->setReSyncDueToError(true);
         hub->reSyncGame("");
@@ -361,7 +361,7 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
 }
 
 void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (hub) hub->removeMessageDialog();
   if (table_) table_->removeChildByTag(kStartLeaveButtonTag, true);
   if (!record) return;

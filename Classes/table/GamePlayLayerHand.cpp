@@ -12,7 +12,6 @@
 //   index as tag, which the cards' touches rely on.
 #include <algorithm>
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/CardGeometry.h"
 #include "Classes/table/CardPicture.h"
 #include "Classes/table/CardSprite.h"
@@ -62,7 +61,7 @@ bool GamePlayLayer::mayThrowNow() const { return cardThrow_ && isThrowTurnOpen()
 
 bool GamePlayLayer::isThrowTurnOpen() const {
   if (!view_ || !view_->getTurnInfo()) return false;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (hub && hub->getGameType() == "pro") return true;
   const Player* mine = view_->getMyPlayer();
   return mine && view_->getTurnInfo()->getPlayerId() == mine->getPlayerId();
@@ -335,7 +334,7 @@ bool GamePlayLayer::setCardsOnTable(CardSprite* card) {
     view_->setCardThrown();
     if (SpriteProperty* mine = getSpriteInfoOfPlayer(view_->getMyPlayer()->getPlayerId())) mine->hideGlowOnPlayer();
   }
-  if (AppController* hub = AppController::getInstance()) hub->sendCardThrown(thrown.getCardId(), baseValue, pileTag);
+  if (std::shared_ptr<TablePort> hub = port_.get()) hub->sendCardThrown(thrown.getCardId(), baseValue, pileTag);
   return placed;
 }
 
@@ -376,7 +375,7 @@ void GamePlayLayer::cardPickedFromPile(plat::Sprite* cardSprite, PileSprite* pil
     }
     break;
   }
-  if (AppController* hub = AppController::getInstance())
+  if (std::shared_ptr<TablePort> hub = port_.get())
     hub->sendCardPicked(picked.getCardId(), picked.getbaseVal(), pileTag);
 }
 

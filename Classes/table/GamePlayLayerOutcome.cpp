@@ -13,12 +13,12 @@
 //   has landed.
 #include <algorithm>
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/PileSprite.h"
 #include "Classes/table/SpriteProperty.h"
 #include "Classes/ui/GameSoundManager.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/Mask.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/engine/Action.h"
@@ -117,7 +117,7 @@ void GamePlayLayer::applyTrickEnd(const RoundResult& record) {
 }
 
 void GamePlayLayer::rankFinishedPlayers(const std::vector<Winners>& winners) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   for (const auto& [index, seat] : seats_) {
     const Player* player = seat ? seat->getPlayer() : nullptr;
     if (!player) continue;
@@ -200,7 +200,7 @@ void GamePlayLayer::applyFinalResult(const ResultScreenInfo* record) {
   if (!source) return;
   auto result = std::make_shared<const ResultScreenInfo>(*source);
   removeglowOnPlayerIfAny();
-  AppController::removePopUpDialogifAny();
+  ScreenHelpers::removePopUpDialogifAny();
   runAction(plat::Sequence::create(plat::CallFunc::create([this, result]() { showLoser(*result); }), wait(3.0f),
                                    plat::CallFunc::create([this, result]() { showWinner(*result); }), wait(0.5f),
                                    plat::CallFunc::create([this, result]() {
@@ -279,7 +279,7 @@ void GamePlayLayer::showWinner(const ResultScreenInfo& result) {
   const float width = badge->getBoundingBox().size.width;
   const float height = badge->getContentSize().height;
   const std::string winner = rows.front().playerId;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   plat::Sprite* picture = nullptr;
   if (view_ && view_->isUserPlayingOffline()) {
     if (const Player* player = view_->getPlayerInfo(winner)) picture = plat::Sprite::create(player->getPlayerImageURL());

@@ -1,7 +1,6 @@
 // Seats around the table and the pile sprites on its grid. The local player
 // sits at the bottom centre; the other seats follow clockwise at equal steps
 // along the table's edge, the top centre kept free for a dealer.
-#include "Classes/app/AppController.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/PileSprite.h"
@@ -74,7 +73,7 @@ void GamePlayLayer::addSprite(int seat) {
 
   auto current = seats_.find(seat);
   if (current == seats_.end() || current->second == nullptr) {
-    SpriteProperty* sprite = SpriteProperty::create(player);
+    SpriteProperty* sprite = SpriteProperty::create(player, port_);
     if (!sprite) return;
     sprite->setTag(tag);
     seats_[seat] = sprite;
@@ -88,7 +87,7 @@ void GamePlayLayer::addSprite(int seat) {
   // Another player took the seat: a new seat replaces the old one.
   const Player* shown = current->second->getPlayer();
   if (!shown || !player || shown->getPlayerId() == player->getPlayerId()) return;
-  SpriteProperty* sprite = SpriteProperty::create(player);
+  SpriteProperty* sprite = SpriteProperty::create(player, port_);
   if (!sprite) return;
   if (plat::Node* rank = sprite->getChildByTag(SpriteProperty::kRankBadgeTag)) {
     const plat::Rect box = sprite->getBoundingBox();

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/lobby/CreatePrivateChatDialog.h"
 #include "Classes/table/GamePlayLayer.h"
@@ -53,7 +52,13 @@ plat::Button* profileButton(const std::string& picture, const std::string& title
 
 GamePlayerInfoLayer* GamePlayerInfoLayer::createPlayerInfoLayer(Player* player, MainView* view) {
   TIVOKA_MAIN_THREAD_ONLY();
+  return createPlayerInfoLayer(player, view, view ? view->port() : TablePortRef());
+}
+
+GamePlayerInfoLayer* GamePlayerInfoLayer::createPlayerInfoLayer(Player* player, MainView* view, TablePortRef port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) GamePlayerInfoLayer();
+  if (layer) layer->port_ = std::move(port);
   if (!layer || !layer->init() || !player) {
     delete layer;
     return nullptr;
@@ -61,7 +66,7 @@ GamePlayerInfoLayer* GamePlayerInfoLayer::createPlayerInfoLayer(Player* player, 
   layer->m_player = player;
   layer->m_mainView = view;
   layer->playerId_ = player->getPlayerId();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = layer->port_.get();
   const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   layer->m_isMyProfile = mine && !mine->GetJid().Str().empty() && player->getPlayerId() == mine->GetJid().Str();
   layer->autorelease();
@@ -75,7 +80,7 @@ Player* GamePlayerInfoLayer::getPlayer() {
   if (auto* table = dynamic_cast<GamePlayLayer*>(getParent())) {
     if (SpriteProperty* seat = table->getSpriteInfoOfPlayer(playerId_)) m_player = seat->getPlayer();
   } else if (m_mainView) {
-    AppController* hub = AppController::getInstance();
+    std::shared_ptr<TablePort> hub = port_.get();
     if (hub && hub->getGameViewController() == m_mainView) m_player = m_mainView->getPlayerInfo(playerId_);
   }
   return m_player;
@@ -93,7 +98,7 @@ float GamePlayerInfoLayer::levelFillerWidth(const std::string& maxLevels, const 
 
 void GamePlayerInfoLayer::onEnter() {
   plat::Layer::onEnter();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   if (!view || view->isUserPlayingOffline()) setVisible(false);
   createGamePlayerInfoView();
@@ -130,7 +135,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   const plat::Size window = plat::Director::getInstance()->getWinSize();
   const float vw = m_visibleSize.width;
   const float vh = m_visibleSize.height;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
 
   addChild(plat::LayerColor::create(plat::Color4B(0, 0, 0, kDimAlpha), vw, vh));
   plat::Scale9Sprite* panel = plat::Scale9Sprite::create("tvka_popup.png");
@@ -294,7 +299,7 @@ void GamePlayerInfoLayer::showBlocked(bool blocked) {
 
 void GamePlayerInfoLayer::sendChatAction(const char* action, bool blocked) {
   if (Player* player = getPlayer()) player->setBlocked(blocked);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   if (view) hub->performChatActionFor(view->getTableId(), playerId_, action);
 }

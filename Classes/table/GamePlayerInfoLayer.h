@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "Classes/table/TablePort.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Widget.h"
@@ -48,6 +49,9 @@ class GamePlayerInfoLayer : public plat::Layer {
   // Null for no player or when initialisation fails. The player is the
   // seat's record, not owned.
   static GamePlayerInfoLayer* createPlayerInfoLayer(Player* player, MainView* view);
+  static GamePlayerInfoLayer* createPlayerInfoLayer(Player* player, MainView* view, TablePortRef port);
+  // The port it asks; its maker passes its own (see TablePort.h).
+  const TablePortRef& port() const { return port_; }
   ~GamePlayerInfoLayer() override;
 
   void onEnter() override;
@@ -85,4 +89,5 @@ class GamePlayerInfoLayer : public plat::Layer {
   MainView* m_mainView = nullptr;   // not owned
   bool m_isMyProfile = false;
   std::string playerId_;
+  TablePortRef port_;
 };

@@ -1,6 +1,5 @@
 #include "Classes/table/GameScene.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/MainView.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
@@ -33,9 +32,15 @@ bool networkAvailable() {
 
 plat::Scene* GameScene::createScene(MainView* view) {
   TIVOKA_MAIN_THREAD_ONLY();
+  return createScene(view, view ? view->port() : TablePortRef());
+}
+
+plat::Scene* GameScene::createScene(MainView* view, TablePortRef port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scene* scene = plat::Scene::create();
   if (GameScene* layer = GameScene::create()) {
     layer->view_ = view;
+    layer->port_ = std::move(port);
     scene->addChild(layer, 0, kSceneLayerTag);
   }
   return scene;
@@ -82,23 +87,23 @@ void GameScene::onEnter() {
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "on enter 2...%s...%i",
                 MainView::tableStateName(state).c_str(), state);
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "STATE IS...%s", text.c_str());
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   const bool offline = view_ && view_->isUserPlayingOffline();
   if (!text.empty() && !offline) {
-    if (hub) hub->showMessageDialog(text, false, false, false, nullptr, {});
+    if (hub) hub->showMessageDialog(text, false, false, false);
     return;
   }
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "CHECKING FOR WAITING FOR PLAYERS....TableState.....%d",
                 state);
   if (hub && hub->getGameViewController() && view_ && state < TS_GAME_STARTED &&
       view_->getTableType() == "public")
-    hub->showMessageDialog(kWaitingForPlayersText, false, true, false, nullptr, {});
+    hub->showMessageDialog(kWaitingForPlayersText, false, true, false);
 }
 
 void GameScene::addGameLayer() {
   if (getGamePlayLayer()) return;
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "addGameLayer func call");
-  GamePlayLayer* layer = GamePlayLayer::createLayer(view_);
+  GamePlayLayer* layer = GamePlayLayer::createLayer(view_, port_);
   if (!layer) return;
   addChild(layer, 0, GamePlayLayer::kTableLayerTag);
 

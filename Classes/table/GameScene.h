@@ -22,7 +22,9 @@ class GameScene : public plat::Layer {
   static constexpr const char* kTag = "GAMESCENE";
 
   // A new engine scene holding a table scene layer (tag 1) for the view.
+  // It asks `port`, by default the view's, and hands it to its table layer.
   static plat::Scene* createScene(MainView* view);
+  static plat::Scene* createScene(MainView* view, TablePortRef port);
   PLAT_CREATE_FUNC(GameScene)
 
   void onEnter() override;
@@ -37,6 +39,7 @@ class GameScene : public plat::Layer {
   // The running scene's table layer, when the running screen is a table.
   static GamePlayLayer* runningTableLayer();
   MainView* getGameViewController() const { return view_; }
+  const TablePortRef& port() const { return port_; }
   // Null detaches the scene (and its table layer) from the view controller.
   void setGameViewController(MainView* view);
 
@@ -49,4 +52,5 @@ class GameScene : public plat::Layer {
 
  private:
   MainView* view_ = nullptr;  // not owned; cleared when the view goes
+  TablePortRef port_;
 };

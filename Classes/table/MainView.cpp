@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
 #include "Classes/game/Money.h"
@@ -12,6 +11,7 @@
 #include "Classes/table/GameScene.h"
 #include "Classes/table/PileSprite.h"
 #include "Classes/table/TableGeometry.h"
+#include "Classes/table/TablePort.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/engine/Director.h"
@@ -29,8 +29,8 @@ zorva::Log* logger() { return zorva::Log::getInstance(); }
 
 void logDebug(const char* text) { logger()->writeLog(zorva::Log::LOG_DEBUG, MainView::kTag, text); }
 
-bool inBackground() {
-  AppController* hub = AppController::getInstance();
+bool inBackground(const TablePortRef& port) {
+  std::shared_ptr<TablePort> hub = port.get();
   return hub && hub->IsApplicationRunningInBackground();
 }
 
@@ -53,7 +53,7 @@ void MainView::createGame(Game* game) {
     logDebug("RETURNED FROM HERE");
     return;
   }
-  if (inBackground()) {
+  if (inBackground(port_)) {
     logDebug("RETURNED FROM HERE");
     return;
   }
@@ -77,8 +77,7 @@ void MainView::createGame(Game* game) {
     queueThroughHub(ANIMATE_PILE_INFORMATION_RECEIVED);
     if (game->getResultStruct() && result_) queueHere(ANIMATE_RESULT_SCENE, makeRecord(*result_));
     if (!turnInfo_) {
-      if (AppController* hub = AppController::getInstance())
-        hub->showMessageDialog(kWaitingForTurnText, false, true, false, nullptr, {});
+      if (std::shared_ptr<TablePort> hub = port_.get()) hub->showMessageDialog(kWaitingForTurnText, false, true, false);
     }
     return;
   }
@@ -97,7 +96,7 @@ void MainView::createGame(Game* game) {
     if (tableState_ == TS_RESET) {
       queueHere(ANIMATE_GAME_OVER, OwnedRecord());
     } else {
-      if (AppController* hub = AppController::getInstance()) hub->isCaseOfResync(true);
+      if (std::shared_ptr<TablePort> hub = port_.get()) hub->isCaseOfResync(true);
       if (result_) queueHere(ANIMATE_RESULT_SCENE, makeRecord(*result_));
     }
     return;
@@ -107,7 +106,7 @@ void MainView::createGame(Game* game) {
 }
 
 void MainView::queueThroughHub(GameAnimationEvent event) {
-  if (AppController* hub = AppController::getInstance())
+  if (std::shared_ptr<TablePort> hub = port_.get())
     hub->updateUIOnNetworkEvent(std::make_unique<GameAnimation>(event, OwnedRecord()));
 }
 
@@ -119,7 +118,7 @@ void MainView::queueHere(GameAnimationEvent event, OwnedRecord record) {
 
 void MainView::setGame(Game* game) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!game || inBackground()) return;
+  if (!game || inBackground(port_)) return;
   logDebug("IN SET GAME");
 
   if (const std::vector<PileModel>* modelPiles = game->getPiles()) {
@@ -257,7 +256,7 @@ void MainView::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) {
   if (!event) return;
   const int code = static_cast<int>(event->getEvent());
   animations_.push_back(std::move(event));
-  if (inBackground()) {
+  if (inBackground(port_)) {
     logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "updateUIOnNetworkEvent AppInBackground %d", code);
     return;
   }
@@ -293,7 +292,7 @@ std::optional<int> MainView::seatIndexOf(const std::string& position, int maxPla
 }
 
 void MainView::createPlayerMap(const std::vector<PlayerInfoStruct>& records) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   for (const PlayerInfoStruct& record : records) {
     const std::optional<int> seat = seatIndexOf(record.seatIndex, maxPlayers_);
     if (!seat) continue;
@@ -383,7 +382,7 @@ std::vector<std::string> MainView::getWinnigMsgs() {
   } else if (winners_->empty()) {
     rankWord = "second";
   } else {
-    AppController* hub = AppController::getInstance();
+    std::shared_ptr<TablePort> hub = port_.get();
     for (const Winners& winner : *winners_) {
       if (!hub || !hub->isMyPlayer(winner.playerId)) continue;
       switch (winner.rank) {

@@ -32,6 +32,7 @@
 #include "Classes/game/Money.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
+#include "Classes/table/TablePort.h"
 #include "Classes/table/TableSession.h"
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/tasks/records/TableRecords.h"
@@ -192,6 +193,10 @@ class MainView : public sigslot::has_slots<> {
   void setGameMode(int v) { session_->setGameMode(v); }
   // Shares `session` from now on (the hub's, when it takes the view over).
   void shareSession(std::shared_ptr<TableSession> session);
+  // The port this view and the screens it makes ask: the one handed in, or
+  // the installed one while none was.
+  void setPort(std::weak_ptr<TablePort> port) { port_ = TablePortRef(std::move(port)); }
+  const TablePortRef& port() const { return port_; }
   std::string getPrivateChat() const { return privateChat_; }
   void setPrivateChat(const std::string& v) { privateChat_ = v; }
   std::string getPublicChat() const { return publicChat_; }
@@ -222,8 +227,9 @@ class MainView : public sigslot::has_slots<> {
 
  private:
   std::string valueOf(const std::string& key) const;
-  // Hands an event to the hub's current view controller (normally this one).
-  static void queueThroughHub(GameAnimationEvent event);
+  // Hands an event through the port to the current view controller (normally
+  // this one).
+  void queueThroughHub(GameAnimationEvent event);
   void queueHere(GameAnimationEvent event, OwnedRecord record);
   // The seat index a record names, when it is a decimal in 0..max - 1.
   std::optional<int> seatIndexOf(const std::string& position, int maxPlayers) const;
@@ -233,6 +239,7 @@ class MainView : public sigslot::has_slots<> {
   plat::Node* createResultLayer(const ResultScreenInfo& info);
 
   std::shared_ptr<TableSession> session_ = std::make_shared<TableSession>();
+  TablePortRef port_;
   std::string privateChat_;
   std::string publicChat_;
   std::string tableType_;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/StandUpToggle.h"
@@ -59,7 +58,13 @@ void scaleToWidth(plat::Node* node, float reference, float factor) {
 
 ResultScene* ResultScene::createScene(const ResultScreenInfo& info) {
   TIVOKA_MAIN_THREAD_ONLY();
+  return createScene(info, TablePortRef());
+}
+
+ResultScene* ResultScene::createScene(const ResultScreenInfo& info, TablePortRef port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) ResultScene();
+  if (layer) layer->port_ = std::move(port);
   if (!layer || !layer->setUp(info)) {
     delete layer;
     return nullptr;
@@ -68,12 +73,12 @@ ResultScene* ResultScene::createScene(const ResultScreenInfo& info) {
   return layer;
 }
 
-MainView* ResultScene::view() {
-  AppController* hub = AppController::getInstance();
+MainView* ResultScene::view() const {
+  std::shared_ptr<TablePort> hub = port_.get();
   return hub ? hub->getGameViewController() : nullptr;
 }
 
-std::string ResultScene::myId() {
+std::string ResultScene::myId() const {
   MainView* current = view();
   const Player* mine = current ? current->getMyPlayer() : nullptr;
   return mine ? mine->getPlayerId() : std::string();
@@ -189,8 +194,10 @@ void ResultScene::createIdAndResultMap() {
   }
 }
 
-std::string ResultScene::moneyText(int amount) {
-  AppController* hub = AppController::getInstance();
+std::string ResultScene::moneyText(int amount) { return moneyText(amount, TablePortRef()); }
+
+std::string ResultScene::moneyText(int amount, const TablePortRef& port) {
+  std::shared_ptr<TablePort> hub = port.get();
   const std::string text = std::to_string(amount);
   if (!hub) return text;
   if (amount >= 0) return hub->getMoneyInShortFormat(text);
@@ -251,8 +258,8 @@ void ResultScene::createLeftViewOfMyPlayer() {
   title->setPosition(0.25f * width, 0.9f * height);
   background_->addChild(title);
 
-  AppController* hub = AppController::getInstance();
-  const std::string name = AppController::convertStringToUpperCase(seat->getName());
+  std::shared_ptr<TablePort> hub = port_.get();
+  const std::string name = hub ? hub->convertStringToUpperCase(seat->getName()) : seat->getName();
   plat::Label* nameLabel =
       label(hub ? hub->getTrimmedStringWithRange(name, kNameLength) : name, ScreenHelpers::GET_FONT_SIZE_LARGER());
   nameLabel->setColor(kGreen);
@@ -260,7 +267,7 @@ void ResultScene::createLeftViewOfMyPlayer() {
   background_->addChild(nameLabel);
 
   plat::Sprite* icon = plat::Sprite::create(kChipsPicture);
-  plat::Label* chips = label(moneyText(row->wonMoney), ScreenHelpers::GET_FONT_SIZE_LARGER());
+  plat::Label* chips = label(moneyText(row->wonMoney, port_), ScreenHelpers::GET_FONT_SIZE_LARGER());
   chips->setAnchorPoint(plat::Vec2(0, 0.5f));
   const plat::Size iconSize = icon ? icon->getContentSize() : plat::Size();
   auto* strip = plat::LayerColor::create(plat::Color4B(255, 0, 0, 0),
@@ -522,14 +529,14 @@ void ResultScene::showStandUpForNextRound() {
   addChild(menu);
 }
 
-void ResultScene::standUpForNextRoundPressed(plat::Ref* sender) { standup::toggle(sender, kTickedBox, kEmptyBox); }
+void ResultScene::standUpForNextRoundPressed(plat::Ref* sender) { standup::toggle(sender, kTickedBox, kEmptyBox, port_); }
 
 // ---------------------------------------------------------------- back
 
 void ResultScene::backButtonPressed(plat::Ref*) {
   plat::RefPtr<ResultScene> keepAlive(this);
   stopAllActions();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (hub && hub->getGameViewController()) hub->leaveTable(hub->getTableId());
   unscheduleUpdate();
   if (!hub) return;
@@ -542,4 +549,4 @@ void ResultScene::backButtonPressed(plat::Ref*) {
 }
 
 // The view controller's side: the result screen for a record.
-plat::Node* MainView::createResultLayer(const ResultScreenInfo& info) { return ResultScene::createScene(info); }
+plat::Node* MainView::createResultLayer(const ResultScreenInfo& info) { return ResultScene::createScene(info, port_); }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/table/TablePort.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -59,6 +60,9 @@ class ResultScene : public plat::Layer {
 
   // Null when the set-up fails.
   static ResultScene* createScene(const ResultScreenInfo& info);
+  static ResultScene* createScene(const ResultScreenInfo& info, TablePortRef port);
+  // The port it asks; its maker passes its own (see TablePort.h).
+  const TablePortRef& port() const { return port_; }
   PLAT_CREATE_FUNC(ResultScene)
 
   void onEnter() override;
@@ -93,6 +97,7 @@ class ResultScene : public plat::Layer {
 
   // "-" and the short form for a loss.
   static std::string moneyText(int amount);
+  static std::string moneyText(int amount, const TablePortRef& port);
   // "2nd", "3rd", else the rank followed by "th".
   static std::string rankHeading(int rank);
 
@@ -107,10 +112,10 @@ class ResultScene : public plat::Layer {
 
  private:
   bool setUp(const ResultScreenInfo& info);
-  // The hub's current view controller, or null.
-  static MainView* view();
+  // The port's current view controller, or null.
+  MainView* view() const;
   // The local player's id, or empty.
-  static std::string myId();
+  std::string myId() const;
   int rowCount() const { return static_cast<int>(results_.size()); }
   bool isLast(const FinalResult& row) const { return row.rank == rowCount(); }
   // Whole seconds the count-down starts from.
@@ -132,4 +137,5 @@ class ResultScene : public plat::Layer {
   double nextRoundTime_ = 0;
   double totalSec_ = 0;
   bool offline_ = false;  // the table was an offline one when the result came
+  TablePortRef port_;
 };

@@ -6,7 +6,6 @@
 // the loser's tile needs the seat record.
 #include <cmath>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/ResultScene.h"
@@ -41,13 +40,8 @@ constexpr float kNameLength = 16.0f;
 
 void logLine(const char* text) { zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, text); }
 
-MainView* currentView() {
-  AppController* hub = AppController::getInstance();
-  return hub ? hub->getGameViewController() : nullptr;
-}
-
 plat::Sprite* defaultAvatar() {
-  if (plat::Sprite* sprite = plat::Sprite::create(AppController::kDefaultAvatar)) return sprite;
+  if (plat::Sprite* sprite = plat::Sprite::create(TablePort::kDefaultAvatar)) return sprite;
   return nullptr;
 }
 
@@ -61,14 +55,14 @@ plat::Label* label(const std::string& text, float size) {
 // record's picture offline. A player without a seat record gets the default
 // picture, unless the caller needs the seat (then null).
 plat::Node* ResultScene::avatarFor(const FinalResult& row, bool needSeat) const {
-  MainView* view = currentView();
-  const Player* seat = view ? view->getPlayerInfo(row.playerId) : nullptr;
+  MainView* shown = view();
+  const Player* seat = shown ? shown->getPlayerInfo(row.playerId) : nullptr;
   if (needSeat && !seat) return nullptr;
   if (offline_) {
     plat::Sprite* picture = seat ? plat::Sprite::create(seat->getPlayerImageURL()) : nullptr;
     return picture ? picture : defaultAvatar();
   }
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   return hub ? hub->getSpriteForId(row.playerId) : defaultAvatar();
 }
 
@@ -245,20 +239,20 @@ plat::Node* ResultScene::createOtherPlayers(FinalResult* row) {
 plat::Node* ResultScene::createResultWithFullInfo(plat::Node* tile) {
   auto* row = tile ? static_cast<FinalResult*>(tile->getUserData()) : nullptr;
   if (!row) return nullptr;
-  MainView* view = currentView();
-  const Player* seat = view ? view->getPlayerInfo(row->playerId) : nullptr;
-  AppController* hub = AppController::getInstance();
+  MainView* shown = view();
+  const Player* seat = shown ? shown->getPlayerInfo(row->playerId) : nullptr;
+  std::shared_ptr<TablePort> hub = port_.get();
   const float d = 0.02f * visibleSize_.height;
 
-  std::string name = seat ? AppController::convertStringToUpperCase(seat->getName()) : std::string();
-  if (hub) name = hub->getTrimmedStringWithRange(name, kNameLength);
+  std::string name = seat ? seat->getName() : std::string();
+  if (hub) name = hub->getTrimmedStringWithRange(hub->convertStringToUpperCase(name), kNameLength);
   plat::Label* nameLabel = label(name, ScreenHelpers::GET_FONT_SIZE_SMALL());
   nameLabel->setColor(kGreen);
   nameLabel->setAnchorPoint(plat::Vec2(0, 0.5f));
 
   plat::Sprite* icon = plat::Sprite::create(kChipsPicture);
   const plat::Size iconSize = icon ? icon->getContentSize() : plat::Size();
-  plat::Label* chips = label(moneyText(row->wonMoney), ScreenHelpers::GET_FONT_SIZE_LARGER());
+  plat::Label* chips = label(moneyText(row->wonMoney, port_), ScreenHelpers::GET_FONT_SIZE_LARGER());
   chips->setAnchorPoint(plat::Vec2(0, 0.5f));
   auto* strip = plat::LayerColor::create(plat::Color4B(255, 255, 255, 0),
                                          2 * iconSize.width + chips->getContentSize().width, iconSize.height);

@@ -1,6 +1,5 @@
 #include "Classes/table/SlideLeaderBoardLayer.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/TivokaPopupLayer.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -25,9 +24,15 @@ plat::Sprite* tabPicture(const std::string& key) {
 
 }  // namespace
 
-SlideLeaderBoardLayer* SlideLeaderBoardLayer::createLeaderBoard(MainView*) {
+SlideLeaderBoardLayer* SlideLeaderBoardLayer::createLeaderBoard(MainView* view) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return createLeaderBoard(view, view ? view->port() : TablePortRef());
+}
+
+SlideLeaderBoardLayer* SlideLeaderBoardLayer::createLeaderBoard(MainView*, TablePortRef port) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* panel = new (std::nothrow) SlideLeaderBoardLayer();
+  if (panel) panel->port_ = std::move(port);
   if (!panel || !panel->init()) {
     delete panel;
     return nullptr;
@@ -99,7 +104,7 @@ void SlideLeaderBoardLayer::slideTo(plat::Node* panel, float byX) {
 }
 
 void SlideLeaderBoardLayer::slideLeaderBoardView(plat::Ref* sender) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   if (view && view->isUserPlayingOffline()) {
     TivokaPopupLayer::createAndShowPopUpDialog();

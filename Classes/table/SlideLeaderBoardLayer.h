@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Classes/lobby/LeaderBoardLayer.h"
+#include "Classes/table/TablePort.h"
 
 class MainView;
 
@@ -27,6 +28,9 @@ class SlideLeaderBoardLayer : public LeaderBoardLayer {
 
   // Null when initialisation fails. The view controller is not kept.
   static SlideLeaderBoardLayer* createLeaderBoard(MainView* view);
+  static SlideLeaderBoardLayer* createLeaderBoard(MainView* view, TablePortRef port);
+  // The port it asks; its maker passes its own (see TablePort.h).
+  const TablePortRef& port() const { return port_; }
   ~SlideLeaderBoardLayer() override;
 
   bool init() override;
@@ -48,4 +52,5 @@ class SlideLeaderBoardLayer : public LeaderBoardLayer {
 
   bool closed_ = true;
   float targetX_ = 0;  // where the running slide ends
+  TablePortRef port_;
 };

@@ -1,6 +1,5 @@
 #include "Classes/table/SlidingMenu.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -59,9 +58,15 @@ plat::Button* menuButton(const plat::Size& size) {
 
 }  // namespace
 
-SlidingMenu* SlidingMenu::createLayer(MainView*) {
+SlidingMenu* SlidingMenu::createLayer(MainView* view) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return createLayer(view, view ? view->port() : TablePortRef());
+}
+
+SlidingMenu* SlidingMenu::createLayer(MainView*, TablePortRef port) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* menu = new (std::nothrow) SlidingMenu();
+  if (menu) menu->port_ = std::move(port);
   if (!menu || !menu->init()) {
     delete menu;
     return nullptr;
@@ -99,7 +104,7 @@ void SlidingMenu::onEnter() {
 void SlidingMenu::constructBackMenu() {
   rowCount_ = kActionRows;
   rows_.clear();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   texts_ = view ? view->getTableBasicInfo() : std::vector<std::string>();
   for (const std::string& text : texts_) {
@@ -232,7 +237,7 @@ plat::TableViewCell* SlidingMenu::tableCellAtIndex(plat::TableView* table, ssize
 }
 
 plat::Menu* SlidingMenu::createMenuItemButton() {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   const bool standing = view && view->isStandUpPressed();
   plat::Scale9Sprite* pictures[2] = {};
@@ -292,11 +297,11 @@ void SlidingMenu::leaveButtonPressed(plat::Ref*, plat::Widget::TouchEventType ty
   if (type != plat::Widget::TouchEventType::ENDED) return;
   stopSounds(true);
   plat::Director::getInstance()->replaceScene(MainScene::createScene());
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (hub && hub->getGameViewController()) hub->leaveTable(hub->getGameViewController()->getTableId());
 }
 
-void SlidingMenu::standUpForNextRoundPressed(plat::Ref* sender) { standup::toggle(sender, kChecked, kUnchecked); }
+void SlidingMenu::standUpForNextRoundPressed(plat::Ref* sender) { standup::toggle(sender, kChecked, kUnchecked, port_); }
 
 void SlidingMenu::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
   if (event) event->stopPropagation();

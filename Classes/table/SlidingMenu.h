@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/table/TablePort.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Ref.h"
@@ -52,6 +53,9 @@ class SlidingMenu : public plat::LayerColor, public plat::TableViewDataSource, p
 
   // Null when the initialisation fails. The view controller is not kept.
   static SlidingMenu* createLayer(MainView* view);
+  static SlidingMenu* createLayer(MainView* view, TablePortRef port);
+  // The port it asks; its maker passes its own (see TablePort.h).
+  const TablePortRef& port() const { return port_; }
   ~SlidingMenu() override;
 
   bool init() override;
@@ -94,4 +98,5 @@ class SlidingMenu : public plat::LayerColor, public plat::TableViewDataSource, p
   plat::TableView* tableView_ = nullptr;     // the panel's child
   plat::RefPtr<plat::Sprite> soundIcon_;     // the sound row's, held: cells are reused
   bool closing_ = false;
+  TablePortRef port_;
 };

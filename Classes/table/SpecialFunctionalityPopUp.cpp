@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
@@ -32,11 +31,17 @@ constexpr const char* kTransparentPicture = "transparentbg_new.png";
 const plat::Color4B kGreen(0, 200, 0, 255);
 const plat::Color4B kRed(220, 30, 30, 255);
 
-GamePlayLayer* tableLayer() {
-  AppController* hub = AppController::getInstance();
+GamePlayLayer* tableLayer(const TablePortRef& port) {
+  std::shared_ptr<TablePort> hub = port.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   GameScene* scene = view ? view->getGameScene() : nullptr;
   return scene ? scene->getGamePlayLayer() : nullptr;
+}
+
+// The name cut to `size` characters (uncut with no port).
+std::string trimmed(const TablePortRef& port, const std::string& text, int size) {
+  std::shared_ptr<TablePort> hub = port.get();
+  return hub ? hub->getTrimmedStringOfGivenSize(text, size) : text;
 }
 
 plat::Label* label(const std::string& text, const char* font, float size, const plat::Color4B& colour) {
@@ -53,9 +58,14 @@ float SpecialFunctionalityPopUp::showSeconds(float recorded) {
 }
 
 SpecialFunctionalityPopUp* SpecialFunctionalityPopUp::createLayer(const CheaterClaimedInfo* info) {
+  return createLayer(info, TablePortRef());
+}
+
+SpecialFunctionalityPopUp* SpecialFunctionalityPopUp::createLayer(const CheaterClaimedInfo* info, TablePortRef port) {
   auto* popup = new (std::nothrow) SpecialFunctionalityPopUp();
   if (!popup) return nullptr;
   popup->autorelease();
+  popup->port_ = std::move(port);
   popup->visibleSize_ = plat::Director::getInstance()->getVisibleSize();
   if (info) popup->setMessageString(*info);
   popup->setSelfDestructionTime(showSeconds(info ? info->displayTime : 0.0f));
@@ -115,14 +125,14 @@ void SpecialFunctionalityPopUp::crossButtonPressed(plat::Ref*, plat::Widget::Tou
 void SpecialFunctionalityPopUp::removeDialog() { removeFromParentAndCleanup(true); }
 
 plat::Node* SpecialFunctionalityPopUp::addSeat(const std::string& playerId, float x, int tag) {
-  GamePlayLayer* layer = tableLayer();
+  GamePlayLayer* layer = tableLayer(port_);
   const Player* player = layer ? layer->getPlayerInfo(playerId) : nullptr;
   plat::Sprite* seat = plat::Sprite::create(kSeatPicture);
   if (!seat || !player) return nullptr;
   const plat::Size size = seat->getContentSize();
   const plat::Size dimmer = dimmer_->getContentSize();
   seat->setPosition(x * dimmer.width, 0.5f * dimmer.height);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (plat::Sprite* avatar = hub ? hub->getSpriteForId(player->getPlayerId()) : nullptr) {
     const plat::Size own = avatar->getContentSize();
     if (own.width > 0 && own.height > 0) avatar->setScale(size.width / own.width, size.height / own.height);
@@ -136,7 +146,7 @@ plat::Node* SpecialFunctionalityPopUp::addSeat(const std::string& playerId, floa
   if (plat::Sprite* plate = plat::Sprite::create(kNamePlatePicture)) {
     plate->setAnchorPoint(plat::Vec2(0.5f, 0.5f));
     plate->setPosition(size.width / 2, 0);
-    plat::Label* name = plat::Label::createWithSystemFont(AppController::getTrimmedStringOfGivenSize(player->getName(), 11),
+    plat::Label* name = plat::Label::createWithSystemFont(trimmed(port_, player->getName(), 11),
                                                           kSystemFont, ScreenHelpers::GET_FONT_SIZE_SMALLER());
     name->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
     plate->addChild(name);
@@ -148,11 +158,11 @@ plat::Node* SpecialFunctionalityPopUp::addSeat(const std::string& playerId, floa
 
 void SpecialFunctionalityPopUp::buildContent() {
   addCrossButton();
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   const int cheatAmount = view ? std::atoi(view->getCheatAmount().c_str()) : 0;
   const plat::Size size = dimmer_->getContentSize();
-  GamePlayLayer* layer = tableLayer();
+  GamePlayLayer* layer = tableLayer(port_);
   const Player* suspect = layer ? layer->getPlayerInfo(claim_.cheater) : nullptr;
   const Player* claimer = layer ? layer->getPlayerInfo(claim_.claimer) : nullptr;
   if (suspect && claimer) {
@@ -173,11 +183,11 @@ void SpecialFunctionalityPopUp::buildContent() {
     plat::Label* line = nullptr;
     float gap = 0;
     if (right) {
-      line = label(AppController::getTrimmedStringOfGivenSize(suspect->getName(), 16) + " IS CHEATER", kBoldFont,
+      line = label(trimmed(port_, suspect->getName(), 16) + " IS CHEATER", kBoldFont,
                    ScreenHelpers::GET_FONT_SIZE_LARGE(), plat::Color4B(255, 255, 255, 255));
       gap = 0.95f;
     } else {
-      line = label(AppController::getTrimmedStringOfGivenSize(claimer->getName(), 16) + " HAVE CHARGED " +
+      line = label(trimmed(port_, claimer->getName(), 16) + " HAVE CHARGED " +
                        std::to_string(cheatAmount) + " XP",
                    kSystemFont, ScreenHelpers::GET_FONT_SIZE_REGULAR(), plat::Color4B(255, 255, 255, 255));
       gap = 0.98f;

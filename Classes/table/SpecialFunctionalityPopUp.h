@@ -5,6 +5,7 @@
 // is shown, takes every touch and every key release.
 #pragma once
 
+#include "Classes/table/TablePort.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -22,6 +23,9 @@ class SpecialFunctionalityPopUp : public plat::Layer {
   // A new popup on the table layer (or the running screen) in place of an
   // older one; null when there is no running screen to hold it.
   static SpecialFunctionalityPopUp* createLayer(const CheaterClaimedInfo* info);
+  static SpecialFunctionalityPopUp* createLayer(const CheaterClaimedInfo* info, TablePortRef port);
+  // The port it asks; its maker passes its own (see TablePort.h).
+  const TablePortRef& port() const { return port_; }
   // The seconds a verdict stays: 5 when the record names none, never below
   // 0, at most 30.
   static float showSeconds(float recorded);
@@ -53,4 +57,5 @@ class SpecialFunctionalityPopUp : public plat::Layer {
   plat::LayerColor* dimmer_ = nullptr;
   plat::Node* host_ = nullptr;
   bool built_ = false;
+  TablePortRef port_;
 };

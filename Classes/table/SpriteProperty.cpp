@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "Classes/app/AppController.h"
 #include "Classes/game/Game.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
@@ -70,8 +69,11 @@ void turnForever(plat::Node* node) {
 
 }  // namespace
 
-SpriteProperty* SpriteProperty::create(const Player* player) {
+SpriteProperty* SpriteProperty::create(const Player* player) { return create(player, TablePortRef()); }
+
+SpriteProperty* SpriteProperty::create(const Player* player, TablePortRef port) {
   auto* seat = new (std::nothrow) SpriteProperty();
+  if (seat) seat->port_ = std::move(port);
   if (!seat || !seat->initWithPlayer(player)) {
     delete seat;
     return nullptr;
@@ -133,7 +135,7 @@ bool SpriteProperty::initWithPlayer(const Player* player) {
 }
 
 void SpriteProperty::addAvatar(const Player& player, bool mine) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   const bool offline =
       hub && hub->getGameViewController() && hub->getGameViewController()->isUserPlayingOffline();
   plat::Sprite* picture = nullptr;
@@ -190,7 +192,7 @@ void SpriteProperty::addCardBox() {
 }
 
 void SpriteProperty::addCheatButton(bool mine) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   Game* game = hub ? hub->getGame() : nullptr;
   // Another player's CHEAT needs a table model, which says whether it shows.
   if (!mine && !game) return;
@@ -341,7 +343,7 @@ void SpriteProperty::showTurnIndicatorTimer(float secondsLeft, double startTime,
         plat::Sequence::create(plat::ScaleTo::create(1.0f, 1.0f), plat::ScaleTo::create(1.0f, 0.9f))));
   }
 
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   GamePlayLayer* layer = tableLayer();
   MainView* view = layer ? layer->getGameViewController() : nullptr;
   TurnReceivedInfo* turn = view ? view->getTurnInfo() : nullptr;
@@ -377,7 +379,7 @@ void SpriteProperty::hideGlowOnPlayer() {
 }
 
 void SpriteProperty::updateAvatarImage(const std::string& playerId) {
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (!hub || !m_avatar) return;
   plat::Sprite* picture = hub->getSpriteForId(playerId);
   if (!picture) return;
@@ -402,6 +404,6 @@ void SpriteProperty::touchOnCheatButton(plat::Ref*, plat::Widget::TouchEventType
   const Player* player = getPlayer();
   GamePlayLayer* layer = tableLayer();
   MainView* view = layer ? layer->getGameViewController() : nullptr;
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   if (player && view && hub) hub->cheatClaim(view->getTableId(), player->getPlayerId());
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Classes/game/TableObjects.h"
+#include "Classes/table/TablePort.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Widget.h"
 
@@ -46,6 +47,9 @@ class SpriteProperty : public plat::Sprite {
   // A seat for the player (an empty sprite for none, or for a seat kind
   // other than mine and another player's).
   static SpriteProperty* create(const Player* player);
+  // The same, asking `port` (the table layer passes its own).
+  static SpriteProperty* create(const Player* player, TablePortRef port);
+  const TablePortRef& port() const { return port_; }
   ~SpriteProperty() override;
 
   // The seat's player: the table's live record of that player while the
@@ -96,4 +100,5 @@ class SpriteProperty : public plat::Sprite {
   plat::Size m_seatSize;
   std::vector<plat::Sprite*> m_vectorOfBgCardSprite;  // children of the card-count box
   std::unique_ptr<Player> player_;
+  TablePortRef port_;
 };

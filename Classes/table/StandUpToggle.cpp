@@ -1,13 +1,13 @@
 #include "Classes/table/StandUpToggle.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/MainView.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
 
 namespace standup {
 
-std::optional<bool> toggle(plat::Ref* sender, const std::string& ticked, const std::string& empty) {
+std::optional<bool> toggle(plat::Ref* sender, const std::string& ticked, const std::string& empty,
+                           const TablePortRef& port) {
   auto* item = dynamic_cast<plat::MenuItemSprite*>(sender);
   plat::Node* normal = item ? item->getNormalImage() : nullptr;
   plat::Node* selected = item ? item->getSelectedImage() : nullptr;
@@ -15,7 +15,7 @@ std::optional<bool> toggle(plat::Ref* sender, const std::string& ticked, const s
     return std::nullopt;
   plat::Node* normalCheck = normal->getChildByTag(kCheckTag);
   plat::Node* selectedCheck = selected->getChildByTag(kCheckSelectedTag);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   if (!normalCheck || !selectedCheck || !view) return std::nullopt;
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "Classes/table/TablePort.h"
+
 namespace plat {
 class Ref;
 }
@@ -17,10 +19,11 @@ constexpr int kCheckSelectedTag = 2002;
 constexpr int kNormalTag = 2003;
 constexpr int kSelectedTag = 2004;
 
-// The item was pressed: the hub's current view controller flips its choice,
-// both marks show it (`ticked` or `empty` picture, where the old ones were)
-// and the hub sends it. The new choice; none when the item lacks a picture
+// The item was pressed: the current view controller `port` names flips its
+// choice, both marks show it (`ticked` or `empty` picture, where the old ones
+// were) and the port sends it. The new choice; none when the item lacks a picture
 // or a mark, or there is no view controller (then nothing changes).
-std::optional<bool> toggle(plat::Ref* sender, const std::string& ticked, const std::string& empty);
+std::optional<bool> toggle(plat::Ref* sender, const std::string& ticked, const std::string& empty,
+                           const TablePortRef& port);
 
 }  // namespace standup

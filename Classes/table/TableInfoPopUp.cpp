@@ -4,7 +4,6 @@
 #include <cctype>
 #include <vector>
 
-#include "Classes/app/AppController.h"
 #include "Classes/table/MainView.h"
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -49,6 +48,20 @@ TableInfoPopUp* TableInfoPopUp::createPopUp() {
   return create();
 }
 
+TableInfoPopUp* TableInfoPopUp::createPopUp(TablePortRef port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  auto* popup = new (std::nothrow) TableInfoPopUp();
+  if (!popup) return nullptr;
+  // Set before it is placed: entering the screen reads the view through it.
+  popup->port_ = std::move(port);
+  if (!popup->init()) {
+    delete popup;
+    return nullptr;
+  }
+  popup->autorelease();
+  return popup;
+}
+
 bool TableInfoPopUp::init() {
   if (!plat::Layer::init()) return false;
   setTag(kTag);
@@ -80,7 +93,7 @@ void TableInfoPopUp::onEnter() {
   overlay_->setAnchorPoint(plat::Vec2(0.5f, 0.5f));
   overlay_->setPosition(visibleSize_.width / 2, visibleSize_.height / 2);
   addChild(overlay_);
-  AppController* hub = AppController::getInstance();
+  std::shared_ptr<TablePort> hub = port_.get();
   view_ = hub ? hub->getGameViewController() : nullptr;
   fillKeyColours();
   createPopUpBase();

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "Classes/table/TablePort.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
@@ -33,6 +34,9 @@ class TableInfoPopUp : public plat::Layer {
 
   // Made and put on screen; null when it could not be initialised.
   static TableInfoPopUp* createPopUp();
+  static TableInfoPopUp* createPopUp(TablePortRef port);
+  // The port it asks; its maker passes its own (see TablePort.h).
+  const TablePortRef& port() const { return port_; }
   PLAT_CREATE_FUNC(TableInfoPopUp)
 
   bool init() override;
@@ -63,4 +67,5 @@ class TableInfoPopUp : public plat::Layer {
   plat::ScrollView* scrollBox_ = nullptr;
   MainView* view_ = nullptr;  // the hub's, read when entering; not owned
   std::map<std::string, plat::Color3B> keyColours_;
+  TablePortRef port_;
 };

@@ -1,0 +1,113 @@
+// What the table screens ask of the application hub, which lives in a higher
+// layer. An adapter in the app layer implements it over the hub. A screen
+// gets its port when it is made: the view controller's from whoever made it,
+// every other table screen's from the screen that makes it. A screen made
+// without one uses the port installed at start-up. With no port the screens
+// show no user and no pictures, and their buttons reach nothing.
+//
+// Screens hold their port weakly (TablePortRef): a port gone with its hub
+// reads as none, also in callbacks that run after the hub went.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFriend;
+class Game;
+class GameAnimation;
+class MainView;
+struct GameMsgStruct;
+
+namespace plat {
+class Sprite;
+}
+
+class TablePort {
+ public:
+  // The hub opens the chat layer under this tag.
+  static constexpr int kChatLayerTag = 2205;
+  // The picture a seat or row shows while the player's own is missing.
+  static constexpr const char* kDefaultAvatar = "player_male.png";
+
+  virtual ~TablePort() = default;
+
+  static void install(std::weak_ptr<TablePort> port);
+  static std::shared_ptr<TablePort> installed(const char* caller = __builtin_FUNCTION());
+  static std::weak_ptr<TablePort> installedHandle(const char* caller = __builtin_FUNCTION());
+
+  // --- the table now open ---
+  virtual MainView* getGameViewController() const = 0;
+  virtual Game* getGame() const = 0;
+  virtual std::string getTableId() const = 0;
+  virtual std::string getGameType() const = 0;
+  // Queues a view event on the current view controller.
+  virtual void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) = 0;
+
+  // --- who the user is ---
+  virtual bool isMyPlayer(const std::string& playerId) = 0;
+  // The signed-in user's own record, or null.
+  virtual CFriend* getMineInfo() const = 0;
+  virtual std::string getMaxLevels() const = 0;
+  virtual bool IsApplicationRunningInBackground() = 0;
+  virtual double GetUTCTimeIntervalSince1970() = 0;
+
+  // --- resynchronising ---
+  virtual bool wasCaseOfResync() const = 0;
+  virtual void isCaseOfResync(bool value) = 0;
+  virtual void setReSyncDueToError(bool value) = 0;
+  virtual void reSyncGame(const std::string& text) = 0;
+
+  // --- the table's requests ---
+  virtual void sendCardThrown(int cardId, int baseValue, int pileTag) = 0;
+  virtual void sendCardPicked(int cardId, int baseValue, int pileTag) = 0;
+  virtual void leaveTable(const std::string& tableId) = 0;
+  virtual void cheatClaim(const std::string& tableId, const std::string& accusedId) = 0;
+  virtual void onStandUpButtonPressed(bool standUp) = 0;
+  virtual void createPrivateTable() = 0;
+  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
+                                    const std::string& action) = 0;
+
+  // --- chat and messages ---
+  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) = 0;
+  virtual void showChatLayerFor(const std::string& conversationId, bool closeAfterSend) = 0;
+  virtual void removeChatLayer() = 0;
+  virtual std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() = 0;
+
+  // --- other screens and dialogs ---
+  virtual void createMainScene() = 0;
+  virtual void createModeScene() = 0;
+  virtual void clearAllMembers() = 0;
+  // The hub's message dialog, without call-function actions.
+  virtual void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) = 0;
+  virtual void removeMessageDialog() = 0;
+  virtual void showTopAnimatedNotificationWithMessage(const std::string& text) = 0;
+
+  // --- pictures and texts ---
+  // A new sprite of the player's avatar, or null.
+  virtual plat::Sprite* getSpriteForId(const std::string& playerId) = 0;
+  virtual std::string getMoneyInShortFormat(const std::string& amount) = 0;
+  virtual std::string getTrimmedStringWithRange(const std::string& text, float count) = 0;
+  virtual std::string getTrimmedStringOfGivenSize(const std::string& text, int size) = 0;
+  virtual std::string convertStringToUpperCase(const std::string& text) = 0;
+};
+
+// A screen's hold on its port: the one it was handed, or, while it was handed
+// none, the one installed at start-up. The hold is weak.
+class TablePortRef {
+ public:
+  TablePortRef() = default;
+  TablePortRef(std::weak_ptr<TablePort> port) : port_(std::move(port)), handed_(true) {}
+
+  // The port, or null when it is gone (or none is installed).
+  std::shared_ptr<TablePort> get() const;
+  // The weak handle to pass on to a screen this one makes, or to capture in
+  // a callback that runs later.
+  std::weak_ptr<TablePort> handle() const;
+
+ private:
+  std::weak_ptr<TablePort> port_;
+  bool handed_ = false;
+};

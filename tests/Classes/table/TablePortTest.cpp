@@ -1,0 +1,137 @@
+// The table screens' port: a screen asks the port it was made with (not the
+// hub), passes it on to the screens it makes, follows the installed one while
+// it was handed none, and holds it weakly.
+#include <gtest/gtest.h>
+
+#include "Classes/table/GameScene.h"
+#include "Classes/table/ResultScene.h"
+#include "Classes/table/SlidingMenu.h"
+#include "Classes/table/TablePort.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/ScreenQuery.h"
+#include "tests/Classes/table/TableTestSupport.h"
+
+namespace {
+
+using namespace tabletest;
+
+constexpr const char* kPortsUser = "port-user@users.example";
+
+// Answers for another user than the hub and records what it is asked.
+class FakePort : public TablePort {
+ public:
+  MainView* getGameViewController() const override { return view; }
+  Game* getGame() const override { return nullptr; }
+  std::string getTableId() const override { return "port-table"; }
+  std::string getGameType() const override { return "classic"; }
+  void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation>) override {}
+  bool isMyPlayer(const std::string& playerId) override { return playerId == kPortsUser; }
+  CFriend* getMineInfo() const override { return nullptr; }
+  std::string getMaxLevels() const override { return ""; }
+  bool IsApplicationRunningInBackground() override { return false; }
+  double GetUTCTimeIntervalSince1970() override { return 0; }
+  bool wasCaseOfResync() const override { return false; }
+  void isCaseOfResync(bool) override {}
+  void setReSyncDueToError(bool) override {}
+  void reSyncGame(const std::string&) override {}
+  void sendCardThrown(int, int, int) override {}
+  void sendCardPicked(int, int, int) override {}
+  void leaveTable(const std::string& tableId) override { left.push_back(tableId); }
+  void cheatClaim(const std::string&, const std::string&) override {}
+  void onStandUpButtonPressed(bool) override {}
+  void createPrivateTable() override {}
+  void performChatActionFor(const std::string&, const std::string&, const std::string&) override {}
+  void sendGameMessage(const std::string&, const std::string&, const std::string&) override {}
+  void showChatLayerFor(const std::string&, bool) override {}
+  void removeChatLayer() override {}
+  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return nullptr; }
+  void createMainScene() override { ++mainScenes; }
+  void createModeScene() override {}
+  void clearAllMembers() override {}
+  void showMessageDialog(const std::string&, bool, bool, bool) override {}
+  void removeMessageDialog() override {}
+  void showTopAnimatedNotificationWithMessage(const std::string&) override {}
+  plat::Sprite* getSpriteForId(const std::string&) override { return nullptr; }
+  std::string getMoneyInShortFormat(const std::string& amount) override { return "port:" + amount; }
+  std::string getTrimmedStringWithRange(const std::string& text, float) override { return text; }
+  std::string getTrimmedStringOfGivenSize(const std::string& text, int) override { return text; }
+  std::string convertStringToUpperCase(const std::string& text) override { return text; }
+
+  MainView* view = nullptr;
+  std::vector<std::string> left;
+  int mainScenes = 0;
+};
+
+class TablePortTest : public TableFixture {
+ protected:
+  TablePortTest() {
+    port->view = &ownView;
+    ownView.setPort(port);
+    ownView.setMaxPlayers(2);
+  }
+  std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
+  MainView ownView;
+};
+
+TEST_F(TablePortTest, AViewHandedAPortAsksItWhoTheUserIs) {
+  ownView.createPlayerMap({seatRecord(0, kMe, "Me"), seatRecord(1, kPortsUser, "Pat")});
+  ASSERT_NE(ownView.getPlayerInfo(kMe), nullptr);
+  ASSERT_NE(ownView.getPlayerInfo(kPortsUser), nullptr);
+  // The hub says kMe is the user; the view's port says otherwise.
+  EXPECT_EQ(ownView.getPlayerInfo(kPortsUser)->getType(), Player::TYPE_MINE);
+  EXPECT_EQ(ownView.getPlayerInfo(kMe)->getType(), Player::TYPE_OTHER);
+}
+
+TEST_F(TablePortTest, TheScreensOfAViewAskItsPort) {
+  plat::Scene* scene = GameScene::createScene(&ownView);
+  auto* tableScene = dynamic_cast<GameScene*>(plat::screen::mainLayerOf(scene));
+  ASSERT_NE(tableScene, nullptr);
+  EXPECT_EQ(tableScene->port().get(), port);
+
+  GamePlayLayer* layer = GamePlayLayer::createLayer(&ownView);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->port().get(), port);
+  SlidingMenu* menu = SlidingMenu::createLayer(&ownView);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->port().get(), port);
+
+  EXPECT_EQ(ResultScene::moneyText(2400, ownView.port()), "port:2400");
+}
+
+TEST_F(TablePortTest, TheLeaveButtonLeavesThePortsTableNotTheHubs) {
+  GamePlayLayer* layer = GamePlayLayer::createLayer(&ownView);
+  ASSERT_NE(layer, nullptr);
+  plat::RefPtr<plat::Node> button(plat::Node::create());
+  plat::Label* label = plat::Label::createWithSystemFont(GamePlayLayer::kLeaveTableText, "Arial", 12);
+  button->addChild(label, 0, GamePlayLayer::kStartLeaveLabelTag);
+  ownView.setTableId("port-table");
+
+  layer->tableButtonEvent(button.get(), plat::Widget::TouchEventType::ENDED);
+
+  EXPECT_EQ(port->left, std::vector<std::string>{"port-table"});
+  EXPECT_EQ(port->mainScenes, 1);
+  EXPECT_TRUE(tableHub().leftTables.empty());
+}
+
+TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
+  MainView plain;
+  EXPECT_EQ(plain.port().get(), hub->tablePort().lock());
+  ASSERT_NE(plain.port().get(), nullptr);
+  // With the hub gone its port goes too: nothing is asked.
+  endHub();
+  EXPECT_EQ(plain.port().get(), nullptr);
+  EXPECT_EQ(ResultScene::moneyText(2400), "2400");
+}
+
+TEST_F(TablePortTest, AHandedPortIsHeldWeakly) {
+  TablePortRef ref(port);
+  std::weak_ptr<TablePort> passedOn = ref.handle();
+  EXPECT_EQ(ref.get(), port);
+  port.reset();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_TRUE(passedOn.expired());
+  // A port handed in and gone does not fall back on the installed one.
+  EXPECT_EQ(ownView.port().get(), nullptr);
+}
+
+}  // namespace
