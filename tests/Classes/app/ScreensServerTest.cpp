@@ -35,6 +35,31 @@ constexpr const char* kScenario =
     "{\"table\": {\"seed\": 11, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
     " \"turn_timeout_ms\": 60000}}";
 
+// Notes in which frame after the tap the lobby's "Connecting to table ..."
+// first shows. It looks from the scheduler, which runs after the frame's
+// actions (that make the label) and before its main-thread queue: a table
+// that is already in when that frame comes replaces the lobby at the end of
+// the same frame, so a look after the frame could miss the label for good.
+class ConnectingLabelWatch {
+ public:
+  explicit ConnectingLabelWatch(testsupport::EngineDriver& engine) {
+    plat::Scheduler::getInstance()->schedule(this, kKey, [this, &engine](float) {
+      if (framesAfterTap_ < 0) return;
+      ++framesAfterTap_;
+      if (shownIn_ < 0 && engine.findLabel(MainScene::kConnectingText)) shownIn_ = framesAfterTap_;
+    }, 0);
+  }
+  ~ConnectingLabelWatch() { plat::Scheduler::getInstance()->unschedule(this, kKey); }
+  void tapped() { framesAfterTap_ = 0; }
+  // The frame after the tap's is 1; -1 while not shown.
+  int shownIn() const { return shownIn_; }
+
+ private:
+  static constexpr const char* kKey = "connecting label watch";
+  int framesAfterTap_ = -1;
+  int shownIn_ = -1;
+};
+
 class ScreensServerTest : public screentest::ScreensFixture {
  protected:
   void storeGuest() {
@@ -69,44 +94,23 @@ class ScreensServerTest : public screentest::ScreensFixture {
     }));
     engine->advanceMs(1000);
   }
+  // Taps the lobby's classic button; the watch counts frames from here.
+  void tapClassic(ConnectingLabelWatch& label) {
+    plat::Node* classic = playButton("classic");
+    ASSERT_NE(classic, nullptr);
+    engine->tapNode(classic);
+    label.tapped();
+  }
   bool sent(const std::string& ns) {
     const std::vector<std::string> all = requestsSent();
     return std::find(all.begin(), all.end(), ns) != all.end();
   }
 };
 
-// Notes in which frame after the tap the lobby's "Connecting to table ..."
-// first shows. It looks from the scheduler, which runs after the frame's
-// actions (that make the label) and before its main-thread queue: a table
-// that is already in when that frame comes replaces the lobby at the end of
-// the same frame, so a look after the frame could miss the label for good.
-class ConnectingLabelWatch {
- public:
-  explicit ConnectingLabelWatch(testsupport::EngineDriver& engine) {
-    plat::Scheduler::getInstance()->schedule(this, kKey, [this, &engine](float) {
-      if (framesAfterTap_ < 0) return;
-      ++framesAfterTap_;
-      if (shownIn_ < 0 && engine.findLabel(MainScene::kConnectingText)) shownIn_ = framesAfterTap_;
-    }, 0);
-  }
-  ~ConnectingLabelWatch() { plat::Scheduler::getInstance()->unschedule(this, kKey); }
-  void tapped() { framesAfterTap_ = 0; }
-  // The frame after the tap's is 1; -1 while not shown.
-  int shownIn() const { return shownIn_; }
-
- private:
-  static constexpr const char* kKey = "connecting label watch";
-  int framesAfterTap_ = -1;
-  int shownIn_ = -1;
-};
-
 TEST_F(ScreensServerTest, AStoredGuestGoesFromTheSplashThroughTheLobbyToATable) {
   toTheLobby();
-  plat::Node* classic = playButton("classic");
-  ASSERT_NE(classic, nullptr);
   ConnectingLabelWatch label(*engine);
-  engine->tapNode(classic);
-  label.tapped();
+  tapClassic(label);
   // The label comes with the frame after the tap's.
   EXPECT_TRUE(framesUntil([&] { return label.shownIn() >= 0; }));
   EXPECT_EQ(label.shownIn(), 1);
@@ -121,11 +125,8 @@ TEST_F(ScreensServerTest, AStoredGuestGoesFromTheSplashThroughTheLobbyToATable) 
 // the frame after the tap, which then makes the label and shows the table.
 TEST_F(ScreensServerTest, TheConnectingLabelShowsAlsoInTheFrameThatBringsTheTable) {
   toTheLobby();
-  plat::Node* classic = playButton("classic");
-  ASSERT_NE(classic, nullptr);
   ConnectingLabelWatch label(*engine);
-  engine->tapNode(classic);
-  label.tapped();
+  tapClassic(label);
   // Nothing of the main thread runs meanwhile; the XMPP thread queues a push
   // for it before it acknowledges the push.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
