@@ -61,6 +61,9 @@ void UserDefault::load() {
     else if (v.IsString())
       values_[key] = std::string(v.GetString(), v.GetStringLength());
   }
+  // A flush that would write these very bytes again has nothing to do: a
+  // launch that changes nothing costs no durable rewrite.
+  written_ = std::move(text);
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {

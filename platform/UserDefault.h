@@ -45,7 +45,7 @@ class UserDefault {
   std::string path_;
   std::map<std::string, Value> values_;
   std::mutex flushMutex_;  // one flush at a time; guards written_
-  std::string written_;    // the text of the last successful flush
+  std::string written_;    // the text on disk: last flushed, or loaded
 };
 
 }  // namespace plat

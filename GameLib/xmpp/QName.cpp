@@ -136,15 +136,6 @@ QName::QName(const std::string& merged) {
   }
 }
 
-QName::QName(const QName& other) : data_(other.data_) { data_->AddRef(); }
-
-QName& QName::operator=(const QName& other) {
-  other.data_->AddRef();  // first, so self-assignment is safe
-  data_->Release();
-  data_ = other.data_;
-  return *this;
-}
-
 QName QName::Lookup(std::string_view ns, std::string_view local) {
   return QName(Find(false, ns, local));
 }

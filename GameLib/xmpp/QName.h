@@ -40,8 +40,13 @@ class QName {
   QName(bool add, const std::string& ns, const std::string& local);
   QName(const std::string& ns, const char* local);
   explicit QName(const std::string& merged);
-  QName(const QName& other);
-  QName& operator=(const QName& other);
+  QName(const QName& other) : data_(other.data_) { data_->AddRef(); }
+  QName& operator=(const QName& other) {
+    other.data_->AddRef();  // first, so self-assignment is safe
+    data_->Release();
+    data_ = other.data_;
+    return *this;
+  }
   // (Null only in a name whose reference was handed over; see HandOver.)
   ~QName() {
     if (data_) data_->Release();

@@ -71,8 +71,9 @@ XmlParser::ParseContext::ParseContext(XmlParser* parser)
 
 XmlParser::ParseContext::~ParseContext() = default;
 
-inline QName XmlParser::ParseContext::LookUp(uint64_t binding, const std::string& ns,
-                                             const char* local, size_t len) {
+// Inlined into each caller: one call less per name read.
+inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(
+    uint64_t binding, const std::string& ns, const char* local, size_t len) {
   const std::string_view localPart(local, len);
   if (len == 0 || len > sizeof(CachedName::local)) {
     QName::Data* interned = QName::FindInterned(ns, localPart);
@@ -85,18 +86,18 @@ inline QName XmlParser::ParseContext::LookUp(uint64_t binding, const std::string
                         static_cast<unsigned char>(local[len - 1]) * 0x27D4EB2Fu ^
                         static_cast<uint32_t>(binding) * 0x165667B1u;
   CachedName& entry = names_[(hash >> 24) % kCachedNames];
-  if (entry.binding == binding && entry.len == len) {
-    if (SameBytes(entry.local, local, len)) {
-      if (entry.interned) return QName::ShareInterned(entry.interned);
-      if (entry.interned_count == QName::InternedCount()) return QName::NotInterned(ns, localPart);
-    }
+  if (entry.binding == binding && entry.len == len && SameBytes(entry.local, local, len) &&
+      (entry.interned || entry.interned_count == QName::InternedCount())) {
+    return entry.name;
   }
   entry.binding = binding;
   entry.len = static_cast<uint32_t>(len);
   std::memcpy(entry.local, local, len);
   entry.interned_count = QName::InternedCount();  // before the probe, to stay on the safe side
-  entry.interned = QName::FindInterned(ns, localPart);
-  return entry.interned ? QName::ShareInterned(entry.interned) : QName::NotInterned(ns, localPart);
+  QName::Data* interned = QName::FindInterned(ns, localPart);
+  entry.interned = interned != nullptr;
+  entry.name = interned ? QName::ShareInterned(interned) : QName::NotInterned(ns, localPart);
+  return entry.name;
 }
 
 QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {

@@ -78,14 +78,16 @@ class XmlParser {
 
    private:
     // Recent look-ups by namespace binding and local part, so a name seen
-    // before costs one comparison instead of a probe of the name table.
-    // Entries keep only interned data (which lives for ever) or the fact that
-    // the table lacked the name when it held that many names.
+    // before costs one comparison instead of a probe of the name table. An
+    // entry shares the interned name, or holds the heap name made the first
+    // time the table lacked it (while the table still holds that many names),
+    // so an unknown name read again costs no allocation either.
     struct CachedName {
       uint64_t binding = 0;  // 0: unused
       uint32_t interned_count = 0;
-      QName::Data* interned = nullptr;
       uint32_t len = 0;
+      QName name;
+      bool interned = false;
       char local[28];  // longer local parts are not cached
     };
     static constexpr size_t kCachedNames = 128;

@@ -92,10 +92,13 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
 
   // What the names need beyond that is declared here: the declarations the
   // stack gains from now on.
+  // (An attribute in no namespace never takes a prefix: most attributes
+  // cost no look-up here or below.)
   const size_t firstNew = xmlns_->DeclarationCount();
   xmlns_->AddNewPrefix(element->Name().Namespace(), false);
-  for (const XmlAttr* attr = element->FirstAttr(); attr; attr = attr->NextAttr())
-    xmlns_->AddNewPrefix(attr->Name().Namespace(), true);
+  for (const XmlAttr* attr = element->FirstAttr(); attr; attr = attr->NextAttr()) {
+    if (!attr->Name().Namespace().empty()) xmlns_->AddNewPrefix(attr->Name().Namespace(), true);
+  }
   const size_t endNew = xmlns_->DeclarationCount();
 
   out_.push_back('<');
@@ -104,7 +107,11 @@ void XmlPrinterImpl::PrintElement(const XmlElement* element) {
   const size_t nameLength = out_.size() - nameAt;
   for (const XmlAttr* attr = element->FirstAttr(); attr; attr = attr->NextAttr()) {
     out_.push_back(' ');
-    xmlns_->AppendQName(&out_, attr->Name(), true);
+    if (attr->Name().Namespace().empty()) {
+      out_.append(attr->Name().LocalPart());
+    } else {
+      xmlns_->AppendQName(&out_, attr->Name(), true);
+    }
     out_.append("=\"", 2);
     PrintEscaped(attr->Value(), true);
     out_.push_back('"');

@@ -79,18 +79,16 @@ int main(int argc, char** argv) {
   std::printf("tivoka headless host\n");
   std::printf("  writable folder : %s\n", files->getWritablePath().c_str());
 
-  // The first write tells whether the folder can hold the game's state: a
-  // run that could not keep it stops here.
-  int launches = store->getIntegerForKey("host_launch_count", 0) + 1;
-  store->setIntegerForKey("host_launch_count", launches);
+  // On a new folder the first write, the store's, tells whether the folder
+  // can hold the game's state: a run that could not keep it stops here. A
+  // store already there and unchanged is not written again.
   if (!store->flush()) {
     std::printf("  FAILED          : %s\nFAILED\n", host::writeFailureText().c_str());
     return 1;
   }
-  std::printf("  settings store  : %s (launch %d)\n", store->filePath().c_str(), launches);
+  std::printf("  settings store  : %s\n", store->filePath().c_str());
 
-  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "HOST", "host started, launch %d",
-                                      launches);
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "HOST", "host started");
   std::printf("  daily log file  : %s\n", zorva::Log::getInstance()->getLogFileName().c_str());
 
   host::installJavaSide();

@@ -165,6 +165,17 @@ TEST(UserDefaultTest, AFlushOfWhatWasLastWrittenLeavesTheFileAlone) {
   EXPECT_NE(changed.st_ino, first.st_ino);
   UserDefault::destroyInstance();
   EXPECT_EQ(UserDefault::getInstance()->getStringForKey("k"), "w");
+  // After a restart the loaded store is what is on disk: flushing it as it
+  // came writes nothing, a change is written.
+  EXPECT_TRUE(UserDefault::getInstance()->flush());
+  struct stat reloaded;
+  ASSERT_EQ(::stat(UserDefault::getInstance()->filePath().c_str(), &reloaded), 0);
+  EXPECT_EQ(reloaded.st_ino, changed.st_ino);
+  UserDefault::getInstance()->setBoolForKey("b", true);
+  EXPECT_TRUE(UserDefault::getInstance()->flush());
+  UserDefault::destroyInstance();
+  EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("b", false));
+  EXPECT_EQ(UserDefault::getInstance()->getStringForKey("k"), "w");
 }
 
 TEST(UserDefaultTest, CorruptStoreStartsEmpty) {

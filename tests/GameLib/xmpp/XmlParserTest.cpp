@@ -268,7 +268,8 @@ TEST(XmppStanzaParserTest, SizeLimitIsExactWhateverTheChunking) {
 }
 
 // Every element and attribute of a stanza holds one reference to its name,
-// and the stanza's end gives them all back.
+// and the stanza's end gives them all back; the parser keeps one of each
+// name it has read until it goes.
 TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
   struct Counting : XmppStanzaParseHandler {
     void StartStream(const XmlElement*) override {}
@@ -282,27 +283,32 @@ TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
   } handler;
   const int32_t iqBefore = QN_IQ.RefCountForTesting();
   const int32_t idBefore = QN_ID.RefCountForTesting();
-  XmppStanzaParser parser(&handler);
-  const std::string stream = kStreamOpen + "<iq id='1'><iq id='2'/><iq id='3'/></iq><iq/>";
-  ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
-  EXPECT_EQ((std::vector<int32_t>{iqBefore + 3, iqBefore + 1}), handler.iq_during);
-  EXPECT_EQ((std::vector<int32_t>{idBefore + 3, idBefore}), handler.id_during);
+  {
+    XmppStanzaParser parser(&handler);
+    const std::string stream = kStreamOpen + "<iq id='1'><iq id='2'/><iq id='3'/></iq><iq/>";
+    ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
+    EXPECT_EQ((std::vector<int32_t>{iqBefore + 1 + 3, iqBefore + 1 + 1}), handler.iq_during);
+    EXPECT_EQ((std::vector<int32_t>{idBefore + 1 + 3, idBefore + 1}), handler.id_during);
+    EXPECT_EQ(iqBefore + 1, QN_IQ.RefCountForTesting());
+    EXPECT_EQ(idBefore + 1, QN_ID.RefCountForTesting());
+  }
   EXPECT_EQ(iqBefore, QN_IQ.RefCountForTesting());
   EXPECT_EQ(idBefore, QN_ID.RefCountForTesting());
 }
 
 TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
   RecordingParseHandler handler;
-  XmlParser parser(&handler);
+  auto parser = std::make_unique<XmlParser>(&handler);
   auto feed = [&](const std::string& text) {
-    ASSERT_TRUE(parser.Parse(text.data(), text.size(), false));
+    ASSERT_TRUE(parser->Parse(text.data(), text.size(), false));
   };
-  // A name the table lacks is a heap name of its own each time.
+  // A name the table lacks is made on the heap once; the parser hands the
+  // same one out again (the two read and the parser's own reference).
   feed("<r xmlns='urn:tivoka:test:late'><late/><late/>");
   ASSERT_EQ(3u, handler.resolved.size());
   EXPECT_FALSE(handler.resolved[1].IsInternedForTesting());
-  EXPECT_EQ(1, handler.resolved[1].RefCountForTesting());
-  EXPECT_EQ(1, handler.resolved[2].RefCountForTesting());
+  EXPECT_EQ(3, handler.resolved[1].RefCountForTesting());
+  EXPECT_EQ(3, handler.resolved[2].RefCountForTesting());
   EXPECT_EQ(handler.resolved[1], handler.resolved[2]);
 
   // Once the table has it, the parser finds it there.
@@ -324,6 +330,20 @@ TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
                                       "{urn:1}late", "{urn:2}e", "{urn:2}late", "{urn:1}e",
                                       "{urn:1}late"}),
             names);
+}
+
+TEST(XmlParserTest, AParserGivesBackTheUnknownNamesItKeeps) {
+  RecordingParseHandler handler;
+  auto parser = std::make_unique<XmlParser>(&handler);
+  const std::string text = "<unknown xmlns='urn:tivoka:test:kept'/>";
+  ASSERT_TRUE(parser->Parse(text.data(), text.size(), false));
+  ASSERT_EQ(1u, handler.resolved.size());
+  const QName kept = handler.resolved[0];
+  handler.resolved.clear();
+  EXPECT_FALSE(kept.IsInternedForTesting());
+  EXPECT_EQ(2, kept.RefCountForTesting());
+  parser.reset();
+  EXPECT_EQ(1, kept.RefCountForTesting());
 }
 
 TEST(XmlParserTest, NamespaceResolution) {
