@@ -95,6 +95,12 @@ void BM_DrawTable(benchmark::State& state) {
   }
 }
 
+// The main thread's share of a snapshot the host makes off its loop.
+void BM_TakeDownTable(benchmark::State& state) {
+  if (!check(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(plat::takeRunningScene());
+}
+
 void BM_DrawTableAndWritePng(benchmark::State& state) {
   if (!check(state)) return;
   const std::string path = table().home.path() + "ours.png";
@@ -148,6 +154,7 @@ int main(int argc, char** argv) {
       static_cast<int>(args.size()), args.data(), benchsupport::Clock::kCpu,
       {{"BM_DrawTable", BM_DrawTable},
        {"BM_DrawTableAndWritePng", BM_DrawTableAndWritePng},
+       {"BM_TakeDownTable", BM_TakeDownTable},
        {"BM_DrawTableCairo", BM_DrawTableCairo},
        {"BM_DrawTableAndWritePngCairo", BM_DrawTableAndWritePngCairo}},
       [](const benchsupport::Times& times) {
@@ -157,6 +164,8 @@ int main(int argc, char** argv) {
         if (draw > 0 && png > 0)
           std::printf("  ours : drawing %.1f ms (aim: at most 10), drawing and PNG %.1f ms (aim: at most 30)\n", draw,
                       png);
+        if (const double taken = ms(times, "BM_TakeDownTable"); taken > 0)
+          std::printf("  ours : taking the scene down for another thread to draw %.1f ms\n", taken);
         if (cairoDraw > 0 && cairoPng > 0)
           std::printf("  cairo: drawing %.1f ms, drawing and PNG %.1f ms\n", cairoDraw, cairoPng);
         if (draw > 0 && cairoDraw > 0)

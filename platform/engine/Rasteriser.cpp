@@ -659,6 +659,44 @@ NineSliceEdges nineSliceEdges(const Rect& source, const Insets& insets, const Re
                         {dest.getMaxY(), dest.getMaxY() - dt, dest.getMinY() + db, dest.getMinY()}};
 }
 
+// The node and its subtree drawn where it sits on screen.
+void visitWhereItSits(Node* node, Renderer& renderer) {
+  if (!node) return;
+  Node* parent = node->getParent();
+  AffineTransform parentWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+  // What the parents hand down, as their visit would.
+  DrawState state;
+  std::vector<const Node*> chain;
+  for (const Node* p = parent; p; p = p->getParent()) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Node* p = *it;
+    if (!p->isVisible()) return;
+    DrawState mine = p->childState(state);
+    state.opacity = p->isCascadeOpacityEnabled() ? mine.opacity : 1.0f;
+    state.color = p->isCascadeColorEnabled() ? mine.color : Color3B::WHITE;
+  }
+  node->visit(renderer, parentWorld, state);
+}
+
+// Design points (y up) to canvas pixels (y down).
+AffineTransform flipOf(int height) { return AffineTransform{1, 0, 0, -1, 0, static_cast<float>(height)}; }
+
+// A text call's glyph pictures, outline first, painted at the canvas's
+// pixels per point: each handed to `use` with its box in the label's space
+// and its colour (one reference, use's).
+template <class Use>
+void paintText(const AffineTransform& canvas, const TextBlock& block, const Color4F& color, float outlineWidth,
+               const Color4F& outline, Use use) {
+  if (block.lines.empty()) return;
+  const float scale = std::max(1.0f, std::sqrt(std::fabs(canvas.a * canvas.d - canvas.b * canvas.c)));
+  auto paintWith = [&](float widen, const Color4F& c) {
+    Rect box;
+    if (Image* glyphs = TextPainter::getInstance()->paint(block, scale, widen, &box)) use(glyphs, box, c);
+  };
+  if (outlineWidth > 0) paintWith(outlineWidth, outline);
+  paintWith(0, color);
+}
+
 }  // namespace
 
 std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& insets, const Rect& dest) {
@@ -677,7 +715,7 @@ std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& inse
 
 Rasteriser::Rasteriser(int width, int height, const Color4F& clear)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
-  flip_ = AffineTransform{1, 0, 0, -1, 0, static_cast<float>(height_)};
+  flip_ = flipOf(height_);
   rgba_.swap(spareCanvas());
   const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   rgba_.resize(pixels);
@@ -689,23 +727,7 @@ Rasteriser::~Rasteriser() {
   if (rgba_.capacity() > spare.capacity()) spare.swap(rgba_);
 }
 
-void Rasteriser::drawNode(Node* node) {
-  if (!node) return;
-  Node* parent = node->getParent();
-  AffineTransform parentWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
-  // What the parents hand down, as their visit would.
-  DrawState state;
-  std::vector<const Node*> chain;
-  for (const Node* p = parent; p; p = p->getParent()) chain.push_back(p);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Node* p = *it;
-    if (!p->isVisible()) return;
-    DrawState mine = p->childState(state);
-    state.opacity = p->isCascadeOpacityEnabled() ? mine.opacity : 1.0f;
-    state.color = p->isCascadeColorEnabled() ? mine.color : Color3B::WHITE;
-  }
-  node->visit(*this, parentWorld, state);
-}
+void Rasteriser::drawNode(Node* node) { visitWhereItSits(node, *this); }
 
 Image* Rasteriser::toImage() const {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
@@ -1009,19 +1031,11 @@ void Rasteriser::drawSegment(const AffineTransform& t, const Vec2& from, const V
 
 void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color,
                           float outlineWidth, const Color4F& outline) {
-  if (block.lines.empty()) return;
-  const AffineTransform canvas = canvasOf(t);
-  const float scale = std::max(1.0f, std::sqrt(std::fabs(canvas.a * canvas.d - canvas.b * canvas.c)));
-  auto paintWith = [&](float widen, const Color4F& c) {
-    Rect box;
-    Image* glyphs = TextPainter::getInstance()->paint(block, scale, widen, &box);
-    if (!glyphs) return;
+  paintText(canvasOf(t), block, color, outlineWidth, outline, [&](Image* glyphs, const Rect& box, const Color4F& c) {
     drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, false,
                 nullptr);
     glyphs->release();
-  };
-  if (outlineWidth > 0) paintWith(outlineWidth, outline);
-  paintWith(0, color);
+  });
 }
 
 
@@ -1102,11 +1116,115 @@ void Rasteriser::endStencil(bool inverted) {
 
 void Rasteriser::popStencil() { popMask('s'); }
 
+// --- draw lists
+
+DrawList::DrawList(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
+
+DrawList::~DrawList() {
+  for (Image* image : held_) image->release();
+}
+
+void DrawList::takeNode(Node* node) { visitWhereItSits(node, *this); }
+
+Image* DrawList::render() const {
+  Rasteriser r(width_, height_);
+  for (const auto& call : calls_) call(r);
+  return r.toImage();
+}
+
+const Image* DrawList::hold(const Image& image) {
+  Image* mine = const_cast<Image*>(&image);
+  mine->retain();
+  held_.push_back(mine);
+  return mine;
+}
+
+void DrawList::fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) {
+  calls_.emplace_back([=](Rasteriser& r) { r.fillRect(t, rect, color); });
+}
+
+void DrawList::fillGradient(const AffineTransform& t, const Rect& rect, const Color4F& from, const Color4F& to,
+                            const Vec2& direction) {
+  calls_.emplace_back([=](Rasteriser& r) { r.fillGradient(t, rect, from, to, direction); });
+}
+
+void DrawList::drawImage(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
+                         const Color4F& tint, bool flipX, bool flipY) {
+  const Image* held = hold(image);
+  calls_.emplace_back([=](Rasteriser& r) { r.drawImage(t, *held, source, dest, tint, flipX, flipY); });
+}
+
+void DrawList::drawNineSlice(const AffineTransform& t, const Image& image, const Rect& source, const Insets& insets,
+                             const Rect& dest, const Color4F& tint) {
+  const Image* held = hold(image);
+  calls_.emplace_back([=](Rasteriser& r) { r.drawNineSlice(t, *held, source, insets, dest, tint); });
+}
+
+void DrawList::drawPolygon(const AffineTransform& t, const std::vector<Vec2>& points, const Color4F& fill,
+                           float borderWidth, const Color4F& border) {
+  calls_.emplace_back([=](Rasteriser& r) { r.drawPolygon(t, points, fill, borderWidth, border); });
+}
+
+void DrawList::drawSegment(const AffineTransform& t, const Vec2& from, const Vec2& to, float radius,
+                           const Color4F& color) {
+  calls_.emplace_back([=](Rasteriser& r) { r.drawSegment(t, from, to, radius, color); });
+}
+
+void DrawList::drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color, float outlineWidth,
+                        const Color4F& outline) {
+  // Painted now, at the scale the canvas will give it.
+  paintText(flipOf(height_).concat(t), block, color, outlineWidth, outline,
+            [&](Image* glyphs, const Rect& box, const Color4F& c) {
+              held_.push_back(glyphs);
+              calls_.emplace_back([=](Rasteriser& r) {
+                r.drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false,
+                              false, nullptr);
+              });
+            });
+}
+
+void DrawList::pushClip(const AffineTransform& t, const std::vector<Vec2>& polygon) {
+  calls_.emplace_back([=](Rasteriser& r) { r.pushClip(t, polygon); });
+}
+
+void DrawList::popClip() {
+  calls_.emplace_back([](Rasteriser& r) { r.popClip(); });
+}
+
+void DrawList::beginStencil(float alphaThreshold) {
+  calls_.emplace_back([=](Rasteriser& r) { r.beginStencil(alphaThreshold); });
+}
+
+void DrawList::endStencil(bool inverted) {
+  calls_.emplace_back([=](Rasteriser& r) { r.endStencil(inverted); });
+}
+
+void DrawList::popStencil() {
+  calls_.emplace_back([](Rasteriser& r) { r.popStencil(); });
+}
+
 // --- whole scenes
 
+namespace {
+
+// The canvas of the visible size.
+std::pair<int, int> visibleCanvas() {
+  const Size size = Director::getInstance()->getVisibleSize();
+  return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
+}  // namespace
+
+std::unique_ptr<DrawList> takeRunningScene() {
+  const auto [width, height] = visibleCanvas();
+  auto list = std::make_unique<DrawList>(width, height);
+  list->takeNode(Director::getInstance()->getRunningScene());
+  return list;
+}
+
 Image* renderNode(Node* node) {
-  Size size = Director::getInstance()->getVisibleSize();
-  Rasteriser r(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+  const auto [width, height] = visibleCanvas();
+  Rasteriser r(width, height);
   r.drawNode(node);
   return r.toImage();
 }

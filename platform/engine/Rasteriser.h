@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +68,7 @@ class Rasteriser : public Renderer {
   void popStencil() override;
 
  private:
+  friend class DrawList;
   struct PixelBox {
     int x0, x1, y0, y1;  // inclusive; empty when x0 > x1 or y0 > y1
     bool empty() const { return x0 > x1 || y0 > y1; }
@@ -117,6 +120,54 @@ class Rasteriser : public Renderer {
   std::vector<std::pair<const Image*, std::vector<float>>> premultiplied_;
 };
 
+// What a node tree draws, taken down on the main thread so that the picture
+// of that moment can be made on another: each call with its arguments, the
+// pictures it draws held (one reference each) and its text painted into
+// glyph pictures as the call comes, since fonts, textures and nodes are the
+// main thread's. Made and let go on the main thread; drawing it reads the
+// list alone, so any thread may do that meanwhile, and it gives the pixels
+// the rasteriser gives the tree.
+class DrawList : public Renderer {
+ public:
+  DrawList(int width, int height);
+  ~DrawList() override;
+  DrawList(const DrawList&) = delete;
+  DrawList& operator=(const DrawList&) = delete;
+
+  // Takes down the node and its subtree where it sits on screen.
+  void takeNode(Node* node);
+  // The calls drawn on a fresh canvas (one reference, the caller's).
+  Image* render() const;
+
+  void fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) override;
+  void fillGradient(const AffineTransform& t, const Rect& rect, const Color4F& from, const Color4F& to,
+                    const Vec2& direction) override;
+  void drawImage(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
+                 const Color4F& tint, bool flipX, bool flipY) override;
+  void drawNineSlice(const AffineTransform& t, const Image& image, const Rect& source, const Insets& insets,
+                     const Rect& dest, const Color4F& tint) override;
+  void drawPolygon(const AffineTransform& t, const std::vector<Vec2>& points, const Color4F& fill,
+                   float borderWidth, const Color4F& border) override;
+  void drawSegment(const AffineTransform& t, const Vec2& from, const Vec2& to, float radius,
+                   const Color4F& color) override;
+  void drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color, float outlineWidth,
+                const Color4F& outline) override;
+  void pushClip(const AffineTransform& t, const std::vector<Vec2>& polygon) override;
+  void popClip() override;
+  void beginStencil(float alphaThreshold) override;
+  void endStencil(bool inverted) override;
+  void popStencil() override;
+
+ private:
+  const Image* hold(const Image& image);
+
+  int width_, height_;
+  std::vector<std::function<void(Rasteriser&)>> calls_;
+  std::vector<Image*> held_;
+};
+
+// The running scene taken down at the visible size.
+std::unique_ptr<DrawList> takeRunningScene();
 // The running scene (black where nothing is drawn) at the visible size.
 Image* renderRunningScene();
 // A node drawn where it sits, on a canvas of the visible size.

@@ -51,6 +51,7 @@
 #include "platform/engine/ScreenQuery.h"
 #include "platform/host/AutoPlayer.h"
 #include "platform/host/HostSession.h"
+#include "platform/host/SnapshotWriter.h"
 #include "platform/host/TrickLog.h"
 
 namespace host {
@@ -123,7 +124,11 @@ class Driver {
   // Online the engine clock follows wall time (the server's timers are
   // real): it starts at the wall clock and each frame takes the time that
   // has really passed.
-  Driver(std::string snapshotFolder, bool wallTime) : snapshots_(std::move(snapshotFolder)), wallTime_(wallTime) {
+  //
+  // $TIVOKA_SNAPSHOT_LATCH names a file no picture is drawn before (tests
+  // hold the pictures back with it).
+  Driver(std::string snapshotFolder, bool wallTime)
+      : snapshots_(std::move(snapshotFolder)), wallTime_(wallTime), pictures_(latchFile()) {
     if (wallTime_) {
       plat::EngineClock::setMs(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
@@ -230,9 +235,10 @@ class Driver {
   bool isDue(const std::string& name) const {
     return std::any_of(due_.begin(), due_.end(), [&](const auto& due) { return due.second == name; });
   }
-  // Draws the snapshots whose time has come, but `held` not yet.
+  // Takes the snapshots whose time has come, but `held` not yet; false
+  // when one of them, or one taken before, could not be written.
   bool drawDue(const std::string& held = "") {
-    bool ok = true;
+    bool ok = report(pictures_.takeFinished());
     for (size_t i = 0; i < due_.size();) {
       if (due_[i].first > nowMs() || due_[i].second == held) {
         ++i;
@@ -243,22 +249,34 @@ class Driver {
     }
     return ok;
   }
+  // The scene as it is now, with the layout check's findings beside it.
+  // Online the picture is made while the game goes on, and a write that
+  // fails shows in a later call; the game's own clock stands still while
+  // it is made offline, so there the run waits for it.
   bool snapshot(const std::string& name) {
     plat::FileUtils::getInstance()->createDirectories(snapshots_, 0755);
-    const std::string path = snapshots_ + name + ".png";
-    const bool written = plat::writeRunningScenePng(path);
-    // The layout check's findings beside it, for a person and the tests.
-    const std::vector<std::string> findings = plat::checkRunningSceneLayout();
-    std::string text;
-    for (const std::string& finding : findings) text += finding + '\n';
-    const bool listed =
-        written && plat::FileUtils::getInstance()->writeFileAtomically(snapshots_ + name + ".layout.txt", text, 0644);
-    std::printf("  snapshot        : %s %s (%zu layout finding(s))\n", path.c_str(), written ? "written" : "NOT written",
-                findings.size());
-    return written && listed;
+    pictures_.add(plat::takeRunningScene(), snapshots_ + name + ".png", snapshots_ + name + ".layout.txt",
+                  plat::checkRunningSceneLayout());
+    return wallTime_ ? report(pictures_.takeFinished()) : finishSnapshots();
   }
+  // Waits for the pictures still being made; false when one could not be written.
+  bool finishSnapshots() { return report(pictures_.finish()); }
 
  private:
+  static std::string latchFile() {
+    const char* latch = std::getenv("TIVOKA_SNAPSHOT_LATCH");
+    return latch ? latch : "";
+  }
+  static bool report(const std::vector<SnapshotWriter::Done>& done) {
+    bool ok = true;
+    for (const SnapshotWriter::Done& d : done) {
+      std::printf("  snapshot        : %s %s (%zu layout finding(s))\n", d.path.c_str(),
+                  d.written ? "written" : "NOT written", d.findings);
+      ok = ok && d.written;
+    }
+    return ok;
+  }
+
   // Taps `node`'s middle once `since` (when it was first seen, -1 while
   // it is not) lies `afterMs` back.
   bool tapWhenShownFor(const plat::Node* node, const std::string& what, int64_t afterMs, int64_t& since) {
@@ -287,6 +305,7 @@ class Driver {
   int64_t shownSince_ = -1;
   int64_t labelShownSince_ = -1;
   int still_ = 0;
+  SnapshotWriter pictures_;
 };
 
 // What the session said of its end while a game ran: the requests that went
@@ -377,8 +396,10 @@ class GameRun {
     GamePlayLayer::setAppliedEventWatcher([this](GamePlayLayer& layer, const GameAnimation& event) {
       log_.onEvent(layer, event);
     });
-    const int status = online_ ? playOnline() : play();
+    int status = online_ ? playOnline() : play();
     GamePlayLayer::setAppliedEventWatcher(nullptr);
+    // The run ends once its pictures are written.
+    if (!driver_.finishSnapshots() && status == 0) status = fail(snapshotFault());
     if (const std::string why = writeLines(logPath_, log_.lines()); !why.empty()) {
       std::printf("  trick log       : NOT written (%s)\n", why.c_str());
       if (status == 0) std::printf("  FAILED          : the trick log could not be written\n");
@@ -395,6 +416,7 @@ class GameRun {
     std::printf("  FAILED          : %s (%s time %.1f s)\n", why.c_str(), online_ ? "wall" : "game",
                 driver_.elapsedMs() / 1000.0);
     driver_.snapshot("failure");
+    driver_.finishSnapshots();
     const std::vector<std::string>& lines = log_.lines();
     const size_t from = lines.size() > kLastLines ? lines.size() - kLastLines : 0;
     std::printf("  last trick lines:\n");

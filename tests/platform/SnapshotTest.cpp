@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
 
 #include "platform/engine/ClippingNode.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/DrawNode.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/ProgressTimer.h"
+#include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
@@ -129,4 +134,32 @@ TEST(SnapshotTest, MismatchWritesThePictureAndItsDifferences) {
   EXPECT_EQ(diff->pixelAt(100, 640 - 100), Color4B(255, 0, 0, 255));
   EXPECT_NE(diff->pixelAt(900, 20), Color4B(255, 0, 0, 255));
   EXPECT_NE(std::string(result.message()).find("pixels differ"), std::string::npos);
+}
+
+// A scene taken down on the main thread and drawn on another gives the
+// pixels the rasteriser gives it, though the scene has moved on and gone
+// by then.
+TEST(SnapshotTest, ASceneTakenDownIsDrawnOnAnotherThreadAsItWasWhenTaken) {
+  TestHome home;
+  EngineDriver engine;
+  engine.run(fixedScene());
+  RefPtr<Image> direct(renderRunningScene());
+  direct->release();
+  std::unique_ptr<DrawList> taken = takeRunningScene();
+  Node* layer = Director::getInstance()->getRunningScene()->getChildren()[1];
+  layer->getChildren()[1]->setPosition(300, 300);
+  layer->removeChild(layer->getChildren()[2]);
+  engine.run(Scene::create());
+  engine.frame(2);
+
+  Image* drawn = nullptr;
+  std::thread([&] { drawn = taken->render(); }).join();
+  ASSERT_NE(drawn, nullptr);
+  RefPtr<Image> later(drawn);
+  drawn->release();
+  ASSERT_EQ(later->getWidth(), direct->getWidth());
+  ASSERT_EQ(later->getHeight(), direct->getHeight());
+  const Image& a = *later;
+  const Image& b = *direct;
+  EXPECT_EQ(0, std::memcmp(a.getData(), b.getData(), static_cast<size_t>(a.getWidth()) * a.getHeight() * 4));
 }

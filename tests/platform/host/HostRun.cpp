@@ -34,8 +34,9 @@ struct Launch {
   std::vector<char*> envp;
   std::vector<char*> argp;
 
-  Launch(const std::vector<std::string>& args, const std::string& home) {
+  Launch(const std::vector<std::string>& args, const std::string& home, const std::vector<std::string>& extra = {}) {
     env = {"TIVOKA_HOME=" + home, "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), extra.begin(), extra.end());
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       if (entry.rfind("ASAN_", 0) == 0 || entry.rfind("UBSAN_", 0) == 0 || entry.rfind("LSAN_", 0) == 0)
@@ -53,7 +54,12 @@ struct Launch {
 }  // namespace
 
 HostRun runHost(const std::vector<std::string>& args, const std::string& home, const std::string& scratch) {
-  Launch launch(args, home);
+  return runHostWhile(args, home, scratch, {}, nullptr);
+}
+
+HostRun runHostWhile(const std::vector<std::string>& args, const std::string& home, const std::string& scratch,
+                     const std::vector<std::string>& env, const std::function<void()>& meanwhile) {
+  Launch launch(args, home, env);
   const std::string outFile = scratch + "out.txt";
   const std::string errFile = scratch + "err.txt";
   posix_spawn_file_actions_t actions;
@@ -63,6 +69,7 @@ HostRun runHost(const std::vector<std::string>& args, const std::string& home, c
   pid_t pid = -1;
   HostRun run;
   if (posix_spawn(&pid, launch.argp[0], &actions, nullptr, launch.argp.data(), launch.envp.data()) == 0) {
+    if (meanwhile) meanwhile();
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   }

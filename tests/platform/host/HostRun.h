@@ -2,6 +2,7 @@
 // folder of the test's own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct HostRun {
 // Runs the host with the arguments and its writable folder at `home`; its
 // output goes through files in `scratch`.
 HostRun runHost(const std::vector<std::string>& args, const std::string& home, const std::string& scratch);
+// The same with `env` ("NAME=value") added to its environment; `meanwhile`
+// runs while the host does, and the run is waited for once it returns.
+HostRun runHostWhile(const std::vector<std::string>& args, const std::string& home, const std::string& scratch,
+                     const std::vector<std::string>& env, const std::function<void()>& meanwhile);
 // The same with every file the host writes limited to `maxFileBytes` (a
 // write past it fails with "File too large", for any user, root too); its
 // output comes through pipes, which the limit does not touch.

@@ -5,12 +5,15 @@
 // that goes silent mid-game fails the run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,7 +42,8 @@ const char* const kLeave = "mcg:iq:leavetable";
 // table scenario and `tableKeys` in its table; the server is stopped after.
 class OnlineRunTest : public ::testing::Test {
  protected:
-  HostRun play(const std::string& tableKeys, const std::vector<std::string>& extra = {}) {
+  HostRun play(const std::string& tableKeys, const std::vector<std::string>& extra = {},
+               const std::vector<std::string>& env = {}, const std::function<void()>& meanwhile = nullptr) {
     GameServerOptions options;
     options.scenarioJson = hosttest::tableScenario(tableKeys);
     // The host's seed deals the server's game, as run.sh hands it to both.
@@ -49,7 +53,7 @@ class OnlineRunTest : public ::testing::Test {
     std::vector<std::string> args = hosttest::onlineArgs(*server_);
     args.insert(args.end(), {"--trick-log", scratch_.file("tricks.txt")});
     args.insert(args.end(), extra.begin(), extra.end());
-    HostRun run = runHost(args, home_, scratch_.path());
+    HostRun run = hosttest::runHostWhile(args, home_, scratch_.path(), env, meanwhile);
     server_->stop();
     return run;
   }
@@ -278,6 +282,36 @@ TEST_F(OnlineRunTest, ALinearHandIsPlayedByDragsAboveItToo) {
   EXPECT_TRUE(has(run.out, "my cards        : 3 thrown by drags (3 drag(s) made), 0 played by the server")) << run.out;
   EXPECT_EQ(3u, clientTricks(readWholeFile(scratch_.file("tricks.txt"))).size());
   EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/deal.png", "online_run_linear_deal"));
+}
+
+// The picture is made off the main loop: while the deal's picture is held
+// back, the game goes on and the first card is thrown; once it is let go
+// the picture is written, and it shows the deal as it was when it was due.
+TEST_F(OnlineRunTest, APictureBeingMadeHoldsUpNeitherTheTurnNorThePushes) {
+  const std::string latch = scratch_.file("let-go");
+  const std::string deal = home_ + "/snapshots/deal.png";
+  bool thrown = false;
+  bool heldBack = false;
+  const HostRun run = play("{\"hand_type\": \"linear\", \"max_tricks\": 3}", {"--snapshot-at", "deal"},
+                           {"TIVOKA_SNAPSHOT_LATCH=" + latch}, [&] {
+                             // The limit only ends a hung run.
+                             const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+                             while (!thrown && std::chrono::steady_clock::now() < limit) {
+                               for (const ServerLogEvent& e : server_->events("stanza"))
+                                 thrown = thrown || e.str("query_ns") == kThrow;
+                               if (!thrown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                             }
+                             heldBack = !exists(deal) && !exists(home_ + "/snapshots/deal.layout.txt");
+                             testsupport::writeWholeFile(latch, "");
+                           });
+  ASSERT_TRUE(server_->started()) << server_->error();
+  EXPECT_TRUE(thrown) << run.out;
+  EXPECT_TRUE(heldBack);
+  ASSERT_EQ(0, run.exitCode) << run.out << run.err;
+  for (const ServerLogEvent& e : server_->events("table")) EXPECT_NE("timeout", e.str("how")) << e.line();
+  EXPECT_TRUE(has(run.out, "/snapshots/deal.png written")) << run.out;
+  EXPECT_TRUE(exists(home_ + "/snapshots/deal.layout.txt"));
+  EXPECT_TRUE(testsupport::matchesStoredPicture(deal, "online_run_linear_deal"));
 }
 
 TEST_F(OnlineRunTest, AServerThatGoesSilentMidGameFailsTheRun) {
