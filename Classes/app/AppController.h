@@ -9,28 +9,27 @@
 //
 // Main thread only, except where a method says otherwise.
 //
-// Bodies live in one source file per group (each file's first lines say what
-// it holds):
+// The hub is the front: many members hand their work to a service the hub
+// owns (one copy of its state each; the hub's fields of the same names are
+// references into it). Members live in one source file per group (each
+// file's first lines say what it holds); where a service does the work, the
+// group's file holds the one-line hand-overs and the service its own files:
 //   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script
 //   AppControllerScenes.cpp      the top-level screen switches, offline play's start
-//   AppControllerLifecycle.cpp   background, foreground, connectivity
-//   AppControllerSession.cpp     sign-in, sign-out, reconnects
-//   AppControllerTable.cpp       the table relay and the model's requests
-//   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims)
+//   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
+//   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
+//   AppControllerTable.cpp       the table relay (state: TableSession.h); its requests -> TableRequests.{h,cpp}
+//   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
 //   AppControllerBotFailure.cpp  the offline bots' failure box
-//   AppControllerInvites.cpp     invitations, private tables, the active table
-//   AppControllerFriends.cpp     the friends list and presence
-//   AppControllerLeaderboard.cpp the friends' leaderboard
-//   AppControllerChat.cpp        the chat relay and predefined messages
-//   AppControllerChatArrival.cpp where each private message goes
-//   AppControllerAvatars.cpp     avatars and player cards
-//   AppControllerMoney.cpp       money, levels, the hourly bonus
-//   AppControllerShop.cpp        the shop relay
-//   AppControllerSharing.cpp     the invite-friends and redeem-code popups, shares
-//   AppControllerMessages.cpp    the message dialog and the server's messages
-//   AppControllerDeepLinks.cpp   deep links, the referral code, the support mail
-//   AppControllerUrlActions.cpp  the URL actions and the soft update
-//   AppControllerButtons.cpp     the lobby's play buttons and their pictures
+//   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
+//   AppControllerFriends.cpp     friends and presence, leaderboard, invite popups, shares -> Friends.{h,cpp}
+//   AppControllerChat.cpp        the chat relay, message arrival, predefined messages -> Chat.{h,cpp}
+//   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
+//   AppControllerMoney.cpp       money, levels, the hourly bonus         (state: Wallet.{h,cpp})
+//   AppControllerShop.cpp        the shop relay                          -> Shop.{h,cpp}
+//   AppControllerMessages.cpp    the message dialog, the server's messages -> Messages.{h,cpp}
+//   AppControllerDeepLinks.cpp   deep links, URL actions, the soft update, the support mail -> Links.{h,cpp}
+//   AppControllerButtons.cpp     the lobby's play buttons and their pictures -> PlayButtons.{h,cpp}
 //   AppControllerServices.cpp    the game configuration and the text services
 //   AppControllerScreens.cpp     the helpers screens reach through the hub
 //   AppControllerKit.cpp         the hub's calls into the UI kit
@@ -41,7 +40,9 @@
 //   resync asked by the table screen, a listener closing the table), so the
 //   hub never deletes them at once: they wait for the next frame (retire()).
 // - Answer callbacks find the hub, the current table and the running scene
-//   when they run, never through pointers taken when the request was made.
+//   when they run, never through pointers taken when the request was made;
+//   a service's callbacks hold a weak handle to it, so an answer after the
+//   hub is gone is dropped.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,17 @@
 #include <vector>
 
 #include "Classes/app/AppRecords.h"
+#include "Classes/app/Avatars.h"
+#include "Classes/app/Chat.h"
+#include "Classes/app/Friends.h"
+#include "Classes/app/Invites.h"
+#include "Classes/app/Lifecycle.h"
+#include "Classes/app/Links.h"
+#include "Classes/app/Messages.h"
+#include "Classes/app/PlayButtons.h"
+#include "Classes/app/Shop.h"
+#include "Classes/app/SignIn.h"
+#include "Classes/app/TableRequests.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
@@ -600,37 +612,55 @@ class AppController : public plat::Application,
   // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
   std::shared_ptr<TablePort> m_tablePort;
 
+  // The services call the hub's own helpers (listenOnce, startRequest).
+  friend class Invites;
+  friend class Lifecycle;
+  friend class Messages;
+  friend class SignIn;
+  friend class TableRequests;
+
  public:
   // --- fields (Part of the hub's record; see the Part groups above) ---
   bool m_isPushEnabled = true;
   bool m_isChatNotificationOn = true;
   bool m_isActivityNotificationOn = true;
-  std::vector<std::string> m_pdmsArray;
-  std::vector<std::string> m_localSavedPdms;
+  // The services the hub's members forward to; each owns its state, and the
+  // field names further down that are references are theirs.
+  const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
+  const std::shared_ptr<Chat> m_chat = std::make_shared<Chat>(*this);
+  const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
+  const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
+  const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
+  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
+  Lifecycle m_lifecycle{*this};
+  Shop m_shop{*this};
+  Links m_links{*this};
+  Friends m_friends{*this};
+  const std::shared_ptr<Messages> m_messages = std::make_shared<Messages>(*this);
+  std::vector<std::string>& m_pdmsArray = m_chat->pdms;
+  std::vector<std::string>& m_localSavedPdms = m_chat->savedPdms;
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
   bool m_isOfflineCrash = false;
-  int m_avatarSize = -1;
-  bool m_isInBackground = false;
-  bool m_isNetworkChangedInBackground = false;
+  int& m_avatarSize = m_avatars->size;
+  bool& m_isInBackground = m_lifecycle.inBackground;
+  bool& m_isNetworkChangedInBackground = m_lifecycle.networkChangedInBackground;
   bool m_successFlag = false;
   bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;
-  int m_activeTableJoinAttempts = 0;
-  // The table's state has been asked for again and not come yet.
-  bool m_tableStateAsked = false;
-  // Pushed table states refused in a row (none accepted in between).
-  int m_refusedTableStates = 0;
+  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
+  bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
+  int& m_refusedTableStates = m_tableRequests->refusedTableStates;
   std::string m_savedTableRefusal;
   // The user's money and level; the names below are its fields.
   Wallet m_wallet;
   std::string& m_money = m_wallet.money;
   std::string& m_moneyAfterDeduction = m_wallet.moneyAfterDeduction;
   std::string& m_level = m_wallet.level;
-  std::string m_lastEnteredText;
+  std::string& m_lastEnteredText = m_chat->lastEnteredText;
   std::string& m_maxLevels = m_wallet.maxLevels;
   std::string m_bonusText;
   std::string m_bonusText2;
@@ -639,35 +669,31 @@ class AppController : public plat::Application,
   std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
   double m_nextBonusTime = 0;
   plat::Size m_visibleSize;
-  std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>> m_leaderBoardList;
-  std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>> m_invitationList;
+  std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>>& m_leaderBoardList = m_friends.leaderboard;
+  std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>>& m_invitationList = m_invites->list;
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
-  std::map<std::string, std::string> m_urlMap;
-  std::map<std::string, std::string> m_deepLinkKeyValue;
-  std::unique_ptr<ProductAndOfferInfoStruct> m_productList;
+  std::map<std::string, std::string>& m_urlMap = m_links.urls;
+  std::map<std::string, std::string>& m_deepLinkKeyValue = m_links.pending;
+  std::unique_ptr<ProductAndOfferInfoStruct>& m_productList = m_shop.catalogue;
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
-  std::unique_ptr<CFriend> m_mineInfo;
-  std::unique_ptr<ChatSqliteHelper> m_chatSqliteHelper;
-  std::unique_ptr<InviteInfo> m_inviteInfo;
-  std::unique_ptr<SoftUpdateInfo> m_softUpdateInfo;
+  std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
+  std::unique_ptr<ChatSqliteHelper>& m_chatSqliteHelper = m_chat->store;
+  std::unique_ptr<InviteInfo>& m_inviteInfo = m_invites->info;
+  std::unique_ptr<SoftUpdateInfo>& m_softUpdateInfo = m_links.softUpdateInfo;
   GameInfo* m_gameInfo = nullptr;  // not owned
   void* m_data = nullptr;          // not owned
   std::unique_ptr<GameStuffStruct> m_gameStuff;
   // Only a context the hub made itself; the script manager owns the rest.
   std::unique_ptr<zorva::LuaHelper> m_luaHelper;
   std::string m_luaUrl;
-  std::vector<std::unique_ptr<ButtonOrderStruct>> m_buttonOrder;
-  std::vector<std::unique_ptr<ButtonOrderStruct>> m_pendingButtonOrder;
-  // Its number of entries counts the unpacked archives.
-  std::map<std::string, std::string> m_imagePathForKey;
-  // Card records the session is working on (they stay the hub's).
-  std::vector<std::unique_ptr<VCardInfoStrt>> m_pendingCards;
+  std::vector<std::unique_ptr<ButtonOrderStruct>>& m_buttonOrder = m_playButtons->order;
+  std::vector<std::unique_ptr<ButtonOrderStruct>>& m_pendingButtonOrder = m_playButtons->pending;
+  std::map<std::string, std::string>& m_imagePathForKey = m_playButtons->folders;
+  std::vector<std::unique_ptr<VCardInfoStrt>>& m_pendingCards = m_avatars->pendingCards;
 
-  // Automatic reconnects since the last session that stayed up; the engine
-  // clock when the last session opened (-1: none open).
-  int m_failedReconnects = 0;
-  int64_t m_sessionOpenedAtMs = -1;
+  int& m_failedReconnects = m_signIn->failedReconnects;
+  int64_t& m_sessionOpenedAtMs = m_signIn->sessionOpenedAtMs;
 
  private:
   std::vector<std::unique_ptr<Game>> m_retiredGames;

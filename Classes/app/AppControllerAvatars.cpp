@@ -1,328 +1,43 @@
-// Avatars and player cards: a sprite for a player id returned at once with
-// the picture the device has (or the default one, replaced in place once
-// the real picture is downloaded), the card requests behind it and their
-// answers, the guest's own card, and the social network's picture address.
-//
-// Why-notes:
-// - Avatar files are named from ids that come from the server (the table
-//   prefix and the JID node). A name that is not a plain file name gets the
-//   default picture: no file is touched and no card is asked for.
-// - A sprite waiting for its picture is held by the request's callback, so
-//   the web services release it on every path, also when they refuse the
-//   request and no callback ever comes.
-// - A card record stays the hub's while the session works on it: it is
-//   kept in the pending list, found again by its address when the answer
-//   comes, and dropped with the session (see dropPendingCards).
-#include <algorithm>
-#include <memory>
-#include <utility>
-
+// Avatars and player cards: the hub's avatar members, each handed to its
+// avatars service.
 #include "Classes/app/AppController.h"
-#include "Classes/app/HubInternal.h"
-#include "Classes/game/Game.h"
-#include "Classes/game/NetworkEvents.h"
-#include "Classes/lobby/MainScene.h"
-#include "Classes/table/GameScene.h"
-#include "Classes/table/MainView.h"
-#include "Classes/table/SpriteProperty.h"
-#include "Classes/ui/SpriteBase.h"
-#include "GameLib/services/web/JoinSplittedFile.h"
-#include "GameLib/services/web/ORequest.h"
-#include "GameLib/services/web/WebManager.h"
-#include "GameLib/talk/base/base64.h"
-#include "GameLib/talk/base/urlencode.h"
-#include "GameLib/tasks/ServerSettings.h"
-#include "GameLib/tasks/TaskManager.h"
-#include "GameLib/tasks/lobby/VcardTokenMessages.h"
-#include "GameLib/xmpp/XmppClientSettings.h"
-#include "GameLib/xmpp/session/CJabber.h"
-#include "GameLib/xmpp/session/Friend.h"
-#include "GameLib/xmpp/session/FriendStore.h"
-#include "platform/FileUtils.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefault.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/Texture2D.h"
-#include "platform/engine/TextureCache.h"
+#include "Classes/app/Avatars.h"
 
-namespace {
-
-constexpr const char* kTag = "APPCONTROLLER";
-constexpr uint32_t kAvatarTtlSec = 86400;
-constexpr int kSocialPictureSide = 200;
-const char* const kPictureExtensions[] = {".png", ".jpg", ".jpeg"};
-
-// Keeps a sprite alive while its picture downloads; the last copy releases it.
-std::shared_ptr<plat::Sprite> keepAlive(plat::Sprite* sprite) {
-  sprite->retain();
-  return std::shared_ptr<plat::Sprite>(sprite, [](plat::Sprite* held) { held->release(); });
-}
-
-// The response's bytes as a texture (autoreleased); null when they are not
-// a picture.
-plat::Texture2D* textureFrom(const zorva::OResponse& response) {
-  if (!response.data || response.data->empty()) return nullptr;
-  auto* image = new plat::Image();
-  plat::Texture2D* texture = nullptr;
-  if (image->initWithImageData(reinterpret_cast<const unsigned char*>(response.data->data()),
-                               response.data->size()))
-    texture = plat::Texture2D::createWithImage(image);
-  image->release();
-  return texture;
-}
-
-plat::Sprite* defaultAvatarSprite() {
-  if (plat::Sprite* sprite = SpriteBase::spriteWithKey(AppController::kDefaultAvatar)) return sprite;
-  if (plat::Sprite* sprite = plat::Sprite::create(AppController::kDefaultAvatar)) return sprite;
-  return plat::Sprite::create();
-}
-
-bool isPlainName(const std::string& name) { return zorva::JoinSplittedFile::isPlainFileName(name); }
-
-// The node of a player id, or the whole id when it is no address.
-std::string avatarNode(const buzz::Jid& jid, const std::string& id) {
-  return jid.IsValid() ? jid.node() : id;
-}
-
-std::string writable() { return plat::FileUtils::getInstance()->getWritablePath(); }
-
-}  // namespace
-
-std::string AppController::avatarTablePrefix() const {
-  if (!m_game || m_tableId.empty()) return std::string();
-  return m_tableId.substr(0, m_tableId.find('@'));
-}
+std::string AppController::avatarTablePrefix() const { return m_avatars->tablePrefix(); }
 
 bool AppController::avatarFileKey(const std::string& playerId, std::string* key) const {
-  const std::string prefix = avatarTablePrefix();
-  const std::string node = avatarNode(buzz::Jid(playerId), playerId);
-  if (!isPlainName(node) || (!prefix.empty() && !isPlainName(prefix))) {
-    hub::logDebug(kTag, "no avatar file for an id that is not a plain name");
-    return false;
-  }
-  *key = prefix + node;
-  return true;
+  return m_avatars->fileKey(playerId, key);
 }
 
-plat::Sprite* AppController::getSpriteForId(const std::string& playerId) {
-  plat::Sprite* sprite = defaultAvatarSprite();
-  if (playerId.empty()) return sprite;
-
-  const buzz::Jid jid(playerId);
-  const std::string ownJid = m_mineInfo ? m_mineInfo->GetJid().BareJid().Str() : std::string();
-  if (jid.domain() == ServerSettings::Current().usersDomain) {
-    if (!m_mineInfo) return sprite;
-    if (playerId == ownJid) {
-      std::string url;
-      if (m_leaderBoardList && !m_leaderBoardList->empty()) {
-        for (const auto& row : *m_leaderBoardList) {
-          if (row && row->user == ownJid) {
-            url = row->image;
-            break;
-          }
-        }
-      } else {
-        url = getUrlForFbAvatar(plat::UserDefault::getInstance()->getStringForKey("FB_AccountUserIdIdKey"));
-      }
-      updateAvatarWithDownloadedImage(url, sprite);
-      return sprite;
-    }
-  }
-
-  std::string key;
-  if (!avatarFileKey(playerId, &key)) return sprite;
-  // A card answer may have written the file again since it was last read.
-  plat::TextureCache* textures = plat::TextureCache::getInstance();
-  plat::FileUtils* files = plat::FileUtils::getInstance();
-  for (const char* extension : kPictureExtensions) {
-    const std::string path = writable() + key + extension;
-    if (!files->isFileExist(path)) continue;
-    textures->removeTextureForKey(path);
-    if (plat::Texture2D* texture = textures->addImage(path)) {
-      sprite->setTexture(texture);
-      return sprite;
-    }
-  }
-
-  const Player* seated = m_gameViewController ? m_gameViewController->getPlayerInfo(playerId) : nullptr;
-  if (!ownJid.empty() && playerId == ownJid && !m_mineInfo->getImageLink().empty()) {
-    updateAvatarWithDownloadedImage(m_mineInfo->getImageLink(), sprite);
-  } else if (seated && !seated->getPlayerImageURL().empty()) {
-    updateAvatarWithDownloadedImage(seated->getPlayerImageURL(), sprite);
-  } else {
-    retriveAvatarImageAsVCardForId(playerId);
-  }
-  return sprite;
-}
+plat::Sprite* AppController::getSpriteForId(const std::string& playerId) { return m_avatars->spriteFor(playerId); }
 
 void AppController::updateAvatarWithDownloadedImage(const std::string& url, plat::Sprite* sprite) {
-  if (url.empty() || !sprite) return;
-  std::shared_ptr<plat::Sprite> held = keepAlive(sprite);
-  auto* request = new zorva::ORequest(
-      url,
-      [held](zorva::OResponse* response) {
-        if (response->statusCode != 200 || !response->data || response->data->empty()) {
-          hub::logDebug(kTag, "returnig as code not matched");
-          return;
-        }
-        plat::Texture2D* texture = textureFrom(*response);
-        if (!texture) {
-          hub::logDebug(kTag, "returning as part 2");
-          return;
-        }
-        held->setTexture(texture);
-        hub::logDebug(kTag, "iamge texture changed");
-      },
-      "", false, kAvatarTtlSec);
-  zorva::WebManager::getInstance()->getWebPage(request);
+  Avatars::fillFrom(url, sprite);
 }
 
 plat::Sprite* AppController::getSpriteForInvitableFriend(const std::string& url) {
-  plat::Sprite* sprite = defaultAvatarSprite();
-  if (url.empty()) return sprite;
-  std::shared_ptr<plat::Sprite> held = keepAlive(sprite);
-  auto* request = new zorva::ORequest(
-      url,
-      [held](zorva::OResponse* response) {
-        plat::Texture2D* texture = textureFrom(*response);
-        if (!texture) return;
-        plat::TextureCache::getInstance()->removeUnusedTextures();
-        held->setTexture(texture);
-      },
-      "", false, kAvatarTtlSec);
-  zorva::WebManager::getInstance()->getWebPage(request);
-  return sprite;
+  return Avatars::spriteForInvitable(url);
 }
 
-void AppController::retriveAvatarImageAsVCardForId(const std::string& playerId) {
-  const std::string botsDomain = ServerSettings::Current().gameServiceHost;
-  if (!botsDomain.empty() && playerId.find(botsDomain) != std::string::npos) {
-    hub::logDebug(kTag, "not asking avatar for bot : %s", playerId.c_str());
-    return;
-  }
-  const buzz::Jid jid(playerId);
-  std::string key;
-  if (!avatarFileKey(playerId, &key)) return;
-  for (const char* extension : {".png", ".jpg"}) {
-    if (plat::Sprite::create(writable() + key + extension)) return;
-  }
-  // Only an open session takes a card request; anything else would drop it.
-  if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->IsLoggedIn()) return;
-  auto card = std::make_unique<VCardInfoStrt>();
-  card->socialId = avatarNode(jid, playerId);
-  card->picturePath = writable() + avatarTablePrefix();
-  card->domain = jid.IsValid() ? jid.domain() : std::string();
-  VCardInfoStrt* sent = card.get();
-  m_pendingCards.push_back(std::move(card));
-  CJabber::getInstance()->GetVcardInfo(sent);
-}
+void AppController::retriveAvatarImageAsVCardForId(const std::string& playerId) { m_avatars->askCard(playerId); }
 
 std::string AppController::getUrlForFbAvatar(const std::string& socialId) {
-  std::string id = socialId;
-  for (size_t at; (at = id.find("fb_")) != std::string::npos;) id.erase(at, 3);
-  const size_t at = id.find('@');
-  if (at != std::string::npos) id.erase(at);
-  // Escaped, dots too: the id is one part of the address's path.
-  std::string escaped = UrlEncodeStringWithoutEncodingSpaceAsPlus(id);
-  for (size_t dot; (dot = escaped.find('.')) != std::string::npos;) escaped.replace(dot, 1, "%2E");
-  const std::string side = std::to_string(kSocialPictureSide);
-  return plat::UserDefault::getInstance()->getStringForKey(kSocialPictureUrlKey, kDefaultSocialPictureUrl) +
-         escaped + "/picture?width=" + side + "&height=" + side;
+  return Avatars::socialPictureUrl(socialId);
 }
 
 void AppController::downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
                                   const std::string& tag, int ttlSeconds) {
-  auto* request = new zorva::ORequest(
-      url, [callback](zorva::OResponse* response) { if (callback) callback(response); }, tag, false,
-      ttlSeconds > 0 ? static_cast<uint32_t>(ttlSeconds) : kAvatarTtlSec);
-  zorva::WebManager::getInstance()->getWebPage(request);
+  Avatars::download(url, std::move(callback), tag, ttlSeconds);
 }
 
-void AppController::OnVcardInfoSuccess(VCardInfoStrt* answered) {
-  auto pending = std::find_if(m_pendingCards.begin(), m_pendingCards.end(),
-                              [answered](const auto& card) { return card.get() == answered; });
-  if (!answered || pending == m_pendingCards.end()) {
-    hub::logDebug(kTag, "card answer for no pending card");
-    return;
-  }
-  std::unique_ptr<VCardInfoStrt> card = std::move(*pending);
-  m_pendingCards.erase(pending);
+void AppController::OnVcardInfoSuccess(VCardInfoStrt* answered) { m_avatars->cardAnswered(answered); }
 
-  const std::string userId = card->socialId;
-  const std::string seatedId = userId + "@" + card->domain;
-  if (!card->imageUrl.empty()) {
-    if (m_mineInfo && m_mineInfo->GetFriendId() == userId) {
-      m_mineInfo->setImageLink(card->imageUrl);
-    } else if (m_game && m_gameViewController) {
-      if (Player* player = m_gameViewController->getPlayerInfo(seatedId))
-        player->setPlayerImageURL(card->imageUrl);
-    }
-    downloadImage(
-        card->imageUrl,
-        [userId, seatedId](const zorva::OResponse*) {
-          AppController* hub = AppController::getInstance();
-          GameScene* table = hub::mainLayerAs<GameScene>();
-          if (!hub || !table || !hub->getGameViewController()) return;
-          GamePlayLayer* layer = table->getGamePlayLayer();
-          if (!layer) return;
-          const int seat = hub->getGameViewController()->getPlayerIndexById(seatedId);
-          const auto seats = layer->getPlayerSprites();
-          auto found = seats.find(seat);
-          if (found != seats.end() && found->second) found->second->updateAvatarImage(userId);
-        },
-        userId, 0);
-    return;
-  }
+void AppController::vCardReceived(const std::string& playerId) { m_avatars->cardReceived(playerId); }
 
-  const buzz::XmppClientSettings* client = g_mainApp ? g_mainApp->GetClientSettings() : nullptr;
-  if (client && userId == client->user()) {
-    if (m_mineInfo) {
-      m_mineInfo->SetAvatarImagePath(card->picturePath);
-      if (plat::UserDefault::getInstance()->getStringForKey("GuestLoginKey") == TaskManager::kGuestLoginValue &&
-          !card->nickname.empty())
-        m_mineInfo->SetFriendName(card->nickname);
-    }
-    refreshMineAvatar();
-    return;
-  }
-  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
-  if (CFriend* known = store ? store->GetFriend(userId) : nullptr) {
-    known->SetAvatarImagePath(card->picturePath);
-    if (!card->nickname.empty()) known->SetFriendName(card->nickname);
-  }
-  vCardReceived(userId);
-}
-
-void AppController::vCardReceived(const std::string& playerId) {
-  if (!m_game) return;
-  m_game->addOnIncomingNetworkEvent(
-      std::make_unique<IncomingNetworkEvent>(IN_AVATAR_READY, makeRecord(std::string(playerId))));
-}
-
-void AppController::refreshMineAvatar() {
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
-}
+void AppController::refreshMineAvatar() { Avatars::refreshMine(); }
 
 void AppController::setVcard(const std::string& name, const std::string& picturePath) {
-  if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->IsLoggedIn()) return;
-  std::string bytes;
-  plat::FileUtils::getInstance()->readFile(picturePath, &bytes);
-  auto card = std::make_unique<VCardInfoStrt>();
-  card->nickname = name;
-  card->socialId = m_mineInfo ? m_mineInfo->GetFriendId() : std::string();
-  card->picturePath = writable();
-  talk_base::Base64::EncodeFromArray(bytes.data(), bytes.size(), &card->pictureBase64);
-  VCardInfoStrt* sent = card.get();
-  m_pendingCards.push_back(std::move(card));
-  CJabber::getInstance()->SetVCard(sent);
+  m_avatars->setCard(name, picturePath);
 }
 
-void AppController::dropPendingCards() {
-  if (m_pendingCards.empty()) return;
-  // Answers the closed session queued before now still name these records:
-  // they are freed after them, in queue order, and are no longer matched.
-  auto cards = std::make_shared<std::vector<std::unique_ptr<VCardInfoStrt>>>(std::move(m_pendingCards));
-  m_pendingCards.clear();
-  plat::Scheduler::getInstance()->performFunctionInMainThread([cards] { cards->clear(); });
-}
+void AppController::dropPendingCards() { m_avatars->dropPending(); }

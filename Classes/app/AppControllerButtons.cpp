@@ -1,112 +1,27 @@
-// The lobby's play buttons: the server's order with downloaded picture
-// archives, shown once every pending button's pictures are unpacked, and
-// the built-in buttons until then.
-//
-// Why-note: the picture-folder map is the count of unpacked archives: the
-// pending buttons are promoted once it holds as many entries as there are
-// pending buttons. A push appends to the pending list, so a second push
-// naming the same types is never promoted; an entry a look-up made counts
-// too.
-#include <memory>
-#include <utility>
-#include <vector>
-
+// The lobby's play buttons: the hub's button members, each handed to its
+// play buttons.
 #include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/PlayButtons.h"
 #include "Classes/lobby/MainScene.h"
-#include "GameLib/services/device/DeviceHelper.h"
-#include "GameLib/services/web/ORequest.h"
-#include "GameLib/services/web/WebManager.h"
-
-namespace {
-
-constexpr const char* kTag = "APPCONTROLLER";
-constexpr uint32_t kButtonPicturesTtlSec = 2592000;  // 30 days
-constexpr const char* kNoUrl = "No Url";
-
-std::string archiveAddress(const ButtonOrderStruct& button) { return button.imageUrl + "?" + button.buttonHash; }
-
-// The unpacker names a folder, or a picture inside one: the pictures'
-// folder, always with its trailing "/".
-std::string pictureFolder(const std::string& path) {
-  if (path.find(".png") != std::string::npos) return path.substr(0, path.rfind('/') + 1);
-  return path.back() == '/' ? path : path + "/";
-}
-
-std::unique_ptr<ButtonOrderStruct> defaultButton(const char* type, const char* index) {
-  auto button = std::make_unique<ButtonOrderStruct>();
-  button->type = type;
-  button->index = index;
-  button->imageUrl = kNoUrl;
-  return button;
-}
-
-}  // namespace
 
 void AppController::onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) {
-  if (!buttons) return;
-  for (const ButtonOrderStruct& received : *buttons)
-    m_pendingButtonOrder.push_back(std::make_unique<ButtonOrderStruct>(received));
-  buttons.reset();
-
-  for (const auto& button : m_pendingButtonOrder) {
-    const std::string type = button->type;
-    const std::string address = archiveAddress(*button);
-    auto* request = new zorva::ORequest(
-        address,
-        [type, address](zorva::OResponse* response) {
-          if (AppController* hub = AppController::getInstance()) hub->onButtonPicturesFetched(type, address, *response);
-        },
-        "", false, kButtonPicturesTtlSec, true);
-    zorva::WebManager::getInstance()->getWebPage(request);
-  }
+  m_playButtons->take(std::move(buttons));
 }
 
 void AppController::onButtonPicturesFetched(const std::string& type, const std::string& address,
                                             const zorva::OResponse& response) {
-  if (response.isError || !response.data || response.data->empty()) {
-    hub::logDebug(kTag, "button pictures not fetched for %s", type.c_str());
-    return;
-  }
-  const std::string archive = zorva::WebManager::getInstance()->getCompleteFileName(address, "");
-  if (archive.empty()) {
-    hub::logDebug(kTag, "button pictures not in the cache for %s", type.c_str());
-    return;
-  }
-  zorva::DeviceHelper::getInstance()->unCompressZipedFile(archive, [type, address](bool ok, std::string folder) {
-    if (AppController* hub = AppController::getInstance()) hub->onButtonPicturesUnpacked(type, address, ok, folder);
-  });
+  m_playButtons->fetched(type, address, response);
 }
 
 void AppController::onButtonPicturesUnpacked(const std::string& type, const std::string& address, bool ok,
                                              const std::string& folder) {
-  if (!ok || folder.empty()) {
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
-                                        "button pictures of %s do not unpack: removed from the cache", type.c_str());
-    zorva::WebManager::getInstance()->deleteFileWithUrl(address, "");
-    return;
-  }
-  m_imagePathForKey[type] = pictureFolder(folder);
-  if (m_imagePathForKey.size() != m_pendingButtonOrder.size()) return;
-  m_buttonOrder = std::move(m_pendingButtonOrder);
-  m_pendingButtonOrder.clear();
-  updateButtonsOfGameScene();
+  m_playButtons->unpacked(type, address, ok, folder);
 }
 
-std::vector<ButtonOrderStruct*> AppController::getButtonOrder() {
-  if (m_buttonOrder.empty()) {
-    m_buttonOrder.push_back(defaultButton("private", "3"));
-    m_buttonOrder.push_back(defaultButton("classic", "1"));
-    m_buttonOrder.push_back(defaultButton("pro", "2"));
-  }
-  std::vector<ButtonOrderStruct*> buttons;
-  for (const auto& button : m_buttonOrder) buttons.push_back(button.get());
-  return buttons;
-}
+std::vector<ButtonOrderStruct*> AppController::getButtonOrder() { return m_playButtons->shown(); }
 
-bool AppController::isUnZipCompleted() {
-  return m_imagePathForKey.size() == m_buttonOrder.size() && m_pendingButtonOrder.empty();
-}
+bool AppController::isUnZipCompleted() { return m_playButtons->unpackedAll(); }
 
 std::string AppController::getImagePathForKey(const std::string& type) { return m_imagePathForKey[type]; }
 

@@ -85,15 +85,4 @@ void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, c
   web->setTitleToWebView(title);
 }
 
-bool AppController::isDeepLinkOrFinishUrlString(const std::string& url) {
-  if (url.find(WebViewLayer::closeAddress()) != std::string::npos) return true;
-  if (!GameHelper::getInstance()->isDeepLinkUrl(url)) return false;
-  hub::logDebug("APPCONTROLLER", "url string is.1..%i", 1);
-  std::map<std::string, std::string> keyValues = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(url);
-  // Only the keys: a value may be a coupon code.
-  hub::logDebug("APPCONTROLLER", "____ Url String Map Values ____");
-  for (const auto& entry : keyValues) hub::logDebug("APPCONTROLLER", "key %s", entry.first.c_str());
-  m_deepLinkKeyValue = std::move(keyValues);
-  processDeepLinkURL(false);
-  return true;
-}
+bool AppController::isDeepLinkOrFinishUrlString(const std::string& url) { return m_links.takePageLink(url); }

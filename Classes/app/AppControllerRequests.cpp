@@ -1,54 +1,16 @@
 // The table screen's own requests besides the model's: blocking or
-// unblocking a seat's chat, and accusing a seat of cheating. Each closure
-// carries copies only; each answer finds the hub and the current table when
-// it runs, since the table may be gone by then.
+// unblocking a seat's chat and accusing a seat of cheating (sent by the
+// table requests), and the chat action's answer into the answering table.
 #include <utility>
 
 #include "Classes/app/AppController.h"
-#include "Classes/app/HubInternal.h"
+#include "Classes/app/TableRequests.h"
 #include "Classes/game/Game.h"
-#include "GameLib/tasks/CheatMessages.h"
 #include "GameLib/tasks/lobby/ChatMessages.h"
-
-namespace {
-
-constexpr const char* kTag = "APPCONTROLLER";
-
-}  // namespace
 
 void AppController::performChatActionFor(const std::string& tableId, const std::string& playerId,
                                          const std::string& action) {
-  // Only these two words choose an element of the request.
-  if (action != "block" && action != "unblock") {
-    hub::logDebug(kTag, "unknown chat action");
-    return;
-  }
-  startRequest([tableId, playerId, action] {
-    talk_base::TaskParent* parent = buzz::SessionTaskParent();
-    if (!parent) return;
-    auto* task = new talk_common::GameChatActionsTask(parent);
-    task->callback = [](bool ok, std::unique_ptr<GameChatActionStruct> record) {
-      AppController* hub = getInstance();
-      if (!hub) return;
-      // A record of the hub's own, with what the table screen reads.
-      auto answer = std::make_unique<GameChatActionStruct>();
-      if (record) {
-        answer->sender = record->sender;
-        if (ok) {
-          answer->playerId = record->playerId;
-          answer->action = record->action;
-        } else {
-          answer->error = record->error;
-        }
-      }
-      if (ok)
-        hub->onGameChatActionSetSuccess(std::move(answer));
-      else
-        hub->onGameChatActionSetError(std::move(answer));
-    };
-    task->performChatActionFor(tableId, playerId, action);
-    task->Start();
-  });
+  m_tableRequests->chatAction(tableId, playerId, action);
 }
 
 void AppController::onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record) {
@@ -66,15 +28,5 @@ void AppController::queueChatAction(int code, std::unique_ptr<GameChatActionStru
 }
 
 void AppController::cheatClaim(const std::string& tableId, const std::string& accusedId) {
-  startRequest([tableId, accusedId] {
-    talk_base::TaskParent* parent = buzz::SessionTaskParent();
-    if (!parent) return;
-    auto* task = new CheatClaimTask(parent);
-    task->callback = [](bool ok, std::unique_ptr<std::string> error) {
-      // A refusal without a text has nothing to show.
-      if (!ok && error && !error->empty()) hub::showErrorNotice(*error);
-    };
-    task->CheatClaimInfo(tableId, accusedId);
-    task->Start();
-  });
+  m_tableRequests->cheatClaim(tableId, accusedId);
 }

@@ -11,12 +11,9 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
-#include "GameLib/tasks/LeaveMessages.h"
+#include "Classes/app/TableRequests.h"
 #include "GameLib/tasks/PileMessages.h"
-#include "GameLib/tasks/RequestClosure.h"
 #include "GameLib/tasks/StandUpMessages.h"
-#include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
-#include "GameLib/tasks/lobby/LoginRequests.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
@@ -28,8 +25,6 @@
 namespace {
 
 constexpr float kLobbyAfterFailedJoinSec = 1.5f;
-// A server whose table states keep being refused is not asked forever.
-constexpr int kMaxRefusedTableStates = 2;
 
 template <class T>
 std::unique_ptr<IncomingNetworkEvent> eventWith(int code, std::unique_ptr<T> record) {
@@ -155,94 +150,26 @@ void AppController::getGameSuccess(const std::string& gameType) {
   if (gameType == "classic" || gameType == "pro") getGameSuccessTask(4, gameType);
 }
 
-// ---------------------------------------------------------------- requests
-//
-// Each copies what it needs on the main thread; its answer callback finds
-// the hub and the current table when it runs.
+// ---------------------------------------------------------------- requests (TableRequests)
 
 bool AppController::SendCardThrown(int baseValue, int pileTag, int cardId) {
-  const std::string tableId = m_tableId;
-  return startRequest(protocol::requestClosure<CardThrownTask>(
-      [](bool ok, std::unique_ptr<PileVector> record) {
-        AppController* hub = getInstance();
-        if (!hub) return;
-        if (ok)
-          hub->onCardThrownSuccess(std::move(record));
-        else
-          hub->onCardThrownError(record ? record->error : std::string());
-      },
-      [tableId, baseValue, pileTag, cardId](CardThrownTask& task) {
-        task.SendPileInfo(tableId, baseValue, pileTag, cardId);
-      }));
+  return m_tableRequests->sendThrow(baseValue, pileTag, cardId);
 }
 
 std::string AppController::shownTableId() const {
   return m_gameViewController ? m_gameViewController->getTableId() : std::string();
 }
 
-bool AppController::SendCardPicked(int a, int b, int c) {
-  const std::string tableId = shownTableId();
-  return startRequest(protocol::requestClosure<CardPicked>(
-      [](bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
-        AppController* hub = getInstance();
-        if (!hub) return;
-        if (ok)
-          hub->onCardPickSuccess(std::move(record));
-        else
-          hub->insertInGame(makeIncomingEvent(IN_CARD_PICK_REFUSED));
-      },
-      [tableId, a, b, c](CardPicked& task) { task.sendPickSuccess(tableId, a, b, c); }));
-}
+bool AppController::SendCardPicked(int a, int b, int c) { return m_tableRequests->sendPick(a, b, c); }
 
-bool AppController::SendGetPlayerInfo(const std::string& playerId) {
-  const std::string tableId = m_game ? m_tableId : std::string();
-  return startRequest(protocol::requestClosure<GetPlayerInfoTask>(
-      [](bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
-        AppController* hub = getInstance();
-        if (!hub) return;
-        if (ok)
-          hub->onPlayerInfoSuccess(std::move(record));
-        else
-          hub->insertInGame(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
-      },
-      [tableId, playerId](GetPlayerInfoTask& task) { task.SendGetPlayerInfo(tableId, playerId); }));
-}
+bool AppController::SendGetPlayerInfo(const std::string& playerId) { return m_tableRequests->askPlayerInfo(playerId); }
 
-bool AppController::leavegame(const std::string& tableId) {
-  return startRequest(protocol::requestClosure<PlayerLeaveTableTask>(
-      [](bool ok, std::unique_ptr<std::string> record) {
-        AppController* hub = getInstance();
-        if (!hub) return;
-        if (ok)
-          hub->OnPlayerLeaveTableSuccess(std::move(record));
-        else
-          hub->insertInGame(makeIncomingEvent(IN_LEAVE_REFUSED));
-      },
-      [tableId](PlayerLeaveTableTask& task) { task.LeaveTable(tableId); }));
-}
+bool AppController::leavegame(const std::string& tableId) { return m_tableRequests->leave(tableId); }
 
-void AppController::onStandUpButtonPressed(bool standUp) {
-  hub::stopTurnSound();
-  const std::string tableId = m_tableId;
-  startRequest(protocol::requestClosure<StandUpForNextRoundTask>(
-      [](bool ok, std::unique_ptr<StandUpData> record) {
-        AppController* hub = getInstance();
-        if (!hub) return;
-        if (!ok)
-          hub->onPlayerStandUpError(std::move(record));
-        else if (record)
-          hub->onPlayerStandUpSuccess(std::move(record));
-      },
-      [tableId, standUp](StandUpForNextRoundTask& task) { task.getStandUpSuccess(tableId, standUp); }));
-}
+void AppController::onStandUpButtonPressed(bool standUp) { m_tableRequests->standUp(standUp); }
 
 void AppController::getGameSuccessTask(int gameMode, const std::string& gameType) {
-  const std::string service = gameServiceAddress();
-  startRequest(protocol::requestClosure<JoinGameTask>(
-      [](bool ok, std::unique_ptr<JoinGame> record) {
-        if (AppController* hub = getInstance()) hub->onJoinAnswer(ok, std::move(record), false);
-      },
-      [service, gameMode, gameType](JoinGameTask& task) { task.GetGameSuccess(service, gameMode, gameType); }));
+  m_tableRequests->join(gameMode, gameType);
 }
 
 // ---------------------------------------------------------------- answers
@@ -329,27 +256,7 @@ void AppController::reSyncGame(const std::string& text) {
   });
 }
 
-void AppController::askForTableState() {
-  if (m_game ? m_game->isUserPlayingOffline() : !m_successFlag) return;
-  if (m_tableStateAsked) return;
-  if (m_refusedTableStates >= kMaxRefusedTableStates) {
-    hub::logError("TABLE LIMITS", "%d table states in a row refused; the table's state is not asked again",
-                  m_refusedTableStates);
-    return;
-  }
-  CJabber* session = CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr;
-  if (!session) return;
-  const buzz::Jid service = session->getGameServer();
-  bool asked = false;
-  protocol::queueActiveTableCheck(
-      [&](std::function<void()> closure) { asked = startRequest(std::move(closure)); }, service,
-      [](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
-        if (AppController* hub = getInstance()) hub->onActiveTableAnswer(ok, record.get());
-      });
-  // Signed out: the next sign-in checks the active table anyway.
-  m_tableStateAsked = asked;
-  if (asked) hub::logDebug("TABLE LIMITS", "the table's state is asked for again");
-}
+void AppController::askForTableState() { m_tableRequests->askTableState(); }
 
 void AppController::hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string&) {
   listenOnce(kShowGameSceneEvent, [eventType] {

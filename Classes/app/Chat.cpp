@@ -1,0 +1,196 @@
+// Chat: messages sent and arriving, the chat popup, the predefined messages.
+//
+// Why-notes:
+// - Message texts and addresses stay out of the logs.
+// - A friend's message is stored even when the table showed it too.
+#include "Classes/app/Chat.h"
+
+#include <algorithm>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/ChatLayer.h"
+#include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/ChatMessages.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
+#include "platform/engine/Value.h"
+
+namespace {
+
+constexpr const char* kPdmFileName = "PDM_PLIST_NAME";
+constexpr const char* kPdmKey = "PDM_PLIST_KEY";
+constexpr const char* kFriendSays = " says: ";
+constexpr const char* kStrangerSays = "Someone says: ";
+
+std::string pdmFilePath() { return plat::FileUtils::getInstance()->getWritablePath() + kPdmFileName; }
+
+bool holds(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// Removes the last entry equal to the text, if any.
+void removeLast(std::vector<std::string>& list, const std::string& text) {
+  auto last = std::find(list.rbegin(), list.rend(), text);
+  if (last != list.rend()) list.erase(std::next(last).base());
+}
+
+CFriendStore* friendStore() { return g_mainApp ? g_mainApp->GetFriendStore() : nullptr; }
+
+}  // namespace
+
+Chat::Chat(AppController& hub) : hub_(hub) {}
+Chat::~Chat() = default;
+
+void Chat::send(const std::string& to, const std::string& text, const std::string& alternateTo) {
+  hub::logDebug("AppController", "in sendGameMessage....");
+  if (!CJabber::isJabberInitialised()) return;
+  CJabber::getInstance()->SendMessageW(buzz::Jid(alternateTo.empty() ? to : alternateTo), text);
+}
+
+void Chat::showPopup(const std::string& conversationId, bool closeAfterSend) {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  if (!layer) return;
+  if (ChatLayer* chat = ChatLayer::createLayer(conversationId, closeAfterSend)) {
+    chat->setTag(AppController::kChatLayerTag);
+    layer->addChild(chat, AppController::kChatLayerTag);
+  }
+}
+
+ChatLayer* Chat::popup() const {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  return layer ? dynamic_cast<ChatLayer*>(layer->getChildByTag(AppController::kChatLayerTag)) : nullptr;
+}
+
+void Chat::removePopup() {
+  if (ChatLayer* chat = popup()) hub::removeLater(chat);
+}
+
+// ---------------------------------------------------------------- arrival
+
+void Chat::take(const buzz::Jid& from, const std::string& text, MessageReceivedType kind) {
+  auto message = std::make_unique<CPPMessageReceived>();
+  message->text = text;
+  message->time = ScreenHelpers::GetUTCTimeIntervalSince1970();
+  message->from = from;
+  message->kind = kind;
+  take(std::move(message));
+}
+
+void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
+  if (!message) return;
+  if (!plat::UserDefault::getInstance()->getBoolForKey("player_chat_activity", true)) return;
+  const std::string sender = message->from.BareJid().Str();
+  // The table reads the sender's seat from the full address.
+  Game* game = hub_.getGame();
+  const bool tableTookIt = game && game->handleMessageReceived(message->from.Str(), message->text);
+
+  CFriendStore* friends = friendStore();
+  const CFriend* from = friends ? friends->GetFriendByJabberId(sender) : nullptr;
+  if (from) {
+    auto entry = std::make_unique<GameMsgStruct>();
+    entry->sender = sender;
+    // Cut as the store keeps it, so the screens show what is stored.
+    entry->content = ChatSqliteHelper::storedContent(from->GetFriendName() + kFriendSays + message->text);
+    entry->time = message->time;
+    entry->msgReceivedType = GameMsgStruct::RECEIVED;
+    // The chat store keeps its own copy of the fields.
+    if (hub_.updateNewMessageInChatTable(entry.get())) {
+      entry->msgType = ChatSqliteHelper::kRead;
+      if (store) store->AddMessageLogToDataBase(*entry);
+    } else {
+      entry->msgType = ChatSqliteHelper::kUnread;
+      if (store) {
+        store->AddMessageLogToDataBase(*entry);
+        store->pushIncomingMessageInList(std::move(entry));
+      }
+      hub_.updateIncomingMessageButton();
+      hub_.refreshIncomingMessageListView();
+    }
+    return;
+  }
+  if (!tableTookIt && hub_.m_isActivityNotificationOn)
+    hub_.showTopAnimatedNotificationWithMessage(kStrangerSays + message->text);
+}
+
+bool Chat::showInPopup(GameMsgStruct* message) const {
+  ChatLayer* chat = popup();
+  return chat && message && chat->updateNewMessageInChatTable(*message);
+}
+
+void Chat::refreshUnreadLists() const {
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshIncomingMessageListView();
+  if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->refreshIncomingMessageListView();
+}
+
+std::vector<std::unique_ptr<GameMsgStruct>>* Chat::unread() const {
+  return store ? store->getIncomingMessageList() : nullptr;
+}
+
+void Chat::showBubble(const GameMsgStruct& entry) const {
+  if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->showChatBubble(entry);
+}
+
+void Chat::refreshPopup() const {
+  if (ChatLayer* chat = popup()) chat->updateChatTable();
+}
+
+std::optional<std::string> Chat::friendNameByNode(const std::string& node) {
+  CFriendStore* friends = friendStore();
+  const CFriend* found = friends ? friends->GetFriendByNode(node) : nullptr;
+  if (!found) return std::nullopt;
+  return found->GetFriendName();
+}
+
+// ---------------------------------------------------------------- predefined messages
+
+void Chat::readSaved() {
+  const plat::ValueMap saved = plat::FileUtils::getInstance()->getValueMapFromFile(pdmFilePath());
+  auto entry = saved.find(kPdmKey);
+  if (entry == saved.end() || entry->second.getType() != plat::Value::Type::VECTOR) return;
+  for (const plat::Value& value : entry->second.asValueVector()) {
+    if (value.getType() != plat::Value::Type::STRING) continue;
+    const std::string text = value.asString();
+    if (!holds(savedPdms, text)) savedPdms.push_back(text);
+    if (!holds(pdms, text)) pdms.push_back(text);
+  }
+}
+
+void Chat::takeServerList(std::unique_ptr<GamePdmsStruct> record) {
+  pdms.clear();
+  readSaved();
+  if (record) pdms.insert(pdms.end(), record->pdms.begin(), record->pdms.end());
+}
+
+void Chat::writeSaved() const {
+  plat::ValueVector texts;
+  for (const std::string& text : savedPdms) texts.emplace_back(text);
+  plat::ValueMap saved;
+  saved[kPdmKey] = plat::Value(texts);
+  // Written aside and renamed over the file: a failed write keeps the old one.
+  if (!plat::FileUtils::getInstance()->writeToFile(saved, pdmFilePath()))
+    hub::logDebug("APPCONTROLLER", "saved messages not written");
+}
+
+bool Chat::has(const std::string& text) const { return holds(savedPdms, text) || holds(pdms, text); }
+
+void Chat::add(const std::string& text) {
+  pdms.insert(pdms.begin(), text);
+  savedPdms.push_back(text);
+  writeSaved();
+}
+
+void Chat::remove(const std::string& text) {
+  removeLast(pdms, text);
+  removeLast(savedPdms, text);
+  writeSaved();
+}

@@ -1,0 +1,253 @@
+// Friends and sharing: the friends list and presence, the leaderboard, the
+// friends popup, the invite and coupon popups and the shares.
+#include "Classes/app/Friends.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/app/Wallet.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/ChatSqliteHelper.h"
+#include "Classes/lobby/FriendListLayer.h"
+#include "Classes/lobby/InviteFeatureLayer.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/lobby/RedeemCouponCodeLayer.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "GameLib/services/social/FacebookHandler.h"
+#include "GameLib/services/social/ShareViaHandler.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/FriendStore.h"
+#include "GameLib/xmpp/session/SessionRecords.h"
+#include "platform/UserDefault.h"
+#include "platform/engine/Node.h"
+
+namespace {
+
+constexpr const char* kTag = "APPCONTROLLER";
+constexpr const char* kSocialPrefix = "fb_";
+
+std::unique_ptr<CFriend> friendFrom(const FriendInfo& entry) {
+  return std::make_unique<CFriend>(entry.name, entry.fbId, entry.jid, entry.status);
+}
+
+// The friend id without its first "fb_" and what comes before it; the whole
+// id when it has none.
+std::string socialIdOf(const std::string& friendId) {
+  const size_t at = friendId.find(kSocialPrefix);
+  return at == std::string::npos ? friendId : friendId.substr(at + 3);
+}
+
+void addToStore(CFriendStore* store, std::unique_ptr<CFriend> entry) {
+  if (!store) return;
+  CFriend* taken = entry.release();
+  store->AddFriend(taken);
+}
+
+// The part of the address before its first "@"; the JID's node when that
+// is empty.
+std::string nodeOf(const std::string& address) {
+  std::string node = address.substr(0, address.find('@'));
+  if (node.empty()) node = buzz::Jid(address).node();
+  return node;
+}
+
+}  // namespace
+
+void Friends::takeList(const CPPFriendsList& list) {
+  hub::logDebug(kTag, "UPDATE FRIEND LIST");
+  plat::UserDefault* settings = plat::UserDefault::getInstance();
+  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  const buzz::XmppClientSettings* client = g_mainApp ? g_mainApp->GetClientSettings() : nullptr;
+  if (list.friends) {
+    for (const FriendInfo& entry : *list.friends) {
+      const std::string socialId = settings->getStringForKey("FB_AccountUserIdIdKey");
+      const std::string guestLogin = settings->getStringForKey("GuestLoginKey");
+      // An empty stored id never names the user: every id without a social
+      // part would match it.
+      if (!socialId.empty() && socialIdOf(entry.fbId) == socialId) {
+        addToStore(store, friendFrom(entry));
+        hub::logDebug(kTag, "UpdateFriendsList : update chips ");
+        hub_.m_mineInfo = friendFrom(entry);
+        hub_.updateChips();
+        hub_.refreshMineAvatar();
+        if (ChatSqliteHelper* chats = hub_.getChatSqliteHelper()) chats->deleteAllIncomingMessages(false);
+        hub_.updateIncomingMessageButton();
+      } else if (guestLogin == TaskManager::kGuestLoginValue && client && !entry.fbId.empty() &&
+                 entry.fbId == client->user()) {
+        addToStore(store, friendFrom(entry));
+        hub_.m_mineInfo = friendFrom(entry);
+        const std::string picture = settings->getStringForKey("GuestAvatarImageKey");
+        const std::string nickname = settings->getStringForKey("GuestNickNameKey");
+        if (!picture.empty() && !nickname.empty()) {
+          hub::logDebug(kTag, "ON SET VCARD-----NAME = %s , IMG PATH = %s", nickname.c_str(),
+                        picture.c_str());
+          hub_.setVcard(nickname, picture);
+        } else {
+          hub_.refreshMineAvatar();
+        }
+      } else {
+        std::unique_ptr<CFriend> incoming = friendFrom(entry);
+        const CFriend* known = store ? store->GetFriendByJabberId(entry.jid) : nullptr;
+        if (known && !entry.status.empty() && known->isOnline() != incoming->isOnline() &&
+            hub_.m_isActivityNotificationOn)
+          hub_.showTopAnimatedNotificationWithMessage(entry.name + " is " + entry.status);
+        if (store) {
+          CFriend* taken = incoming.release();
+          CFriend* stored = store->AddFriend(taken);
+          if (stored && stored->isLocalFriend()) stored->SetFriendName(entry.name);
+        }
+      }
+    }
+  }
+  hub_.refreshFriendsList();
+  hub_.refreshLeaderboard();
+  if (list.friends) list.friends->clear();
+  settings->flush();
+}
+
+FriendListLayer* Friends::popup() const {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  if (!dynamic_cast<MainScene*>(layer) && !dynamic_cast<GameScene*>(layer)) return nullptr;
+  return dynamic_cast<FriendListLayer*>(layer->getChildByTag(AppController::kFriendListTag));
+}
+
+void Friends::openPopup() const {
+  Game* game = hub_.getGame();
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  FriendListLayer* popup = FriendListLayer::createFriendListLayer();
+  if (!layer || !popup) return;
+  if (game) {
+    popup->setTableId(game->getTableId());
+    popup->setInvitableFacebookFriend(false);
+  } else {
+    popup->setInvitableFacebookFriend(true);
+  }
+  layer->addChild(popup, AppController::kFriendListTag, AppController::kFriendListTag);
+}
+
+void Friends::refreshPopup() const {
+  if (FriendListLayer* layer = hub_.getFriendListLayer()) layer->refreshFriendsList();
+}
+
+void Friends::refreshLeaderboardScreens() const {
+  MainView* view = hub_.getGameViewController();
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+    lobby->refreshLeaderboard();
+  } else if (hub::mainLayerAs<GameScene>() && view) {
+    view->refreshLeaderboard();
+  }
+}
+
+void Friends::updateMessageButtons() const {
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+    lobby->updateIncomingMessageButton();
+  } else if (GameScene* table = hub::mainLayerAs<GameScene>()) {
+    if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->updateIncomingMessageButton();
+  }
+}
+
+// ---------------------------------------------------------------- leaderboard
+
+void Friends::takeLeaderboard(Rows rows) {
+  if (leaderboard)
+    leaderboard->clear();
+  else
+    leaderboard = std::make_unique<Rows>();
+
+  plat::UserDefault* settings = plat::UserDefault::getInstance();
+  const std::string socialId = settings->getStringForKey("FB_AccountUserIdIdKey");
+  const bool guest = settings->getStringForKey("GuestLoginKey") == TaskManager::kGuestLoginValue;
+  const buzz::XmppClientSettings* client = g_mainApp ? g_mainApp->GetClientSettings() : nullptr;
+  const std::string userName = client ? client->user() : std::string();
+  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+
+  for (auto& row : rows) {
+    if (!row) continue;
+    const std::string node = nodeOf(row->user);
+    if (store) {
+      if (CFriend* known = store->GetFriendByJabberId(row->user)) {
+        known->setImageLink(row->image);
+      } else {
+        // A social user's node is "fb_" and his stored id.
+        const bool isUser = (!socialId.empty() && (node == socialId || node == "fb_" + socialId)) ||
+                            (guest && !userName.empty() && node == userName);
+        if (!isUser) {
+          auto added = std::make_unique<CFriend>(row->name, node, row->user, "");
+          added->setImageLink(row->image);
+          CFriend* taken = added.release();
+          store->AddFriend(taken);
+          hub::logDebug(kTag, "%s added in friend list.", row->name.c_str());
+        }
+      }
+    }
+    leaderboard->push_back(std::move(row));
+  }
+
+  hub_.updateLeaderboardListWithNewChips();
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
+}
+
+void Friends::rankLeaderboard() const {
+  if (!hub_.m_mineInfo || !leaderboard || leaderboard->empty()) return;
+  auto& rows = *leaderboard;
+  const std::string own =
+      CJabber::isJabberInitialised() ? CJabber::getInstance()->GetMyJid().BareJid().Str() : std::string();
+  auto mine = std::find_if(rows.begin(), rows.end(), [&own](const auto& row) { return row->user == own; });
+  if (!own.empty() && mine != rows.end()) (*mine)->money = hub_.getMoney();
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return Wallet::amountOf(a->money) > Wallet::amountOf(b->money);
+  });
+  for (size_t i = 0; i < rows.size(); ++i) rows[i]->rank = std::to_string(i + 1);
+}
+
+// ---------------------------------------------------------------- invites and shares
+
+void Friends::openInvitePopup() const {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  if (!layer) return;
+  if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
+    popup->setTag(InviteFeatureLayer::kTag);
+    layer->addChild(popup, InviteFeatureLayer::kDepth);
+  }
+}
+
+void Friends::openCouponPopup(const std::string& code) const {
+  plat::Node* layer = ScreenHelpers::getMainLayer();
+  if (!layer) return;
+  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create()) {
+    popup->setCouponCode(code);
+    popup->setTag(RedeemCouponCodeLayer::kTag);
+    layer->addChild(popup, RedeemCouponCodeLayer::kDepth);
+  }
+}
+
+void Friends::shareViaSocial() const {
+  const InviteInfo* info = hub_.getInviteInfo();
+  const std::string text = info && info->fbSharing ? info->fbSharing->msg : std::string();
+  FacebookHandler::getInstance()->appRequest([](bool) {}, text, std::string());
+}
+
+void Friends::shareViaWhatsApp() const {
+  const InviteInfo* info = hub_.getInviteInfo();
+  const WhatsAppSharing* sharing = info ? info->whatsAppSharing.get() : nullptr;
+  const std::string text = sharing ? sharing->msg : std::string();
+  const std::string link = sharing ? sharing->deepLink : std::string();
+  ShareViaHandler::getInstance()->shareViaWhatsApp(text + " " + link);
+}
+
+void Friends::shareViaOthers() const {
+  const InviteInfo* info = hub_.getInviteInfo();
+  const OtherSharing* sharing = info ? info->otherSharing.get() : nullptr;
+  const std::string text = sharing ? sharing->msg : std::string();
+  const std::string link = sharing ? sharing->deepLink : std::string();
+  ShareViaHandler::getInstance()->share(std::string(), text + " " + link, std::string());
+}

@@ -1,0 +1,262 @@
+// Invitations, private tables and the active table.
+#include "Classes/app/Invites.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "Classes/ui/GameSoundManager.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "GameLib/tasks/StandUpMessages.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/ActiveTableMessages.h"
+#include "GameLib/tasks/lobby/CouponInviteReplyMessages.h"
+#include "GameLib/tasks/lobby/InviteFriendMessages.h"
+#include "GameLib/tasks/lobby/JoinMessages.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/FriendStore.h"
+
+namespace {
+
+constexpr const char* kTag = "APPCONTROLLER";
+constexpr int kMaxActiveTableTries = 2;
+
+}  // namespace
+
+Invites::Invites(AppController& hub) : hub_(hub) {}
+Invites::~Invites() = default;
+
+// ---------------------------------------------------------------- received
+
+void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
+  if (!invitation) return;
+  if (!list) list = std::make_unique<List>();
+  auto& entries = *list;
+
+  if (invitation->destroy) {
+    bool removed = false;
+    for (size_t i = entries.size(); i-- > 0;) {
+      if (entries[i] && entries[i]->tableId == invitation->tableId) {
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        removed = true;
+      }
+    }
+    hub_.refreshRequestList(removed);
+    return;
+  }
+
+  CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  const CFriend* sender = store ? store->GetFriendByJabberId(invitation->sender) : nullptr;
+  if (!sender) {
+    hub::logDebug(kTag, "invitation from someone who is no friend: ignored");
+    hub_.refreshRequestList(false);
+    return;
+  }
+  if (invitation->senderName.empty()) invitation->senderName = sender->GetFriendName();
+  hub_.showTopAnimatedNotificationWithMessage("Game request from " + invitation->senderName + ".");
+  invitation->time = ScreenHelpers::GetUTCTimeIntervalSince1970();
+  entries.push_back(std::move(invitation));
+  GameSoundManager::getInstance()->playVibration();
+  hub_.refreshRequestList(false);
+}
+
+void Invites::takeList(const std::vector<InviteReceivedStruct>& invitations) {
+  for (const InviteReceivedStruct& invitation : invitations)
+    hub_.OnFriendInvitationReceived(std::make_unique<CPPInviteReceived>(invitation));
+}
+
+// ---------------------------------------------------------------- replies
+
+size_t Invites::indexOf(const std::string& tableId) const {
+  if (!list) return 0;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const auto& entry = (*list)[i];
+    if (entry && entry->tableId == tableId) return i;
+  }
+  return list->size();
+}
+
+void Invites::reply(size_t index, bool accept) {
+  if (!list || index >= list->size() || !(*list)[index]) return;
+  const std::string tableId = (*list)[index]->tableId;
+
+  if (accept && hub_.hasGame()) {
+    hub_.leaveTable(hub_.m_tableId);
+    hub_.hideGameTableWithEventTypeAndPerformEventWithData(0, "");
+  }
+  hub_.startRequest([self = handle(), tableId, accept] {
+    auto* task = new ReplyInviteToPrivateTableTask();
+    task->callback = [self](bool ok, std::unique_ptr<std::string>) {
+      std::shared_ptr<Invites> live = self.lock();
+      // The private table's state follows as a push.
+      if (ok && live) live->hub_.setSuccessFlag(true);
+    };
+    task->ReplyInvite(tableId, accept);
+    task->Start();
+  });
+  hub_.deleteGameRequestAtIndex(index);
+}
+
+void Invites::remove(size_t index) {
+  if (list && index < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+    lobby->refreshRequestLayer();
+  } else if (GameScene* table = hub::mainLayerAs<GameScene>(); table && hub_.hasGame()) {
+    if (GamePlayLayer* layer = table->getGamePlayLayer())
+      layer->showRequestButton(list ? static_cast<int>(list->size()) : 0, false);
+  }
+}
+
+void Invites::refreshScreens(bool flag) const {
+  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+    lobby->refreshRequestLayer();
+    return;
+  }
+  GameScene* table = hub::mainLayerAs<GameScene>();
+  if (!hub_.hasGame() || !table || !list) return;
+  if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->showRequestButton(static_cast<int>(list->size()), flag);
+}
+
+bool Invites::isMe(const std::string& id) const {
+  const std::unique_ptr<CFriend>& mine = hub_.m_mineInfo;
+  if (!mine) return false;
+  return id == mine->GetFriendId() || id == mine->GetJid().BareJid().Str();
+}
+
+// ---------------------------------------------------------------- sent
+
+void Invites::invite(const std::string& tableId, std::unique_ptr<std::vector<std::string>> jids) {
+  std::vector<std::string> addresses = jids ? *jids : std::vector<std::string>();
+  hub_.startRequest([tableId, addresses] {
+    std::vector<buzz::Jid> friends;
+    for (const std::string& address : addresses) friends.emplace_back(address);
+    auto* task = new InviteFriendsToPrivateTableTask();
+    task->callback = [](bool, std::unique_ptr<GameRequestSuccessStruct>) {};
+    task->inviteFriend(tableId, friends);
+    task->Start();
+  });
+}
+
+void Invites::createPrivateTable(const std::string& level) {
+  const std::string service = hub_.gameServiceAddress();
+  hub_.startRequest([self = handle(), service, level] {
+    auto* task = new CreatePrivateTableTask();
+    task->callback = [self](bool ok, std::unique_ptr<JoinGame> record) {
+      if (std::shared_ptr<Invites> live = self.lock()) live->hub_.onJoinAnswer(ok, std::move(record), true);
+    };
+    task->SendGetPlayerInfo(service, level);
+    task->Start();
+  });
+}
+
+void Invites::startPrivateTable() {
+  const std::string tableId = hub_.m_tableId;
+  hub_.startRequest([tableId] {
+    auto* task = new StartPrivateTable();
+    task->callback = [](bool, std::unique_ptr<buzz::NoAnswer>) {};
+    task->startPrivateTable(tableId, 0);
+    task->Start();
+  });
+}
+
+void Invites::askForInviteInfo() {
+  const std::string service = hub_.gameServiceAddress();
+  hub_.startRequest([self = handle(), service] {
+    auto* task = new InviteInfoTask();
+    task->callback = [self](bool ok, std::unique_ptr<InviteInfo> record) {
+      std::shared_ptr<Invites> live = self.lock();
+      if (!live) return;
+      if (ok && record) {
+        live->info = std::move(record);
+        live->hub_.showInviteFeatureLayer();
+      } else {
+        hub::showErrorNotice("Wait for invite info");
+      }
+    };
+    task->getInviteInfoTask(service);
+    task->Start();
+  });
+}
+
+// ---------------------------------------------------------------- active table
+
+void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStruct* record) {
+  if (ok && record) {
+    hub_.OnAskForActiveTableSuccess(record->table.Str());
+    return;
+  }
+  hub_.m_tableStateAsked = false;
+  hub_.removeMessageDialog();
+}
+
+void Invites::rejoin(const std::string& tableAddress) {
+  if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
+    ++rejoinAttempts;
+    const bool asked = hub_.startRequest([self = handle(), tableAddress] {
+      auto* task = new talk_common::JoinActiveGameTask();
+      task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
+        std::shared_ptr<Invites> live = self.lock();
+        if (!live) return;
+        if (ok) {
+          live->rejoinAttempts = 0;
+          live->hub_.setSuccessFlag(true);
+          live->hub_.processDeepLinkURL(true);
+        } else {
+          live->hub_.OnJoinActiveTableError(tableAddress, record ? record->error : std::string());
+        }
+      };
+      task->JoinActiveTable(buzz::Jid(tableAddress), protocol::RejoinPolicy::kChoice);
+      task->Start();
+    });
+    if (!asked) {
+      // The session went: no answer is awaited, and the next sign-in checks
+      // for the table again.
+      --rejoinAttempts;
+      hub_.m_tableStateAsked = false;
+    }
+    return;
+  }
+  hub_.m_tableStateAsked = false;
+  hub_.removeMessageDialog();
+  if (hub::mainLayerAs<GameScene>()) {
+    hub_.listenOnce(AppController::kShowGameSceneEvent, [self = handle()] {
+      std::shared_ptr<Invites> live = self.lock();
+      if (!live) return;
+      live->hub_.clearAllMembers();
+      live->hub_.processDeepLinkURL(false);
+    });
+    hub_.StartGameScene();
+  } else {
+    hub_.processDeepLinkURL(false);
+  }
+}
+
+void Invites::rejoinRefused(const std::string& tableAddress, const std::string& errorText) {
+  hub::logDebug(kTag, "rejoin of %s refused", tableAddress.c_str());
+  hub_.m_tableStateAsked = false;
+  hub_.removeMessageDialog();
+  hub_.retire(std::move(hub_.m_game));
+  if (hub::mainLayerAs<MainScene>()) {
+    hub_.processDeepLinkURL(false);
+    return;
+  }
+  hub_.listenOnce(AppController::kShowGameSceneEvent, [self = handle(), errorText] {
+    std::shared_ptr<Invites> live = self.lock();
+    if (!live) return;
+    AppController& hub = live->hub_;
+    if (hub.m_gameViewController) {
+      hub.m_gameViewController->setGameScene(nullptr);
+      hub.retire(std::move(hub.m_gameViewController));
+    }
+    hub::showNotice(AppController::kProductTitle, errorText);
+    hub.processDeepLinkURL(false);
+  });
+  hub_.StartGameScene();
+}

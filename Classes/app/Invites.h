@@ -1,0 +1,57 @@
+// Invitations, private tables and the active table: the invitations friends
+// send (pushed, or listed after sign-in), the replies, inviting friends,
+// creating and starting private tables, the invite feature's record, and
+// the rejoin of the table the server still seats the user at. It owns the
+// invitations, the invite record and the rejoin count; the hub's invitation
+// members forward here and its fields of the same names are this object's.
+//
+// Main thread only. Request answers and the hand-overs that wait for a
+// screen hold a weak handle (handle()), so one that comes after the hub is
+// gone is dropped.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameLib/tasks/SessionHub.h"
+#include "GameLib/tasks/lobby/InviteFriendMessages.h"
+
+class AppController;
+
+namespace talk_common {
+struct ActiveGameCheckStruct;
+}
+
+class Invites : public std::enable_shared_from_this<Invites> {
+ public:
+  using List = std::vector<std::unique_ptr<CPPInviteReceived>>;
+  explicit Invites(AppController& hub);
+  ~Invites();
+  Invites(const Invites&) = delete;
+  Invites& operator=(const Invites&) = delete;
+  std::weak_ptr<Invites> handle() { return weak_from_this(); }
+
+  void take(std::unique_ptr<CPPInviteReceived> invitation);
+  void takeList(const std::vector<InviteReceivedStruct>& invitations);
+  // The index of the table's invitation, or the list's size without one.
+  size_t indexOf(const std::string& tableId) const;
+  void reply(size_t index, bool accept);
+  void remove(size_t index);
+  void refreshScreens(bool flag) const;
+  bool isMe(const std::string& id) const;
+  void invite(const std::string& tableId, std::unique_ptr<std::vector<std::string>> jids);
+  void createPrivateTable(const std::string& level);
+  void startPrivateTable();
+  void askForInviteInfo();
+  void activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStruct* record);
+  void rejoin(const std::string& tableAddress);
+  void rejoinRefused(const std::string& tableAddress, const std::string& errorText);
+
+  std::unique_ptr<List> list;
+  std::unique_ptr<InviteInfo> info;
+  int rejoinAttempts = 0;
+
+ private:
+  AppController& hub_;
+};

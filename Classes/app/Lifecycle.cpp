@@ -1,0 +1,140 @@
+// The app's life cycle: background, foreground, connectivity.
+#include "Classes/app/Lifecycle.h"
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/app/StartScreens.h"
+#include "Classes/game/Game.h"
+#include "Classes/game/Generator.h"
+#include "Classes/game/JsonReadAndWrite.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/services/device/BackgroundRunner.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/social/FacebookHandler.h"
+#include "GameLib/services/web/WebManager.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/TextureCache.h"
+
+namespace {
+
+void reloadCardTextures() {
+  plat::TextureCache::getInstance()->removeAllTextures();
+  plat::SpriteFrameCache::getInstance()->removeSpriteFrames();
+  plat::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("cards.plist");
+  plat::TextureCache::getInstance()->reloadAllTextures();
+}
+
+std::string sessionUserName() {
+  if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->GetSettings()) return std::string();
+  return CJabber::getInstance()->GetSettings()->user();
+}
+
+}  // namespace
+
+void Lifecycle::toBackground() {
+  Game* game = hub_.getGame();
+  MainView* view = hub_.getGameViewController();
+  const bool offlineTable = dynamic_cast<Generator*>(game) && view && view->isUserPlayingOffline();
+  if (offlineTable) {
+    JsonReadAndWrite* save = JsonReadAndWrite::getInstance();
+    save->createJsonFileForObject(game);
+    // A table that failed is not resumed.
+    if (hub_.isOfflineCrash()) save->clearData();
+  }
+  hub::stopSounds(true);
+  FacebookHandler::getInstance()->deactivateApp();
+  zorva::WebManager::getInstance()->setInBackground(true);
+  if (auto* table = hub::mainLayerAs<GameScene>()) {
+    if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->pause();
+    table->pause();
+  }
+  inBackground = true;
+  hub::logDebug("APPCONTROLLER", "app in background %d", 1);
+  plat::Director* director = plat::Director::getInstance();
+  director->stopAnimation();
+  director->pause();
+  zorva::BackgroundRunner::getInstance()->Start();
+}
+
+void Lifecycle::toForeground() {
+  hub::logDebug("APPCONTROLLER", "app in foreground");
+  FacebookHandler::getInstance()->activateApp();
+  zorva::WebManager::getInstance()->setInBackground(false);
+  zorva::BackgroundRunner::getInstance()->Stop();
+  reloadCardTextures();
+  inBackground = false;
+  const bool networkChanged = networkChangedInBackground;
+  networkChangedInBackground = false;
+  plat::Director* director = plat::Director::getInstance();
+  director->stopAnimation();
+  director->resume();
+  director->startAnimation();
+  hub::logDebug("APPCONTROLLER", "app in foreground %d", 0);
+
+  CJabber* session = CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr;
+  if (!session || session->IsLoggedOut()) {
+    hub_.onNetworkConnectivityChanged(zorva::DeviceHelper::getInstance()->IsNetworkAvailable());
+  } else if (networkChanged) {
+    hub::logDebug("APPCONTROLLER", "IS NETWORK CHANGED IN BACKGROUND");
+    if (!sessionUserName().empty() && g_mainApp) g_mainApp->DoLogoutMainApp(false);
+  } else {
+    session->StartSinglePing();
+  }
+
+  if (!director->getRunningScene()) return;
+  if (hub::mainLayerAs<GameScene>()) {
+    reloadCardTextures();
+    hub_.reSyncGame("");
+  } else if (hub::mainLayerAs<MainScene>() && !hub_.getGame()) {
+    reloadCardTextures();
+    hub::logDebug("APPCONTROLLER", "CHECKING MAINSCENE----1");
+    ScreenHelpers::getMainLayer()->removeChildByTag(AppController::kLobbyReconnectOverlayTag, true);
+  } else if (Game* game = hub_.getGame()) {
+    reloadCardTextures();
+    hub_.showGameTable(game);
+    return;
+  }
+
+  hub::logDebug("APPCONTROLLER", "DIRECTOR RESUMED");
+  if (!hub::mainLayerAs<MainScene>()) return;
+  if (sessionUserName().empty()) {
+    hub_.showLoginScene();
+    return;
+  }
+  reloadCardTextures();
+  // The new lobby must not start a second sign-in.
+  hub_.listenOnce(AppController::kShowGameSceneEvent, [] {});
+  hub::runScene(MainScene::createScene());
+}
+
+void Lifecycle::connectivityChanged(bool available) {
+  if (inBackground) {
+    hub::logDebug("APPCONTROLLER", "onNetworkConnectivityChanged-----0");
+    networkChangedInBackground = true;
+    return;
+  }
+  if (!available) {
+    hub::logDebug("APPCONTROLLER", "ON NETWORK CONNECTIVITY CHANGED DO LOGOUT MAIN APP");
+    if (g_mainApp) g_mainApp->DoLogoutMainApp(false);
+    return;
+  }
+  if (hub::mainLayerAs<GuestLoginScene>()) {
+    hub::logDebug("APPCONTROLLER", "CHECKING FOR GUEST LOGIN SCENE");
+    return;
+  }
+  if (!plat::Director::getInstance()->getRunningScene()) return;
+  if (sessionUserName().empty()) {
+    hub::logDebug("APPCONTROLLER", "ON NETWORK CONNECTIVITY USER NEVER LOGGED IN");
+    return;
+  }
+  hub::logDebug("APPCONTROLLER", "ON NETWORK CONNECTIVITY CHANGED DO LOGIN MAIN APP");
+  hub_.m_failedReconnects = 0;
+  if (g_mainApp) g_mainApp->DoLoginMainApp();
+}

@@ -1,0 +1,204 @@
+// Links: the pending deep link, the URL actions, the soft update's store
+// link, links from pages, and the support mail.
+//
+// Why-notes:
+// - A false answer keeps the link pending: the hub tries again at its next
+//   chance (a product list, invite information, the lobby on screen).
+// - Pages open in the in-app web view only over https; outside the app only
+//   https or the store's own scheme opens. Anything else is consumed without
+//   effect (only that it was dropped is logged: an address may carry a token).
+// - Coupon codes may be worth money: logs show them masked.
+#include "Classes/app/Links.h"
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/lobby/SoftUpdateLayer.h"
+#include "Classes/ui/ScreenHelpers.h"
+#include "Classes/ui/WebViewLayer.h"
+#include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/services/device/GameHelper.h"
+#include "GameLib/talk/base/urlencode.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/ProductRecords.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "platform/UserDefault.h"
+
+namespace {
+
+constexpr const char* kTag = "APPCONTROLLER";
+constexpr const char* kSupportSubject = "Zorva Tivoka : Support";
+constexpr const char* kWebViewTitle = "Tivoka";
+
+// A value that names something: neither empty nor the bare flag "true".
+bool isArgument(const std::string& value) { return !value.empty() && value != "true"; }
+
+const std::string* valueOf(const std::map<std::string, std::string>& keyValues, const char* key) {
+  auto found = keyValues.find(key);
+  return found != keyValues.end() ? &found->second : nullptr;
+}
+
+// The first two characters, the rest as stars.
+std::string masked(const std::string& code) {
+  const size_t shown = code.size() > 2 ? 2 : 0;
+  return code.substr(0, shown) + std::string(code.size() - shown, '*');
+}
+
+}  // namespace
+
+void Links::runPending(bool atTable) {
+  hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue..%i", static_cast<int>(pending.size()));
+  if (pending.empty()) return;
+  hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue.found");
+  const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
+  if (!signedIn || hub_.m_isInBackground) return;
+  const std::map<std::string, std::string> link = pending;
+  if (!hub_.processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(link, "", AppController::kDeepLinkInvokeSource,
+                                                                       atTable))
+    return;
+  // A link that arrived while this one ran stays for the next call.
+  if (pending == link) pending.clear();
+}
+
+bool Links::run(const KeyValues& keyValues, bool atTable) {
+  if (keyValues.empty()) return true;
+  const std::string* coupon = valueOf(keyValues, "redeem_coupon");
+
+  // At a table only a coupon can run; anything else is dropped.
+  if (atTable) {
+    if (!coupon) return true;
+    if (!isArgument(*coupon)) return false;
+    hub::logDebug(kTag, "deep link at a table: coupon %s", masked(*coupon).c_str());
+    hub_.redeemCouponCode(*coupon);
+    return true;
+  }
+
+  if (const std::string* sku = valueOf(keyValues, "open_sku")) {
+    if (!isArgument(*sku) || !hub_.m_productList) return false;
+    const auto products = hub_.m_productList->getProducts();
+    return !products.empty() && products.front() && !products.front()->title.empty();
+  }
+  if (coupon) {
+    if (!isArgument(*coupon)) return false;
+    hub::logDebug(kTag, "deep link: coupon %s", masked(*coupon).c_str());
+    hub_.redeemCouponCode(*coupon);
+    return true;
+  }
+  if (valueOf(keyValues, "open_product_store") || valueOf(keyValues, "open_offer_wall"))
+    return hub_.m_productList != nullptr;
+  if (const std::string* page = valueOf(keyValues, "open_webview_inside")) {
+    if (!isArgument(*page)) return true;
+    MainScene* lobby = hub::mainLayerAs<MainScene>();
+    if (!lobby) return true;
+    const std::string address = UrlDecodeString(*page);
+    if (!WebViewLayer::isHttpsAddress(address)) {
+      hub::logDebug(kTag, "a page link that is not https was not opened");
+      return true;
+    }
+    if (WebViewLayer* web = WebViewLayer::createWebView()) {
+      lobby->addChild(web, AppController::kWebViewTag, AppController::kWebViewTag);
+      web->setURLToWebView(address);
+      web->setTitleToWebView(kWebViewTitle);
+    }
+    return true;
+  }
+  if (const std::string* page = valueOf(keyValues, "open_webview_outside")) {
+    if (!isArgument(*page)) return true;
+    std::string address = *page;
+    zorva::DeviceHelper::getInstance()->formatUrl(address);
+    AppController::openUrlOutside(UrlDecodeString(address));
+    return true;
+  }
+  if (valueOf(keyValues, "play_classic")) {
+    hub::logDebug(kTag, "DEPPLINK FOR PLAY CLASSIC...1");
+    if (!hub::mainLayerAs<MainScene>()) {
+      hub::logDebug(kTag, "DEPPLINK FOR PLAY CLASSIC....3");
+      return false;
+    }
+    hub::logDebug(kTag, "DEPPLINK FOR PLAY CLASSIC..2");
+    hub_.getGameSuccess("classic");
+    return true;
+  }
+  if (valueOf(keyValues, "open_share_dialog")) {
+    if (!hub_.m_inviteInfo) return false;
+    hub_.showInviteFeatureLayer();
+    return true;
+  }
+  if (valueOf(keyValues, "rate_now")) {
+    if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->showRateLayer();
+    return true;
+  }
+  if (valueOf(keyValues, "play_private")) return true;
+  if (valueOf(keyValues, "id")) {
+    // Without soft-update information there is no store link to offer.
+    if (!softUpdateInfo) return true;
+    // The prompt attaches itself, once per screen.
+    SoftUpdateLayer::createLayer({softUpdateInfo->deepLink, softUpdateInfo->url});
+    return true;
+  }
+  return true;
+}
+
+void Links::softUpdate() {
+  if (!softUpdateInfo) return;
+  zorva::DeviceHelper::getInstance()->formatUrl(softUpdateInfo->deepLink);
+  AppController::openUrlOutside(softUpdateInfo->deepLink);
+}
+
+bool Links::takePageLink(const std::string& url) {
+  if (url.find(WebViewLayer::closeAddress()) != std::string::npos) return true;
+  if (!GameHelper::getInstance()->isDeepLinkUrl(url)) return false;
+  hub::logDebug("APPCONTROLLER", "url string is.1..%i", 1);
+  KeyValues keyValues = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(url);
+  // Only the keys: a value may be a coupon code.
+  hub::logDebug("APPCONTROLLER", "____ Url String Map Values ____");
+  for (const auto& entry : keyValues) hub::logDebug("APPCONTROLLER", "key %s", entry.first.c_str());
+  pending = std::move(keyValues);
+  hub_.processDeepLinkURL(false);
+  return true;
+}
+
+void Links::mailSupport() const {
+  GameHelper::getInstance()->WriteEmailTo(supportAddress(), kSupportSubject, supportMailBody());
+}
+
+std::string Links::supportAddress() const {
+  if (hub_.m_gameStuff && !hub_.m_gameStuff->help.empty()) return hub_.m_gameStuff->help;
+  return plat::UserDefault::getInstance()->getStringForKey(AppController::kSupportAddressKey,
+                                                              AppController::kDefaultSupportAddress);
+}
+
+std::string Links::supportMailBody() const {
+  plat::UserDefault* settings = plat::UserDefault::getInstance();
+  std::string loginId;
+  std::string loginType;
+  std::string socialId;
+  if (settings->getStringForKey("LoginKey") == "Facebook") {
+    loginId = settings->getStringForKey("FB_AccountUserIdIdKey");
+    loginType = "FACEBOOK";
+  } else {
+    loginId = settings->getStringForKey("GuestLoginKey");
+    if (!loginId.empty()) loginType = "GUEST";
+    socialId = settings->getStringForKey("FB_AccountUserIdIdKey");
+  }
+  zorva::DeviceHelper* device = zorva::DeviceHelper::getInstance();
+
+  std::string body;
+  auto line = [&body](const std::string& text) { body += text + "\n"; };
+  line("********** DO NOT DELETE **********");
+  line("Device id : " + (g_mainApp ? g_mainApp->GetDeviceId() : std::string()));
+  if (!loginId.empty()) {
+    line("User id : " + (hub_.m_mineInfo ? hub_.m_mineInfo->GetJid().BareJid().Str() : std::string()));
+    line("Login Type: " + loginType);
+  }
+  if (!socialId.empty()) line("FB id: " + socialId);
+  line("Version : " + device->getAppVersion());
+  line("Platform : " + GameHelper::getInstance()->getPlatform());
+  line("OS Version : " + device->getDeviceOsVer());
+  line("Device Model : " + device->getDeviceModel() + ", " + device->getDeviceOEM());
+  line("AVG  : " + hub_.getVersionForLua(settings->getStringForKey("lua_url")));
+  line("***********************************");
+  line("");
+  return body;
+}

@@ -1,0 +1,395 @@
+// Sign-in and the session's flow: the social and guest sign-ins, the
+// sign-out, the session's opening and closing, reconnects and transport
+// switches.
+//
+// Why-notes:
+// - A refusal of TLS (error 13) never turns the stored transport to plain on
+//   its own: only with the session's allow-plain setting on; otherwise the
+//   user sees why and lands on the online/offline choice.
+// - A session that was open and drops (not by the user) signs in again.
+//   Automatic reconnects in a row wait 1, 2, 4 ... up to 30 s on the engine
+//   clock, so a server that accepts and drops is not hammered; a session
+//   that stays open for 30 s, or a sign-in the user asks for, starts the
+//   count again.
+#include <algorithm>
+#include <cstdio>
+
+#include "Classes/app/SignIn.h"
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/Chat.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/app/StartScreens.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/MainScene.h"
+#include "Classes/table/GameScene.h"
+#include "Classes/table/MainView.h"
+#include "GameLib/services/device/PushNotificationHelper.h"
+#include "GameLib/services/social/FacebookHandler.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/LoginRequests.h"
+#include "GameLib/xmpp/XmppClientSettings.h"
+#include "GameLib/xmpp/XmppEngine.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "GameLib/xmpp/session/FriendStore.h"
+#include "GameLib/xmpp/session/SessionSecrets.h"
+#include "GameLib/xmpp/session/TransportChoice.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefault.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Scene.h"
+
+namespace {
+
+constexpr const char* kSocialLogin = "Facebook";
+constexpr const char* kGuestLogin = "GUEST";
+constexpr const char* kSocialPermissions = "public_profile,email,user_friends";
+constexpr const char* kReconnectKey = "reconnect";
+constexpr int kFirstBackoffMs = 1000;
+constexpr int kMaxBackoffMs = 30000;
+constexpr int64_t kStableSessionMs = 30000;
+// The lobby's overlays that a reconnect takes down.
+constexpr int kLobbyOverlayTags[] = {111, 105, 4010, 6000, 116, 115, 113};
+
+plat::UserDefault* store() { return plat::UserDefault::getInstance(); }
+std::string stored(const char* key) { return store()->getStringForKey(key); }
+
+CJabber* jabber() { return CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr; }
+
+buzz::XmppClientSettings* sessionSettings() {
+  CJabber* session = jabber();
+  return session ? session->GetSettings() : nullptr;
+}
+
+std::string sessionUserName() {
+  buzz::XmppClientSettings* settings = sessionSettings();
+  return settings ? settings->user() : std::string();
+}
+
+void emptySessionUserName() {
+  if (buzz::XmppClientSettings* settings = sessionSettings()) settings->set_user("");
+}
+
+CFriendStore* friendStore() { return g_mainApp ? g_mainApp->GetFriendStore() : nullptr; }
+
+void startLogin() {
+  if (g_mainApp) g_mainApp->DoLoginMainApp();
+}
+
+// The losses of a connection, as opposed to refusals.
+bool isConnectionLoss(int error) {
+  return error == buzz::XmppEngine::ERROR_NONE || error == buzz::XmppEngine::ERROR_CONNECTION_CLOSED ||
+         error == buzz::XmppEngine::ERROR_DOCUMENT_CLOSED || error == buzz::XmppEngine::ERROR_SOCKET ||
+         error == buzz::XmppEngine::ERROR_NETWORK_TIMEOUT;
+}
+
+std::string logoutMessage(int error, int subCode) {
+  switch (error) {
+    case buzz::XmppEngine::ERROR_STREAM:
+      return subCode == 0 ? "This user has signed in from some other location."
+                          : "Unable to connect or disconnect from the server. Check your connection settings.";
+    case buzz::XmppEngine::ERROR_VERSION:
+      return "This version of Jabber running on the remote sever is not supported.";
+    case buzz::XmppEngine::ERROR_UNAUTHORIZED:
+      return "User is not authorised (Check your user name and password)";
+    case buzz::XmppEngine::ERROR_TLS: {
+      char code[32];
+      std::snprintf(code, sizeof code, "%x", static_cast<unsigned>(subCode));
+      return std::string("TLS could not be negotiated. Error code (0x") + code + ").";
+    }
+    case buzz::XmppEngine::ERROR_TLS_NOT_SUPPORTED:
+      return "The server refused a secure connection. Check your connection settings.";
+    default:
+      return std::string();
+  }
+}
+
+}  // namespace
+
+SignIn::SignIn(AppController& hub) : hub_(hub) {}
+SignIn::~SignIn() = default;
+
+// ---------------------------------------------------------------- social sign-in
+
+void SignIn::socialLogin() {
+  FacebookHandler::getInstance()->login(kSocialPermissions, [self = handle()](bool success) {
+    std::shared_ptr<SignIn> live = self.lock();
+    if (!live) return;
+    if (!success) {
+      hub::logDebug("APPCONTROLLER", "In dofblogin failure");
+      live->hub_.fbLoginDone(false);
+      return;
+    }
+    FacebookHandler* social = FacebookHandler::getInstance();
+    buzz::SessionSecrets::store(buzz::kSecretSocialTokenKey, social->getAccessToken());
+    store()->setStringForKey("FB_AccountIdKey", social->getThirdPartyId());
+    store()->setStringForKey("FB_AccountUserIdIdKey", social->getUserId());
+    store()->flush();
+    live->hub_.fbLoginDone(true);
+  });
+  store()->setStringForKey(TaskManager::kLoginKey, kSocialLogin);
+  store()->setStringForKey("GuestLoginKey", "");
+  store()->flush();
+}
+
+void SignIn::socialLoginDone(bool success) {
+  store()->setStringForKey(TaskManager::kLoginKey, kSocialLogin);
+  store()->setStringForKey("GuestLoginKey", "");
+  store()->flush();
+  CJabber* session = jabber();
+  if (session && session->IsLoggedIn()) return;
+  if (!success) {
+    hub_.showLoginScene();
+    return;
+  }
+  failedReconnects = 0;
+  if (hub::mainLayerAs<LoginScene>()) {
+    hub_.listenOnce(AppController::kShowGameSceneEvent, [self = handle()] {
+      if (std::shared_ptr<SignIn> live = self.lock()) live->hub_.clearAllMembers();
+      startLogin();
+    });
+    hub_.StartGameScene();
+  } else {
+    startLogin();
+  }
+}
+
+// ---------------------------------------------------------------- guest sign-in
+
+void SignIn::guestLogin() {
+  // A login whose thread is up but has not reported its first state yet is
+  // under way too.
+  CJabber* session = jabber();
+  if (!session || !session->IsLoggedOut() || session->isMainThreadActive()) return;
+  failedReconnects = 0;
+  hub_.listenOnce(AppController::kShowGameSceneEvent, [] {
+    store()->setStringForKey(TaskManager::kLoginKey, kGuestLogin);
+    store()->flush();
+    startLogin();
+  });
+  hub_.StartGameScene();
+}
+
+// ---------------------------------------------------------------- sign-out
+
+void SignIn::socialLogout() {
+  store()->setStringForKey(TaskManager::kLoginKey, "");
+  store()->setStringForKey("GuestLoginKey", "");
+  emptySessionUserName();
+  buzz::SessionSecrets::erase(buzz::kSecretUserKey);
+  buzz::SessionSecrets::erase(buzz::kSecretPassKey);
+  store()->flush();
+  FacebookHandler::getInstance()->logout();
+  hub_.dologout();
+}
+
+void SignIn::logout() {
+  store()->setStringForKey("FB_AccountUserIdIdKey", "");
+  buzz::SessionSecrets::erase(buzz::kSecretSocialTokenKey);
+  store()->setStringForKey("FB_ExpirationDateKey", "");
+  store()->setStringForKey("FB_RefreshDateKey", "");
+  store()->setStringForKey("FB_LoginTypeKey", "");
+  store()->flush();
+  if (CFriendStore* friends = friendStore()) friends->ClearStore();
+  plat::Scheduler::getInstance()->unschedule(&hub_, kReconnectKey);
+  failedReconnects = 0;
+  if (g_mainApp) g_mainApp->DoLogoutMainApp(true);
+  hub_.showLoginScene();
+}
+
+void SignIn::socialLoginPressed() {
+  if (!plat::Director::getInstance()->getRunningScene()) return;
+  auto* table = hub::mainLayerAs<GameScene>();
+  Game* game = hub_.getGame();
+  if (table && table->getGamePlayLayer() && game) {
+    hub_.leaveTable(game->getTableId());
+    hub_.hideGameTableWithEventTypeAndPerformEventWithData(3, "");
+    return;
+  }
+  hub_.listenOnce(AppController::kLogoutNotificationEvent, [self = handle()] {
+    if (std::shared_ptr<SignIn> live = self.lock()) live->hub_.doFbLogin();
+  });
+  hub_.doFBLogOut();
+}
+
+// ---------------------------------------------------------------- the session opened
+
+void SignIn::opened() {
+  zorva::PushNotificationHelper::getInstance()->EnablePushNotification();
+  const std::string kind = stored(TaskManager::kLoginKey);
+  const std::string userId = stored(kind == kSocialLogin ? "FB_AccountUserIdIdKey" : "GuestLoginKey");
+  CJabber* session = jabber();
+  const std::string jid = session ? session->GetMyJid().Str() : std::string();
+  mine = std::make_unique<CFriend>("", userId, jid, "offline");
+  hub_.m_activeTableJoinAttempts = 0;
+  sessionOpenedAtMs = plat::EngineClock::nowMs();
+
+  hub_.removeMessageDialog();
+  hub_.showMessageDialog("Retrieving table. Please wait...");
+  hub_.queueLoginRequests();
+
+  if (kind == kSocialLogin) {
+    FacebookHandler::getInstance()->getInvitableFriends([](std::vector<std::unique_ptr<CFriend>> friends) {
+      CJabber* now = jabber();
+      CFriendStore* known = friendStore();
+      if (!now || !now->IsLoggedIn() || !known) return;
+      for (std::unique_ptr<CFriend>& entry : friends) {
+        CFriend* added = entry.release();
+        known->AddFriend(added);
+      }
+    });
+  }
+}
+
+protocol::LoginRequestCallbacks SignIn::loginCallbacks() {
+  protocol::LoginRequestCallbacks callbacks;
+  callbacks.pdms = [chat = hub_.m_chat->handle()](bool ok, std::unique_ptr<GamePdmsStruct> record) {
+    std::shared_ptr<Chat> live = chat.lock();
+    if (!live) return;
+    if (ok)
+      live->takeServerList(std::move(record));
+    else
+      live->readSaved();
+  };
+  callbacks.gameStuff = [self = handle()](bool ok, std::unique_ptr<GameStuffStruct> record) {
+    std::shared_ptr<SignIn> live = self.lock();
+    if (live && ok && record) live->hub_.onGameStuffRecieved(*record);
+  };
+  callbacks.leaderBoard = [self = handle()](bool ok, std::unique_ptr<LeaderBoardInfo> record) {
+    std::shared_ptr<SignIn> live = self.lock();
+    if (live && ok && record) live->hub_.OnGetLeaderBoardSuccess(std::move(record->leaders));
+  };
+  callbacks.invitations = [self = handle()](bool ok, std::unique_ptr<InviteReceivedStructList> record) {
+    std::shared_ptr<SignIn> live = self.lock();
+    if (live && ok && record) live->hub_.onInvitationListSuccess(record->invitations);
+  };
+  callbacks.activeTable = [self = handle()](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
+    if (std::shared_ptr<SignIn> live = self.lock()) live->hub_.onActiveTableAnswer(ok, record.get());
+  };
+  return callbacks;
+}
+
+void SignIn::queueLoginRequests() {
+  CJabber* session = jabber();
+  if (!session) return;
+  protocol::queueLoginRequests([this](std::function<void()> closure) { hub_.startRequest(std::move(closure)); },
+                               session->getGameServer(), loginCallbacks());
+}
+
+// ---------------------------------------------------------------- the session closed
+
+void SignIn::closed(int error, int subCode, bool byUser) {
+  MainView* view = hub_.getGameViewController();
+  if (view && view->isUserPlayingOffline()) return;
+
+  // Whether the session that closed was open, and long enough to count as
+  // up (which ends a run of reconnects).
+  const bool wasOpen = sessionOpenedAtMs >= 0;
+  if (wasOpen && plat::EngineClock::nowMs() - sessionOpenedAtMs >= kStableSessionMs) failedReconnects = 0;
+  sessionOpenedAtMs = -1;
+
+  if (CJabber* session = jabber()) session->Clear(false);
+  if (CFriendStore* friends = friendStore()) friends->ClearStore();
+  hub_.clearSessionMembers();
+  if (Game* game = hub_.getGame()) game->clearOutgoingNetworkEventsOnNetworkDisconnect();
+
+  bool reconnectPath = false;
+  std::string message;
+  if (error == buzz::XmppEngine::ERROR_TLS_REQUIRED) {
+    if (g_mainApp) g_mainApp->setUseTls(true);
+    reconnectPath = true;
+    byUser = false;
+  } else if (error == buzz::XmppEngine::ERROR_TLS_NOT_SUPPORTED) {
+    if (buzz::AllowPlainFallback()) {
+      if (g_mainApp) g_mainApp->setUseTls(false);
+      reconnectPath = true;
+      byUser = false;
+    } else {
+      message = logoutMessage(error, subCode);
+    }
+  } else if (error == buzz::XmppEngine::ERROR_NONE) {
+    reconnectPath = true;
+  } else if (isConnectionLoss(error) && wasOpen && !byUser) {
+    reconnectPath = true;
+  } else {
+    message = logoutMessage(error, subCode);
+  }
+
+  if (reconnectPath) {
+    if (byUser) {
+      hub_.showLoginScene();
+    } else {
+      const std::string user = sessionUserName();
+      if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+        AppController::removePopUpDialogifAny();
+        for (int tag : kLobbyOverlayTags) lobby->removeChildByTag(tag, true);
+      } else if (auto* table = hub::mainLayerAs<GameScene>()) {
+        if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->pause();
+      }
+      if (!user.empty())
+        reconnect();
+      else
+        hub_.showLoginScene();
+    }
+  } else {
+    emptySessionUserName();
+    if (error == buzz::XmppEngine::ERROR_STREAM && subCode == 0) FacebookHandler::getInstance()->logout();
+    if (message.empty()) {
+      hub_.showLoginScene();
+    } else {
+      hub_.listenOnce(AppController::kShowLoginSceneEvent,
+                      [message] { hub::showNotice(AppController::kProductTitle, message); });
+      hub_.showLoginScene();
+    }
+  }
+  plat::EventDispatcher::getInstance()->dispatchCustomEvent(AppController::kLogoutNotificationEvent);
+}
+
+void SignIn::clearSessionMembers() {
+  hub_.m_avatarSize = -1;
+  mine.reset();
+  hub_.m_imagePathForKey.clear();
+  hub_.m_buttonOrder.clear();
+  hub_.m_leaderBoardList.reset();
+  hub_.m_activeTableJoinAttempts = 0;
+  hub_.m_tableStateAsked = false;
+}
+
+int SignIn::reconnectDelayMs() const {
+  if (failedReconnects <= 0) return 0;
+  const int shift = std::min(failedReconnects - 1, 5);
+  return std::min(kFirstBackoffMs << shift, kMaxBackoffMs);
+}
+
+void SignIn::reconnect() {
+  const int delayMs = reconnectDelayMs();
+  ++failedReconnects;
+  if (delayMs == 0) {
+    startLogin();
+    return;
+  }
+  hub::logDebug("APPCONTROLLER", "RECONNECT IN %d MS", delayMs);
+  // Owned by the hub's scheduling, so the hub's going ends it.
+  plat::Scheduler::getInstance()->scheduleOnce(&hub_, kReconnectKey, [](float) { startLogin(); },
+                                               static_cast<float>(delayMs) / 1000.0f);
+}
+
+// ---------------------------------------------------------------- state and name
+
+void SignIn::stateChanged() {
+  CJabber* session = jabber();
+  const int state = session ? session->GetJabberState() : 0;
+  static const char* const kStateTexts[] = {"Logged Out", "Connecting...", "Logging In...", "Logged In",
+                                            "Logged Out"};
+  hub_.showMessageDialog(state >= 0 && state <= 4 ? kStateTexts[state] : "");
+}
+
+std::string SignIn::myName() const {
+  const std::string nickname = stored("GuestNickNameKey");
+  const std::string guestName = nickname.empty() ? "Guest" : nickname;
+  if (stored("GuestLoginKey") == kGuestLogin) return guestName;
+  if (mine && !mine->GetFriendName().empty() && mine->GetFriendName() != "New User") return mine->GetFriendName();
+  const std::string social = stored("FB_AccountNameKey");
+  return social.empty() ? guestName : social;
+}

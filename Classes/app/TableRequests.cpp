@@ -1,0 +1,179 @@
+// The table's requests through the session, their answers handed to the
+// hub's relay, and the table's state asked for again.
+#include "Classes/app/TableRequests.h"
+
+#include <functional>
+#include <utility>
+
+#include "Classes/app/AppController.h"
+#include "Classes/app/HubInternal.h"
+#include "Classes/game/Game.h"
+#include "GameLib/tasks/CheatMessages.h"
+#include "GameLib/tasks/LeaveMessages.h"
+#include "GameLib/tasks/PileMessages.h"
+#include "GameLib/tasks/RequestClosure.h"
+#include "GameLib/tasks/StandUpMessages.h"
+#include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
+#include "GameLib/tasks/lobby/ChatMessages.h"
+#include "GameLib/tasks/lobby/JoinMessages.h"
+#include "GameLib/tasks/lobby/LoginRequests.h"
+#include "GameLib/xmpp/session/CJabber.h"
+
+namespace {
+
+constexpr const char* kTag = "APPCONTROLLER";
+
+// A server whose table states keep being refused is not asked forever.
+constexpr int kMaxRefusedTableStates = 2;
+
+}  // namespace
+
+template <class Record, class Answer>
+auto TableRequests::whileAlive(Answer answer) {
+  return [self = handle(), answer](bool ok, std::unique_ptr<Record> record) {
+    if (std::shared_ptr<TableRequests> live = self.lock()) answer(live->hub_, ok, std::move(record));
+  };
+}
+
+bool TableRequests::sendThrow(int baseValue, int pileTag, int cardId) {
+  const std::string tableId = hub_.m_tableId;
+  return hub_.startRequest(protocol::requestClosure<CardThrownTask>(
+      whileAlive<PileVector>([](AppController& hub, bool ok, std::unique_ptr<PileVector> record) {
+        if (ok)
+          hub.onCardThrownSuccess(std::move(record));
+        else
+          hub.onCardThrownError(record ? record->error : std::string());
+      }),
+      [tableId, baseValue, pileTag, cardId](CardThrownTask& task) {
+        task.SendPileInfo(tableId, baseValue, pileTag, cardId);
+      }));
+}
+
+bool TableRequests::sendPick(int a, int b, int c) {
+  const std::string tableId = hub_.shownTableId();
+  return hub_.startRequest(protocol::requestClosure<CardPicked>(
+      whileAlive<HandcardOrPileUpdate>([](AppController& hub, bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
+        if (ok)
+          hub.onCardPickSuccess(std::move(record));
+        else
+          hub.insertInGame(makeIncomingEvent(IN_CARD_PICK_REFUSED));
+      }),
+      [tableId, a, b, c](CardPicked& task) { task.sendPickSuccess(tableId, a, b, c); }));
+}
+
+bool TableRequests::askPlayerInfo(const std::string& playerId) {
+  const std::string tableId = hub_.hasGame() ? hub_.m_tableId : std::string();
+  return hub_.startRequest(protocol::requestClosure<GetPlayerInfoTask>(
+      whileAlive<GamePlayerInfoStruct>([](AppController& hub, bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
+        if (ok)
+          hub.onPlayerInfoSuccess(std::move(record));
+        else
+          hub.insertInGame(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
+      }),
+      [tableId, playerId](GetPlayerInfoTask& task) { task.SendGetPlayerInfo(tableId, playerId); }));
+}
+
+bool TableRequests::leave(const std::string& tableId) {
+  return hub_.startRequest(protocol::requestClosure<PlayerLeaveTableTask>(
+      whileAlive<std::string>([](AppController& hub, bool ok, std::unique_ptr<std::string> record) {
+        if (ok)
+          hub.OnPlayerLeaveTableSuccess(std::move(record));
+        else
+          hub.insertInGame(makeIncomingEvent(IN_LEAVE_REFUSED));
+      }),
+      [tableId](PlayerLeaveTableTask& task) { task.LeaveTable(tableId); }));
+}
+
+void TableRequests::standUp(bool standUp) {
+  hub::stopTurnSound();
+  const std::string tableId = hub_.m_tableId;
+  hub_.startRequest(protocol::requestClosure<StandUpForNextRoundTask>(
+      whileAlive<StandUpData>([](AppController& hub, bool ok, std::unique_ptr<StandUpData> record) {
+        if (!ok)
+          hub.onPlayerStandUpError(std::move(record));
+        else if (record)
+          hub.onPlayerStandUpSuccess(std::move(record));
+      }),
+      [tableId, standUp](StandUpForNextRoundTask& task) { task.getStandUpSuccess(tableId, standUp); }));
+}
+
+void TableRequests::join(int gameMode, const std::string& gameType) {
+  const std::string service = hub_.gameServiceAddress();
+  hub_.startRequest(protocol::requestClosure<JoinGameTask>(
+      [self = handle()](bool ok, std::unique_ptr<JoinGame> record) {
+        if (std::shared_ptr<TableRequests> live = self.lock()) live->hub_.onJoinAnswer(ok, std::move(record), false);
+      },
+      [service, gameMode, gameType](JoinGameTask& task) { task.GetGameSuccess(service, gameMode, gameType); }));
+}
+
+void TableRequests::askTableState() {
+  Game* game = hub_.getGame();
+  if (game ? game->isUserPlayingOffline() : !hub_.m_successFlag) return;
+  if (tableStateAsked) return;
+  if (refusedTableStates >= kMaxRefusedTableStates) {
+    hub::logError("TABLE LIMITS", "%d table states in a row refused; the table's state is not asked again",
+                  refusedTableStates);
+    return;
+  }
+  CJabber* session = CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr;
+  if (!session) return;
+  const buzz::Jid service = session->getGameServer();
+  bool asked = false;
+  protocol::queueActiveTableCheck(
+      [&](std::function<void()> closure) { asked = hub_.startRequest(std::move(closure)); }, service,
+      [self = handle()](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
+        if (std::shared_ptr<TableRequests> live = self.lock()) live->hub_.onActiveTableAnswer(ok, record.get());
+      });
+  // Signed out: the next sign-in checks the active table anyway.
+  tableStateAsked = asked;
+  if (asked) hub::logDebug("TABLE LIMITS", "the table's state is asked for again");
+}
+
+void TableRequests::chatAction(const std::string& tableId, const std::string& playerId, const std::string& action) {
+  // Only these two words choose an element of the request.
+  if (action != "block" && action != "unblock") {
+    hub::logDebug(kTag, "unknown chat action");
+    return;
+  }
+  hub_.startRequest([self = handle(), tableId, playerId, action] {
+    talk_base::TaskParent* parent = buzz::SessionTaskParent();
+    if (!parent) return;
+    auto* task = new talk_common::GameChatActionsTask(parent);
+    task->callback = [self](bool ok, std::unique_ptr<GameChatActionStruct> record) {
+      std::shared_ptr<TableRequests> live = self.lock();
+      if (!live) return;
+      AppController* hub = &live->hub_;
+      // A record of the hub's own, with what the table screen reads.
+      auto answer = std::make_unique<GameChatActionStruct>();
+      if (record) {
+        answer->sender = record->sender;
+        if (ok) {
+          answer->playerId = record->playerId;
+          answer->action = record->action;
+        } else {
+          answer->error = record->error;
+        }
+      }
+      if (ok)
+        hub->onGameChatActionSetSuccess(std::move(answer));
+      else
+        hub->onGameChatActionSetError(std::move(answer));
+    };
+    task->performChatActionFor(tableId, playerId, action);
+    task->Start();
+  });
+}
+
+void TableRequests::cheatClaim(const std::string& tableId, const std::string& accusedId) {
+  hub_.startRequest([tableId, accusedId] {
+    talk_base::TaskParent* parent = buzz::SessionTaskParent();
+    if (!parent) return;
+    auto* task = new CheatClaimTask(parent);
+    task->callback = [](bool ok, std::unique_ptr<std::string> error) {
+      // A refusal without a text has nothing to show.
+      if (!ok && error && !error->empty()) hub::showErrorNotice(*error);
+    };
+    task->CheatClaimInfo(tableId, accusedId);
+    task->Start();
+  });
+}
