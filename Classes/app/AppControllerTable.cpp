@@ -238,7 +238,10 @@ void AppController::showGameTable(Game*) {
   // The current model is the one shown; in the background nothing is built
   // (the foreground path shows it again).
   if (m_isInBackground || !m_game) return;
-  if (!m_gameViewController) m_gameViewController = std::make_unique<MainView>(m_tableSession);
+  if (!m_gameViewController) {
+    m_gameViewController = std::make_unique<MainView>(m_tableSession);
+    m_gameViewController->setPort(m_tablePort);
+  }
   m_gameViewController->createGame(m_game.get());
 }
 

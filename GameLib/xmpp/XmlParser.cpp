@@ -51,6 +51,15 @@ inline __attribute__((always_inline)) bool SameBytes(const char* a, const char* 
   return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
+// Whether the string at text is exactly the n bytes at name (which hold no
+// zero byte). Reads no further than text's end, whatever text is.
+inline __attribute__((always_inline)) bool IsExactly(const char* text, const char* name, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] != name[i]) return false;
+  }
+  return text[n] == '\0';
+}
+
 bool BeginsWithXmlns(const char* name) {
   return name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's';
 }
@@ -73,7 +82,8 @@ XmlParser::ParseContext::~ParseContext() = default;
 
 // Inlined into each caller: one call less per name read.
 inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(
-    uint64_t binding, const std::string& ns, const char* local, size_t len) {
+    uint64_t binding, const std::string& ns, const char* local, size_t len,
+    const CachedName** cached) {
   const std::string_view localPart(local, len);
   if (len == 0 || len > sizeof(CachedName::local)) {
     QName::Data* interned = QName::FindInterned(ns, localPart);
@@ -88,6 +98,7 @@ inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(
   CachedName& entry = names_[(hash >> 24) % kCachedNames];
   if (entry.binding == binding && entry.len == len && SameBytes(entry.local, local, len) &&
       (entry.interned || entry.interned_count == QName::InternedCount())) {
+    if (cached) *cached = &entry;
     return entry.name;
   }
   entry.binding = binding;
@@ -97,10 +108,25 @@ inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(
   QName::Data* interned = QName::FindInterned(ns, localPart);
   entry.interned = interned != nullptr;
   entry.name = interned ? QName::ShareInterned(interned) : QName::NotInterned(ns, localPart);
+  if (cached) *cached = &entry;
   return entry.name;
 }
 
 QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
+  CachedAttrName* attrSlot = nullptr;
+  if (isAttr) {
+    // Expat packs the names end to end, so every address bit counts.
+    const uint64_t address = reinterpret_cast<uintptr_t>(qname);
+    attrSlot = &attr_names_[(address * 0x9E3779B97F4A7C15ull >> 32) % kCachedAttrNames];
+    const CachedName* entry = attrSlot->entry;
+    // Only names in no namespace are kept here; their bytes (and the end
+    // after them) show the entry still holds this very name.
+    if (attrSlot->raw == qname && entry->binding == XmlnsStack::kBindingNone &&
+        IsExactly(qname, entry->local, entry->len) &&
+        (entry->interned || entry->interned_count == QName::InternedCount())) {
+      return entry->name;
+    }
+  }
   // The library's scan rather than a loop of our own: names come in all
   // lengths, and a loop's exit is a branch the processor misses. One call
   // finds the colon or, for the usual name without one, the end.
@@ -117,12 +143,17 @@ QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
     const std::string* ns =
         xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname), &binding);
     if (!ns) return QN_EMPTY;
-    return LookUp(binding, *ns, local, localLength);
+    return LookUp(binding, *ns, local, localLength, nullptr);
   }
   const size_t length = static_cast<size_t>(colon - qname);
-  if (isAttr) return LookUp(XmlnsStack::kBindingNone, no_namespace_, qname, length);
+  if (isAttr) {
+    const CachedName* entry = nullptr;
+    QName name = LookUp(XmlnsStack::kBindingNone, no_namespace_, qname, length, &entry);
+    if (entry) *attrSlot = CachedAttrName{qname, entry};
+    return name;
+  }
   const std::string& defaultNs = xmlnsstack_.DefaultNs(&binding);
-  return LookUp(binding, defaultNs, qname, length);
+  return LookUp(binding, defaultNs, qname, length, nullptr);
 }
 
 void XmlParser::ParseContext::RaiseError(XML_Error code) {
@@ -163,6 +194,8 @@ void XmlParser::ParseContext::SetPosition(unsigned long line, unsigned long colu
 
 void XmlParser::ParseContext::Reset() {
   xmlnsstack_.Reset();
+  // Expat's table of attribute names goes with a reset.
+  for (CachedAttrName& slot : attr_names_) slot = CachedAttrName();
   raised_ = XML_ERROR_NONE;
   line_ = column_ = byte_index_ = 0;
 }

@@ -91,12 +91,25 @@ class XmlParser {
       char local[28];  // longer local parts are not cached
     };
     static constexpr size_t kCachedNames = 128;
-    inline QName LookUp(uint64_t binding, const std::string& ns, const char* local, size_t len);
+    // Sets *cached to the entry that now holds the name, when it is cached.
+    inline QName LookUp(uint64_t binding, const std::string& ns, const char* local, size_t len,
+                        const CachedName** cached);
+
+    // Expat hands an attribute's name from its own table of attribute names,
+    // the same pointer for every occurrence, so an unprefixed attribute name
+    // is found again by its address. The entry's bytes are still compared, so
+    // any other pointer is safe too.
+    struct CachedAttrName {
+      const char* raw = nullptr;
+      const CachedName* entry = nullptr;
+    };
+    static constexpr size_t kCachedAttrNames = 256;
 
     XmlParser* parser_;
     XmlnsStack xmlnsstack_;
     const std::string& no_namespace_;
     CachedName names_[kCachedNames];
+    CachedAttrName attr_names_[kCachedAttrNames];
     XML_Error raised_;
     unsigned long line_;
     unsigned long column_;

@@ -176,23 +176,42 @@ bool Image::decodeJpeg(const unsigned char* data, size_t length) {
   return true;
 }
 
+namespace {
+
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+}  // namespace
+
 bool Image::encodePng(std::string* out) const {
   if (isEmpty()) return false;
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(width_);
-  png.height = static_cast<png_uint_32>(height_);
-  png.format = PNG_FORMAT_RGBA;
-  // Speed over the last per cent of size: libpng then filters and deflates
-  // with a lighter touch, about five times faster on our pictures for much
-  // the same size.
-  png.flags = PNG_IMAGE_FLAG_FAST;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels_.data(), 0, nullptr)) return false;
-  out->resize(size);
-  if (!png_image_write_to_memory(&png, &(*out)[0], &size, 0, pixels_.data(), 0, nullptr)) return false;
-  out->resize(size);
+  out->clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, out, appendToString, flushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Written in one pass, rows unfiltered, deflated at zlib's fastest level:
+  // on our pictures (flat areas, repeated art) the fewest instructions of
+  // the fixed filters, levels and strategies tried, files about a tenth
+  // larger than the best of them.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_set_compression_buffer_size(png, 1 << 16);
+  png_write_info(png, info);
+  const size_t stride = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    png_write_row(png, pixels_.data() + static_cast<size_t>(y) * stride);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return true;
 }
 

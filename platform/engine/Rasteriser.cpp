@@ -147,9 +147,10 @@ class SampleCoverage {
         const float cross = lead - (sampleX(j) - a.x) * rise;
         return dir > 0 ? cross > 0 : cross < 0;
       };
-      // The first sample not on the edge's left.
-      const double x = a.x + static_cast<double>(sy - a.y) * (b.x - a.x) / rise;
-      const double estimate = std::ceil((x - (x0_ + 0.125)) * 4);
+      // The first sample not on the edge's left: from an estimate (upright
+      // edges need no division), settled by the test itself.
+      const double x = a.x == b.x ? a.x : a.x + static_cast<double>(sy - a.y) * (b.x - a.x) / rise;
+      const double estimate = (x - (x0_ + 0.125)) * 4 + 1;
       int j = !(estimate > 0) ? 0 : estimate > samples_ ? samples_ : static_cast<int>(estimate);
       while (j > 0 && !left(j - 1)) --j;
       while (j < samples_ && left(j)) ++j;
@@ -265,6 +266,41 @@ inline uint32_t over(uint32_t s, uint32_t d) {
   return s + (rb | ag << 8);
 }
 
+// Colours over the canvas pixels under them, one for one. Opaque colours
+// replace and clear ones keep what is there, four at a time where they can.
+void overRun(const uint32_t* colours, uint32_t* canvas, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphas), alphas));
+    if (opaque == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(canvas + i), four);
+      continue;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, zero)) == 0xffff) continue;
+    // over() on four pixels, each channel a 16-bit lane: the same sums.
+    __m128i keep = _mm_srli_epi32(four, 24);
+    keep = _mm_sub_epi16(_mm_set1_epi16(255), _mm_or_si128(keep, _mm_slli_epi32(keep, 16)));
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(canvas + i));
+    auto scaledHalf = [&](__m128i d, __m128i k) {
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, k), _mm_set1_epi16(0x80));
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i low = scaledHalf(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi32(keep, keep));
+    const __m128i high = scaledHalf(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi32(keep, keep));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(canvas + i), _mm_add_epi8(four, _mm_packus_epi16(low, high)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t c = colours[i];
+    if (alphaOf(c) == 255) canvas[i] = c;
+    else if (c != 0) canvas[i] = over(c, canvas[i]);
+  }
+}
+
 // Shades give the colours (premultiplied) at the centres of a run of canvas
 // pixels: on row y, the box's pixels first to last (counted from its left
 // edge) into out[first .. last].
@@ -318,13 +354,6 @@ inline Tap snapped(Tap t) {
   return t;
 }
 
-// The premultiplied colour of one pixel of a picture.
-inline Pixel texel(const uint8_t* p) {
-  const float* unit = unitOfByte();
-  const float a = unit[p[3]];
-  return Pixel{unit[p[0]] * a, unit[p[1]] * a, unit[p[2]] * a, a};
-}
-
 // How one axis of a destination maps onto picture pixels: one piece, or a
 // nine-slice's three side by side, each onto its own part of the picture,
 // inside which its samples stay.
@@ -356,25 +385,97 @@ struct Axis {
   }
 };
 
+// A tap with the second pixel's weight in 256ths, rounded.
+struct Tap8 {
+  int first, second;
+  uint32_t w;
+};
+
+inline Tap8 tap8(const Tap& t) {
+  const uint32_t w = static_cast<uint32_t>(t.w * 256 + 0.5f);
+  if (w >= 256) return Tap8{t.second, t.second, 0};
+  return Tap8{t.first, w == 0 ? t.first : t.second, w};
+}
+
+// a (256 - w) / 256 + b w / 256, each channel rounded (w from 0 to 256).
+// Monotonic in both, so no premultiplied channel comes out above its alpha.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = (((a & 0x00ff00ffu) * v + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8) & 0x00ff00ffu;
+  const uint32_t ag =
+      ((((a >> 8) & 0x00ff00ffu) * v + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8) & 0x00ff00ffu;
+  return rb | ag << 8;
+}
+
+// mix() over a run of colours with one weight, byte by byte: the same
+// sums, in a loop the compiler turns into vector code.
+void mixRun(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint32_t* out, int n) {
+  const auto* a = reinterpret_cast<const uint8_t*>(top);
+  const auto* b = reinterpret_cast<const uint8_t*>(bottom);
+  auto* o = reinterpret_cast<uint8_t*>(out);
+  const uint16_t v16 = static_cast<uint16_t>(256 - w), w16 = static_cast<uint16_t>(w);
+  for (int j = 0; j < 4 * n; ++j) o[j] = static_cast<uint8_t>((a[j] * v16 + b[j] * w16 + 128) >> 8);
+}
+
+// The mean of four colours, each channel rounded.
+inline uint32_t mean(uint32_t s1, uint32_t s2, uint32_t s3, uint32_t s4) {
+  constexpr uint32_t m = 0x00ff00ffu;
+  const uint32_t rb = (((s1 & m) + (s2 & m) + (s3 & m) + (s4 & m) + 0x00020002u) >> 2) & m;
+  const uint32_t ag = ((((s1 >> 8) & m) + ((s2 >> 8) & m) + ((s3 >> 8) & m) + ((s4 >> 8) & m) + 0x00020002u) >> 2) & m;
+  return rb | ag << 8;
+}
+
+// Picture coordinates in 16.16 fixed point (64 bits: a steep map sends the
+// box's far corners well outside the picture before they are clamped).
+constexpr int64_t kFixedOne = 1 << 16;
+inline int64_t fixedOf(double v) { return static_cast<int64_t>(std::floor(v * kFixedOne + 0.5)); }
+
+// One axis of a one-piece picture stepped in fixed point: clamped inside the
+// piece's outer pixel centres, then the pixel before and the weight of the
+// one after, as tapOf does.
+struct FixedAxis {
+  int64_t lo = 0, hi = 0;
+  int last = 0;
+  static FixedAxis of(const Axis& axis) {
+    const double lo = std::min(axis.start[0], axis.end[0]) + 0.5;
+    const double hi = std::max(lo, std::max(axis.start[0], axis.end[0]) - 0.5);
+    FixedAxis f;
+    f.lo = fixedOf(lo);
+    f.hi = fixedOf(hi);
+    f.last = axis.size - 1;
+    return f;
+  }
+  // Half a pixel back to the pixel before, and half a 256th so the weight
+  // is rounded (a weight rounding up to 256 moves on to the next pixel).
+  Tap8 split(int64_t at) const {
+    const int64_t v = std::max(lo, std::min(hi, at)) - kFixedOne / 2 + 128;
+    const int64_t whole = v >> 16;
+    const int first = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(last, whole)));
+    const int second = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(last, whole + 1)));
+    return Tap8{first, second, static_cast<uint32_t>(v >> 8) & 0xffu};
+  }
+};
+
 // A picture drawn over a destination rectangle: a canvas point is mapped
 // back to the rectangle and the picture sampled there; shrunk pictures
 // average four samples a pixel, a quarter pixel from its centre each way.
+// Samples blend the picture's premultiplied bytes bilinearly with weights
+// in 256ths.
 //
 // When the transform keeps the axes, a column's place in the picture does
 // not depend on the row nor a row's on the column, so both come from
 // tables, and the blend along a picture row is kept for the canvas rows
 // that reuse that picture row; where every tap lands on a pixel the
 // picture's premultiplied bytes are copied. Turned pictures of one piece
-// step through the picture along each canvas row.
+// step through the picture along each canvas row in fixed point.
 class PictureShade {
  public:
   static constexpr bool kUniform = false;
   uint32_t uniform() const { return 0; }
-  // `whole`, when given, is the picture premultiplied (four floats a pixel).
-  PictureShade(const Image& image, const float* whole, const Axis& xs, const Axis& ys, const AffineTransform& back,
-               const Color4F& tint, bool shrunk, int x0, int x1, int y0)
-      : image_(image), whole_(whole), xs_(xs), ys_(ys), back_(back), tint_(tint), shrunk_(shrunk),
-        plainTint_(tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1),
+  PictureShade(const Image& image, const Axis& xs, const Axis& ys, const AffineTransform& back, const Color4F& tint,
+               bool shrunk, int x0, int x1)
+      : pixels_(image.premultipliedData()), stride_(static_cast<size_t>(image.getWidth()) * 4), xs_(xs), ys_(ys),
+        back_(back), shrunk_(shrunk), plainTint_(tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1),
         axisAligned_(back.b == 0 && back.c == 0), x0_(x0), width_(x1 - x0 + 1) {
     if (!plainTint_) {
       auto k = [](float v) { return static_cast<uint32_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 256)); };
@@ -384,191 +485,126 @@ class PictureShade {
       tintBy_[3] = k(tint.a);
     }
     if (!axisAligned_) {
-      stepping_ = whole_ && xs_.pieces == 1 && ys_.pieces == 1;
+      stepping_ = xs_.pieces == 1 && ys_.pieces == 1;
       if (stepping_) {
         // Canvas point to picture coordinates, one affine map.
-        const float kx = xs_.scale(0), ky = ys_.scale(0);
+        const double kx = xs_.scale(0), ky = ys_.scale(0);
         ax_ = back.a * kx;
         bx_ = back.c * kx;
         cx_ = xs_.start[0] + (back.tx - xs_.from[0]) * kx;
         ay_ = back.b * ky;
         by_ = back.d * ky;
         cy_ = ys_.start[0] + (back.ty - ys_.from[0]) * ky;
-        clampX_ = clampOf(xs_);
-        clampY_ = clampOf(ys_);
+        fixedX_ = FixedAxis::of(xs_);
+        fixedY_ = FixedAxis::of(ys_);
       }
       return;
     }
     // b and c are zeros and every canvas position is positive, so the other
     // coordinate changes not even the sign of their products.
     anyX_ = x0 + 0.5f;
-    const float anyY = y0 + 0.5f;
     const int variants = shrunk ? 2 : 1;
     for (int v = 0; v < variants; ++v) columns_[v].resize(static_cast<size_t>(width_));
-    columnLo_ = image.getWidth();
-    columnHi_ = -1;
     exactColumns_ = !shrunk;
+    const float anyY = 0.5f;
     for (int i = 0; i < width_; ++i) {
       const float cx = (x0 + i) + 0.5f;
       if (shrunk) {
-        columns_[0][static_cast<size_t>(i)] = xs_.tap(back_.apply(Vec2(cx - 0.25f, anyY)).x);
-        columns_[1][static_cast<size_t>(i)] = xs_.tap(back_.apply(Vec2(cx + 0.25f, anyY)).x);
+        columns_[0][static_cast<size_t>(i)] = tap8(xs_.tap(back_.apply(Vec2(cx - 0.25f, anyY)).x));
+        columns_[1][static_cast<size_t>(i)] = tap8(xs_.tap(back_.apply(Vec2(cx + 0.25f, anyY)).x));
       } else {
         const Tap t = snapped(xs_.tap(back_.apply(Vec2(cx, anyY)).x));
-        columns_[0][static_cast<size_t>(i)] = t;
+        columns_[0][static_cast<size_t>(i)] = tap8(t);
         exactColumns_ = exactColumns_ && t.w == 0;
       }
-      for (int v = 0; v < variants; ++v) {
-        const Tap& t = columns_[v][static_cast<size_t>(i)];
-        columnLo_ = std::min({columnLo_, t.first, t.second});
-        columnHi_ = std::max({columnHi_, t.first, t.second});
-      }
     }
+    for (int v = 0; v < variants; ++v) runs_[v] = runsOf(columns_[v]);
   }
 
   void shadeRow(int y, int first, int last, uint32_t* out) {
     row_ = y;
     const float cy = y + 0.5f;
     if (!axisAligned_) {
-      if (stepping_) {
-        steppedRow(cy, first, last, out);
-        return;
-      }
-      for (int i = first; i <= last; ++i) {
-        const float cx = (x0_ + i) + 0.5f;
-        Pixel c = shrunk_ ? average(at(cx - 0.25f, cy - 0.25f), at(cx + 0.25f, cy - 0.25f),
-                                    at(cx - 0.25f, cy + 0.25f), at(cx + 0.25f, cy + 0.25f))
-                          : at(cx, cy);
-        out[i] = packed(tinted(c));
-      }
+      if (stepping_) steppedRow(cy, first, last, out);
+      else
+        for (int i = first; i <= last; ++i) {
+          const float cx = (x0_ + i) + 0.5f;
+          out[i] = tinted(shrunk_ ? mean(at(cx - 0.25f, cy - 0.25f), at(cx + 0.25f, cy - 0.25f),
+                                         at(cx - 0.25f, cy + 0.25f), at(cx + 0.25f, cy + 0.25f))
+                                  : at(cx, cy));
+        }
       return;
     }
     if (!shrunk_) {
-      const Tap ty = snapped(ys_.tap(back_.apply(Vec2(anyX_, cy)).y));
-      if (exactColumns_ && ty.w == 0) {
-        const uint8_t* line = image_.premultipliedData() + static_cast<size_t>(ty.first) * image_.getWidth() * 4;
-        const Tap* taps = columns_[0].data();
-        if (plainTint_)
-          for (int i = first; i <= last; ++i) out[i] = word(line + static_cast<size_t>(taps[i].first) * 4);
-        else
-          for (int i = first; i <= last; ++i) out[i] = tintedWord(word(line + static_cast<size_t>(taps[i].first) * 4));
-        return;
+      const Tap exact = snapped(ys_.tap(back_.apply(Vec2(anyX_, cy)).y));
+      if (exactColumns_ && exact.w == 0) {
+        alongRow(pixels_ + static_cast<size_t>(exact.first) * stride_, 0, first, last + 1, out);
+      } else {
+        const Tap8 ty = tap8(exact);
+        const uint32_t* top = acrossRow(ty.first, 0);
+        if (ty.w == 0) std::copy(top + first, top + last + 1, out + first);
+        else mixRun(top + first, acrossRow(ty.second, 0) + first, ty.w, out + first, last - first + 1);
       }
-      const Pixel* top = acrossRow(ty.first, 0);
-      const Pixel* bottom = acrossRow(ty.second, 0);
-      for (int i = first; i <= last; ++i) out[i] = packed(tinted(top[i] * ty.rest + bottom[i] * ty.w));
+      if (!plainTint_)
+        for (int i = first; i <= last; ++i) out[i] = tinted(out[i]);
       return;
     }
-    const Tap t1 = ys_.tap(back_.apply(Vec2(anyX_, cy - 0.25f)).y);
-    const Tap t2 = ys_.tap(back_.apply(Vec2(anyX_, cy + 0.25f)).y);
-    const Pixel* t1Left = acrossRow(t1.first, 0);
-    const Pixel* b1Left = acrossRow(t1.second, 0);
-    const Pixel* t1Right = acrossRow(t1.first, 1);
-    const Pixel* b1Right = acrossRow(t1.second, 1);
-    const Pixel* t2Left = acrossRow(t2.first, 0);
-    const Pixel* b2Left = acrossRow(t2.second, 0);
-    const Pixel* t2Right = acrossRow(t2.first, 1);
-    const Pixel* b2Right = acrossRow(t2.second, 1);
-    for (int i = first; i <= last; ++i) {
-      const Pixel s1 = t1Left[i] * t1.rest + b1Left[i] * t1.w, s2 = t1Right[i] * t1.rest + b1Right[i] * t1.w;
-      const Pixel s3 = t2Left[i] * t2.rest + b2Left[i] * t2.w, s4 = t2Right[i] * t2.rest + b2Right[i] * t2.w;
-      out[i] = packed(tinted(average(s1, s2, s3, s4)));
-    }
+    const Tap8 t1 = tap8(ys_.tap(back_.apply(Vec2(anyX_, cy - 0.25f)).y));
+    const Tap8 t2 = tap8(ys_.tap(back_.apply(Vec2(anyX_, cy + 0.25f)).y));
+    const uint32_t* t1Left = acrossRow(t1.first, 0);
+    const uint32_t* b1Left = acrossRow(t1.second, 0);
+    const uint32_t* t1Right = acrossRow(t1.first, 1);
+    const uint32_t* b1Right = acrossRow(t1.second, 1);
+    const uint32_t* t2Left = acrossRow(t2.first, 0);
+    const uint32_t* b2Left = acrossRow(t2.second, 0);
+    const uint32_t* t2Right = acrossRow(t2.first, 1);
+    const uint32_t* b2Right = acrossRow(t2.second, 1);
+    for (int i = first; i <= last; ++i)
+      out[i] = tinted(mean(mix(t1Left[i], b1Left[i], t1.w), mix(t1Right[i], b1Right[i], t1.w),
+                           mix(t2Left[i], b2Left[i], t2.w), mix(t2Right[i], b2Right[i], t2.w)));
   }
 
  private:
-  static Pixel average(const Pixel& s1, const Pixel& s2, const Pixel& s3, const Pixel& s4) {
-    return (s1 + s2 + s3 + s4) / splat(4);
-  }
-  Pixel tinted(const Pixel& c) const {
+  uint32_t tinted(uint32_t c) const {
     if (plainTint_) return c;
-    // c * tint * tint alpha, colour by colour, in that order.
-    return c * Pixel{tint_.r, tint_.g, tint_.b, 1} * splat(tint_.a);
-  }
-  uint32_t tintedWord(uint32_t c) const {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k) out |= ((((c >> (8 * k)) & 0xffu) * tintBy_[k] + 128) >> 8) << (8 * k);
     return out;
   }
-  const uint8_t* pictureRow(int row) const {
-    return image_.getData() + static_cast<size_t>(row) * static_cast<size_t>(image_.getWidth()) * 4;
+  uint32_t texel(int x, int y) const {
+    return word(pixels_ + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * 4);
   }
-  // Bilinear at picture coordinates, clamped to the one piece (as tapOf
-  // clamps, with its bounds worked out once).
-  struct Clamp {
-    float lo, hi;
-    int last;
-  };
-  static Clamp clampOf(const Axis& axis) {
-    const float lo = std::min(axis.start[0], axis.end[0]) + 0.5f;
-    const float hi = std::max(lo, std::max(axis.start[0], axis.end[0]) - 0.5f);
-    return Clamp{lo, hi, axis.size - 1};
+  uint32_t blend(const Tap8& tx, const Tap8& ty) const {
+    const uint32_t top = mix(texel(tx.first, ty.first), texel(tx.second, ty.first), tx.w);
+    if (ty.w == 0) return top;
+    return mix(top, mix(texel(tx.first, ty.second), texel(tx.second, ty.second), tx.w), ty.w);
   }
-  static Tap stepTap(float at, const Clamp& c) {
-    const float v = std::max(c.lo, std::min(c.hi, at)) - 0.5f;
-    const int v0 = floorOf(v);
-    Tap t;
-    t.first = std::max(0, std::min(c.last, v0));
-    t.second = std::max(0, std::min(c.last, v0 + 1));
-    t.w = v - v0;
-    t.rest = 1 - t.w;
-    return t;
-  }
-  Pixel fetch(float px, float py) const { return blend(stepTap(px, clampX_), stepTap(py, clampY_)); }
-  Pixel blend(const Tap& tx, const Tap& ty) const {
-    const size_t w = static_cast<size_t>(image_.getWidth());
-    const float* top = whole_ + static_cast<size_t>(ty.first) * w * 4;
-    const float* bottom = whole_ + static_cast<size_t>(ty.second) * w * 4;
-    return (load(top + tx.first * 4) * tx.rest + load(top + tx.second * 4) * tx.w) * ty.rest +
-           (load(bottom + tx.first * 4) * tx.rest + load(bottom + tx.second * 4) * tx.w) * ty.w;
-  }
+  uint32_t fetch(int64_t u, int64_t v) const { return blend(fixedX_.split(u), fixedY_.split(v)); }
   void steppedRow(float cy, int first, int last, uint32_t* out) const {
-    const float rowX = bx_ * cy + cx_, rowY = by_ * cy + cy_;
-    auto fetchAt = [&](float x, float y) {
-      if (y == cy) return fetch(ax_ * x + rowX, ay_ * x + rowY);
-      return fetch(ax_ * x + bx_ * y + cx_, ay_ * x + by_ * y + cy_);
-    };
-    for (int i = first; i <= last; ++i) {
-      const float cx = (x0_ + i) + 0.5f;
-      const Pixel c = shrunk_ ? average(fetchAt(cx - 0.25f, cy - 0.25f), fetchAt(cx + 0.25f, cy - 0.25f),
-                                        fetchAt(cx - 0.25f, cy + 0.25f), fetchAt(cx + 0.25f, cy + 0.25f))
-                              : fetchAt(cx, cy);
-      out[i] = packed(tinted(c));
+    // The first pixel's centre in the picture, then one step a pixel.
+    const double cx = (x0_ + first) + 0.5;
+    int64_t u = fixedOf(ax_ * cx + bx_ * cy + cx_), v = fixedOf(ay_ * cx + by_ * cy + cy_);
+    const int64_t du = fixedOf(ax_), dv = fixedOf(ay_);
+    if (!shrunk_) {
+      for (int i = first; i <= last; ++i, u += du, v += dv) out[i] = tinted(fetch(u, v));
+      return;
     }
+    // A quarter pixel each way on the canvas, in the picture.
+    const int64_t su = fixedOf(0.25 * ax_), sv = fixedOf(0.25 * ay_);
+    const int64_t tu = fixedOf(0.25 * bx_), tv = fixedOf(0.25 * by_);
+    for (int i = first; i <= last; ++i, u += du, v += dv)
+      out[i] = tinted(mean(fetch(u - su - tu, v - sv - tv), fetch(u + su - tu, v + sv - tv),
+                           fetch(u - su + tu, v - sv + tv), fetch(u + su + tu, v + sv + tv)));
   }
-  Pixel at(float x, float y) const {
+  // Pieces (a turned nine-slice): each sample mapped back on its own.
+  uint32_t at(float x, float y) const {
     const Vec2 p = back_.apply(Vec2(x, y));
-    const Tap tx = xs_.tap(p.x), ty = ys_.tap(p.y);
-    if (whole_) return blend(tx, ty);
-    auto across = [&](const uint8_t* line) {
-      return texel(line + static_cast<size_t>(tx.first) * 4) * tx.rest +
-             texel(line + static_cast<size_t>(tx.second) * 4) * tx.w;
-    };
-    return across(pictureRow(ty.first)) * ty.rest + across(pictureRow(ty.second)) * ty.w;
-  }
-  // Picture row `row` premultiplied, from column columnLo_ on.
-  const Pixel* premultipliedRow(int row) {
-    Kept* oldest = &pictureRows_[0];
-    for (Kept& k : pictureRows_) {
-      if (k.row == row) {
-        k.used = row_;
-        return k.values.data();
-      }
-      if (k.used < oldest->used) oldest = &k;
-    }
-    Kept& k = *oldest;
-    k.used = row_;
-    k.row = row;
-    k.values.resize(static_cast<size_t>(columnHi_ - columnLo_ + 1));
-    const uint8_t* line = pictureRow(row);
-    for (int c = columnLo_; c <= columnHi_; ++c)
-      k.values[static_cast<size_t>(c - columnLo_)] = texel(line + static_cast<size_t>(c) * 4);
-    return k.values.data();
+    return blend(tap8(xs_.tap(p.x)), tap8(ys_.tap(p.y)));
   }
   // The blend along picture row `row` at every column of the box, for one
   // column variant. The ones used lately are kept; one in use for this
   // canvas row (at most eight are) is never the one replaced.
-  const Pixel* acrossRow(int row, int variant) {
+  const uint32_t* acrossRow(int row, int variant) {
     Kept* oldest = &kept_[0];
     for (Kept& k : kept_) {
       if (k.row == row && k.variant == variant) {
@@ -577,43 +613,78 @@ class PictureShade {
       }
       if (k.used < oldest->used) oldest = &k;
     }
-    const Pixel* line = premultipliedRow(row);
     Kept& k = *oldest;
     k.used = row_;
     k.row = row;
     k.variant = variant;
     k.values.resize(static_cast<size_t>(width_));
-    const std::vector<Tap>& taps = columns_[variant];
-    for (int i = 0; i < width_; ++i) {
-      const Tap& t = taps[static_cast<size_t>(i)];
-      k.values[static_cast<size_t>(i)] = line[t.first - columnLo_] * t.rest + line[t.second - columnLo_] * t.w;
-    }
+    alongRow(pixels_ + static_cast<size_t>(row) * stride_, variant, 0, width_, k.values.data());
     return k.values.data();
+  }
+  // Box columns [from, to) of one column variant sampled along a picture
+  // row into out[from ..].
+  void alongRow(const uint8_t* line, int variant, int from, int to, uint32_t* out) const {
+    const Tap8* taps = columns_[variant].data();
+    auto one = [&](int i) {
+      const Tap8& t = taps[i];
+      const uint32_t a = word(line + static_cast<size_t>(t.first) * 4);
+      out[i] = t.w == 0 ? a : mix(a, word(line + static_cast<size_t>(t.second) * 4), t.w);
+    };
+    int i = from;
+    for (const Run& r : runs_[variant]) {
+      if (r.to <= i) continue;
+      if (r.from >= to) break;
+      for (; i < r.from; ++i) one(i);
+      const int end = std::min(r.to, to);
+      const Tap8& t = taps[i];
+      const auto* a = reinterpret_cast<const uint32_t*>(line + static_cast<size_t>(t.first) * 4);
+      if (t.w == 0) std::memcpy(out + i, a, static_cast<size_t>(end - i) * 4);
+      else mixRun(a, a + (t.second - t.first), t.w, out + i, end - i);
+      i = end;
+    }
+    for (; i < to; ++i) one(i);
+  }
+  // Columns [from, to) whose taps step one picture pixel a column with one
+  // weight (a picture at its own size off whole pixels): sampled as runs.
+  struct Run {
+    int from, to;
+  };
+  static std::vector<Run> runsOf(const std::vector<Tap8>& taps) {
+    constexpr int kShortest = 8;
+    std::vector<Run> runs;
+    const int n = static_cast<int>(taps.size());
+    for (int i = 0; i < n;) {
+      int j = i + 1;
+      while (j < n && taps[j].w == taps[i].w && taps[j].first == taps[j - 1].first + 1 &&
+             taps[j].second == taps[j - 1].second + 1)
+        ++j;
+      if (j - i >= kShortest) runs.push_back(Run{i, j});
+      i = j;
+    }
+    return runs;
   }
 
   static constexpr int kKept = 16;
   struct Kept {
     int row = -1, variant = 0;
     int used = -1;  // the canvas row that last asked for it
-    std::vector<Pixel> values;
+    std::vector<uint32_t> values;
   };
 
-  const Image& image_;
-  const float* whole_;
+  const uint8_t* pixels_;  // premultiplied r g b a bytes
+  size_t stride_;
   Axis xs_, ys_;
   AffineTransform back_;
-  Color4F tint_;
   uint32_t tintBy_[4] = {256, 256, 256, 256};
   bool shrunk_, plainTint_, axisAligned_;
   bool exactColumns_ = false, stepping_ = false;
   int x0_, width_;
   float anyX_ = 0;
-  float ax_ = 0, bx_ = 0, cx_ = 0, ay_ = 0, by_ = 0, cy_ = 0;
-  Clamp clampX_{0, 0, 0}, clampY_{0, 0, 0};
-  std::vector<Tap> columns_[2];
+  double ax_ = 0, bx_ = 0, cx_ = 0, ay_ = 0, by_ = 0, cy_ = 0;
+  FixedAxis fixedX_, fixedY_;
+  std::vector<Tap8> columns_[2];
+  std::vector<Run> runs_[2];
   Kept kept_[kKept];
-  Kept pictureRows_[kKept];
-  int columnLo_ = 0, columnHi_ = -1;
   int row_ = 0;
 };
 
@@ -849,14 +920,13 @@ void Rasteriser::fill(const std::vector<Vec2>& poly, Shade& shade) {
         for (int i = fullFirst; i <= fullLast; ++i) counts[i] = 16;
       } else if (Shade::kUniform && alphaOf(shade.uniform()) == 255) {
         std::fill(row + fullFirst, row + fullLast + 1, shade.uniform());
+      } else if (Shade::kUniform) {
+        const uint32_t c = shade.uniform();
+        if (c != 0)
+          for (int i = fullFirst; i <= fullLast; ++i) row[i] = over(c, row[i]);
       } else {
         // Wholly covered, nothing in force: each colour over the canvas.
-        for (int i = fullFirst; i <= fullLast; ++i) {
-          const uint32_t c = colourAt(i);
-          uint32_t& d = row[i];
-          if (alphaOf(c) == 255) d = c;
-          else if (c != 0) d = over(c, d);
-        }
+        overRun(colours.data() + fullFirst, row + fullFirst, fullLast - fullFirst + 1);
       }
     }
     // The pixels left to take from counts(): all, or the ends.
@@ -922,24 +992,11 @@ void Rasteriser::fillGradient(const AffineTransform& t, const Rect& rect, const 
 
 void Rasteriser::drawImage(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
                            const Color4F& tint, bool flipX, bool flipY) {
-  drawPicture(t, image, source, dest, tint, flipX, flipY, true, nullptr);
-}
-
-const float* Rasteriser::premultipliedOf(const Image& image) {
-  for (const auto& kept : premultiplied_)
-    if (kept.first == &image) return kept.second.data();
-  std::vector<float> values(static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight()) * 4);
-  const uint8_t* in = image.getData();
-  for (size_t i = 0; i < values.size(); i += 4) {
-    const Pixel p = texel(in + i);
-    std::memcpy(&values[i], &p, sizeof p);
-  }
-  premultiplied_.emplace_back(&image, std::move(values));
-  return premultiplied_.back().second.data();
+  drawPicture(t, image, source, dest, tint, flipX, flipY, nullptr);
 }
 
 void Rasteriser::drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
-                             const Color4F& tint, bool flipX, bool flipY, bool lasting, const Insets* insets) {
+                             const Color4F& tint, bool flipX, bool flipY, const Insets* insets) {
   if (image.isEmpty() || dest.size.width <= 0 || dest.size.height <= 0) return;
   if (tint.a <= 0 && stencils_.empty()) return;
   Axis xs, ys;
@@ -977,19 +1034,13 @@ void Rasteriser::drawPicture(const AffineTransform& t, const Image& image, const
   const std::vector<Vec2> poly = toCanvas(t, rectPoints(dest));
   const PixelBox b = pixelBox(poly);
   if (b.empty()) return;
-  const AffineTransform back = canvas.inverse();
-  // Turned pictures sample anywhere in the picture: a premultiplied copy
-  // pays when the picture is drawn again or is small.
-  constexpr int64_t kMostKeptPixels = 1 << 20;
-  const bool keep = lasting && !(back.b == 0 && back.c == 0) &&
-                    static_cast<int64_t>(image.getWidth()) * image.getHeight() <= kMostKeptPixels;
-  PictureShade shade(image, keep ? premultipliedOf(image) : nullptr, xs, ys, back, tint, shrunk, b.x0, b.x1, b.y0);
+  PictureShade shade(image, xs, ys, canvas.inverse(), tint, shrunk, b.x0, b.x1);
   fill(poly, shade);
 }
 
 void Rasteriser::drawNineSlice(const AffineTransform& t, const Image& image, const Rect& source,
                                const Insets& insets, const Rect& dest, const Color4F& tint) {
-  drawPicture(t, image, source, dest, tint, false, false, true, &insets);
+  drawPicture(t, image, source, dest, tint, false, false, &insets);
 }
 
 
@@ -1032,8 +1083,7 @@ void Rasteriser::drawSegment(const AffineTransform& t, const Vec2& from, const V
 void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color,
                           float outlineWidth, const Color4F& outline) {
   paintText(canvasOf(t), block, color, outlineWidth, outline, [&](Image* glyphs, const Rect& box, const Color4F& c) {
-    drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, false,
-                nullptr);
+    drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, nullptr);
     glyphs->release();
   });
 }
@@ -1178,7 +1228,7 @@ void DrawList::drawText(const AffineTransform& t, const TextBlock& block, const 
               held_.push_back(glyphs);
               calls_.emplace_back([=](Rasteriser& r) {
                 r.drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false,
-                              false, nullptr);
+                              nullptr);
               });
             });
 }

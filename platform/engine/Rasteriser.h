@@ -9,11 +9,13 @@
 //
 // Speed: coverage is found a sample row at a time from the edges' crossings
 // (each edge's crossing settled by the same sample test as a point test
-// would make), pictures are sampled through per-column and per-row tables
+// would make), pictures are sampled from their premultiplied bytes with
+// integer bilinear weights (256ths) through per-column and per-row tables
 // when the transform keeps axes (copied when every sample lands on a
-// pixel, from the picture's own premultiplied copy), turned pictures are
-// stepped through along a row, masks cover only their boxes, and the
-// canvas is kept for the thread's next picture.
+// pixel), turned pictures are stepped through along a row in 16.16 fixed
+// point, masks cover only their boxes, and the canvas is kept for the
+// thread's next picture. Nothing is shared between canvases but the
+// pictures' own premultiplied copies, which they make under a lock.
 #pragma once
 
 #include <cstdint>
@@ -101,13 +103,9 @@ class Rasteriser : public Renderer {
   PixelBox pixelBox(const std::vector<Vec2>& canvasPolygon) const;
   void pushMask(Mask mask, char kind);
   void popMask(char kind);
-  // `lasting`: the picture outlives this canvas (a texture, not glyphs
-  // painted for one call), so its premultiplied copy may be kept.
   // `insets`, when given, make it a nine-slice.
   void drawPicture(const AffineTransform& t, const Image& image, const Rect& source, const Rect& dest,
-                   const Color4F& tint, bool flipX, bool flipY, bool lasting, const Insets* insets);
-  // The picture premultiplied (four floats a pixel), made once per canvas.
-  const float* premultipliedOf(const Image& image);
+                   const Color4F& tint, bool flipX, bool flipY, const Insets* insets);
   std::vector<Vec2> toCanvas(const AffineTransform& t, const std::vector<Vec2>& points) const;
   AffineTransform canvasOf(const AffineTransform& t) const { return flip_.concat(t); }
 
@@ -117,7 +115,6 @@ class Rasteriser : public Renderer {
   std::vector<Mask> masks_;                 // clips in force, each already combined
   std::vector<StencilBuild> stencils_;      // being drawn
   std::vector<char> maskKinds_;             // 'c' clip or 's' stencil, for pops
-  std::vector<std::pair<const Image*, std::vector<float>>> premultiplied_;
 };
 
 // What a node tree draws, taken down on the main thread so that the picture

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -330,6 +331,41 @@ TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
                                       "{urn:1}late", "{urn:2}e", "{urn:2}late", "{urn:1}e",
                                       "{urn:1}late"}),
             names);
+}
+
+// The parser finds attribute names it has seen by where they lie; a name
+// given from the same place with another text must still be read anew.
+TEST(XmlParserTest, AttributeNamesAreResolvedByTheirTextWhereverTheyLie) {
+  struct ReusingHandler : RecordingParseHandler {
+    void StartElement(XmlParseContext* context, const char*, const char**) override {
+      char buffer[8];
+      for (const char* text : {"k", "kk", "k", "p:k", "k", "q", "kq", "k"}) {
+        std::strcpy(buffer, text);
+        const QName name = context->ResolveQName(buffer, true);
+        names.push_back("{" + name.Namespace() + "}" + name.LocalPart());
+      }
+    }
+    std::vector<std::string> names;
+  } handler;
+  XmlParser parser(&handler);
+  const std::string text = "<a xmlns:p='urn:p' k='1'/>";
+  ASSERT_TRUE(parser.Parse(text.data(), text.size(), true));
+  EXPECT_EQ((std::vector<std::string>{"{}k", "{}kk", "{}k", "{urn:p}k", "{}k", "{}q", "{}kq", "{}k"}),
+            handler.names);
+
+  // Expat's own names, before and after a reset of the parser.
+  XmlBuilder builder;
+  XmlParser building(&builder);
+  for (const char* document : {"<a xmlns:p='urn:p' k='1' p:k='2' kk='3'/>", "<b kk='1' k='2' q='3'/>"}) {
+    SCOPED_TRACE(document);
+    building.Reset();
+    ASSERT_TRUE(building.Parse(document, std::strlen(document), true));
+    std::unique_ptr<XmlElement> element(builder.CreateElement());
+    ASSERT_NE(nullptr, element);
+    std::unique_ptr<XmlElement> fresh(XmlElement::ForStr(document));
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_EQ(Describe(*fresh), Describe(*element));
+  }
 }
 
 TEST(XmlParserTest, AParserGivesBackTheUnknownNamesItKeeps) {
