@@ -470,9 +470,7 @@ void AppController::listenOnce(const std::string& eventName, std::function<void(
 }
 
 bool AppController::startRequest(std::function<void()> closure) {
-  if (!CJabber::isJabberInitialised()) return false;
-  CJabber* jabber = CJabber::getInstance();
-  if (!jabber->IsLoggedIn()) return false;
-  jabber->StartNotifierTask(closure);
-  return true;
+  // One look at the session: a check here and another in the controller
+  // could disagree when the session closes in between.
+  return CJabber::isJabberInitialised() && CJabber::getInstance()->StartNotifierTask(closure);
 }

@@ -199,7 +199,7 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 void Invites::rejoin(const std::string& tableAddress) {
   if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
     ++rejoinAttempts;
-    hub_.startRequest([self = handle(), tableAddress] {
+    const bool asked = hub_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
@@ -215,6 +215,12 @@ void Invites::rejoin(const std::string& tableAddress) {
       task->JoinActiveTable(buzz::Jid(tableAddress), protocol::RejoinPolicy::kChoice);
       task->Start();
     });
+    if (!asked) {
+      // The session went: no answer is awaited, and the next sign-in checks
+      // for the table again.
+      --rejoinAttempts;
+      hub_.m_tableStateAsked = false;
+    }
     return;
   }
   hub_.m_tableStateAsked = false;

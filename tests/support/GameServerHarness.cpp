@@ -86,17 +86,23 @@ void GameServerHarness::sendCommand(const std::string& jsonLine) {
 }
 
 std::vector<ServerLogEvent> GameServerHarness::events() const {
-  std::vector<ServerLogEvent> result;
-  std::ifstream in(logFile_);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t start = 0;
-  for (;;) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) break;  // only complete lines
-    if (end > start) result.emplace_back(all.substr(start, end - start));
-    start = end + 1;
+  // Only what was appended since the last look is read and parsed: tests poll
+  // the log while it grows by whole tables' worth of stanzas.
+  std::lock_guard<std::mutex> lock(logMutex_);
+  std::ifstream in(logFile_, std::ios::binary);
+  if (in) {
+    in.seekg(static_cast<std::streamoff>(logRead_));
+    std::string fresh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    for (;;) {
+      size_t end = fresh.find('\n', start);
+      if (end == std::string::npos) break;  // only complete lines
+      if (end > start) logEvents_.emplace_back(fresh.substr(start, end - start));
+      start = end + 1;
+    }
+    logRead_ += start;
   }
-  return result;
+  return logEvents_;
 }
 
 std::vector<ServerLogEvent> GameServerHarness::events(const std::string& name, int conn) const {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ class GameServerHarness {
   std::string guestDomain_;
   std::string usersDomain_;
   std::string serviceHost_;
+  // The log's complete lines read so far, and the bytes they took.
+  mutable std::mutex logMutex_;
+  mutable std::vector<ServerLogEvent> logEvents_;
+  mutable size_t logRead_ = 0;
 };
 
 }  // namespace testsupport

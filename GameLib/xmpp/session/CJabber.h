@@ -157,8 +157,9 @@ class CJabber : public sigslot::has_slots<sigslot::single_threaded>,
   void purchaseTheme(const std::string& a, const std::string& b, const std::string& c,
                      const std::string& d);
   void SetNotifyUrlNineApps(std::string url);
-  // Queues a closure for the XMPP thread; dropped unless the session is open.
-  void StartNotifierTask(const std::function<void()>& closure);
+  // Queues a closure for the XMPP thread. False (and nothing queued) unless
+  // the session is open and its thread runs.
+  bool StartNotifierTask(const std::function<void()>& closure);
 
   // XMPP thread.
   void OnMessage(talk_base::Message* msg) override;

@@ -112,10 +112,13 @@ void CJabber::SetNotifyUrlNineApps(std::string url) {
   if (m_settings) m_notifyUrl = std::move(url);
 }
 
-void CJabber::StartNotifierTask(const std::function<void()>& closure) {
-  if (m_state.load() != XmppEngine::STATE_OPEN) return;
+bool CJabber::StartNotifierTask(const std::function<void()>& closure) {
+  if (m_state.load() != XmppEngine::STATE_OPEN) return false;
+  talk_base::Thread* thread = liveThread();
+  if (!thread) return false;
   m_taskQueue.append(closure);
-  if (talk_base::Thread* thread = liveThread()) thread->Post(this, MSG_NOTIFIER_TASK);
+  thread->Post(this, MSG_NOTIFIER_TASK);
+  return true;
 }
 
 void CJabber::RunNotifierTask() { m_taskQueue.runOldest(); }

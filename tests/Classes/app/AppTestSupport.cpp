@@ -13,7 +13,9 @@
 #include "GameLib/talk/base/socketaddress.h"
 #include "GameLib/talk/base/ssladapter.h"
 #include "GameLib/tasks/ServerSettings.h"
+#include "GameLib/tasks/RequestClosure.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/XmppTaskTemplates.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/FileUtils.h"
@@ -23,6 +25,23 @@
 #include "platform/plugin/PluginBridge.h"
 
 namespace apptest {
+
+namespace {
+
+// An IQ get the server knows nothing of, so it comes back as an error.
+class RoundTripTask : public buzz::XmppNotifierTask<buzz::NoAnswer> {
+ public:
+  using XmppNotifierTask::XmppNotifierTask;
+  void send() {
+    buzz::XmlElement* iq = MakePacket(buzz::STR_GET, buzz::Jid());
+    iq->AddElement(new buzz::XmlElement(buzz::QName(kRoundTripNs, "query"), true));
+  }
+
+ protected:
+  std::unique_ptr<buzz::NoAnswer> ExtractFromPacket(bool, const buzz::XmlElement*) override { return nullptr; }
+};
+
+}  // namespace
 
 HubFixture::HubFixture(plat::Size frame) {
   // Until a test starts its server, a sign-in goes nowhere but loopback.
@@ -111,13 +130,29 @@ bool HubFixture::framesUntil(const std::function<bool()>& condition, int limitMs
   }
 }
 
+bool HubFixture::roundTrip(bool withFrames) {
+  if (!CJabber::isJabberInitialised()) return false;
+  auto answered = std::make_shared<bool>(false);
+  const bool queued = CJabber::getInstance()->StartNotifierTask(protocol::requestClosure<RoundTripTask>(
+      [answered](bool, std::unique_ptr<buzz::NoAnswer>) { *answered = true; },
+      [](RoundTripTask& task) { task.send(); }));
+  if (!queued) return false;
+  auto done = [answered] { return *answered; };
+  if (!(withFrames ? framesUntil(done, 60000) : pumpUntil(done, 60000))) return false;
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  for (int turn = 0; turn < 100; ++turn)
+    if (scheduler->runFunctionsToBePerformed() == 0) break;
+  return true;
+}
+
 std::vector<std::string> HubFixture::requestsSent(int conn) const {
   std::vector<std::string> sent;
   if (!server) return sent;
   for (const testsupport::ServerLogEvent& e : server->events("stanza", conn)) {
     const std::string type = e.str("type");
-    if (e.str("name") == "iq" && (type == "get" || type == "set") && e.str("query_ns") != "google:relay")
-      sent.push_back(e.str("query_ns"));
+    const std::string ns = e.str("query_ns");
+    if (e.str("name") == "iq" && (type == "get" || type == "set") && ns != "google:relay" && ns != kRoundTripNs)
+      sent.push_back(ns);
   }
   return sent;
 }

@@ -21,6 +21,9 @@
 
 namespace apptest {
 
+// The namespace of roundTrip's requests.
+constexpr const char* kRoundTripNs = "tivoka:test:roundtrip";
+
 // The device's facts and its Java side are the connection manager's bench's.
 using taskstest::installDeviceJava;
 using taskstest::kDeviceId;
@@ -50,8 +53,14 @@ class HubFixture : public ::testing::Test {
   static bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000);
   // The same with engine frames, so the clock runs 1/60 s per step.
   bool framesUntil(const std::function<bool()>& condition, int limitMs = 20000);
+  // A request of the tests' own the server answers with an error, and that
+  // answer run on the main thread (with what it queued in turn): whatever the
+  // client sent before is in the server's log by then, and whatever the
+  // server answered before has reached the hub. False when no session is
+  // open or no answer came within the limit.
+  bool roundTrip(bool withFrames = false);
   // The namespaces of the requests the client sent on a connection (0: on
-  // every connection), in order.
+  // every connection), in order; the tests' round trips left out.
   std::vector<std::string> requestsSent(int conn = 0) const;
   int connections() const;
   int logins() const;

@@ -98,7 +98,7 @@ TEST_F(AvatarsTest, PictureFilesAreReadWithoutTraffic) {
     for (const auto& file : c.files) plat::FileUtils::getInstance()->removeFile(home->path() + file.first);
     hub->m_game.reset();
   }
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());
   EXPECT_TRUE(hub->m_pendingCards.empty());
 }
@@ -125,7 +125,7 @@ TEST_F(AvatarsTest, IdsThatAreNoPlainNamesGetTheDefault) {
   }
   openTable("../up@game.tivoka.test");
   EXPECT_EQ(pictureOf(hub->getSpriteForId("x@guest.tivoka.test")), "default");
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(AvatarsTest, BotsAreNotAskedForTheirCard) {
   launchToLobby();
   signInAsGuest();
   EXPECT_EQ(pictureOf(hub->getSpriteForId("bot2@game.tivoka.test")), "default");
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());
   EXPECT_TRUE(hub->m_pendingCards.empty());
 }
@@ -192,7 +192,7 @@ TEST_F(AvatarsTest, OwnPictureWithoutALeaderboardRowComesFromTheSocialNetwork) {
   rows->push_back(std::move(other));
   hub->m_leaderBoardList = std::move(rows);
   sprite = hub->getSpriteForId("fb_1001@tivoka.test");
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(pictureOf(sprite), "default");
   EXPECT_EQ(web->countLines("REQ GET /graph/1001/picture?width=200&height=200"), 1u);
 
@@ -276,7 +276,7 @@ TEST_F(AvatarsTest, TheCardRequestWritesThePictureFile) {
   EXPECT_EQ(known->GetAvatarImagePath(), home->path() + "table7sam.jpg");
 
   EXPECT_EQ(pictureOf(hub->getSpriteForId("sam@guest.tivoka.test")), "red");
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(requests("zorva:game:vcards").size(), 1u);
 }
 
@@ -326,7 +326,7 @@ TEST_F(AvatarsTest, AnInvitableFriendsPicture) {
   EXPECT_EQ(pictureOf(good), "default");
   ASSERT_TRUE(pumpUntil([&] { return pictureOf(good) == "blue"; }));
   ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/friend.txt") == 1; }));
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(pictureOf(bad), "default");
   EXPECT_EQ(pictureOf(none), "default");
   good->release();

@@ -314,7 +314,7 @@ TEST_F(FriendListTest, Snapshot) {
   FriendListLayer* popup = open();
   tapRow(popup, 0);
   ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/eve.png") > 0; }));
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(pumpUntil(webSettled));
   engine->frame();
   EXPECT_TRUE(testsupport::matchesSnapshot("friends_list"));
 }

@@ -212,7 +212,7 @@ std::vector<testsupport::ServerLogEvent> HubPeersFixture::requests(const std::st
 std::vector<testsupport::ServerLogEvent> HubPeersFixture::stanzas() const {
   std::vector<testsupport::ServerLogEvent> found;
   for (const testsupport::ServerLogEvent& e : server->events("stanza"))
-    if (e.str("type") != "result") found.push_back(e);
+    if (e.str("type") != "result" && e.str("query_ns") != kRoundTripNs) found.push_back(e);
   return found;
 }
 
@@ -236,5 +236,11 @@ std::string HubPeersFixture::served(const std::string& name, const std::string& 
 }
 
 size_t HubPeersFixture::webRequests(const std::string& path) { return web->countLines("REQ GET " + path); }
+
+bool HubPeersFixture::webSettled() {
+  zorva::OHttpClient* transfers = zorva::OHttpClient::getInstance();
+  return zorva::WebManager::getInstance()->getAllRequestedUrls().empty() && transfers->queuedCount() == 0 &&
+         transfers->liveTransferCount() == 0;
+}
 
 }  // namespace apptest

@@ -57,7 +57,8 @@ class HubPeersFixture : public HubFixture {
   void push(const std::string& ns, const std::string& payload, const std::string& from = "");
   // The IQ stanzas the client sent whose query is in the namespace, in order.
   std::vector<testsupport::ServerLogEvent> requests(const std::string& ns) const;
-  // Every stanza the client sent (IQs, messages), in order.
+  // Every stanza the client sent (IQs, messages), in order; the round trips
+  // left out.
   std::vector<testsupport::ServerLogEvent> stanzas() const;
   // Waits until the client has sent `count` requests in the namespace.
   bool waitForRequests(const std::string& ns, size_t count);
@@ -68,6 +69,9 @@ class HubPeersFixture : public HubFixture {
   std::string served(const std::string& name, const std::string& bytes);
   // The requests the peer saw for a path ("/served/name").
   size_t webRequests(const std::string& path);
+  // Every download handed to the web services has been answered on the main
+  // thread, or cancelled and its transfer's late end cleaned up there.
+  static bool webSettled();
 
   std::unique_ptr<webtest::WebPeer> web;
 

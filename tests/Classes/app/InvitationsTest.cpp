@@ -161,7 +161,7 @@ TEST_F(InvitationsTest, RepliesAndTheirRequests) {
   EXPECT_NE(replies[1].str("xml").find("<accept"), std::string::npos) << replies[1].str("xml");
   // A successful answer: the private table's state is expected.
   ASSERT_TRUE(pumpUntil([&] { return hub->getSuccessFlag(); }));
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(requests("mcg:iq:invitereply").size(), 2u);
 
   // Removing outside the list changes nothing and still refreshes.
@@ -221,7 +221,7 @@ TEST_F(InvitationsTest, PrivateTableRequests) {
   // The invite feature: refused first (no screen), then shown.
   hub->askForInviteInfo();
   ASSERT_TRUE(waitForRequests("mcg:iq:inviteinfotesting", 1));
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(hub->getInviteInfo(), nullptr);
   EXPECT_EQ(engine->mainLayer()->getChildByTag(InviteFeatureLayer::kTag), nullptr);
   hub->askForInviteInfo();
@@ -241,7 +241,7 @@ TEST_F(InvitationsTest, ActiveTableRejoinTriesTwiceThenGoesToTheLobby) {
   signInAsGuest();
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(waitForRequests("game:iq:joinactivetable", 1));
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(waitForRequests("game:iq:joinactivetable", 2));
   const std::string rejoin = requests("game:iq:joinactivetable")[0].str("xml");
@@ -255,7 +255,7 @@ TEST_F(InvitationsTest, ActiveTableRejoinTriesTwiceThenGoesToTheLobby) {
   engine->frame();
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(hub->getGame(), nullptr);
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(requests("game:iq:joinactivetable").size(), 2u);
 }
 

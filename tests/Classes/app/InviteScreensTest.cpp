@@ -297,7 +297,7 @@ TEST_F(InviteScreensTest, ARedeemedCodeReachesTheServerAndARefusalIsShown) {
   const std::string first = requests("mcg:iq:redeemcoupon")[0].str("xml");
   EXPECT_NE(first.find(">   </couponcode>"), std::string::npos) << first;
   EXPECT_NE(first.find("to=\"" + CJabber::getInstance()->getGameServer().Str() + "\""), std::string::npos) << first;
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(engine->findByTag(PopUpDialog::kNoticeTag), nullptr) << "an accepted code shows nothing";
 
   popup = openRedeem();

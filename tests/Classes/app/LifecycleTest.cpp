@@ -89,6 +89,7 @@ TEST_F(LifecycleTest, ANetworkChangeInTheBackgroundSignsOutOnReturnAndSignsInAga
   EXPECT_TRUE(CJabber::getInstance()->IsLoggedIn());
   hub->applicationWillEnterForeground();
   ASSERT_TRUE(framesUntil([&] { return logins() >= 2 && CJabber::getInstance()->IsLoggedIn(); }));
+  ASSERT_TRUE(roundTrip(true));
   EXPECT_EQ(connections(), 2);
 }
 
@@ -103,7 +104,7 @@ TEST_F(LifecycleTest, ReturningToTheLobbyRebuildsItWithoutASecondSignInAndPingsO
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_NE(screen<MainScene>(), lobby);
   ASSERT_TRUE(pumpUntil([&] { return pings() == pingsBefore + 1; }));
-  framesUntil([] { return false; }, 300);
+  ASSERT_TRUE(roundTrip(true));
   EXPECT_EQ(logins(), 1);
   EXPECT_EQ(pings(), pingsBefore + 1);
 }
@@ -114,7 +115,7 @@ TEST_F(LifecycleTest, ANetworkLossWhileInFrontSignsOutAndBackIn) {
   hub->onNetworkConnectivityChanged(false);
   ASSERT_TRUE(framesUntil([&] { return logins() >= 2 && CJabber::getInstance()->IsLoggedIn(); }));
   hub->onNetworkConnectivityChanged(true);  // already signed in: the login is refused below
-  framesUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip(true));
   EXPECT_EQ(connections(), 2);
 }
 

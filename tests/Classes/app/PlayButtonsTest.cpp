@@ -47,8 +47,6 @@ class PlayButtonsTest : public apptest::HubPeersFixture {
     const auto& calls = screen<MainScene>()->refreshCalls();
     return static_cast<int>(std::count(calls.begin(), calls.end(), "createButtonScrollView"));
   }
-  // Lets the fetches and unpackings of the pending buttons finish.
-  void settle(int ms) { pumpUntil([] { return false; }, ms); }
 };
 
 TEST_F(PlayButtonsTest, WithoutAPushTheBuiltInButtonsInTheirOrder) {
@@ -91,7 +89,7 @@ TEST_F(PlayButtonsTest, ARepeatedPushOfTheSameTypesIsNeverPromoted) {
   const std::string pro = archive("pro.zip", "pro");
   pushButtons({button("classic", "1", classic), button("pro", "2", pro), button("private", "3", web->https("/status/404"))});
   ASSERT_TRUE(pumpUntil([&] { return webRequests("/status/404?h1") == 1 && hub->m_imagePathForKey.size() == 2; }));
-  settle(200);
+  ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(hub->m_pendingButtonOrder.size(), 3u);
   EXPECT_FALSE(hub->isUnZipCompleted());
   EXPECT_EQ(rebuilds(), 0);

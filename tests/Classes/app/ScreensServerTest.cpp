@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Label.h"
@@ -31,6 +34,31 @@ namespace {
 constexpr const char* kScenario =
     "{\"table\": {\"seed\": 11, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
     " \"turn_timeout_ms\": 60000}}";
+
+// Notes in which frame after the tap the lobby's "Connecting to table ..."
+// first shows. It looks from the scheduler, which runs after the frame's
+// actions (that make the label) and before its main-thread queue: a table
+// that is already in when that frame comes replaces the lobby at the end of
+// the same frame, so a look after the frame could miss the label for good.
+class ConnectingLabelWatch {
+ public:
+  explicit ConnectingLabelWatch(testsupport::EngineDriver& engine) {
+    plat::Scheduler::getInstance()->schedule(this, kKey, [this, &engine](float) {
+      if (framesAfterTap_ < 0) return;
+      ++framesAfterTap_;
+      if (shownIn_ < 0 && engine.findLabel(MainScene::kConnectingText)) shownIn_ = framesAfterTap_;
+    }, 0);
+  }
+  ~ConnectingLabelWatch() { plat::Scheduler::getInstance()->unschedule(this, kKey); }
+  void tapped() { framesAfterTap_ = 0; }
+  // The frame after the tap's is 1; -1 while not shown.
+  int shownIn() const { return shownIn_; }
+
+ private:
+  static constexpr const char* kKey = "connecting label watch";
+  int framesAfterTap_ = -1;
+  int shownIn_ = -1;
+};
 
 class ScreensServerTest : public screentest::ScreensFixture {
  protected:
@@ -47,39 +75,72 @@ class ScreensServerTest : public screentest::ScreensFixture {
     plat::ScrollView* row = lobby ? lobby->getPlayRow() : nullptr;
     return row ? row->getInnerContainer()->getChildByName(name) : nullptr;
   }
+  // Signed in from the splash as the stored guest, the lobby free to use.
+  void toTheLobby() {
+    startServer(kScenario);
+    storeGuest();
+    launch();
+    EXPECT_NE(screen<ShowSplash>(), nullptr);
+    engine->advanceMs(2100);
+    ASSERT_NE(screen<MainScene>(), nullptr);
+    ASSERT_TRUE(framesUntil([&] { return signedIn(); }));
+    EXPECT_EQ(logins(), 1);
+    // The wait box of the active-table check after sign-in goes before the
+    // lobby can be used.
+    ASSERT_TRUE(framesUntil([&] {
+      const std::vector<std::string> sent = requestsSent();
+      return std::find(sent.begin(), sent.end(), "game:iq:activetable") != sent.end() &&
+             ScreenHelpers::getMessageDialog() == nullptr;
+    }));
+    engine->advanceMs(1000);
+  }
+  // Taps the lobby's classic button; the watch counts frames from here.
+  void tapClassic(ConnectingLabelWatch& label) {
+    plat::Node* classic = playButton("classic");
+    ASSERT_NE(classic, nullptr);
+    engine->tapNode(classic);
+    label.tapped();
+  }
+  bool sent(const std::string& ns) {
+    const std::vector<std::string> all = requestsSent();
+    return std::find(all.begin(), all.end(), ns) != all.end();
+  }
 };
 
 TEST_F(ScreensServerTest, AStoredGuestGoesFromTheSplashThroughTheLobbyToATable) {
-  startServer(kScenario);
-  storeGuest();
-  launch();
-  EXPECT_NE(screen<ShowSplash>(), nullptr);
-  engine->advanceMs(2100);
-  ASSERT_NE(screen<MainScene>(), nullptr);
-  ASSERT_TRUE(framesUntil([&] { return signedIn(); }));
-  EXPECT_EQ(logins(), 1);
-  // The wait box of the active-table check after sign-in goes before the
-  // lobby can be used.
-  ASSERT_TRUE(framesUntil([&] {
-    const std::vector<std::string> sent = requestsSent();
-    return std::find(sent.begin(), sent.end(), "game:iq:activetable") != sent.end() &&
-           ScreenHelpers::getMessageDialog() == nullptr;
-  }));
-  engine->advanceMs(1000);
-  plat::Node* classic = playButton("classic");
-  ASSERT_NE(classic, nullptr);
-  engine->tapNode(classic);
+  toTheLobby();
+  ConnectingLabelWatch label(*engine);
+  tapClassic(label);
   // The label comes with the frame after the tap's.
-  EXPECT_TRUE(framesUntil([&] { return engine->findLabel(MainScene::kConnectingText) != nullptr; }));
-  ASSERT_TRUE(framesUntil([&] {
-    const std::vector<std::string> sent = requestsSent();
-    return std::find(sent.begin(), sent.end(), "mcg:iq:joingame") != sent.end();
-  }));
+  EXPECT_TRUE(framesUntil([&] { return label.shownIn() >= 0; }));
+  EXPECT_EQ(label.shownIn(), 1);
+  ASSERT_TRUE(framesUntil([&] { return sent("mcg:iq:joingame"); }));
   ASSERT_TRUE(framesUntil([&] { return screen<GameScene>() != nullptr; }));
-  const std::vector<std::string> sent = requestsSent();
-  EXPECT_NE(std::find(sent.begin(), sent.end(), "mcg:iq:joingame"), sent.end());
+  EXPECT_TRUE(sent("mcg:iq:joingame"));
   ASSERT_NE(hub->getGame(), nullptr);
   EXPECT_EQ(hub->getGameType(), "classic");
+}
+
+// A slow frame: the join's answer and the table's pushes are all in before
+// the frame after the tap, which then makes the label and shows the table.
+TEST_F(ScreensServerTest, TheConnectingLabelShowsAlsoInTheFrameThatBringsTheTable) {
+  toTheLobby();
+  ConnectingLabelWatch label(*engine);
+  tapClassic(label);
+  // Nothing of the main thread runs meanwhile; the XMPP thread queues a push
+  // for it before it acknowledges the push.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto tableIn = [&] {
+    for (const testsupport::ServerLogEvent& e : server->events("ack"))
+      if (e.str("ns") == "mcg:iq:tableinfo") return true;
+    return false;
+  };
+  while (!tableIn() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(tableIn());
+  engine->frame();
+  EXPECT_EQ(label.shownIn(), 1);
+  EXPECT_NE(screen<GameScene>(), nullptr);
 }
 
 TEST_F(ScreensServerTest, TheLobbysEntryStartsTheSignInOnce) {
@@ -127,5 +188,6 @@ TEST_F(ScreensServerTest, TheDeviceIdIsThePlayerAtAnOfflineTable) {
   EXPECT_FALSE(hub->isMyPlayer("someone@guest.tivoka.test"));
   EXPECT_FALSE(hub->isMyPlayer(""));
 }
+
 
 }  // namespace

@@ -59,6 +59,7 @@ TEST_F(SignInTest, ASecondGuestSignInWhileConnectingDoesNothing) {
   EXPECT_EQ(plat::Director::getInstance()->getNextScene(), nullptr);
   ASSERT_TRUE(framesUntil([&] { return signedIn(); }));
   engine->advanceMs(500);
+  ASSERT_TRUE(roundTrip(true));
   EXPECT_EQ(connections(), 1);
   EXPECT_EQ(logins(), 1);
 }

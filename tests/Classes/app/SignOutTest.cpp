@@ -9,6 +9,7 @@
 #include "Classes/table/GameScene.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EventDispatcher.h"
 #include "tests/Classes/app/AppTestSupport.h"
@@ -24,6 +25,8 @@ class SignOutTest : public apptest::HubFixture {
   buzz::XmppClientSettings* settings() { return CJabber::getInstance()->GetSettings(); }
   bool signedIn() { return CJabber::getInstance()->IsLoggedIn() && hub->getMineInfo(); }
   bool useTls() { return plat::UserDefault::getInstance()->getBoolForKey("use_tls", true); }
+  // The next reconnect waits for the engine clock (the hub's timer "reconnect").
+  bool reconnectWaiting() { return plat::Scheduler::getInstance()->isScheduled(hub.get(), "reconnect"); }
   // Launch and sign in as a guest from the choice.
   void signIn() {
     launch();
@@ -95,6 +98,8 @@ TEST_F(SignOutTest, ARefusedTlsNeverTurnsToPlainWithoutTheSetting) {
   hub->doGuestLogin();
   ASSERT_TRUE(framesUntil([&] { return logoutNotices > 0; }));
   engine->advanceMs(3000);
+  // Nothing runs that could connect again: no session thread, no timer.
+  ASSERT_TRUE(pumpUntil([&] { return !CJabber::getInstance()->isMainThreadActive() && !reconnectWaiting(); }));
   EXPECT_TRUE(useTls());
   EXPECT_EQ(connections(), 1);
   EXPECT_NE(screen<ModeScene>(), nullptr);
@@ -124,17 +129,17 @@ TEST_F(SignOutTest, ADroppedSessionSignsInAgainAndReconnectsInARowWaitLonger) {
   // The first reconnect goes at once; the server drops it again.
   ASSERT_TRUE(pumpUntil([&] { return logins() >= 2 && logoutNotices >= 2; }));
   // The next waits 1 s of the engine clock, then 2 s.
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(pumpUntil([&] { return reconnectWaiting(); }));
   EXPECT_EQ(connections(), 2);
   EXPECT_EQ(hub->reconnectDelayMs(), 2000);
   engine->advanceMs(900);
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(pumpUntil([&] { return reconnectWaiting(); }));
   EXPECT_EQ(connections(), 2);
   engine->advanceMs(150);
   ASSERT_TRUE(pumpUntil([&] { return logins() >= 3 && logoutNotices >= 3; }));
   EXPECT_EQ(hub->reconnectDelayMs(), 4000);
   engine->advanceMs(1500);
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(pumpUntil([&] { return reconnectWaiting(); }));
   EXPECT_EQ(connections(), 3);
   engine->advanceMs(600);
   ASSERT_TRUE(pumpUntil([&] { return connections() >= 4; }));
@@ -143,11 +148,11 @@ TEST_F(SignOutTest, ADroppedSessionSignsInAgainAndReconnectsInARowWaitLonger) {
 TEST_F(SignOutTest, ASessionThatStayedUpReconnectsAtOnce) {
   startServer("{}");
   signIn();
-  // The server drops each session a moment after it opened (a TLS session
-  // closed within a few milliseconds of its login is not always seen as
-  // closed by the transport below).
+  // The server drops each session once it has answered a request on it (a
+  // TLS session closed within a few milliseconds of its login is not always
+  // seen as closed by the transport below).
   auto dropSoon = [&] {
-    pumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(roundTrip());
     server->sendCommand("{\"cmd\": \"action\", \"action\": \"close\"}");
   };
   // Two quick drops make the next reconnect wait...

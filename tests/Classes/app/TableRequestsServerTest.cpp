@@ -9,7 +9,9 @@
 #include "Classes/game/Game.h"
 #include "Classes/table/MainView.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
+#include "GameLib/xmpp/session/CJabber.h"
 #include "tests/Classes/app/HubTestSupport.h"
+#include "tests/GameLib/xmpp/session/JabberTestSupport.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ TEST_F(TableRequestsServerTest, AChatActionGoesToTheTableAndItsAnswerToItsQueue)
 
   // Any other word sends nothing.
   hub->performChatActionFor(apptest::kOnlineTableId, "ann@tivoka.test", "mute");
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(requests("game:iq:chatactions").size(), 2u);
 }
 
@@ -57,12 +59,31 @@ TEST_F(TableRequestsServerTest, ACheatClaimNamesTheAccusedAndARefusalSaysWhy) {
   const std::string claim = requests("mcg:iq:claimcheater")[0].str("xml");
   EXPECT_NE(claim.find(std::string("to=\"") + apptest::kOnlineTableId + "\""), std::string::npos) << claim;
   EXPECT_NE(claim.find(">bob@guest.tivoka.test</cheater>"), std::string::npos) << claim;
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   engine->frame();
   EXPECT_EQ(engine->findLabel("No proof"), nullptr);
 
   hub->cheatClaim(apptest::kOnlineTableId, "bob@guest.tivoka.test");
   ASSERT_TRUE(pumpUntil([&] { return engine->findLabel("No proof") != nullptr; }));
+}
+
+// A table state asked for while the session goes is refused, not taken as
+// asked and left parked: the next ask goes out.
+TEST_F(TableRequestsServerTest, ATableStateAskedWhileTheSessionGoesIsAskedAgain) {
+  ASSERT_TRUE(roundTrip());
+  const size_t before = requests("game:iq:activetable").size();
+  CJabber* session = CJabber::getInstance();
+  CJabberTestPeer::setTearingDown(*session, true);
+  hub->askForTableState();
+  // So is a rejoin of the table that answer names: the try is not counted.
+  hub->OnAskForActiveTableSuccess(apptest::kOnlineTableId);
+  CJabberTestPeer::setTearingDown(*session, false);
+  EXPECT_EQ(CJabberTestPeer::queued(*session), 0u);
+  EXPECT_EQ(hub->m_activeTableJoinAttempts, 0);
+  hub->askForTableState();
+  ASSERT_TRUE(waitForRequests("game:iq:activetable", before + 1));
+  ASSERT_TRUE(roundTrip());
+  EXPECT_EQ(requests("game:iq:activetable").size(), before + 1);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
   // pictures, may still be going out meanwhile.)
   const size_t asked = requestsSent().size();
   hub->getGameSuccess("Classic");
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(joinsSent(), 0);
 
   hub->getGameSuccess("classic");

@@ -108,6 +108,7 @@ TEST_F(PrivateChatDialogTest, TouchesInsideKeepItAndOutsideCloseItWithoutSending
   EXPECT_FALSE(isOpen(dialog));
   EXPECT_EQ(dialog->getBubble(), nullptr);
   engine->frame(3);
+  ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(sentMessages().empty());
 }
 
@@ -133,6 +134,7 @@ TEST_F(PrivateChatDialogTest, WithoutAPlayerNothingIsSent) {
   tapSend(dialog);
   engine->frame(2);
   EXPECT_TRUE(isOpen(dialog));
+  ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(sentMessages().empty());
 }
 

@@ -174,7 +174,7 @@ TEST_F(GameRequestLayerTest, OverATableOnlyYesAcceptsTheInvitationTapped) {
   invite("t3@game.tivoka.test", kAnn, "Ann");
   engine->tapNode(engine->findByTag(PopUpDialog::kPositiveButtonTag));
   ASSERT_TRUE(waitForRequests("mcg:iq:invitereply", 1));
-  pumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(roundTrip());
   EXPECT_EQ(replies(), (std::vector<std::string>{"accept t2@game.tivoka.test"}));
   ASSERT_EQ(hub->getInvitationList()->size(), 1u);
   EXPECT_EQ(hub->getInvitationList()->front()->tableId, "t3@game.tivoka.test");
@@ -186,7 +186,7 @@ TEST_F(GameRequestLayerTest, YesForAnInvitationThatWentAnswersNothing) {
   engine->tapNode(button(popup, 0, "Accept"));
   withdraw("t1@game.tivoka.test");
   engine->tapNode(engine->findByTag(PopUpDialog::kPositiveButtonTag));
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(replies().empty());
   EXPECT_EQ(hub->getInvitationList()->size(), 1u);
 }

@@ -289,7 +289,7 @@ TEST_F(LeaderBoardLayerTest, APictureArrivingAfterTheCloseLandsOnNothingShown) {
   engine->frame(2);
   web->release("late");
   EXPECT_TRUE(pumpUntil([&] { return web->countLines("DONE late") == 1; }));
-  pumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(pumpUntil(webSettled));
 }
 
 TEST_F(LeaderBoardLayerTest, KeysStopAtThePopupAndTouchesAreSwallowed) {

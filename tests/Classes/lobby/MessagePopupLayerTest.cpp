@@ -244,8 +244,8 @@ TEST_F(InboxTest, TheSendersLeaderboardPictureReplacesTheAvatarOnlyWhenItIsAPict
     before.push_back(avatars.back()->getTexture());
   }
   ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/ann.png") >= 1 && avatars[0]->getTexture() != before[0]; }));
-  pumpUntil([&] { return webRequests("/served/bob.png") >= 1; });
-  pumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/bob.png") >= 1; }));
+  ASSERT_TRUE(pumpUntil(webSettled));
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(avatars[i]->getTexture() != before[i], cases[i].replaced) << cases[i].user;
   EXPECT_EQ(avatars[0]->getTexture()->getImage().pixelAt(0, 0).g, kGreen.g);

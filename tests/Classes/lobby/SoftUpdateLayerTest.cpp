@@ -86,7 +86,7 @@ TEST_F(SoftUpdateLayerTest, TheBannerIsReplacedOnlyByAPictureThatArrives) {
     SoftUpdateLayer* kept = prompt(address);
     const size_t before = web->lines().size();
     ASSERT_TRUE(pumpUntil([&] { return web->lines().size() > before || webRequests(address.substr(address.find("/served/"))) > 0; }));
-    pumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(pumpUntil(webSettled));
     EXPECT_EQ(popuptest::pictureOf(banner(kept)), "Soft_update_banner.png");
     kept->removeFromParentAndCleanup(true);
   }
@@ -100,7 +100,7 @@ TEST_F(SoftUpdateLayerTest, TheBannerIsReplacedOnlyByAPictureThatArrives) {
   engine->frame(2);
   web->release("late");
   ASSERT_TRUE(pumpUntil([&] { return web->countLines("DONE late") == 1; }));
-  pumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(pumpUntil(webSettled));
 }
 
 // The link itself is the hub's (softUpdate): the prompt only asks for it.

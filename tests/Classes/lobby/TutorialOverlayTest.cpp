@@ -151,7 +151,7 @@ TEST_F(TutorialOverlayTest, APageDroppedWhileItsFetchRunsIsNeverWrittenAfterward
   ASSERT_TRUE(web->waitForLine("GATE slow"));
   web->release("slow");
   ASSERT_TRUE(pumpUntil([&] { return web->countLines("DONE slow") == 1; }));
-  pumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(pumpUntil(webSettled));
 }
 
 TEST_F(TutorialOverlayTest, CopiesAreDeepAndLeavingTheStageDropsThePageSet) {

@@ -82,7 +82,9 @@ class SocialFriendsTest : public socialtest::SocialTest {
       FacebookHandler::getInstance()->getInvitableFriends(callback);
     else
       FacebookHandler::getInstance()->getGameFriends(callback);
-    EXPECT_TRUE(pumpUntil([&] { return !deliveries.empty(); }));
+    // One HTTPS request per page, each after the one before: the limit only
+    // ends a hung run (a list of twenty pages is slow on a loaded machine).
+    EXPECT_TRUE(pumpUntil([&] { return !deliveries.empty(); }, 90000));
     // Nothing more arrives.
     runQueued();
     return deliveries;

@@ -393,7 +393,7 @@ TEST_F(JabberTest, NotifierClosuresRunOnTheXmppThreadOnlyWhileLoggedIn) {
     return ran;
   };
 
-  jabber->StartNotifierTask(closure("before login"));
+  EXPECT_FALSE(jabber->StartNotifierTask(closure("before login")));
   jabber->LoginGuest("device-1");
   ASSERT_TRUE(waitLoggedIn());
   // "one" holds the XMPP thread until "three" is queued, so "four", queued
@@ -411,7 +411,7 @@ TEST_F(JabberTest, NotifierClosuresRunOnTheXmppThreadOnlyWhileLoggedIn) {
     // A closure may queue another one from the XMPP thread.
     jabber->StartNotifierTask(closure("four"));
   });
-  jabber->StartNotifierTask(closure("three"));
+  EXPECT_TRUE(jabber->StartNotifierTask(closure("three")));
   threeQueued = true;
   ASSERT_TRUE(pumpUntil([&] { return ranCopy().size() == 4; }));
   EXPECT_EQ(ranCopy(), (std::vector<std::string>{"one", "two", "three", "four"}));
@@ -423,9 +423,25 @@ TEST_F(JabberTest, NotifierClosuresRunOnTheXmppThreadOnlyWhileLoggedIn) {
   jabber->DoLogout(true);
   ASSERT_TRUE(waitLoggedOut());
   EXPECT_EQ(CJabberTestPeer::queued(*jabber), 0u);
-  jabber->StartNotifierTask(closure("after logout"));
+  EXPECT_FALSE(jabber->StartNotifierTask(closure("after logout")));
   EXPECT_EQ(CJabberTestPeer::queued(*jabber), 0u);
   EXPECT_EQ(ranCopy().size(), 4u);
+}
+
+// Open, but its thread already on the way out: refused, and nothing is left
+// in the queue for a message that never comes.
+TEST_F(JabberTest, NotifierClosuresAreRefusedWhileTheThreadGoes) {
+  startServer(GameServerOptions());
+  createJabber(server->plainPort(), false);
+  jabber->LoginGuest("device-1");
+  ASSERT_TRUE(waitLoggedIn());
+  std::atomic<bool> ran{false};
+  CJabberTestPeer::setTearingDown(*jabber, true);
+  EXPECT_FALSE(jabber->StartNotifierTask([&] { ran = true; }));
+  EXPECT_EQ(CJabberTestPeer::queued(*jabber), 0u);
+  CJabberTestPeer::setTearingDown(*jabber, false);
+  EXPECT_TRUE(jabber->StartNotifierTask([&] { ran = true; }));
+  EXPECT_TRUE(pumpUntil([&] { return ran.load(); }));
 }
 
 TEST_F(JabberTest, NotifierClosuresAreDroppedWhileLoggingIn) {
@@ -436,7 +452,7 @@ TEST_F(JabberTest, NotifierClosuresAreDroppedWhileLoggingIn) {
   std::atomic<bool> ran{false};
   jabber->LoginGuest("device-1");
   ASSERT_TRUE(waitState(2));
-  jabber->StartNotifierTask([&] { ran = true; });
+  EXPECT_FALSE(jabber->StartNotifierTask([&] { ran = true; }));
   EXPECT_EQ(CJabberTestPeer::queued(*jabber), 0u);
   CJabberTestPeer::sync(*jabber);
   EXPECT_FALSE(ran.load());

@@ -40,6 +40,9 @@ class CJabberTestPeer {
     jabber.m_taskQueue.append(closure);
   }
   static size_t queued(CJabber& jabber) { return jabber.m_taskQueue.size(); }
+  // The open session with its thread on the way out, as a caller on the
+  // main thread sees it when the session goes between two of its looks.
+  static void setTearingDown(CJabber& jabber, bool tearingDown) { jabber.m_tearingDown = tearingDown; }
   // Posts as a posting method does, without its open-session check: what
   // reaches the thread when the session closes just after that check.
   static void postUnchecked(CJabber& jabber, uint32_t id, talk_base::MessageData* data = nullptr) {
