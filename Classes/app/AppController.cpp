@@ -361,18 +361,18 @@ void AppController::showStartingScene() {
 
 void AppController::StartGameScene() {
   removeMessageDialog();
-  hub::runScene(MainScene::createScene());
+  hub::runScene(MainScene::createScene(m_lobbyPort));
 }
 
 void AppController::showLoginScene() {
   m_invitationList.reset();
   removeMessageDialog();
   removePopUpDialogifAny();
-  hub::runScene(ModeScene::createScene());
+  hub::runScene(ModeScene::createScene(m_startPort));
   clearAllMembers();
 }
 
-void AppController::startGuestScene() { hub::runScene(GuestLoginScene::createScene(false)); }
+void AppController::startGuestScene() { hub::runScene(GuestLoginScene::createScene(m_startPort, false)); }
 
 void AppController::clearAllMembers() {
   if (m_game) retire(std::move(m_game));

@@ -87,16 +87,16 @@ void AppController::checkAndDownloadLocationFile(const std::string& url, const s
 
 // ---------------------------------------------------------------- scenes
 
-void AppController::createMainScene() { hub::runScene(MainScene::createScene()); }
+void AppController::createMainScene() { hub::runScene(MainScene::createScene(m_lobbyPort)); }
 
-void AppController::createLoginScene() { hub::runScene(LoginScene::createScene()); }
+void AppController::createLoginScene() { hub::runScene(LoginScene::createScene(m_startPort)); }
 
 void AppController::createModeScene() {
   dropTable();
-  hub::runScene(ModeScene::createScene());
+  hub::runScene(ModeScene::createScene(m_startPort));
 }
 
-void AppController::createGuestLoginScene() { hub::runScene(GuestLoginScene::createScene(true)); }
+void AppController::createGuestLoginScene() { hub::runScene(GuestLoginScene::createScene(m_startPort, true)); }
 
 void AppController::offlineButtonPressed() {
   dropTable();

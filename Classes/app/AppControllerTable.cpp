@@ -191,11 +191,12 @@ void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool
   // once when the running scene has no layer to run that on.
   auto* layer = dynamic_cast<plat::Layer*>(ScreenHelpers::getMainLayer());
   if (!layer) {
-    hub::runScene(MainScene::createScene());
+    hub::runScene(MainScene::createScene(m_lobbyPort));
     return;
   }
+  std::weak_ptr<LobbyHub> port = m_lobbyPort;
   layer->runAction(plat::Sequence::create(plat::DelayTime::create(kLobbyAfterFailedJoinSec),
-                                          plat::CallFunc::create([] { hub::runScene(MainScene::createScene()); }),
+                                          plat::CallFunc::create([port] { hub::runScene(MainScene::createScene(port)); }),
                                           plat::RemoveSelf::create()));
 }
 
