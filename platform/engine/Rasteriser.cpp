@@ -217,12 +217,6 @@ std::vector<Vec2> rectPoints(const Rect& r) {
 typedef float Pixel __attribute__((vector_size(16)));
 
 inline Pixel pixelOf(const Color4F& c) { return Pixel{c.r, c.g, c.b, c.a}; }
-inline Pixel splat(float v) { return Pixel{v, v, v, v}; }
-inline Pixel load(const float* p) {
-  Pixel v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // Canvas pixels are premultiplied r g b a bytes, one 32-bit word (r lowest).
 inline uint32_t word(const uint8_t* p) {
