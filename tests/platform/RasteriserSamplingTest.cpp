@@ -147,9 +147,13 @@ TEST(RasteriserSamplingTest, PicturesOffWholePixelsAreSampledBilinearly) {
        {AffineTransform::IDENTITY, Rect(2, 1, 9, 7), Rect(5.5f, 3.2f, 25.1f, 7), true}, false},
       {"shrunk to under half", {AffineTransform::IDENTITY, whole, Rect(4.2f, 6.7f, 5.1f, 3.9f)}, true},
       {"turned a little", {turnedAbout(17, 12, -2), whole, Rect(1.7f, 2.2f, 22.6f, 17.3f)}, false},
+      {"turned a hair off level", {turnedAbout(0.5f, 4, 1), whole, Rect(0.3f, 0.6f, 31.3f, 23.4f)}, false},
       {"turned a quarter", {turnedAbout(90, 33, 1), whole, Rect(0.4f, 0.6f, 26.5f, 19.1f)}, false},
+      {"turned a hair short of a quarter", {turnedAbout(89.5f, 31, 2), whole, Rect(0.2f, 0.7f, 25.4f, 20.3f)},
+       false},
       {"turned past a half", {turnedAbout(200, 30, 28), whole, Rect(0.3f, 0.2f, 24.5f, 18.3f)}, false},
       {"turned and shrunk", {turnedAbout(-31, 10, 15), whole, Rect(0.5f, 0.5f, 4.9f, 3.7f)}, true},
+      {"a hair off level and shrunk", {turnedAbout(0.6f, 3, 4), whole, Rect(0.4f, 0.3f, 5.3f, 3.9f)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
