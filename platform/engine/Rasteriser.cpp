@@ -569,6 +569,13 @@ class PictureShade {
         cy_ = ys_.start[0] + (back.ty - ys_.from[0]) * ky;
         fixedX_ = FixedAxis::of(xs_);
         fixedY_ = FixedAxis::of(ys_);
+        // Lanes need the clamped range inside the picture (no pixel before
+        // the first) and in 32 bits.
+        auto inside = [](const FixedAxis& f) {
+          const int64_t from = f.lo - (kFixedOne / 2 - 128), to = f.hi - (kFixedOne / 2 - 128);
+          return from >= 0 && (to >> 16) <= f.last && f.hi < (int64_t{1} << 30);
+        };
+        lanesFit_ = inside(fixedX_) && inside(fixedY_);
       }
       return;
     }
@@ -669,6 +676,9 @@ class PictureShade {
     int64_t u = fixedOf(ax_ * cx + bx_ * cy + cx_), v = fixedOf(ay_ * cx + by_ * cy + cy_);
     const int64_t du = fixedOf(ax_), dv = fixedOf(ay_);
     int i = first;
+#if defined(__SSE2__)
+    if (laneRow(u, v, du, dv, first, last, out)) return;
+#endif
     if (!shrunk_) {
 #if defined(__SSE2__)
       for (; i + 4 <= last + 1; i += 4, u += 4 * du, v += 4 * dv) {
@@ -699,6 +709,102 @@ class PictureShade {
       for (int k = 0; k < 4; ++k) four[k] = tinted(four[k]);
   }
 #if defined(__SSE2__)
+  // Each axis's split of four picture coordinates in 32-bit lanes: the
+  // clamp, then the pixel before and the weight of the one after, as
+  // FixedAxis::split does when the clamped range stays inside the picture.
+  struct LaneAxis {
+    __m128i lo, hi, last;
+  };
+  static __m128i lanesMin(__m128i a, __m128i b) {
+    const __m128i more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(more, b), _mm_andnot_si128(more, a));
+  }
+  static __m128i lanesMax(__m128i a, __m128i b) {
+    const __m128i more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, b));
+  }
+  static void splitLanes(const LaneAxis& axis, __m128i at, __m128i* first, __m128i* second, __m128i* w) {
+    const __m128i v =
+        _mm_sub_epi32(lanesMax(axis.lo, lanesMin(axis.hi, at)), _mm_set1_epi32(static_cast<int>(kFixedOne / 2 - 128)));
+    *first = _mm_srai_epi32(v, 16);
+    *second = lanesMin(_mm_add_epi32(*first, _mm_set1_epi32(1)), axis.last);
+    *w = _mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xff));
+  }
+  // fetch() at four points given in 32-bit lanes.
+  __attribute__((always_inline)) __m128i fetchLanes(const LaneAxis& ax, const LaneAxis& ay, __m128i u,
+                                                    __m128i v) const {
+    __m128i xFirst, xSecond, wx, yFirst, ySecond, wy;
+    splitLanes(ax, u, &xFirst, &xSecond, &wx);
+    splitLanes(ay, v, &yFirst, &ySecond, &wy);
+    alignas(16) int32_t xf[4], xs[4], yf[4], ys[4];
+    storeFour(reinterpret_cast<uint32_t*>(xf), xFirst);
+    storeFour(reinterpret_cast<uint32_t*>(xs), xSecond);
+    storeFour(reinterpret_cast<uint32_t*>(yf), yFirst);
+    storeFour(reinterpret_cast<uint32_t*>(ys), ySecond);
+    alignas(16) uint32_t tl[4], tr[4], bl[4], br[4];
+    for (int k = 0; k < 4; ++k) {
+      const uint8_t* top = pixels_ + static_cast<size_t>(yf[k]) * stride_;
+      const uint8_t* bottom = pixels_ + static_cast<size_t>(ys[k]) * stride_;
+      tl[k] = word(top + static_cast<size_t>(xf[k]) * 4);
+      tr[k] = word(top + static_cast<size_t>(xs[k]) * 4);
+      bl[k] = word(bottom + static_cast<size_t>(xf[k]) * 4);
+      br[k] = word(bottom + static_cast<size_t>(xs[k]) * 4);
+    }
+    return mixFour(mixFour(loadFour(tl), loadFour(tr), wx), mixFour(loadFour(bl), loadFour(br), wx), wy);
+  }
+  // The row in 32-bit lanes, when every coordinate it meets (a quarter
+  // pixel each way included) fits in them; false when not, untouched.
+  bool laneRow(int64_t u, int64_t v, int64_t du, int64_t dv, int first, int last, uint32_t* out) const {
+    if (!lanesFit_) return false;
+    const int64_t su = shrunk_ ? fixedOf(0.25 * ax_) : 0, sv = shrunk_ ? fixedOf(0.25 * ay_) : 0;
+    const int64_t tu = shrunk_ ? fixedOf(0.25 * bx_) : 0, tv = shrunk_ ? fixedOf(0.25 * by_) : 0;
+    const int64_t steps = last - first + 4;  // the lanes run up to three steps past the row
+    constexpr int64_t kBound = int64_t{1} << 30;
+    auto fits = [&](int64_t at, int64_t step, int64_t spread) {
+      const int64_t end = at + steps * step;
+      return std::min(at, end) - spread > -kBound && std::max(at, end) + spread < kBound && step < kBound &&
+             step > -kBound;
+    };
+    if (!fits(u, du, std::abs(su) + std::abs(tu)) || !fits(v, dv, std::abs(sv) + std::abs(tv))) return false;
+    const LaneAxis ax{_mm_set1_epi32(static_cast<int>(fixedX_.lo)), _mm_set1_epi32(static_cast<int>(fixedX_.hi)),
+                      _mm_set1_epi32(fixedX_.last)};
+    const LaneAxis ay{_mm_set1_epi32(static_cast<int>(fixedY_.lo)), _mm_set1_epi32(static_cast<int>(fixedY_.hi)),
+                      _mm_set1_epi32(fixedY_.last)};
+    auto lanes = [](int64_t at, int64_t step) {
+      return _mm_setr_epi32(static_cast<int>(at), static_cast<int>(at + step), static_cast<int>(at + 2 * step),
+                            static_cast<int>(at + 3 * step));
+    };
+    __m128i us = lanes(u, du), vs = lanes(v, dv);
+    const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * du)), stepV = _mm_set1_epi32(static_cast<int>(4 * dv));
+    int i = first;
+    if (!shrunk_) {
+      for (; i + 4 <= last + 1; i += 4, us = _mm_add_epi32(us, stepU), vs = _mm_add_epi32(vs, stepV)) {
+        storeFour(out + i, fetchLanes(ax, ay, us, vs));
+        tintFour(out + i);
+      }
+    } else {
+      // The four samples' offsets from the pixel centre.
+      const __m128i u1 = _mm_set1_epi32(static_cast<int>(-su - tu)), v1 = _mm_set1_epi32(static_cast<int>(-sv - tv));
+      const __m128i u2 = _mm_set1_epi32(static_cast<int>(su - tu)), v2 = _mm_set1_epi32(static_cast<int>(sv - tv));
+      const __m128i u3 = _mm_set1_epi32(static_cast<int>(-su + tu)), v3 = _mm_set1_epi32(static_cast<int>(-sv + tv));
+      const __m128i u4 = _mm_set1_epi32(static_cast<int>(su + tu)), v4 = _mm_set1_epi32(static_cast<int>(sv + tv));
+      for (; i + 4 <= last + 1; i += 4, us = _mm_add_epi32(us, stepU), vs = _mm_add_epi32(vs, stepV)) {
+        storeFour(out + i, meanFour(fetchLanes(ax, ay, _mm_add_epi32(us, u1), _mm_add_epi32(vs, v1)),
+                                    fetchLanes(ax, ay, _mm_add_epi32(us, u2), _mm_add_epi32(vs, v2)),
+                                    fetchLanes(ax, ay, _mm_add_epi32(us, u3), _mm_add_epi32(vs, v3)),
+                                    fetchLanes(ax, ay, _mm_add_epi32(us, u4), _mm_add_epi32(vs, v4))));
+        tintFour(out + i);
+      }
+    }
+    // The rest one by one, as steppedRow does.
+    u += (i - first) * du;
+    v += (i - first) * dv;
+    for (; i <= last; ++i, u += du, v += dv)
+      out[i] = tinted(shrunk_ ? mean(fetch(u - su - tu, v - sv - tv), fetch(u + su - tu, v + sv - tv),
+                                     fetch(u - su + tu, v - sv + tv), fetch(u + su + tu, v + sv + tv))
+                              : fetch(u, v));
+    return true;
+  }
   // fetch() at (u, v) and the next three steps, the blends four at a time.
   __attribute__((always_inline)) __m128i fetchFour(int64_t u, int64_t v, int64_t du, int64_t dv) const {
     alignas(16) uint32_t tl[4], tr[4], bl[4], br[4], wx[4], wy[4];
@@ -815,7 +921,7 @@ class PictureShade {
   AffineTransform back_;
   uint32_t tintBy_[4] = {256, 256, 256, 256};
   bool shrunk_, plainTint_, axisAligned_;
-  bool exactColumns_ = false, stepping_ = false;
+  bool exactColumns_ = false, stepping_ = false, lanesFit_ = false;
   int x0_, width_;
   float anyX_ = 0;
   double ax_ = 0, bx_ = 0, cx_ = 0, ay_ = 0, by_ = 0, cy_ = 0;
