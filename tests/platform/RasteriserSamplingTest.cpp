@@ -199,4 +199,45 @@ TEST(RasteriserSamplingTest, ATurnedPictureCutByAClipAtTheCanvasEdge) {
   EXPECT_TRUE(bottomRow);
 }
 
+// A tall picture squeezed into a turned sliver: along a canvas row its
+// picture coordinates step thousands of pixels, too far for 32-bit lanes.
+// The partly covered pixels still show the picture sampled as anywhere
+// (shrunk: four samples), their straight colour within the rounding their
+// cover allows. Its colours change smoothly down the picture.
+TEST(RasteriserSamplingTest, ATurnedSliverOfATallPictureIsSampledWhereItLies) {
+  plat::RefPtr<Image> picture(new Image());
+  picture->release();
+  constexpr int kTall = 8000;
+  picture->initWithSize(8, kTall, Color4B(0, 0, 0, 255));
+  for (int y = 0; y < kTall; ++y)
+    for (int x = 0; x < 8; ++x)
+      picture->setPixel(x, y,
+                        Color4B(static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 255 / (kTall - 1)), 90, 255));
+  const Drawing d{turnedAbout(30, 6, 4), Rect(0, 0, 8, kTall), Rect(0.5f, 0.5f, 30, 0.6f)};
+  Rasteriser canvas(kWidth, kHeight, Color4F(0, 0, 0, 0));
+  canvas.drawImage(d.transform, *picture, d.source, d.dest, Color4F(1, 1, 1, 1), false, false);
+  plat::RefPtr<Image> image(canvas.toImage());
+  image->release();
+  int checked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color4B got = image->pixelAt(x, y);
+      if (got.a < 40) continue;
+      ++checked;
+      // Shrunk: the mean of four samples a quarter pixel from the centre.
+      std::vector<double> want(4, 0);
+      for (double oy : {-0.25, 0.25})
+        for (double ox : {-0.25, 0.25}) {
+          const std::vector<double> one = sampleAt(*picture, d, kHeight, x + 0.5 + ox, y + 0.5 + oy);
+          for (size_t k = 0; k < 4; ++k) want[k] += one[k] / 4;
+        }
+      const double slack = 2.0 * 255 / got.a + kSlack;
+      const int have[3] = {got.r, got.g, got.b};
+      for (int k = 0; k < 3; ++k)
+        ASSERT_LE(std::abs(have[k] - want[static_cast<size_t>(k)]), slack)
+            << "pixel " << x << "," << y << " channel " << k << " alpha " << int(got.a);
+    }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace
