@@ -695,8 +695,10 @@ class PictureShade {
 #if defined(__SSE2__)
     for (; i + 4 <= last + 1; i += 4, u += 4 * du, v += 4 * dv) {
       // Each of the four samples of four pixels side by side.
-      storeFour(out + i, meanFour(fetchFour(u - su - tu, v - sv - tv, du, dv), fetchFour(u + su - tu, v + sv - tv, du, dv),
-                                  fetchFour(u - su + tu, v - sv + tv, du, dv), fetchFour(u + su + tu, v + sv + tv, du, dv)));
+      storeFour(out + i, meanFour(fetchFour(u - su - tu, v - sv - tv, du, dv),
+                                  fetchFour(u + su - tu, v + sv - tv, du, dv),
+                                  fetchFour(u - su + tu, v - sv + tv, du, dv),
+                                  fetchFour(u + su + tu, v + sv + tv, du, dv)));
       tintFour(out + i);
     }
 #endif
