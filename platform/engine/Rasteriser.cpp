@@ -677,7 +677,9 @@ class PictureShade {
     const int64_t du = fixedOf(ax_), dv = fixedOf(ay_);
     int i = first;
 #if defined(__SSE2__)
-    if (laneRow(u, v, du, dv, first, last, out)) return;
+    i = laneRow(u, v, du, dv, first, last, out);
+    u += (i - first) * du;
+    v += (i - first) * dv;
 #endif
     if (!shrunk_) {
 #if defined(__SSE2__)
@@ -754,10 +756,11 @@ class PictureShade {
     }
     return mixFour(mixFour(loadFour(tl), loadFour(tr), wx), mixFour(loadFour(bl), loadFour(br), wx), wy);
   }
-  // The row in 32-bit lanes, when every coordinate it meets (a quarter
-  // pixel each way included) fits in them; false when not, untouched.
-  bool laneRow(int64_t u, int64_t v, int64_t du, int64_t dv, int first, int last, uint32_t* out) const {
-    if (!lanesFit_) return false;
+  // The row's groups of four pixels in 32-bit lanes, when every coordinate
+  // it meets (a quarter pixel each way included) fits in them. Returns the
+  // first pixel left undone: `first` when the lanes cannot take the row.
+  int laneRow(int64_t u, int64_t v, int64_t du, int64_t dv, int first, int last, uint32_t* out) const {
+    if (!lanesFit_) return first;
     const int64_t su = shrunk_ ? fixedOf(0.25 * ax_) : 0, sv = shrunk_ ? fixedOf(0.25 * ay_) : 0;
     const int64_t tu = shrunk_ ? fixedOf(0.25 * bx_) : 0, tv = shrunk_ ? fixedOf(0.25 * by_) : 0;
     const int64_t steps = last - first + 4;  // the lanes run up to three steps past the row
@@ -767,7 +770,7 @@ class PictureShade {
       return std::min(at, end) - spread > -kBound && std::max(at, end) + spread < kBound && step < kBound &&
              step > -kBound;
     };
-    if (!fits(u, du, std::abs(su) + std::abs(tu)) || !fits(v, dv, std::abs(sv) + std::abs(tv))) return false;
+    if (!fits(u, du, std::abs(su) + std::abs(tu)) || !fits(v, dv, std::abs(sv) + std::abs(tv))) return first;
     const LaneAxis ax{_mm_set1_epi32(static_cast<int>(fixedX_.lo)), _mm_set1_epi32(static_cast<int>(fixedX_.hi)),
                       _mm_set1_epi32(fixedX_.last)};
     const LaneAxis ay{_mm_set1_epi32(static_cast<int>(fixedY_.lo)), _mm_set1_epi32(static_cast<int>(fixedY_.hi)),
@@ -798,14 +801,7 @@ class PictureShade {
         tintFour(out + i);
       }
     }
-    // The rest one by one, as steppedRow does.
-    u += (i - first) * du;
-    v += (i - first) * dv;
-    for (; i <= last; ++i, u += du, v += dv)
-      out[i] = tinted(shrunk_ ? mean(fetch(u - su - tu, v - sv - tv), fetch(u + su - tu, v + sv - tv),
-                                     fetch(u - su + tu, v - sv + tv), fetch(u + su + tu, v + sv + tv))
-                              : fetch(u, v));
-    return true;
+    return i;
   }
   // fetch() at (u, v) and the next three steps, the blends four at a time.
   __attribute__((always_inline)) __m128i fetchFour(int64_t u, int64_t v, int64_t du, int64_t dv) const {
