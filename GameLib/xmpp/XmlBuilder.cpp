@@ -28,7 +28,8 @@ XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
       delete element;
       return nullptr;
     }
-    element->AppendAttr(new XmlAttr(XmlAttr::AdoptName(), attrName, att[1], std::strlen(att[1])));
+    element->AppendAttr(
+        element->NewAttr(XmlAttr::AdoptName(), attrName, att[1], std::strlen(att[1])));
   }
   return element;
 }

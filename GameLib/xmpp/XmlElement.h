@@ -1,8 +1,11 @@
 #ifndef GAMELIB_XMPP_XMLELEMENT_H
 #define GAMELIB_XMPP_XMLELEMENT_H
 
+#include <cstdint>
 #include <iosfwd>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "GameLib/xmpp/QName.h"
 #include "GameLib/xmpp/XmlNodeMemory.h"
@@ -190,6 +193,49 @@ class XmlElement : public XmlChild {
       first_child_ = child;
     last_child_ = child;
   }
+  // The first few attributes live inside the element: most elements carry
+  // no more, and then cost no node of their own to make and free. Later ones
+  // (and any set after one was removed, once the slots are taken) are nodes.
+  static constexpr unsigned kInlineAttrs = 3;
+  template <typename... Args>
+  XmlAttr* NewAttr(Args&&... args) {
+    // The bits above the slots are never set, so this finds kInlineAttrs when all are taken.
+    const unsigned slot = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(inline_used_)));
+    if (slot == kInlineAttrs) return new XmlAttr(std::forward<Args>(args)...);
+    void* place = inline_attrs_ + slot * sizeof(XmlAttr);
+    XmlNodeMemory::Unpoison(place, sizeof(XmlAttr));
+    inline_used_ = static_cast<uint8_t>(inline_used_ | (1u << slot));
+    return ::new (place) XmlAttr(std::forward<Args>(args)...);
+  }
+  void DeleteAttr(XmlAttr* attr) {
+    const uintptr_t offset =
+        reinterpret_cast<uintptr_t>(attr) - reinterpret_cast<uintptr_t>(inline_attrs_);
+    if (offset >= sizeof(inline_attrs_)) {
+      delete attr;
+      return;
+    }
+    attr->~XmlAttr();
+    XmlNodeMemory::Poison(attr, sizeof(XmlAttr));
+    inline_used_ = static_cast<uint8_t>(inline_used_ & ~(1u << (offset / sizeof(XmlAttr))));
+  }
+  // Likewise the first text child made here: most elements that hold text
+  // hold one run of it.
+  template <typename... Args>
+  XmlText* NewText(Args&&... args) {
+    if (inline_text_used_) return new XmlText(std::forward<Args>(args)...);
+    XmlNodeMemory::Unpoison(inline_text_, sizeof(inline_text_));
+    inline_text_used_ = true;
+    return ::new (inline_text_) XmlText(std::forward<Args>(args)...);
+  }
+  void DeleteChild(XmlChild* child) {
+    if (static_cast<void*>(child) != inline_text_) {
+      delete child;
+      return;
+    }
+    child->~XmlChild();
+    XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
+    inline_text_used_ = false;
+  }
   void AppendAttr(XmlAttr* attr) {
     attr->next_attr_ = nullptr;
     if (last_attr_)
@@ -206,6 +252,10 @@ class XmlElement : public XmlChild {
   XmlChild* first_child_;
   XmlChild* last_child_;
   bool cdata_;
+  bool inline_text_used_;
+  uint8_t inline_used_;  // one bit per slot of inline_attrs_
+  alignas(XmlAttr) unsigned char inline_attrs_[kInlineAttrs * sizeof(XmlAttr)];
+  alignas(XmlText) unsigned char inline_text_[sizeof(XmlText)];
 };
 
 }  // namespace buzz

@@ -6,10 +6,11 @@ namespace buzz {
 
 namespace {
 
-// Blocks in classes of 16 bytes up to 128 (every node is smaller); each list
-// keeps at most as many as a large stanza frees at once.
+// Blocks in classes of 16 bytes up to 256 (every node is smaller, an element
+// with its inline attributes included); each list keeps at most as many as a
+// large stanza frees at once.
 constexpr size_t kGrain = 16;
-constexpr size_t kClasses = 8;
+constexpr size_t kClasses = 16;
 constexpr unsigned kMaxFreeBlocks = 512;
 
 struct FreeBlock {
