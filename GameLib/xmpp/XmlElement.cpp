@@ -21,21 +21,7 @@ XmlElement::XmlElement(const QName& name)
       cdata_(false),
       inline_text_used_(false),
       inline_used_(0) {
-  XmlNodeMemory::Poison(inline_attrs_, sizeof(inline_attrs_));
-  XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
-}
-
-XmlElement::XmlElement(XmlAttr::AdoptName, QName& name)
-    : name_(name.HandOver()),
-      first_attr_(nullptr),
-      last_attr_(nullptr),
-      first_child_(nullptr),
-      last_child_(nullptr),
-      cdata_(false),
-      inline_text_used_(false),
-      inline_used_(0) {
-  XmlNodeMemory::Poison(inline_attrs_, sizeof(inline_attrs_));
-  XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
+  PoisonInlineSlots();
 }
 
 XmlElement::XmlElement(const QName& name, bool useDefaultNs) : XmlElement(name) {
@@ -57,8 +43,26 @@ XmlElement::XmlElement(const XmlElement& other) : XmlElement(other.name_) {
 }
 
 XmlElement::~XmlElement() {
-  ClearAttributes();
-  ClearChildren();
+  // As ClearAttributes and ClearChildren, without keeping the lists and
+  // slots up to date: nothing reads them any more.
+  for (XmlAttr* attr = first_attr_; attr;) {
+    XmlAttr* next = attr->next_attr_;
+    if (IsInline(attr)) {
+      attr->~XmlAttr();
+    } else {
+      delete attr;
+    }
+    attr = next;
+  }
+  for (XmlChild* child = first_child_; child;) {
+    XmlChild* next = child->next_child_;
+    if (IsInline(child)) {
+      static_cast<XmlText*>(child)->XmlText::~XmlText();  // only texts are made there
+    } else {
+      delete child;
+    }
+    child = next;
+  }
   // The element's memory may be a stack frame or any other block later.
   XmlNodeMemory::Unpoison(inline_attrs_, sizeof(inline_attrs_));
   XmlNodeMemory::Unpoison(inline_text_, sizeof(inline_text_));

@@ -103,8 +103,19 @@ class XmlAttr {
 class XmlElement : public XmlChild {
  public:
   explicit XmlElement(const QName& name);
-  // Takes the name's reference over (see XmlAttr::AdoptName).
-  XmlElement(XmlAttr::AdoptName, QName& name);
+  // Takes the name's reference over (see XmlAttr::AdoptName). Inline: the
+  // parser makes one per element it reads.
+  XmlElement(XmlAttr::AdoptName, QName& name)
+      : name_(name.HandOver()),
+        first_attr_(nullptr),
+        last_attr_(nullptr),
+        first_child_(nullptr),
+        last_child_(nullptr),
+        cdata_(false),
+        inline_text_used_(false),
+        inline_used_(0) {
+    PoisonInlineSlots();
+  }
   // With useDefaultNs true the element carries xmlns="<its namespace>", so it
   // prints unprefixed with a default-namespace declaration.
   XmlElement(const QName& name, bool useDefaultNs);
@@ -195,28 +206,38 @@ class XmlElement : public XmlChild {
   }
   // The first few attributes live inside the element: most elements carry
   // no more, and then cost no node of their own to make and free. Later ones
-  // (and any set after one was removed, once the slots are taken) are nodes.
+  // are nodes; a slot a removal frees is used again.
   static constexpr unsigned kInlineAttrs = 3;
   template <typename... Args>
   XmlAttr* NewAttr(Args&&... args) {
-    // The bits above the slots are never set, so this finds kInlineAttrs when all are taken.
-    const unsigned slot = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(inline_used_)));
+    // The bits above the slots are never set: kInlineAttrs when all are taken.
+    const unsigned slot =
+        static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(inline_used_)));
     if (slot == kInlineAttrs) return new XmlAttr(std::forward<Args>(args)...);
     void* place = inline_attrs_ + slot * sizeof(XmlAttr);
     XmlNodeMemory::Unpoison(place, sizeof(XmlAttr));
     inline_used_ = static_cast<uint8_t>(inline_used_ | (1u << slot));
     return ::new (place) XmlAttr(std::forward<Args>(args)...);
   }
+  bool IsInline(const XmlAttr* attr) const {
+    return reinterpret_cast<uintptr_t>(attr) - reinterpret_cast<uintptr_t>(inline_attrs_) <
+           sizeof(inline_attrs_);
+  }
+  void PoisonInlineSlots() {
+    XmlNodeMemory::Poison(inline_attrs_, sizeof(inline_attrs_));
+    XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
+  }
   void DeleteAttr(XmlAttr* attr) {
-    const uintptr_t offset =
-        reinterpret_cast<uintptr_t>(attr) - reinterpret_cast<uintptr_t>(inline_attrs_);
-    if (offset >= sizeof(inline_attrs_)) {
+    if (!IsInline(attr)) {
       delete attr;
       return;
     }
+    const uintptr_t slot =
+        (reinterpret_cast<uintptr_t>(attr) - reinterpret_cast<uintptr_t>(inline_attrs_)) /
+        sizeof(XmlAttr);
     attr->~XmlAttr();
     XmlNodeMemory::Poison(attr, sizeof(XmlAttr));
-    inline_used_ = static_cast<uint8_t>(inline_used_ & ~(1u << (offset / sizeof(XmlAttr))));
+    inline_used_ = static_cast<uint8_t>(inline_used_ & ~(1u << slot));
   }
   // Likewise the first text child made here: most elements that hold text
   // hold one run of it.
@@ -227,12 +248,15 @@ class XmlElement : public XmlChild {
     inline_text_used_ = true;
     return ::new (inline_text_) XmlText(std::forward<Args>(args)...);
   }
+  bool IsInline(const XmlChild* child) const {
+    return static_cast<const void*>(child) == inline_text_;
+  }
   void DeleteChild(XmlChild* child) {
-    if (static_cast<void*>(child) != inline_text_) {
+    if (!IsInline(child)) {
       delete child;
       return;
     }
-    child->~XmlChild();
+    static_cast<XmlText*>(child)->XmlText::~XmlText();  // only texts are made there
     XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
     inline_text_used_ = false;
   }

@@ -297,6 +297,52 @@ TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
   EXPECT_EQ(idBefore, QN_ID.RefCountForTesting());
 }
 
+// What a handler copies out of a stanza is its own: the stanza and every
+// node in it are gone when the parse returns, and the copies, their inline
+// attributes and texts included, are read and changed after that.
+TEST(XmppStanzaParserTest, CopiesOutOfAStanzaOutliveIt) {
+  struct Keeping : XmppStanzaParseHandler {
+    void StartStream(const XmlElement*) override {}
+    void Stanza(const XmlElement* stanza) override {
+      kept.emplace_back(new XmlElement(*stanza));
+      if (const XmlElement* query = stanza->FirstElement()) kept.emplace_back(new XmlElement(*query));
+    }
+    void EndStream() override {}
+    void XmlError() override {}
+    std::vector<std::unique_ptr<XmlElement>> kept;
+  } handler;
+  const std::string longValue(30, 'q');
+  const std::string stream =
+      kStreamOpen + "<iq type='set' id='" + longValue + "' to='a@game.example/" + longValue +
+      "'><query xmlns='mcg:iq:pileinfo'><pile id='1' x='0' y='1' count='3' extra='" + longValue +
+      "'>" + longValue + "<card>12</card>" + longValue + "</pile></query></iq><presence/>";
+  std::vector<std::string> described;
+  {
+    XmppStanzaParser parser(&handler);
+    ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
+    for (const auto& element : handler.kept) described.push_back(Describe(*element));
+  }
+  ASSERT_EQ(3u, handler.kept.size());
+  // The same trees, built again once the parser and its stanzas are gone.
+  const std::vector<std::string> again = ParseStream(stream, {});
+  ASSERT_EQ(3u, again.size());
+  EXPECT_EQ("stanza " + described[0], again[1]);
+  EXPECT_EQ("stanza " + described[2], again[2]);
+  XmlElement* pile = handler.kept[1]->FirstElement();
+  ASSERT_NE(nullptr, pile);
+  EXPECT_EQ(longValue, pile->Attr(QName(false, "", "extra")));
+  pile->ClearAttr(QName(false, "", "id"));
+  pile->SetAttr(QName(false, "", "count"), "4");
+  pile->RemoveChildAfter(nullptr);
+  EXPECT_EQ("0,1,4," + longValue + ";", [&] {
+    std::string values;
+    for (const XmlAttr* attr = pile->FirstAttr(); attr; attr = attr->NextAttr()) values += attr->Value() + ",";
+    values.back() = ';';
+    return values;
+  }());
+  EXPECT_EQ(longValue, pile->FirstChild()->NextChild()->AsText()->Text());
+}
+
 TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
   RecordingParseHandler handler;
   auto parser = std::make_unique<XmlParser>(&handler);
