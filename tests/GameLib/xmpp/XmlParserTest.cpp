@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -328,18 +329,18 @@ TEST(XmppStanzaParserTest, CopiesOutOfAStanzaOutliveIt) {
   ASSERT_EQ(3u, again.size());
   EXPECT_EQ("stanza " + described[0], again[1]);
   EXPECT_EQ("stanza " + described[2], again[2]);
+  EXPECT_EQ(Describe(*handler.kept[0]->FirstElement()), described[1]);
   XmlElement* pile = handler.kept[1]->FirstElement();
   ASSERT_NE(nullptr, pile);
   EXPECT_EQ(longValue, pile->Attr(QName(false, "", "extra")));
   pile->ClearAttr(QName(false, "", "id"));
   pile->SetAttr(QName(false, "", "count"), "4");
   pile->RemoveChildAfter(nullptr);
-  EXPECT_EQ("0,1,4," + longValue + ";", [&] {
-    std::string values;
-    for (const XmlAttr* attr = pile->FirstAttr(); attr; attr = attr->NextAttr()) values += attr->Value() + ",";
-    values.back() = ';';
-    return values;
-  }());
+  std::string values;
+  for (const XmlAttr* attr = pile->FirstAttr(); attr; attr = attr->NextAttr()) {
+    values += attr->Value() + ";";
+  }
+  EXPECT_EQ("0;1;4;" + longValue + ";", values);
   EXPECT_EQ(longValue, pile->FirstChild()->NextChild()->AsText()->Text());
 }
 
@@ -554,6 +555,57 @@ TEST(XmlnsStackTest, PrefixesNamespacesAndFrames) {
   stack.AddXmlns("q", "urn:q");
   stack.Reset();
   EXPECT_EQ(nullptr, stack.NsForPrefix("q"));
+}
+
+// The default namespace in force is kept at hand rather than looked up; it
+// must follow every declaration, frame and removal as the look-up does.
+TEST(XmlnsStackTest, TheDefaultNamespaceFollowsFramesAndRemovals) {
+  XmlnsStack stack;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"none declared", [] {}, ""},
+      {"declared", [&] { stack.PushFrame(); stack.AddXmlns("", "urn:a"); }, "urn:a"},
+      {"a prefix on top", [&] { stack.PushFrame(); stack.AddXmlns("p", "urn:p"); }, "urn:a"},
+      {"shadowed",
+       [&] {
+         stack.PushFrame();
+         stack.AddXmlns("", "urn:b");
+         stack.AddXmlns("q", "urn:q");
+       },
+       "urn:b"},
+      {"undeclared", [&] { stack.PushFrame(); stack.AddXmlns("", ""); }, ""},
+      {"undeclaring frame closed", [&] { stack.PopFrame(); }, "urn:b"},
+      {"the prefix after it removed", [&] { stack.RemoveXmlns(); }, "urn:b"},
+      {"the shadowing one removed", [&] { stack.RemoveXmlns(); }, "urn:a"},
+      {"its emptied frame closed", [&] { stack.PopFrame(); }, "urn:a"},
+      {"the prefix's frame closed", [&] { stack.PopFrame(); }, "urn:a"},
+      {"the same slot, another text",
+       [&] {
+         stack.PopFrame();
+         stack.PushFrame();
+         stack.AddXmlns("", "urn:c");
+       },
+       "urn:c"},
+      {"frames closed past the bottom", [&] { stack.PopFrame(); stack.PopFrame(); }, ""},
+      {"declared again", [&] { stack.PushFrame(); stack.AddXmlns("", "urn:d"); }, "urn:d"},
+      {"reset", [&] { stack.Reset(); }, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    uint64_t binding = 0;
+    EXPECT_EQ(step.expected, stack.DefaultNs(&binding));
+    uint64_t walked = 0;
+    const std::string* found = stack.NsForPrefix("", &walked);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(step.expected, *found);
+    EXPECT_EQ(walked, binding);
+    // The printer's side: an unprefixed element name in that namespace.
+    EXPECT_EQ("x", stack.FormatQName(QName(false, step.expected, "x"), false));
+  }
 }
 
 // One number per namespace text, whenever and wherever it is declared.
