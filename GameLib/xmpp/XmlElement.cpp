@@ -12,17 +12,7 @@ namespace buzz {
 XmlChild::~XmlChild() = default;
 XmlText::~XmlText() = default;
 
-XmlElement::XmlElement(const QName& name)
-    : name_(name),
-      first_attr_(nullptr),
-      last_attr_(nullptr),
-      first_child_(nullptr),
-      last_child_(nullptr),
-      cdata_(false),
-      inline_text_used_(false),
-      inline_used_(0) {
-  PoisonInlineSlots();
-}
+XmlElement::XmlElement(const QName& name) : name_(name) { PoisonInlineSlots(); }
 
 XmlElement::XmlElement(const QName& name, bool useDefaultNs) : XmlElement(name) {
   if (useDefaultNs) AddAttr(QN_XMLNS, name.Namespace());

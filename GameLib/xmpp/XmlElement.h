@@ -105,17 +105,7 @@ class XmlElement : public XmlChild {
   explicit XmlElement(const QName& name);
   // Takes the name's reference over (see XmlAttr::AdoptName). Inline: the
   // parser makes one per element it reads.
-  XmlElement(XmlAttr::AdoptName, QName& name)
-      : name_(name.HandOver()),
-        first_attr_(nullptr),
-        last_attr_(nullptr),
-        first_child_(nullptr),
-        last_child_(nullptr),
-        cdata_(false),
-        inline_text_used_(false),
-        inline_used_(0) {
-    PoisonInlineSlots();
-  }
+  XmlElement(XmlAttr::AdoptName, QName& name) : name_(name.HandOver()) { PoisonInlineSlots(); }
   // With useDefaultNs true the element carries xmlns="<its namespace>", so it
   // prints unprefixed with a default-namespace declaration.
   XmlElement(const QName& name, bool useDefaultNs);
@@ -271,13 +261,13 @@ class XmlElement : public XmlChild {
   XmlElement* LastElementAtDepth(int depth);
 
   QName name_;
-  XmlAttr* first_attr_;
-  XmlAttr* last_attr_;
-  XmlChild* first_child_;
-  XmlChild* last_child_;
-  bool cdata_;
-  bool inline_text_used_;
-  uint8_t inline_used_;  // one bit per slot of inline_attrs_
+  XmlAttr* first_attr_ = nullptr;
+  XmlAttr* last_attr_ = nullptr;
+  XmlChild* first_child_ = nullptr;
+  XmlChild* last_child_ = nullptr;
+  bool cdata_ = false;
+  bool inline_text_used_ = false;
+  uint8_t inline_used_ = 0;  // one bit per slot of inline_attrs_
   alignas(XmlAttr) unsigned char inline_attrs_[kInlineAttrs * sizeof(XmlAttr)];
   alignas(XmlText) unsigned char inline_text_[sizeof(XmlText)];
 };
