@@ -8,8 +8,9 @@ XmlBuilder::XmlBuilder() : current_element_(nullptr), built_element_(nullptr) {}
 
 XmlBuilder::~XmlBuilder() { delete built_element_; }
 
-XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
-                                     const char** atts) {
+inline __attribute__((always_inline)) XmlElement* XmlBuilder::Build(XmlParseContext* context,
+                                                                    const char* name,
+                                                                    const char** atts) {
   // A name that cannot be resolved comes back as QN_EMPTY; a resolved one
   // always has a local part.
   QName elementName(context->ResolveQName(name, false));
@@ -17,7 +18,7 @@ XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
 
   XmlElement* element = new XmlElement(XmlAttr::AdoptName(), elementName);
   for (const char** att = atts; *att; att += 2) {
-    QName attrName(context->ResolveQName(att[0], true));
+    QName attrName(context->ResolveAttrName(att[0]));
     if (attrName.LocalPart().empty()) {
       delete element;
       return nullptr;
@@ -28,13 +29,19 @@ XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
       delete element;
       return nullptr;
     }
-    element->AppendAttr(new XmlAttr(XmlAttr::AdoptName(), attrName, att[1], std::strlen(att[1])));
+    element->AppendAttr(
+        element->NewAttr(XmlAttr::AdoptName(), attrName, att[1], std::strlen(att[1])));
   }
   return element;
 }
 
+XmlElement* XmlBuilder::BuildElement(XmlParseContext* context, const char* name,
+                                     const char** atts) {
+  return Build(context, name, atts);
+}
+
 void XmlBuilder::StartElement(XmlParseContext* context, const char* name, const char** atts) {
-  XmlElement* element = BuildElement(context, name, atts);
+  XmlElement* element = Build(context, name, atts);
   if (!element) {
     context->RaiseError(XML_ERROR_SYNTAX);
     return;
@@ -48,16 +55,6 @@ void XmlBuilder::StartElement(XmlParseContext* context, const char* name, const 
     parent_stack_.push_back(nullptr);
   }
   current_element_ = element;
-}
-
-void XmlBuilder::EndElement(XmlParseContext*, const char*) {
-  if (parent_stack_.empty()) return;
-  current_element_ = parent_stack_.back();
-  parent_stack_.pop_back();
-}
-
-void XmlBuilder::CharacterData(XmlParseContext*, const char* text, int len) {
-  if (current_element_) current_element_->AddParsedText(text, len);
 }
 
 void XmlBuilder::Error(XmlParseContext*, XML_Error) { Reset(); }

@@ -21,8 +21,15 @@ class XmlBuilder : public XmlParseHandler {
   static XmlElement* BuildElement(XmlParseContext* context, const char* name, const char** atts);
 
   void StartElement(XmlParseContext* context, const char* name, const char** atts) override;
-  void EndElement(XmlParseContext* context, const char* name) override;
-  void CharacterData(XmlParseContext* context, const char* text, int len) override;
+  // (Inline: the stanza parser calls these for nearly every event.)
+  void EndElement(XmlParseContext*, const char*) override {
+    if (parent_stack_.empty()) return;
+    current_element_ = parent_stack_.back();
+    parent_stack_.pop_back();
+  }
+  void CharacterData(XmlParseContext*, const char* text, int len) override {
+    if (current_element_) current_element_->AddParsedText(text, len);
+  }
   void Error(XmlParseContext* context, XML_Error code) override;
 
   // Hands the built root to the caller and forgets it.
@@ -31,6 +38,10 @@ class XmlBuilder : public XmlParseHandler {
   void Reset();
 
  private:
+  // BuildElement's body, also inlined into StartElement: one call less for
+  // every element parsed.
+  static inline XmlElement* Build(XmlParseContext* context, const char* name, const char** atts);
+
   XmlElement* current_element_;  // not owned
   XmlElement* built_element_;    // owned
   std::vector<XmlElement*> parent_stack_;

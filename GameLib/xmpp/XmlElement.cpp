@@ -12,21 +12,7 @@ namespace buzz {
 XmlChild::~XmlChild() = default;
 XmlText::~XmlText() = default;
 
-XmlElement::XmlElement(const QName& name)
-    : name_(name),
-      first_attr_(nullptr),
-      last_attr_(nullptr),
-      first_child_(nullptr),
-      last_child_(nullptr),
-      cdata_(false) {}
-
-XmlElement::XmlElement(XmlAttr::AdoptName, QName& name)
-    : name_(name.HandOver()),
-      first_attr_(nullptr),
-      last_attr_(nullptr),
-      first_child_(nullptr),
-      last_child_(nullptr),
-      cdata_(false) {}
+XmlElement::XmlElement(const QName& name) : name_(name) { PoisonInlineSlots(); }
 
 XmlElement::XmlElement(const QName& name, bool useDefaultNs) : XmlElement(name) {
   if (useDefaultNs) AddAttr(QN_XMLNS, name.Namespace());
@@ -34,11 +20,11 @@ XmlElement::XmlElement(const QName& name, bool useDefaultNs) : XmlElement(name) 
 
 XmlElement::XmlElement(const XmlElement& other) : XmlElement(other.name_) {
   for (const XmlAttr* attr = other.first_attr_; attr; attr = attr->next_attr_) {
-    AppendAttr(new XmlAttr(*attr));
+    AppendAttr(NewAttr(*attr));
   }
   for (const XmlChild* child = other.first_child_; child; child = child->next_child_) {
     if (child->IsText()) {
-      AppendChild(new XmlText(*child->AsText()));
+      AppendChild(NewText(*child->AsText()));
     } else {
       AppendChild(new XmlElement(*child->AsElement()));
     }
@@ -47,8 +33,29 @@ XmlElement::XmlElement(const XmlElement& other) : XmlElement(other.name_) {
 }
 
 XmlElement::~XmlElement() {
-  ClearAttributes();
-  ClearChildren();
+  // As ClearAttributes and ClearChildren, without keeping the lists and
+  // slots up to date: nothing reads them any more.
+  for (XmlAttr* attr = first_attr_; attr;) {
+    XmlAttr* next = attr->next_attr_;
+    if (IsInline(attr)) {
+      attr->~XmlAttr();
+    } else {
+      delete attr;
+    }
+    attr = next;
+  }
+  for (XmlChild* child = first_child_; child;) {
+    XmlChild* next = child->next_child_;
+    if (IsInline(child)) {
+      static_cast<XmlText*>(child)->XmlText::~XmlText();  // only texts are made there
+    } else {
+      delete child;
+    }
+    child = next;
+  }
+  // The element's memory may be a stack frame or any other block later.
+  XmlNodeMemory::Unpoison(inline_attrs_, sizeof(inline_attrs_));
+  XmlNodeMemory::Unpoison(inline_text_, sizeof(inline_text_));
 }
 
 namespace {
@@ -134,11 +141,11 @@ void XmlElement::SetAttr(const QName& name, const std::string& value) {
       return;
     }
   }
-  AppendAttr(new XmlAttr(name, value));
+  AppendAttr(NewAttr(name, value));
 }
 
 void XmlElement::AddAttr(const QName& name, const std::string& value) {
-  AppendAttr(new XmlAttr(name, value));
+  AppendAttr(NewAttr(name, value));
 }
 
 void XmlElement::AddAttr(const QName& name, const std::string& value, int depth) {
@@ -155,7 +162,7 @@ void XmlElement::ClearAttr(const QName& name) {
         first_attr_ = attr->next_attr_;
       }
       if (last_attr_ == attr) last_attr_ = previous;
-      delete attr;
+      DeleteAttr(attr);
       return;
     }
   }
@@ -165,7 +172,7 @@ void XmlElement::ClearAttributes() {
   XmlAttr* attr = first_attr_;
   while (attr) {
     XmlAttr* next = attr->next_attr_;
-    delete attr;
+    DeleteAttr(attr);
     attr = next;
   }
   first_attr_ = last_attr_ = nullptr;
@@ -184,7 +191,7 @@ void XmlElement::AddText(const std::string& text) {
   if (last_child_ && last_child_->IsText()) {
     last_child_->AsText()->AddText(text);
   } else {
-    AppendChild(new XmlText(text));
+    AppendChild(NewText(text));
   }
 }
 
@@ -197,7 +204,7 @@ void XmlElement::AddParsedText(const char* data, int len) {
   if (last_child_ && last_child_->IsText()) {
     last_child_->AsText()->AddParsedText(data, len);
   } else {
-    AppendChild(new XmlText(data, static_cast<size_t>(len)));
+    AppendChild(NewText(data, static_cast<size_t>(len)));
   }
 }
 
@@ -213,7 +220,7 @@ void XmlElement::SetBodyText(const std::string& text) {
     first_child_->AsText()->SetText(text);
   } else {
     ClearChildren();
-    AppendChild(new XmlText(text));
+    AppendChild(NewText(text));
   }
 }
 
@@ -221,7 +228,7 @@ void XmlElement::ClearChildren() {
   XmlChild* child = first_child_;
   while (child) {
     XmlChild* next = child->next_child_;
-    delete child;
+    DeleteChild(child);
     child = next;
   }
   first_child_ = last_child_ = nullptr;
@@ -271,7 +278,7 @@ void XmlElement::RemoveChildAfter(XmlChild* predecessor) {
     first_child_ = removed->next_child_;
   }
   if (last_child_ == removed) last_child_ = predecessor;
-  delete removed;
+  DeleteChild(removed);
 }
 
 XmlElement* XmlElement::ForStr(const std::string& text) {

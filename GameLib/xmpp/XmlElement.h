@@ -1,8 +1,11 @@
 #ifndef GAMELIB_XMPP_XMLELEMENT_H
 #define GAMELIB_XMPP_XMLELEMENT_H
 
+#include <cstdint>
 #include <iosfwd>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "GameLib/xmpp/QName.h"
 #include "GameLib/xmpp/XmlNodeMemory.h"
@@ -100,8 +103,9 @@ class XmlAttr {
 class XmlElement : public XmlChild {
  public:
   explicit XmlElement(const QName& name);
-  // Takes the name's reference over (see XmlAttr::AdoptName).
-  XmlElement(XmlAttr::AdoptName, QName& name);
+  // Takes the name's reference over (see XmlAttr::AdoptName). Inline: the
+  // parser makes one per element it reads.
+  XmlElement(XmlAttr::AdoptName, QName& name) : name_(name.HandOver()) { PoisonInlineSlots(); }
   // With useDefaultNs true the element carries xmlns="<its namespace>", so it
   // prints unprefixed with a default-namespace declaration.
   XmlElement(const QName& name, bool useDefaultNs);
@@ -190,6 +194,62 @@ class XmlElement : public XmlChild {
       first_child_ = child;
     last_child_ = child;
   }
+  // The first few attributes live inside the element: most elements carry
+  // no more, and then cost no node of their own to make and free. Later ones
+  // are nodes; a slot a removal frees is used again.
+  static constexpr unsigned kInlineAttrs = 3;
+  template <typename... Args>
+  XmlAttr* NewAttr(Args&&... args) {
+    // The bits above the slots are never set: kInlineAttrs when all are taken.
+    const unsigned slot =
+        static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(inline_used_)));
+    if (slot == kInlineAttrs) return new XmlAttr(std::forward<Args>(args)...);
+    void* place = inline_attrs_ + slot * sizeof(XmlAttr);
+    XmlNodeMemory::Unpoison(place, sizeof(XmlAttr));
+    inline_used_ = static_cast<uint8_t>(inline_used_ | (1u << slot));
+    return ::new (place) XmlAttr(std::forward<Args>(args)...);
+  }
+  bool IsInline(const XmlAttr* attr) const {
+    return reinterpret_cast<uintptr_t>(attr) - reinterpret_cast<uintptr_t>(inline_attrs_) <
+           sizeof(inline_attrs_);
+  }
+  void PoisonInlineSlots() {
+    XmlNodeMemory::Poison(inline_attrs_, sizeof(inline_attrs_));
+    XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
+  }
+  void DeleteAttr(XmlAttr* attr) {
+    if (!IsInline(attr)) {
+      delete attr;
+      return;
+    }
+    const uintptr_t slot =
+        (reinterpret_cast<uintptr_t>(attr) - reinterpret_cast<uintptr_t>(inline_attrs_)) /
+        sizeof(XmlAttr);
+    attr->~XmlAttr();
+    XmlNodeMemory::Poison(attr, sizeof(XmlAttr));
+    inline_used_ = static_cast<uint8_t>(inline_used_ & ~(1u << slot));
+  }
+  // Likewise the first text child made here: most elements that hold text
+  // hold one run of it.
+  template <typename... Args>
+  XmlText* NewText(Args&&... args) {
+    if (inline_text_used_) return new XmlText(std::forward<Args>(args)...);
+    XmlNodeMemory::Unpoison(inline_text_, sizeof(inline_text_));
+    inline_text_used_ = true;
+    return ::new (inline_text_) XmlText(std::forward<Args>(args)...);
+  }
+  bool IsInline(const XmlChild* child) const {
+    return static_cast<const void*>(child) == inline_text_;
+  }
+  void DeleteChild(XmlChild* child) {
+    if (!IsInline(child)) {
+      delete child;
+      return;
+    }
+    static_cast<XmlText*>(child)->XmlText::~XmlText();  // only texts are made there
+    XmlNodeMemory::Poison(inline_text_, sizeof(inline_text_));
+    inline_text_used_ = false;
+  }
   void AppendAttr(XmlAttr* attr) {
     attr->next_attr_ = nullptr;
     if (last_attr_)
@@ -201,11 +261,15 @@ class XmlElement : public XmlChild {
   XmlElement* LastElementAtDepth(int depth);
 
   QName name_;
-  XmlAttr* first_attr_;
-  XmlAttr* last_attr_;
-  XmlChild* first_child_;
-  XmlChild* last_child_;
-  bool cdata_;
+  XmlAttr* first_attr_ = nullptr;
+  XmlAttr* last_attr_ = nullptr;
+  XmlChild* first_child_ = nullptr;
+  XmlChild* last_child_ = nullptr;
+  bool cdata_ = false;
+  bool inline_text_used_ = false;
+  uint8_t inline_used_ = 0;  // one bit per slot of inline_attrs_
+  alignas(XmlAttr) unsigned char inline_attrs_[kInlineAttrs * sizeof(XmlAttr)];
+  alignas(XmlText) unsigned char inline_text_[sizeof(XmlText)];
 };
 
 }  // namespace buzz

@@ -24,8 +24,38 @@ namespace buzz {
 // Under AddressSanitizer a free block is poisoned, so a node used or deleted
 // after its delete is still reported.
 struct XmlNodeMemory {
-  static void* Allocate(size_t size);
-  static void Free(void* block, size_t size) noexcept;
+  // The common cases inline (a block from the list, a block onto it); the
+  // sizes are known where nodes are made, so the class is found at compile
+  // time.
+  static void* Allocate(size_t size) {
+    const size_t c = ClassOf(size);
+    if (c < kClasses) {
+      Lists& lists = t_xml_node_lists;
+      if (FreeBlock* block = lists.head[c]) {
+        Unpoison(block, (c + 1) * kGrain);
+        lists.head[c] = block->next;
+        --lists.count[c];
+        Poison(reinterpret_cast<char*>(block) + size, (c + 1) * kGrain - size);
+        return block;
+      }
+    }
+    return AllocateNew(size);
+  }
+  static void Free(void* block, size_t size) noexcept {
+    const size_t c = ClassOf(size);
+    Lists& lists = t_xml_node_lists;
+    if (block && c < kClasses && lists.armed && !lists.gone && lists.count[c] < kMaxFreeBlocks) {
+      // The write also catches a second delete of the same node, whose block
+      // is poisoned by then.
+      FreeBlock* free = static_cast<FreeBlock*>(block);
+      free->next = lists.head[c];
+      Poison(block, (c + 1) * kGrain);
+      lists.head[c] = free;
+      ++lists.count[c];
+      return;
+    }
+    FreeSlowly(block, size);
+  }
 
   // Marks memory as off limits (or usable again) for AddressSanitizer; no-ops
   // in other builds.
@@ -36,6 +66,31 @@ struct XmlNodeMemory {
   static void Poison(const void*, size_t) {}
   static void Unpoison(const void*, size_t) {}
 #endif
+
+  // Blocks in classes of 16 bytes up to 256 (every node is smaller, an
+  // element with its inline attributes included); each list keeps at most as
+  // many as a large stanza frees at once.
+  static constexpr size_t kGrain = 16;
+  static constexpr size_t kClasses = 16;
+  static constexpr unsigned kMaxFreeBlocks = 512;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  // Plain data, so that reaching it costs no check of whether it has been
+  // built yet; a cleaner frees what is left when the thread ends.
+  struct Lists {
+    FreeBlock* head[kClasses];
+    unsigned count[kClasses];
+    bool armed;  // the cleaner exists
+    bool gone;   // the cleaner ran: nodes freed later go straight to the heap
+  };
+  static __thread Lists t_xml_node_lists;
+
+ private:
+  // Wraps for size 0, which then takes the plain path.
+  static constexpr size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+  static void* AllocateNew(size_t size);
+  static void FreeSlowly(void* block, size_t size) noexcept;
 };
 
 }  // namespace buzz

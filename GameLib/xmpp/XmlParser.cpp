@@ -112,48 +112,59 @@ inline __attribute__((always_inline)) QName XmlParser::ParseContext::LookUp(
   return entry.name;
 }
 
-QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
-  CachedAttrName* attrSlot = nullptr;
-  if (isAttr) {
-    // Expat packs the names end to end, so every address bit counts.
-    const uint64_t address = reinterpret_cast<uintptr_t>(qname);
-    attrSlot = &attr_names_[(address * 0x9E3779B97F4A7C15ull >> 32) % kCachedAttrNames];
-    const CachedName* entry = attrSlot->entry;
-    // Only names in no namespace are kept here; their bytes (and the end
-    // after them) show the entry still holds this very name.
-    if (attrSlot->raw == qname && entry->binding == XmlnsStack::kBindingNone &&
-        IsExactly(qname, entry->local, entry->len) &&
-        (entry->interned || entry->interned_count == QName::InternedCount())) {
-      return entry->name;
-    }
+QName XmlParser::ParseContext::ResolveAttrName(const char* qname) {
+  // Expat packs the names end to end, so every address bit counts.
+  const uint64_t address = reinterpret_cast<uintptr_t>(qname);
+  const CachedAttrName& slot =
+      attr_names_[(address * 0x9E3779B97F4A7C15ull >> 32) % kCachedAttrNames];
+  const CachedName* entry = slot.entry;
+  // Only names in no namespace are kept here; their bytes (and the end after
+  // them) show the entry still holds this very name.
+  if (slot.raw == qname && entry->binding == XmlnsStack::kBindingNone &&
+      IsExactly(qname, entry->local, entry->len) &&
+      (entry->interned || entry->interned_count == QName::InternedCount())) {
+    return entry->name;
   }
+  return ResolveAttrNameByText(qname);
+}
+
+QName XmlParser::ParseContext::ResolveAttrNameByText(const char* qname) {
+  const char* colon = strchrnul(qname, ':');
+  if (*colon == ':') return ResolvePrefixed(qname, colon);
+  const CachedName* entry = nullptr;
+  QName name = LookUp(XmlnsStack::kBindingNone, no_namespace_, qname,
+                      static_cast<size_t>(colon - qname), &entry);
+  if (entry) {
+    const uint64_t address = reinterpret_cast<uintptr_t>(qname);
+    attr_names_[(address * 0x9E3779B97F4A7C15ull >> 32) % kCachedAttrNames] =
+        CachedAttrName{qname, entry};
+  }
+  return name;
+}
+
+QName XmlParser::ParseContext::ResolvePrefixed(const char* qname, const char* colon) {
+  // ":a", "p:" and "p:a:b" name nothing in a namespace-aware document; we
+  // could not print them back with the same meaning either.
+  const char* local = colon + 1;
+  if (colon == qname || !CanStartLocalName(*local)) return QN_EMPTY;
+  const char* end = strchrnul(local, ':');
+  if (*end == ':') return QN_EMPTY;
+  uint64_t binding;
+  const std::string* ns = xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname), &binding);
+  if (!ns) return QN_EMPTY;
+  return LookUp(binding, *ns, local, static_cast<size_t>(end - local), nullptr);
+}
+
+QName XmlParser::ParseContext::ResolveQName(const char* qname, bool isAttr) {
+  if (isAttr) return ParseContext::ResolveAttrName(qname);
   // The library's scan rather than a loop of our own: names come in all
   // lengths, and a loop's exit is a branch the processor misses. One call
   // finds the colon or, for the usual name without one, the end.
   const char* colon = strchrnul(qname, ':');
+  if (*colon == ':') return ResolvePrefixed(qname, colon);
   uint64_t binding;
-  if (*colon == ':') {
-    // ":a", "p:" and "p:a:b" name nothing in a namespace-aware document; we
-    // could not print them back with the same meaning either.
-    const char* local = colon + 1;
-    if (colon == qname || !CanStartLocalName(*local)) return QN_EMPTY;
-    const char* end = strchrnul(local, ':');
-    if (*end == ':') return QN_EMPTY;
-    const size_t localLength = static_cast<size_t>(end - local);
-    const std::string* ns =
-        xmlnsstack_.NsForPrefix(std::string_view(qname, colon - qname), &binding);
-    if (!ns) return QN_EMPTY;
-    return LookUp(binding, *ns, local, localLength, nullptr);
-  }
-  const size_t length = static_cast<size_t>(colon - qname);
-  if (isAttr) {
-    const CachedName* entry = nullptr;
-    QName name = LookUp(XmlnsStack::kBindingNone, no_namespace_, qname, length, &entry);
-    if (entry) *attrSlot = CachedAttrName{qname, entry};
-    return name;
-  }
   const std::string& defaultNs = xmlnsstack_.DefaultNs(&binding);
-  return LookUp(binding, defaultNs, qname, length, nullptr);
+  return LookUp(binding, defaultNs, qname, static_cast<size_t>(colon - qname), nullptr);
 }
 
 void XmlParser::ParseContext::RaiseError(XML_Error code) {
@@ -228,8 +239,13 @@ bool XmlParser::Parse(const char* data, size_t len, bool isFinal) {
     size_t slice = len < kMaxExpatSlice ? len : kMaxExpatSlice;
     bool last = slice == len;
     bytes_fed_ += slice;
-    if (XML_Parse(expat_, data, static_cast<int>(slice), (last && isFinal) ? 1 : 0) !=
-        XML_STATUS_OK) {
+    XML_Status status;
+    {
+      // Only handlers run inside: every event reads the position live.
+      EventScope scope(&context_);
+      status = XML_Parse(expat_, data, static_cast<int>(slice), (last && isFinal) ? 1 : 0);
+    }
+    if (status != XML_STATUS_OK) {
       RecordPosition();
       // An error a handler raised wins over Expat's own (which is then
       // only the "aborted" that stopping it caused).
@@ -300,12 +316,11 @@ void XmlParser::EntityDeclCallback(void* userData, const char*, int, const char*
   static_cast<XmlParser*>(userData)->RaiseAndStop(XML_ERROR_SYNTAX);
 }
 
-void XmlParser::OnStartElement(const char* name, const char** atts) {
-  if (context_.RaisedError() != XML_ERROR_NONE) return;
+// Most elements declare nothing: their attributes are only scanned for the
+// first declaration, and this does the rest from there.
+bool XmlParser::DeclareNamespaces(const char** att) {
   XmlnsStack& xmlns = context_.Xmlns();
-  xmlns.PushFrame();
-  // Declarations first, so the element may use a prefix it declares itself.
-  for (const char** att = atts; *att; att += 2) {
+  for (; *att; att += 2) {
     const char* attName = att[0];
     if (!BeginsWithXmlns(attName)) continue;
     if (attName[5] == '\0') {
@@ -314,25 +329,35 @@ void XmlParser::OnStartElement(const char* name, const char** atts) {
       if (att[1][0] == '\0' || !StartsLocalName(attName + 6)) {
         // A prefix cannot be undeclared, and must be a name of its own.
         context_.RaiseError(XML_ERROR_SYNTAX);
-        return;
+        return false;
       }
       xmlns.AddXmlns(std::string_view(attName + 6), std::string_view(att[1]));
     }
   }
-  EventScope scope(&context_);
+  return true;
+}
+
+void XmlParser::OnStartElement(const char* name, const char** atts) {
+  if (context_.RaisedError() != XML_ERROR_NONE) return;
+  context_.Xmlns().PushFrame();
+  // Declarations first, so the element may use a prefix it declares itself.
+  for (const char** att = atts; *att; att += 2) {
+    if (BeginsWithXmlns(att[0])) {
+      if (!DeclareNamespaces(att)) return;
+      break;
+    }
+  }
   handler_->StartElement(&context_, name, atts);
 }
 
 void XmlParser::OnEndElement(const char* name) {
   if (context_.RaisedError() != XML_ERROR_NONE) return;
   context_.Xmlns().PopFrame();
-  EventScope scope(&context_);
   handler_->EndElement(&context_, name);
 }
 
 void XmlParser::OnCharacterData(const char* text, int len) {
   if (context_.RaisedError() != XML_ERROR_NONE) return;
-  EventScope scope(&context_);
   handler_->CharacterData(&context_, text, len);
 }
 

@@ -17,6 +17,8 @@ class XmlParseContext {
  public:
   virtual ~XmlParseContext() {}
   virtual QName ResolveQName(const char* qname, bool isAttr) = 0;
+  // ResolveQName of an attribute's name.
+  virtual QName ResolveAttrName(const char* qname) { return ResolveQName(qname, true); }
   virtual void RaiseError(XML_Error code) = 0;
   virtual void GetPosition(unsigned long* line, unsigned long* column,
                            unsigned long* byteIndex) = 0;
@@ -65,6 +67,7 @@ class XmlParser {
     explicit ParseContext(XmlParser* parser);
     ~ParseContext() override;
     QName ResolveQName(const char* qname, bool isAttr) override;
+    QName ResolveAttrName(const char* qname) override;
     void RaiseError(XML_Error code) override;
     void GetPosition(unsigned long* line, unsigned long* column,
                      unsigned long* byteIndex) override;
@@ -94,6 +97,10 @@ class XmlParser {
     // Sets *cached to the entry that now holds the name, when it is cached.
     inline QName LookUp(uint64_t binding, const std::string& ns, const char* local, size_t len,
                         const CachedName** cached);
+    // The attribute names the look-up by address does not find.
+    __attribute__((noinline)) QName ResolveAttrNameByText(const char* qname);
+    // A prefixed name, the colon at colon.
+    __attribute__((noinline)) QName ResolvePrefixed(const char* qname, const char* colon);
 
     // Expat hands an attribute's name from its own table of attribute names,
     // the same pointer for every occurrence, so an unprefixed attribute name
@@ -117,7 +124,8 @@ class XmlParser {
     bool in_event_;  // the position is read from Expat while a handler runs
   };
 
-  // Marks a handler call, so positions are read live and only on demand.
+  // Marks Expat's run (handlers only run inside it), so positions are read
+  // live and only on demand.
   class EventScope {
    public:
     explicit EventScope(ParseContext* context) : context_(context) { context_->SetInEvent(true); }
@@ -141,6 +149,7 @@ class XmlParser {
                                  const char* notationName);
 
   void OnStartElement(const char* name, const char** atts);
+  __attribute__((noinline)) bool DeclareNamespaces(const char** att);
   void OnEndElement(const char* name);
   void OnCharacterData(const char* text, int len);
   void OnXmlDecl(const char* version, const char* encoding, int standalone);

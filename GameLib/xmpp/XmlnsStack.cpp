@@ -36,14 +36,25 @@ std::string PrefixBase(const std::string& ns) {
 
 }  // namespace
 
-XmlnsStack::XmlnsStack() : count_(0), next_unnumbered_(kFirstUnnumbered) {}
+XmlnsStack::XmlnsStack() : count_(0), default_at_(0), next_unnumbered_(kFirstUnnumbered) {}
 XmlnsStack::~XmlnsStack() = default;
 
 const std::string& XmlnsStack::NoNamespace() { return XmlConstants::str_empty(); }
 
 void XmlnsStack::Reset() {
   count_ = 0;
+  default_at_ = 0;
   frames_.clear();
+}
+
+void XmlnsStack::FindDefault() {
+  default_at_ = 0;
+  for (size_t i = count_; i >= 2; i -= 2) {
+    if (declarations_[i - 2].empty()) {
+      default_at_ = i;
+      return;
+    }
+  }
 }
 
 void XmlnsStack::AddXmlns(std::string_view prefix, std::string_view ns) {
@@ -58,10 +69,12 @@ void XmlnsStack::AddXmlns(std::string_view prefix, std::string_view ns) {
   }
   if (declarations_[count_] != prefix) declarations_[count_].assign(prefix.data(), prefix.size());
   count_ += 2;
+  if (prefix.empty()) default_at_ = count_;
 }
 
 void XmlnsStack::RemoveXmlns() {
   if (count_ >= 2) count_ -= 2;
+  if (default_at_ > count_) FindDefault();
 }
 
 uint64_t XmlnsStack::NumberBinding(size_t pair) const {
@@ -140,9 +153,7 @@ const std::string* XmlnsStack::NsForPrefix(std::string_view prefix, uint64_t* bi
 }
 
 const std::string& XmlnsStack::DefaultNamespace() const {
-  for (size_t i = count_; i >= 2; i -= 2)
-    if (declarations_[i - 2].empty()) return declarations_[i - 1];
-  return NoNamespace();
+  return default_at_ ? declarations_[default_at_ - 1] : NoNamespace();
 }
 
 bool XmlnsStack::PrefixMatchesNs(const std::string& prefix, const std::string& ns) const {

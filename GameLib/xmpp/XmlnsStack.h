@@ -24,6 +24,7 @@ class XmlnsStack {
     if (frames_.empty()) return;
     count_ = frames_.back();
     frames_.pop_back();
+    if (default_at_ > count_) FindDefault();
   }
   void Reset();
 
@@ -38,14 +39,12 @@ class XmlnsStack {
   const std::string* NsForPrefix(std::string_view prefix, uint64_t* binding) const;
   // NsForPrefix of the empty prefix: the default namespace in force.
   const std::string& DefaultNs(uint64_t* binding) const {
-    for (size_t i = count_; i >= 2; i -= 2) {
-      if (declarations_[i - 2].empty()) {
-        *binding = BindingOf(i / 2 - 1);
-        return declarations_[i - 1];
-      }
+    if (default_at_ == 0) {
+      *binding = kBindingNone;
+      return NoNamespace();
     }
-    *binding = kBindingNone;
-    return NoNamespace();
+    *binding = BindingOf(default_at_ / 2 - 1);
+    return declarations_[default_at_ - 1];
   }
   static const std::string& NoNamespace();
   static constexpr uint64_t kBindingXml = 1;
@@ -70,6 +69,10 @@ class XmlnsStack {
 
   std::vector<std::string> declarations_;  // prefix, namespace, prefix, ...
   size_t count_;                           // of declarations_ in force
+  // Just past the default-namespace declaration in force (0: none), so that
+  // every unprefixed element name does not walk the declarations for it.
+  size_t default_at_;
+  void FindDefault();
   static constexpr size_t kUndeclared = ~size_t{0};
   static constexpr size_t kReserved = kUndeclared - 1;
   static constexpr size_t kBuiltInXml = kUndeclared - 2;

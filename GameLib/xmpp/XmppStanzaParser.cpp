@@ -13,18 +13,41 @@ constexpr size_t kFeedSlice = 64 * 1024;
 constexpr unsigned long XmppStanzaParser::kMaxStanzaBytes;
 constexpr int XmppStanzaParser::kMaxStanzaDepth;
 
+// Inside a stanza, and with the size limit not in reach of what has been fed,
+// an event only goes on to the builder; the rest is out of line.
+bool XmppStanzaParser::WithinStanza() const {
+  return !boundary_pending_ && parser_.BytesFed() - stanza_start_ <= kMaxStanzaBytes;
+}
+
 void XmppStanzaParser::ParseHandler::StartElement(XmlParseContext* context, const char* name,
                                                   const char** atts) {
-  outer_->IncomingStartElement(context, name, atts);
+  XmppStanzaParser* outer = outer_;
+  if (outer->depth_ > 1 && outer->depth_ <= kMaxStanzaDepth && outer->WithinStanza()) {
+    ++outer->depth_;
+    outer->builder_.StartElement(context, name, atts);
+    return;
+  }
+  outer->IncomingStartElement(context, name, atts);
 }
 
 void XmppStanzaParser::ParseHandler::EndElement(XmlParseContext* context, const char* name) {
-  outer_->IncomingEndElement(context, name);
+  XmppStanzaParser* outer = outer_;
+  if (outer->depth_ > 2 && outer->WithinStanza()) {
+    --outer->depth_;
+    outer->builder_.EndElement(context, name);
+    return;
+  }
+  outer->IncomingEndElement(context, name);
 }
 
 void XmppStanzaParser::ParseHandler::CharacterData(XmlParseContext* context, const char* text,
                                                    int len) {
-  outer_->IncomingCharacterData(context, text, len);
+  XmppStanzaParser* outer = outer_;
+  if (outer->depth_ > 1 && outer->WithinStanza()) {
+    outer->builder_.CharacterData(context, text, len);
+    return;
+  }
+  outer->IncomingCharacterData(context, text, len);
 }
 
 void XmppStanzaParser::ParseHandler::Error(XmlParseContext* context, XML_Error code) {

@@ -54,9 +54,12 @@ class XmppStanzaParser {
     XmppStanzaParser* outer_;
   };
 
-  void IncomingStartElement(XmlParseContext* context, const char* name, const char** atts);
-  void IncomingEndElement(XmlParseContext* context, const char* name);
-  void IncomingCharacterData(XmlParseContext* context, const char* text, int len);
+  bool WithinStanza() const;
+  __attribute__((noinline)) void IncomingStartElement(XmlParseContext* context, const char* name,
+                                                      const char** atts);
+  __attribute__((noinline)) void IncomingEndElement(XmlParseContext* context, const char* name);
+  __attribute__((noinline)) void IncomingCharacterData(XmlParseContext* context, const char* text,
+                                                       int len);
   void IncomingError(XmlParseContext* context, XML_Error code);
   bool OverSizeLimit(XmlParseContext* context, unsigned long extra);
   void MarkStanzaBoundary(XmlParseContext* context);

@@ -232,5 +232,115 @@ TEST(XmlElementTest, ForStrRefusesBadTexts) {
   }
 }
 
+// An element keeps its first few attributes and its first text run inside
+// itself and makes nodes for the rest; a slot freed by a removal is taken
+// again by a later addition. Order, values and copies must not show which is
+// which. Values are long enough to live on the heap, so a missed destructor
+// is a leak.
+TEST(XmlElementTest, AttributesAndTextsKeepTheirOrderWhereverTheyLie) {
+  const std::string v(40, 'v');
+  const QName kD(false, "", "d");
+  const QName kE(false, "urn:e", "e");
+  auto added = [&v](XmlElement* r, std::initializer_list<const QName*> names) {
+    int i = 0;
+    for (const QName* name : names) r->AddAttr(*name, v + std::to_string(i++));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(XmlElement*)> change;
+    std::string expected;  // attributes of r, in order, and its text children
+  } cases[] = {
+      {"many spill past the inline ones", [&](XmlElement* r) { added(r, {&kA, &kB, &kC, &kX, &kY, &kD}); },
+       "a0 b1 c2 x3 y4 d5"},
+      {"an inline one removed, its slot taken by the newest",
+       [&](XmlElement* r) {
+         added(r, {&kA, &kB, &kC, &kX});
+         r->ClearAttr(kB);
+         r->AddAttr(kY, v + "n");
+         r->AddAttr(kD, v + "m");
+       },
+       "a0 c2 x3 yn dm"},
+      {"the first and the last removed", [&](XmlElement* r) {
+         added(r, {&kA, &kB, &kC, &kX, &kY});
+         r->ClearAttr(kA);
+         r->ClearAttr(kY);
+         r->AddAttr(kD, v + "n");
+       },
+       "b1 c2 x3 dn"},
+      {"all removed one by one, then new ones", [&](XmlElement* r) {
+         added(r, {&kA, &kB, &kC, &kX});
+         for (const QName* name : {&kC, &kA, &kX, &kB}) r->ClearAttr(*name);
+         added(r, {&kY, &kD, &kE, &kA});
+       },
+       "y0 d1 e2 a3"},
+      {"SetAttr on an inline one and on a node", [&](XmlElement* r) {
+         added(r, {&kA, &kB, &kC, &kX});
+         r->SetAttr(kB, "short");
+         r->SetAttr(kX, v + "s");
+       },
+       "a0 bshort c2 xs"},
+      {"ClearAttributes, then more than before", [&](XmlElement* r) {
+         added(r, {&kA, &kB, &kC, &kX});
+         r->ClearAttributes();
+         added(r, {&kY, &kD, &kE, &kA, &kB});
+       },
+       "y0 d1 e2 a3 b4"},
+      {"the inline text removed and made again",
+       [&](XmlElement* r) {
+         r->AddText(v + "1");
+         r->AddElement(new XmlElement(kB));
+         r->AddText(v + "2");
+         r->RemoveChildAfter(nullptr);
+         r->AddElement(new XmlElement(kB));
+         r->AddText(v + "3");
+       },
+       "| 2 3"},
+      {"texts cleared and set again", [&](XmlElement* r) {
+         r->AddText(v + "1");
+         r->AddElement(new XmlElement(kB));
+         r->AddText(v + "2");
+         r->ClearNamedChildren(kB);
+         r->SetBodyText(v + "4");
+         r->AddElement(new XmlElement(kB));
+         r->AddText(v + "5");
+       },
+       "| 4 5"},
+  };
+  // Attribute names and the values' last character (or what follows the
+  // long prefix), then the texts the same way.
+  auto shape = [&v](const XmlElement& r) {
+    std::string out;
+    for (const XmlAttr* attr = r.FirstAttr(); attr; attr = attr->NextAttr()) {
+      EXPECT_TRUE(attr->Value().size() <= 5 || attr->Value().compare(0, v.size(), v) == 0);
+      out += (out.empty() ? "" : " ") + attr->Name().LocalPart() +
+             (attr->Value().size() > v.size() ? attr->Value().substr(v.size()) : attr->Value());
+    }
+    bool texts = false;
+    for (const XmlChild* child = r.FirstChild(); child; child = child->NextChild()) {
+      if (!child->IsText()) continue;
+      out += texts || !out.empty() ? (texts ? " " : " | ") : "| ";
+      texts = true;
+      out += child->AsText()->Text().substr(v.size());
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlElement onStack(kC);
+    c.change(&onStack);
+    EXPECT_EQ(c.expected, shape(onStack));
+    std::unique_ptr<XmlElement> onHeap(new XmlElement(kC));
+    c.change(onHeap.get());
+    EXPECT_EQ(c.expected, shape(*onHeap));
+    // A copy lays its attributes out afresh; it outlives the original.
+    std::unique_ptr<XmlElement> copy(new XmlElement(*onHeap));
+    onHeap.reset();
+    EXPECT_EQ(c.expected, shape(*copy));
+    copy->AddAttr(kC, v + "z");
+    copy->AddText(v + "z");
+    EXPECT_EQ(kC, copy->Name());
+  }
+}
+
 }  // namespace
 }  // namespace buzz

@@ -89,6 +89,31 @@ TEST_F(XmlNodeMemoryDeathTest, ANodeUsedOrDeletedAfterItsDeleteIsReported) {
       },
       "use-after-poison");
 }
+
+// Attributes and the first text run kept inside an element are reported
+// the same way once removed.
+TEST_F(XmlNodeMemoryDeathTest, AnInlineAttributeOrTextUsedAfterItsRemovalIsReported) {
+  EXPECT_DEATH(
+      {
+        XmlElement element(QName(false, "", "e"));
+        element.AddAttr(QName(false, "", "a"), "v");
+        const XmlAttr* attr = element.FirstAttr();
+        element.ClearAttr(QName(false, "", "a"));
+        const XmlAttr* volatile next = attr->NextAttr();
+        (void)next;
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        XmlElement element(QName(false, "", "e"));
+        element.AddText("t");
+        const XmlChild* text = element.FirstChild();
+        element.ClearChildren();
+        const XmlChild* volatile next = text->NextChild();
+        (void)next;
+      },
+      "use-after-poison");
+}
 #endif
 
 }  // namespace

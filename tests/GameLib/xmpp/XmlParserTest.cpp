@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -297,6 +298,52 @@ TEST(XmppStanzaParserTest, ParsedNamesAreCountedOncePerHolder) {
   EXPECT_EQ(idBefore, QN_ID.RefCountForTesting());
 }
 
+// What a handler copies out of a stanza is its own: the stanza and every
+// node in it are gone when the parse returns, and the copies, their inline
+// attributes and texts included, are read and changed after that.
+TEST(XmppStanzaParserTest, CopiesOutOfAStanzaOutliveIt) {
+  struct Keeping : XmppStanzaParseHandler {
+    void StartStream(const XmlElement*) override {}
+    void Stanza(const XmlElement* stanza) override {
+      kept.emplace_back(new XmlElement(*stanza));
+      if (const XmlElement* query = stanza->FirstElement()) kept.emplace_back(new XmlElement(*query));
+    }
+    void EndStream() override {}
+    void XmlError() override {}
+    std::vector<std::unique_ptr<XmlElement>> kept;
+  } handler;
+  const std::string longValue(30, 'q');
+  const std::string stream =
+      kStreamOpen + "<iq type='set' id='" + longValue + "' to='a@game.example/" + longValue +
+      "'><query xmlns='mcg:iq:pileinfo'><pile id='1' x='0' y='1' count='3' extra='" + longValue +
+      "'>" + longValue + "<card>12</card>" + longValue + "</pile></query></iq><presence/>";
+  std::vector<std::string> described;
+  {
+    XmppStanzaParser parser(&handler);
+    ASSERT_TRUE(parser.Parse(stream.data(), stream.size(), false));
+    for (const auto& element : handler.kept) described.push_back(Describe(*element));
+  }
+  ASSERT_EQ(3u, handler.kept.size());
+  // The same trees, built again once the parser and its stanzas are gone.
+  const std::vector<std::string> again = ParseStream(stream, {});
+  ASSERT_EQ(3u, again.size());
+  EXPECT_EQ("stanza " + described[0], again[1]);
+  EXPECT_EQ("stanza " + described[2], again[2]);
+  EXPECT_EQ(Describe(*handler.kept[0]->FirstElement()), described[1]);
+  XmlElement* pile = handler.kept[1]->FirstElement();
+  ASSERT_NE(nullptr, pile);
+  EXPECT_EQ(longValue, pile->Attr(QName(false, "", "extra")));
+  pile->ClearAttr(QName(false, "", "id"));
+  pile->SetAttr(QName(false, "", "count"), "4");
+  pile->RemoveChildAfter(nullptr);
+  std::string values;
+  for (const XmlAttr* attr = pile->FirstAttr(); attr; attr = attr->NextAttr()) {
+    values += attr->Value() + ";";
+  }
+  EXPECT_EQ("0;1;4;" + longValue + ";", values);
+  EXPECT_EQ(longValue, pile->FirstChild()->NextChild()->AsText()->Text());
+}
+
 TEST(XmlParserTest, NamesComeFromTheTableWhateverWasParsedBefore) {
   RecordingParseHandler handler;
   auto parser = std::make_unique<XmlParser>(&handler);
@@ -508,6 +555,57 @@ TEST(XmlnsStackTest, PrefixesNamespacesAndFrames) {
   stack.AddXmlns("q", "urn:q");
   stack.Reset();
   EXPECT_EQ(nullptr, stack.NsForPrefix("q"));
+}
+
+// The default namespace in force is kept at hand rather than looked up; it
+// must follow every declaration, frame and removal as the look-up does.
+TEST(XmlnsStackTest, TheDefaultNamespaceFollowsFramesAndRemovals) {
+  XmlnsStack stack;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"none declared", [] {}, ""},
+      {"declared", [&] { stack.PushFrame(); stack.AddXmlns("", "urn:a"); }, "urn:a"},
+      {"a prefix on top", [&] { stack.PushFrame(); stack.AddXmlns("p", "urn:p"); }, "urn:a"},
+      {"shadowed",
+       [&] {
+         stack.PushFrame();
+         stack.AddXmlns("", "urn:b");
+         stack.AddXmlns("q", "urn:q");
+       },
+       "urn:b"},
+      {"undeclared", [&] { stack.PushFrame(); stack.AddXmlns("", ""); }, ""},
+      {"undeclaring frame closed", [&] { stack.PopFrame(); }, "urn:b"},
+      {"the prefix after it removed", [&] { stack.RemoveXmlns(); }, "urn:b"},
+      {"the shadowing one removed", [&] { stack.RemoveXmlns(); }, "urn:a"},
+      {"its emptied frame closed", [&] { stack.PopFrame(); }, "urn:a"},
+      {"the prefix's frame closed", [&] { stack.PopFrame(); }, "urn:a"},
+      {"the same slot, another text",
+       [&] {
+         stack.PopFrame();
+         stack.PushFrame();
+         stack.AddXmlns("", "urn:c");
+       },
+       "urn:c"},
+      {"frames closed past the bottom", [&] { stack.PopFrame(); stack.PopFrame(); }, ""},
+      {"declared again", [&] { stack.PushFrame(); stack.AddXmlns("", "urn:d"); }, "urn:d"},
+      {"reset", [&] { stack.Reset(); }, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    uint64_t binding = 0;
+    EXPECT_EQ(step.expected, stack.DefaultNs(&binding));
+    uint64_t walked = 0;
+    const std::string* found = stack.NsForPrefix("", &walked);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(step.expected, *found);
+    EXPECT_EQ(walked, binding);
+    // The printer's side: an unprefixed element name in that namespace.
+    EXPECT_EQ("x", stack.FormatQName(QName(false, step.expected, "x"), false));
+  }
 }
 
 // One number per namespace text, whenever and wherever it is declared.
