@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,19 @@ const float* unitOfByte() {
     float v[256];
     Table() {
       for (int k = 0; k < 256; ++k) v[k] = k / 255.0f;
+    }
+  } table;
+  return table.v;
+}
+
+// 2^32 / a rounded up, for a from 1 to 255: (n * that) >> 32 is n / a for
+// every n below 2^16.
+const uint64_t* reciprocals() {
+  static const struct Table {
+    uint64_t v[256];
+    Table() {
+      v[0] = 0;
+      for (uint64_t a = 1; a < 256; ++a) v[a] = ((uint64_t{1} << 32) + a - 1) / a;
     }
   } table;
   return table.v;
@@ -60,8 +74,12 @@ class SampleCoverage {
       const Vec2& a = polygon[i];
       const Vec2& b = polygon[(i + 1) % n];
       if (a.y == b.y) continue;  // crosses no sample row
-      edges_.push_back(Edge{a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
+      const Edge e{a, b, std::min(a.y, b.y), std::max(a.y, b.y)};
+      if (!(e.ylo <= e.yhi)) continue;  // not a number: never crosses one
+      edges_.push_back(e);
     }
+    // Rows come top down: edges join the active ones in this order.
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& p, const Edge& q) { return p.ylo < q.ylo; });
     counts_.assign(static_cast<size_t>(pixels_) + 1, 0);
     steps_.assign(static_cast<size_t>(pixels_) + 1, 0);
   }
@@ -71,8 +89,8 @@ class SampleCoverage {
   // caller takes each of them (reads it and sets it back to 0) before the
   // next row.
   //
-  // When the row's samples all lie in one span crossed by upright edges,
-  // the pixels [*fullFirst, *fullLast] between its ends are wholly covered
+  // When each of the row's four sample rows holds one span, the pixels
+  // [*fullFirst, *fullLast] between the ends of all four are wholly covered
   // and left out of counts(); otherwise *fullFirst > *fullLast.
   bool row(int y, int* first, int* last, int* fullFirst, int* fullLast) {
     lo_ = pixels_;
@@ -83,32 +101,50 @@ class SampleCoverage {
     *fullFirst = 0;
     *fullLast = -1;
     const float cy = y + 0.5f;
-    active_.clear();
-    for (const Edge& e : edges_)
-      if (e.yhi > cy - 0.375f && e.ylo <= cy + 0.375f) active_.push_back(&e);
+    // The edges that reach into the row's sample rows: those begun above
+    // its last sample row and not ended above its first.
+    if (y < lastRow_) {
+      active_.clear();
+      next_ = 0;
+    }
+    lastRow_ = y;
+    const float top = cy - 0.375f, bottom = cy + 0.375f;
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [top](const Edge* e) { return !(e->yhi > top); }),
+                  active_.end());
+    for (; next_ < edges_.size() && edges_[next_].ylo <= bottom; ++next_)
+      if (edges_[next_].yhi > top) active_.push_back(&edges_[next_]);
     if (active_.empty()) return false;
     // Upright edges that run through all four sample rows cross each of them
     // at the same samples: one sample row counts four times.
     bool same = true;
     for (const Edge* e : active_) same = same && e->a.x == e->b.x && e->ylo <= cy - 0.375f && e->yhi > cy + 0.375f;
-    if (same) sampleRow(cy - 0.375f, 4);
-    else
-      for (int k = 0; k < 4; ++k) sampleRow(cy - 0.375f + k * 0.25f, 1);
+    // Where each sample row holds one span, the pixels inside all of their
+    // ends are wholly covered.
+    const int sampleRows = same ? 1 : 4;
+    bool lone = true;
+    int fullFrom = 0, fullTo = pixels_ - 1;
+    for (int k = 0; k < sampleRows; ++k) {
+      const int before = spans_;
+      sampleRow(cy - 0.375f + k * 0.25f, same ? 4 : 1);
+      lone = lone && spans_ == before + 1;
+      fullFrom = std::max(fullFrom, fullFrom_);
+      fullTo = std::min(fullTo, fullTo_);
+    }
     if (hi_ < lo_) return false;
-    if (same && spans_ == 1 && fullFrom_ <= fullTo_) {
-      // Take the whole pixels' steps back out.
-      steps_[static_cast<size_t>(fullFrom_)] -= 16;
-      steps_[static_cast<size_t>(fullTo_ + 1)] += 16;
-      *fullFirst = fullFrom_;
-      *fullLast = fullTo_;
+    if (lone && fullFrom <= fullTo) {
+      *fullFirst = fullFrom;
+      *fullLast = fullTo;
     }
     int run = 0;
+    const int skip = *fullFirst <= *fullLast ? *fullFirst : -1;
     for (int p = lo_; p <= hi_; ++p) {
-      // Nothing steps inside a lone span's whole pixels.
-      if (p == *fullFirst) p = *fullLast + 1;
-      if (p > hi_) break;
       run += steps_[static_cast<size_t>(p)];
       steps_[static_cast<size_t>(p)] = 0;
+      // Nothing steps inside the whole pixels, and they are not counted.
+      if (p == skip) {
+        p = *fullLast;
+        continue;
+      }
       counts_[static_cast<size_t>(p)] += run;
     }
     *first = lo_;
@@ -201,6 +237,8 @@ class SampleCoverage {
   int x0_, pixels_, samples_;
   std::vector<Edge> edges_;
   std::vector<const Edge*> active_;
+  size_t next_ = 0;  // the first edge not yet active
+  int lastRow_ = std::numeric_limits<int>::min();
   std::vector<Crossing> crossings_;
   std::vector<int> counts_, steps_;
   int lo_ = 0, hi_ = -1;
@@ -401,14 +439,53 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | ag << 8;
 }
 
-// mix() over a run of colours with one weight, byte by byte: the same
-// sums, in a loop the compiler turns into vector code.
+#if defined(__SSE2__)
+inline __m128i loadFour(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void storeFour(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// mix() on four pairs of colours, each pair with its own weight (w: four
+// 32-bit lanes, 0 to 256): the same sums, a channel a 16-bit lane (a v + b w
+// + 128 stays below 65536).
+inline __m128i mixFour(__m128i a, __m128i b, __m128i w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i pairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+  auto half = [&](__m128i x, __m128i y, __m128i k) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), k);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, keep), _mm_mullo_epi16(y, k));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8);
+  };
+  const __m128i low = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi32(pairs, pairs));
+  const __m128i high = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi32(pairs, pairs));
+  return _mm_packus_epi16(low, high);
+}
+
+// mean() of four colours, four times over.
+inline __m128i meanFour(__m128i s1, __m128i s2, __m128i s3, __m128i s4) {
+  const __m128i zero = _mm_setzero_si128();
+  auto sum = [&](__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, d));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(2)), 2);
+  };
+  return _mm_packus_epi16(sum(_mm_unpacklo_epi8(s1, zero), _mm_unpacklo_epi8(s2, zero), _mm_unpacklo_epi8(s3, zero),
+                              _mm_unpacklo_epi8(s4, zero)),
+                          sum(_mm_unpackhi_epi8(s1, zero), _mm_unpackhi_epi8(s2, zero), _mm_unpackhi_epi8(s3, zero),
+                              _mm_unpackhi_epi8(s4, zero)));
+}
+#endif
+
+// mix() over a run of colours with one weight: four at a time, the rest
+// byte by byte (the same sums).
 void mixRun(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint32_t* out, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i weight = _mm_set1_epi32(static_cast<int>(w));
+  for (; i + 4 <= n; i += 4) storeFour(out + i, mixFour(loadFour(top + i), loadFour(bottom + i), weight));
+#endif
   const auto* a = reinterpret_cast<const uint8_t*>(top);
   const auto* b = reinterpret_cast<const uint8_t*>(bottom);
   auto* o = reinterpret_cast<uint8_t*>(out);
   const uint16_t v16 = static_cast<uint16_t>(256 - w), w16 = static_cast<uint16_t>(w);
-  for (int j = 0; j < 4 * n; ++j) o[j] = static_cast<uint8_t>((a[j] * v16 + b[j] * w16 + 128) >> 8);
+  for (int j = 4 * i; j < 4 * n; ++j) o[j] = static_cast<uint8_t>((a[j] * v16 + b[j] * w16 + 128) >> 8);
 }
 
 // The mean of four colours, each channel rounded.
@@ -418,6 +495,7 @@ inline uint32_t mean(uint32_t s1, uint32_t s2, uint32_t s3, uint32_t s4) {
   const uint32_t ag = ((((s1 >> 8) & m) + ((s2 >> 8) & m) + ((s3 >> 8) & m) + ((s4 >> 8) & m) + 0x00020002u) >> 2) & m;
   return rb | ag << 8;
 }
+
 
 // Picture coordinates in 16.16 fixed point (64 bits: a steep map sends the
 // box's far corners well outside the picture before they are clamped).
@@ -491,6 +569,13 @@ class PictureShade {
         cy_ = ys_.start[0] + (back.ty - ys_.from[0]) * ky;
         fixedX_ = FixedAxis::of(xs_);
         fixedY_ = FixedAxis::of(ys_);
+        // Lanes need the clamped range inside the picture (no pixel before
+        // the first) and in 32 bits.
+        auto inside = [](const FixedAxis& f) {
+          const int64_t from = f.lo - (kFixedOne / 2 - 128), to = f.hi - (kFixedOne / 2 - 128);
+          return from >= 0 && (to >> 16) <= f.last && f.hi < (int64_t{1} << 30);
+        };
+        lanesFit_ = inside(fixedX_) && inside(fixedY_);
       }
       return;
     }
@@ -553,7 +638,18 @@ class PictureShade {
     const uint32_t* b2Left = acrossRow(t2.second, 0);
     const uint32_t* t2Right = acrossRow(t2.first, 1);
     const uint32_t* b2Right = acrossRow(t2.second, 1);
-    for (int i = first; i <= last; ++i)
+    int i = first;
+#if defined(__SSE2__)
+    const __m128i w1 = _mm_set1_epi32(static_cast<int>(t1.w)), w2 = _mm_set1_epi32(static_cast<int>(t2.w));
+    for (; i + 4 <= last + 1; i += 4) {
+      storeFour(out + i, meanFour(mixFour(loadFour(t1Left + i), loadFour(b1Left + i), w1),
+                                  mixFour(loadFour(t1Right + i), loadFour(b1Right + i), w1),
+                                  mixFour(loadFour(t2Left + i), loadFour(b2Left + i), w2),
+                                  mixFour(loadFour(t2Right + i), loadFour(b2Right + i), w2)));
+      tintFour(out + i);
+    }
+#endif
+    for (; i <= last; ++i)
       out[i] = tinted(mean(mix(t1Left[i], b1Left[i], t1.w), mix(t1Right[i], b1Right[i], t1.w),
                            mix(t2Left[i], b2Left[i], t2.w), mix(t2Right[i], b2Right[i], t2.w)));
   }
@@ -579,17 +675,153 @@ class PictureShade {
     const double cx = (x0_ + first) + 0.5;
     int64_t u = fixedOf(ax_ * cx + bx_ * cy + cx_), v = fixedOf(ay_ * cx + by_ * cy + cy_);
     const int64_t du = fixedOf(ax_), dv = fixedOf(ay_);
+    int i = first;
+#if defined(__SSE2__)
+    i = laneRow(u, v, du, dv, first, last, out);
+    u += (i - first) * du;
+    v += (i - first) * dv;
+#endif
     if (!shrunk_) {
-      for (int i = first; i <= last; ++i, u += du, v += dv) out[i] = tinted(fetch(u, v));
+#if defined(__SSE2__)
+      for (; i + 4 <= last + 1; i += 4, u += 4 * du, v += 4 * dv) {
+        storeFour(out + i, fetchFour(u, v, du, dv));
+        tintFour(out + i);
+      }
+#endif
+      for (; i <= last; ++i, u += du, v += dv) out[i] = tinted(fetch(u, v));
       return;
     }
     // A quarter pixel each way on the canvas, in the picture.
     const int64_t su = fixedOf(0.25 * ax_), sv = fixedOf(0.25 * ay_);
     const int64_t tu = fixedOf(0.25 * bx_), tv = fixedOf(0.25 * by_);
-    for (int i = first; i <= last; ++i, u += du, v += dv)
+#if defined(__SSE2__)
+    for (; i + 4 <= last + 1; i += 4, u += 4 * du, v += 4 * dv) {
+      // Each of the four samples of four pixels side by side.
+      storeFour(out + i, meanFour(fetchFour(u - su - tu, v - sv - tv, du, dv),
+                                  fetchFour(u + su - tu, v + sv - tv, du, dv),
+                                  fetchFour(u - su + tu, v - sv + tv, du, dv),
+                                  fetchFour(u + su + tu, v + sv + tv, du, dv)));
+      tintFour(out + i);
+    }
+#endif
+    for (; i <= last; ++i, u += du, v += dv)
       out[i] = tinted(mean(fetch(u - su - tu, v - sv - tv), fetch(u + su - tu, v + sv - tv),
                            fetch(u - su + tu, v - sv + tv), fetch(u + su + tu, v + sv + tv)));
   }
+  void tintFour(uint32_t* four) const {
+    if (!plainTint_)
+      for (int k = 0; k < 4; ++k) four[k] = tinted(four[k]);
+  }
+#if defined(__SSE2__)
+  // Each axis's split of four picture coordinates in 32-bit lanes: the
+  // clamp, then the pixel before and the weight of the one after, as
+  // FixedAxis::split does when the clamped range stays inside the picture.
+  struct LaneAxis {
+    __m128i lo, hi, last;
+  };
+  static __m128i lanesMin(__m128i a, __m128i b) {
+    const __m128i more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(more, b), _mm_andnot_si128(more, a));
+  }
+  static __m128i lanesMax(__m128i a, __m128i b) {
+    const __m128i more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, b));
+  }
+  static void splitLanes(const LaneAxis& axis, __m128i at, __m128i* first, __m128i* second, __m128i* w) {
+    const __m128i v =
+        _mm_sub_epi32(lanesMax(axis.lo, lanesMin(axis.hi, at)), _mm_set1_epi32(static_cast<int>(kFixedOne / 2 - 128)));
+    *first = _mm_srai_epi32(v, 16);
+    *second = lanesMin(_mm_add_epi32(*first, _mm_set1_epi32(1)), axis.last);
+    *w = _mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xff));
+  }
+  // fetch() at four points given in 32-bit lanes.
+  __attribute__((always_inline)) __m128i fetchLanes(const LaneAxis& ax, const LaneAxis& ay, __m128i u,
+                                                    __m128i v) const {
+    __m128i xFirst, xSecond, wx, yFirst, ySecond, wy;
+    splitLanes(ax, u, &xFirst, &xSecond, &wx);
+    splitLanes(ay, v, &yFirst, &ySecond, &wy);
+    alignas(16) int32_t xf[4], xs[4], yf[4], ys[4];
+    storeFour(reinterpret_cast<uint32_t*>(xf), xFirst);
+    storeFour(reinterpret_cast<uint32_t*>(xs), xSecond);
+    storeFour(reinterpret_cast<uint32_t*>(yf), yFirst);
+    storeFour(reinterpret_cast<uint32_t*>(ys), ySecond);
+    alignas(16) uint32_t tl[4], tr[4], bl[4], br[4];
+    for (int k = 0; k < 4; ++k) {
+      const uint8_t* top = pixels_ + static_cast<size_t>(yf[k]) * stride_;
+      const uint8_t* bottom = pixels_ + static_cast<size_t>(ys[k]) * stride_;
+      tl[k] = word(top + static_cast<size_t>(xf[k]) * 4);
+      tr[k] = word(top + static_cast<size_t>(xs[k]) * 4);
+      bl[k] = word(bottom + static_cast<size_t>(xf[k]) * 4);
+      br[k] = word(bottom + static_cast<size_t>(xs[k]) * 4);
+    }
+    return mixFour(mixFour(loadFour(tl), loadFour(tr), wx), mixFour(loadFour(bl), loadFour(br), wx), wy);
+  }
+  // The row's groups of four pixels in 32-bit lanes, when every coordinate
+  // it meets (a quarter pixel each way included) fits in them. Returns the
+  // first pixel left undone: `first` when the lanes cannot take the row.
+  int laneRow(int64_t u, int64_t v, int64_t du, int64_t dv, int first, int last, uint32_t* out) const {
+    if (!lanesFit_) return first;
+    const int64_t su = shrunk_ ? fixedOf(0.25 * ax_) : 0, sv = shrunk_ ? fixedOf(0.25 * ay_) : 0;
+    const int64_t tu = shrunk_ ? fixedOf(0.25 * bx_) : 0, tv = shrunk_ ? fixedOf(0.25 * by_) : 0;
+    const int64_t steps = last - first + 4;  // the lanes run up to three steps past the row
+    constexpr int64_t kBound = int64_t{1} << 30;
+    auto fits = [&](int64_t at, int64_t step, int64_t spread) {
+      const int64_t end = at + steps * step;
+      return std::min(at, end) - spread > -kBound && std::max(at, end) + spread < kBound && step < kBound &&
+             step > -kBound;
+    };
+    if (!fits(u, du, std::abs(su) + std::abs(tu)) || !fits(v, dv, std::abs(sv) + std::abs(tv))) return first;
+    const LaneAxis ax{_mm_set1_epi32(static_cast<int>(fixedX_.lo)), _mm_set1_epi32(static_cast<int>(fixedX_.hi)),
+                      _mm_set1_epi32(fixedX_.last)};
+    const LaneAxis ay{_mm_set1_epi32(static_cast<int>(fixedY_.lo)), _mm_set1_epi32(static_cast<int>(fixedY_.hi)),
+                      _mm_set1_epi32(fixedY_.last)};
+    auto lanes = [](int64_t at, int64_t step) {
+      return _mm_setr_epi32(static_cast<int>(at), static_cast<int>(at + step), static_cast<int>(at + 2 * step),
+                            static_cast<int>(at + 3 * step));
+    };
+    __m128i us = lanes(u, du), vs = lanes(v, dv);
+    const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * du)), stepV = _mm_set1_epi32(static_cast<int>(4 * dv));
+    int i = first;
+    if (!shrunk_) {
+      for (; i + 4 <= last + 1; i += 4, us = _mm_add_epi32(us, stepU), vs = _mm_add_epi32(vs, stepV)) {
+        storeFour(out + i, fetchLanes(ax, ay, us, vs));
+        tintFour(out + i);
+      }
+    } else {
+      // The four samples' offsets from the pixel centre.
+      const __m128i u1 = _mm_set1_epi32(static_cast<int>(-su - tu)), v1 = _mm_set1_epi32(static_cast<int>(-sv - tv));
+      const __m128i u2 = _mm_set1_epi32(static_cast<int>(su - tu)), v2 = _mm_set1_epi32(static_cast<int>(sv - tv));
+      const __m128i u3 = _mm_set1_epi32(static_cast<int>(-su + tu)), v3 = _mm_set1_epi32(static_cast<int>(-sv + tv));
+      const __m128i u4 = _mm_set1_epi32(static_cast<int>(su + tu)), v4 = _mm_set1_epi32(static_cast<int>(sv + tv));
+      for (; i + 4 <= last + 1; i += 4, us = _mm_add_epi32(us, stepU), vs = _mm_add_epi32(vs, stepV)) {
+        storeFour(out + i, meanFour(fetchLanes(ax, ay, _mm_add_epi32(us, u1), _mm_add_epi32(vs, v1)),
+                                    fetchLanes(ax, ay, _mm_add_epi32(us, u2), _mm_add_epi32(vs, v2)),
+                                    fetchLanes(ax, ay, _mm_add_epi32(us, u3), _mm_add_epi32(vs, v3)),
+                                    fetchLanes(ax, ay, _mm_add_epi32(us, u4), _mm_add_epi32(vs, v4))));
+        tintFour(out + i);
+      }
+    }
+    return i;
+  }
+  // fetch() at (u, v) and the next three steps, the blends four at a time.
+  __attribute__((always_inline)) __m128i fetchFour(int64_t u, int64_t v, int64_t du, int64_t dv) const {
+    alignas(16) uint32_t tl[4], tr[4], bl[4], br[4], wx[4], wy[4];
+    for (int k = 0; k < 4; ++k, u += du, v += dv) {
+      const Tap8 x = fixedX_.split(u), y = fixedY_.split(v);
+      const uint8_t* top = pixels_ + static_cast<size_t>(y.first) * stride_;
+      const uint8_t* bottom = pixels_ + static_cast<size_t>(y.second) * stride_;
+      tl[k] = word(top + static_cast<size_t>(x.first) * 4);
+      tr[k] = word(top + static_cast<size_t>(x.second) * 4);
+      bl[k] = word(bottom + static_cast<size_t>(x.first) * 4);
+      br[k] = word(bottom + static_cast<size_t>(x.second) * 4);
+      wx[k] = x.w;
+      wy[k] = y.w;
+    }
+    const __m128i across = loadFour(wx);
+    return mixFour(mixFour(loadFour(tl), loadFour(tr), across), mixFour(loadFour(bl), loadFour(br), across),
+                   loadFour(wy));
+  }
+#endif
   // Pieces (a turned nine-slice): each sample mapped back on its own.
   uint32_t at(float x, float y) const {
     const Vec2 p = back_.apply(Vec2(x, y));
@@ -619,16 +851,32 @@ class PictureShade {
   // row into out[from ..].
   void alongRow(const uint8_t* line, int variant, int from, int to, uint32_t* out) const {
     const Tap8* taps = columns_[variant].data();
-    auto one = [&](int i) {
-      const Tap8& t = taps[i];
-      const uint32_t a = word(line + static_cast<size_t>(t.first) * 4);
-      out[i] = t.w == 0 ? a : mix(a, word(line + static_cast<size_t>(t.second) * 4), t.w);
+    // Columns [i, end) one by one (four at a time where they can).
+    auto each = [&](int i, int end) {
+#if defined(__SSE2__)
+      for (; i + 4 <= end; i += 4) {
+        alignas(16) uint32_t a[4], b[4], w[4];
+        for (int k = 0; k < 4; ++k) {
+          const Tap8& t = taps[i + k];
+          a[k] = word(line + static_cast<size_t>(t.first) * 4);
+          b[k] = word(line + static_cast<size_t>(t.second) * 4);
+          w[k] = t.w;
+        }
+        storeFour(out + i, mixFour(loadFour(a), loadFour(b), loadFour(w)));
+      }
+#endif
+      for (; i < end; ++i) {
+        const Tap8& t = taps[i];
+        const uint32_t a = word(line + static_cast<size_t>(t.first) * 4);
+        out[i] = t.w == 0 ? a : mix(a, word(line + static_cast<size_t>(t.second) * 4), t.w);
+      }
     };
     int i = from;
     for (const Run& r : runs_[variant]) {
       if (r.to <= i) continue;
       if (r.from >= to) break;
-      for (; i < r.from; ++i) one(i);
+      if (i < r.from) each(i, r.from);
+      i = std::max(i, r.from);
       const int end = std::min(r.to, to);
       const Tap8& t = taps[i];
       const auto* a = reinterpret_cast<const uint32_t*>(line + static_cast<size_t>(t.first) * 4);
@@ -636,7 +884,7 @@ class PictureShade {
       else mixRun(a, a + (t.second - t.first), t.w, out + i, end - i);
       i = end;
     }
-    for (; i < to; ++i) one(i);
+    if (i < to) each(i, to);
   }
   // Columns [from, to) whose taps step one picture pixel a column with one
   // weight (a picture at its own size off whole pixels): sampled as runs.
@@ -671,7 +919,7 @@ class PictureShade {
   AffineTransform back_;
   uint32_t tintBy_[4] = {256, 256, 256, 256};
   bool shrunk_, plainTint_, axisAligned_;
-  bool exactColumns_ = false, stepping_ = false;
+  bool exactColumns_ = false, stepping_ = false, lanesFit_ = false;
   int x0_, width_;
   float anyX_ = 0;
   double ax_ = 0, bx_ = 0, cx_ = 0, ay_ = 0, by_ = 0, cy_ = 0;
@@ -809,7 +1057,11 @@ Image* Rasteriser::toImage() const {
       std::memcpy(o, &c, 4);
       return;
     }
-    for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::min(255u, (((c >> (8 * k)) & 0xffu) * 255 + a / 2) / a));
+    // (c 255 + a / 2) / a, by a's reciprocal: exact for every byte c and a.
+    const uint64_t byA = reciprocals()[a];
+    for (int k = 0; k < 3; ++k)
+      o[k] = static_cast<uint8_t>(
+          std::min<uint64_t>(255, ((((c >> (8 * k)) & 0xffu) * 255 + a / 2) * byA) >> 32));
     o[3] = static_cast<uint8_t>(a);
   };
   size_t i = 0;

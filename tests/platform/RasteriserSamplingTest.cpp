@@ -147,9 +147,13 @@ TEST(RasteriserSamplingTest, PicturesOffWholePixelsAreSampledBilinearly) {
        {AffineTransform::IDENTITY, Rect(2, 1, 9, 7), Rect(5.5f, 3.2f, 25.1f, 7), true}, false},
       {"shrunk to under half", {AffineTransform::IDENTITY, whole, Rect(4.2f, 6.7f, 5.1f, 3.9f)}, true},
       {"turned a little", {turnedAbout(17, 12, -2), whole, Rect(1.7f, 2.2f, 22.6f, 17.3f)}, false},
+      {"turned a hair off level", {turnedAbout(0.5f, 4, 1), whole, Rect(0.3f, 0.6f, 31.3f, 23.4f)}, false},
       {"turned a quarter", {turnedAbout(90, 33, 1), whole, Rect(0.4f, 0.6f, 26.5f, 19.1f)}, false},
+      {"turned a hair short of a quarter", {turnedAbout(89.5f, 31, 2), whole, Rect(0.2f, 0.7f, 25.4f, 20.3f)},
+       false},
       {"turned past a half", {turnedAbout(200, 30, 28), whole, Rect(0.3f, 0.2f, 24.5f, 18.3f)}, false},
       {"turned and shrunk", {turnedAbout(-31, 10, 15), whole, Rect(0.5f, 0.5f, 4.9f, 3.7f)}, true},
+      {"a hair off level and shrunk", {turnedAbout(0.6f, 3, 4), whole, Rect(0.4f, 0.3f, 5.3f, 3.9f)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +197,47 @@ TEST(RasteriserSamplingTest, ATurnedPictureCutByAClipAtTheCanvasEdge) {
   for (int x = 21; x < kWidth; ++x) bottomRow = bottomRow || image->pixelAt(x, kHeight - 1).a > 0;
   EXPECT_TRUE(lastColumn);
   EXPECT_TRUE(bottomRow);
+}
+
+// A tall picture squeezed into a turned sliver: along a canvas row its
+// picture coordinates step thousands of pixels, too far for 32-bit lanes.
+// The partly covered pixels still show the picture sampled as anywhere
+// (shrunk: four samples), their straight colour within the rounding their
+// cover allows. Its colours change smoothly down the picture.
+TEST(RasteriserSamplingTest, ATurnedSliverOfATallPictureIsSampledWhereItLies) {
+  plat::RefPtr<Image> picture(new Image());
+  picture->release();
+  constexpr int kTall = 8000;
+  picture->initWithSize(8, kTall, Color4B(0, 0, 0, 255));
+  for (int y = 0; y < kTall; ++y)
+    for (int x = 0; x < 8; ++x)
+      picture->setPixel(x, y,
+                        Color4B(static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 255 / (kTall - 1)), 90, 255));
+  const Drawing d{turnedAbout(30, 6, 4), Rect(0, 0, 8, kTall), Rect(0.5f, 0.5f, 30, 0.6f)};
+  Rasteriser canvas(kWidth, kHeight, Color4F(0, 0, 0, 0));
+  canvas.drawImage(d.transform, *picture, d.source, d.dest, Color4F(1, 1, 1, 1), false, false);
+  plat::RefPtr<Image> image(canvas.toImage());
+  image->release();
+  int checked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color4B got = image->pixelAt(x, y);
+      if (got.a < 40) continue;
+      ++checked;
+      // Shrunk: the mean of four samples a quarter pixel from the centre.
+      std::vector<double> want(4, 0);
+      for (double oy : {-0.25, 0.25})
+        for (double ox : {-0.25, 0.25}) {
+          const std::vector<double> one = sampleAt(*picture, d, kHeight, x + 0.5 + ox, y + 0.5 + oy);
+          for (size_t k = 0; k < 4; ++k) want[k] += one[k] / 4;
+        }
+      const double slack = 2.0 * 255 / got.a + kSlack;
+      const int have[3] = {got.r, got.g, got.b};
+      for (int k = 0; k < 3; ++k)
+        ASSERT_LE(std::abs(have[k] - want[static_cast<size_t>(k)]), slack)
+            << "pixel " << x << "," << y << " channel " << k << " alpha " << int(got.a);
+    }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

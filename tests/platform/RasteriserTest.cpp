@@ -68,6 +68,15 @@ std::vector<Shape> shapes() {
     twice.emplace_back(12 + 9 * std::cos(a), 12 + 9 * std::sin(a));
   }
   for (float a = 0; a < 10; a += 0.05f) circle.emplace_back(12 + 8 * std::cos(a), 12 + 8 * std::sin(a));
+  // Rectangles turned about (cx, cy): the rows between their partly
+  // covered ends are wholly covered.
+  auto turned = [](float degrees, float cx, float cy, float w, float h) {
+    const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    std::vector<Vec2> out;
+    for (const Vec2& p : {Vec2(-w / 2, -h / 2), Vec2(w / 2, -h / 2), Vec2(w / 2, h / 2), Vec2(-w / 2, h / 2)})
+      out.emplace_back(cx + p.x * c - p.y * s, cy + p.x * s + p.y * c);
+    return out;
+  };
   return {
       {"a square on whole pixels", {{4, 4}, {20, 4}, {20, 20}, {4, 20}}},
       {"edges on sample rows and columns", {{2.125f, 3.375f}, {17.625f, 3.375f}, {17.625f, 15.875f}, {2.125f, 15.875f}}},
@@ -80,6 +89,14 @@ std::vector<Shape> shapes() {
       {"a triangle reaching off the canvas", {{-10, -5}, {40, 12}, {-6, 30}}},
       {"no area", {{3, 3}, {20, 20}, {11.5f, 11.5f}}},
       {"a sliver", {{1, 1}, {23, 1.1f}, {23, 1.05f}}},
+      {"a rectangle turned a hair off level", turned(0.4f, 12.2f, 11.7f, 17.3f, 9.6f)},
+      {"a rectangle turned a hair off upright", turned(89.6f, 11.6f, 12.3f, 15.7f, 10.2f)},
+      {"a turned rectangle past the right and bottom edges", turned(-27, 19.5f, 3.5f, 16, 11)},
+      // The notch's floor is inside a pixel row: some of its sample rows
+      // hold two spans, the others one.
+      {"a notch ending inside a pixel row",
+       {{2.2f, 3.3f}, {21.6f, 3.3f}, {21.6f, 20.1f}, {14.3f, 20.1f}, {13.7f, 10.4f}, {9.1f, 10.6f}, {8.4f, 20.1f},
+        {2.2f, 20.1f}}},
   };
 }
 
@@ -111,17 +128,22 @@ TEST(RasteriserTest, AShapeCoversTheSamplesInsideItByTheWindingRule) {
 TEST(RasteriserTest, ClipsAndStencilsInForceMultiplyTheCover) {
   const std::vector<Vec2> clip = {{1.5f, 2.25f}, {15.3f, 2.25f}, {15.3f, 21}, {1.5f, 21}};
   const std::vector<Vec2> hole = {{8, 6}, {22, 9}, {14, 23}};
-  const std::vector<Vec2> fill = {{0, 0}, {24, 0}, {24, 24}, {0, 24}};
+  const std::vector<Vec2> whole = {{0, 0}, {24, 0}, {24, 24}, {0, 24}};
+  // Turned, past the canvas's right and bottom edges and across the clip's.
+  const std::vector<Vec2> turned = {{6.3f, -4.1f}, {29.2f, 3.4f}, {25.7f, 14.2f}, {2.8f, 6.7f}};
   struct Case {
     const char* name;
     bool clipped, stencilled, inverted;
+    const std::vector<Vec2>* fill;
   };
   const Case cases[] = {
-      {"a clip", true, false, false},
-      {"a stencil", false, true, false},
-      {"an inverted stencil", false, true, true},
-      {"an inverted stencil inside a clip", true, true, true},
-      {"a stencil inside a clip", true, true, false},
+      {"a clip", true, false, false, &whole},
+      {"a stencil", false, true, false, &whole},
+      {"an inverted stencil", false, true, true, &whole},
+      {"an inverted stencil inside a clip", true, true, true, &whole},
+      {"a stencil inside a clip", true, true, false, &whole},
+      {"a turned rectangle inside a clip", true, false, false, &turned},
+      {"a turned rectangle inside a stencil", false, true, false, &turned},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,12 +166,12 @@ TEST(RasteriserTest, ClipsAndStencilsInForceMultiplyTheCover) {
           m = (c.inverted ? 1.0f - s : s) * m;
         }
     }
-    canvas.drawPolygon(AffineTransform::IDENTITY, fill, Color4F(1, 1, 1, 1), 0, Color4F());
+    canvas.drawPolygon(AffineTransform::IDENTITY, *c.fill, Color4F(1, 1, 1, 1), 0, Color4F());
     if (c.stencilled) canvas.popStencil();
     if (c.clipped) canvas.popClip();
     plat::RefPtr<Image> image(canvas.toImage());
     image->release();
-    EXPECT_EQ(mismatch(*image, onCanvas(fill), &mask), "");
+    EXPECT_EQ(mismatch(*image, onCanvas(*c.fill), &mask), "");
   }
 }
 
