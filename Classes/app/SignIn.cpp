@@ -43,7 +43,6 @@
 namespace {
 
 constexpr const char* kSocialLogin = "Facebook";
-constexpr const char* kGuestLogin = "GUEST";
 constexpr const char* kSocialPermissions = "public_profile,email,user_friends";
 constexpr const char* kReconnectKey = "reconnect";
 constexpr int kFirstBackoffMs = 1000;
@@ -164,7 +163,7 @@ void SignIn::guestLogin() {
   if (!session || !session->IsLoggedOut() || session->isMainThreadActive()) return;
   failedReconnects = 0;
   hub_.listenOnce(AppController::kShowGameSceneEvent, [] {
-    store()->setStringForKey(TaskManager::kLoginKey, kGuestLogin);
+    store()->setStringForKey(TaskManager::kLoginKey, TaskManager::kGuestLoginValue);
     store()->flush();
     startLogin();
   });
@@ -388,7 +387,7 @@ void SignIn::stateChanged() {
 std::string SignIn::myName() const {
   const std::string nickname = stored("GuestNickNameKey");
   const std::string guestName = nickname.empty() ? "Guest" : nickname;
-  if (stored("GuestLoginKey") == kGuestLogin) return guestName;
+  if (stored("GuestLoginKey") == TaskManager::kGuestLoginValue) return guestName;
   if (mine && !mine->GetFriendName().empty() && mine->GetFriendName() != "New User") return mine->GetFriendName();
   const std::string social = stored("FB_AccountNameKey");
   return social.empty() ? guestName : social;
