@@ -87,7 +87,7 @@ bool XmppStanzaParser::OverSizeLimit(XmlParseContext* context, unsigned long ext
   // An event (its text included) lies within what has been fed, so while
   // that is within the limit the event is too; only the first event after a
   // boundary needs its own position.
-  if (!boundary_pending_ && parser_.BytesFed() - stanza_start_ <= kMaxStanzaBytes) return false;
+  if (WithinStanza()) return false;
   unsigned long byteIndex = 0;
   context->GetPosition(nullptr, nullptr, &byteIndex);
   if (boundary_pending_) {
