@@ -33,26 +33,8 @@ XmlElement::XmlElement(const XmlElement& other) : XmlElement(other.name_) {
 }
 
 XmlElement::~XmlElement() {
-  // As ClearAttributes and ClearChildren, without keeping the lists and
-  // slots up to date: nothing reads them any more.
-  for (XmlAttr* attr = first_attr_; attr;) {
-    XmlAttr* next = attr->next_attr_;
-    if (IsInline(attr)) {
-      attr->~XmlAttr();
-    } else {
-      delete attr;
-    }
-    attr = next;
-  }
-  for (XmlChild* child = first_child_; child;) {
-    XmlChild* next = child->next_child_;
-    if (IsInline(child)) {
-      static_cast<XmlText*>(child)->XmlText::~XmlText();  // only texts are made there
-    } else {
-      delete child;
-    }
-    child = next;
-  }
+  ClearAttributes();
+  ClearChildren();
   // The element's memory may be a stack frame or any other block later.
   XmlNodeMemory::Unpoison(inline_attrs_, sizeof(inline_attrs_));
   XmlNodeMemory::Unpoison(inline_text_, sizeof(inline_text_));
