@@ -496,7 +496,6 @@ inline uint32_t mean(uint32_t s1, uint32_t s2, uint32_t s3, uint32_t s4) {
   return rb | ag << 8;
 }
 
-
 // Picture coordinates in 16.16 fixed point (64 bits: a steep map sends the
 // box's far corners well outside the picture before they are clamped).
 constexpr int64_t kFixedOne = 1 << 16;
@@ -745,6 +744,12 @@ class PictureShade {
     storeFour(reinterpret_cast<uint32_t*>(xs), xSecond);
     storeFour(reinterpret_cast<uint32_t*>(yf), yFirst);
     storeFour(reinterpret_cast<uint32_t*>(ys), ySecond);
+    return blendTaps(xf, xs, yf, ys, wx, wy);
+  }
+  // Four points' bilinear blends from their pixel columns and rows (first
+  // and second each way) and weights.
+  __attribute__((always_inline)) __m128i blendTaps(const int32_t* xf, const int32_t* xs, const int32_t* yf,
+                                                   const int32_t* ys, __m128i wx, __m128i wy) const {
     alignas(16) uint32_t tl[4], tr[4], bl[4], br[4];
     for (int k = 0; k < 4; ++k) {
       const uint8_t* top = pixels_ + static_cast<size_t>(yf[k]) * stride_;
@@ -805,21 +810,18 @@ class PictureShade {
   }
   // fetch() at (u, v) and the next three steps, the blends four at a time.
   __attribute__((always_inline)) __m128i fetchFour(int64_t u, int64_t v, int64_t du, int64_t dv) const {
-    alignas(16) uint32_t tl[4], tr[4], bl[4], br[4], wx[4], wy[4];
+    alignas(16) int32_t xf[4], xs[4], yf[4], ys[4];
+    alignas(16) uint32_t wx[4], wy[4];
     for (int k = 0; k < 4; ++k, u += du, v += dv) {
       const Tap8 x = fixedX_.split(u), y = fixedY_.split(v);
-      const uint8_t* top = pixels_ + static_cast<size_t>(y.first) * stride_;
-      const uint8_t* bottom = pixels_ + static_cast<size_t>(y.second) * stride_;
-      tl[k] = word(top + static_cast<size_t>(x.first) * 4);
-      tr[k] = word(top + static_cast<size_t>(x.second) * 4);
-      bl[k] = word(bottom + static_cast<size_t>(x.first) * 4);
-      br[k] = word(bottom + static_cast<size_t>(x.second) * 4);
+      xf[k] = x.first;
+      xs[k] = x.second;
+      yf[k] = y.first;
+      ys[k] = y.second;
       wx[k] = x.w;
       wy[k] = y.w;
     }
-    const __m128i across = loadFour(wx);
-    return mixFour(mixFour(loadFour(tl), loadFour(tr), across), mixFour(loadFour(bl), loadFour(br), across),
-                   loadFour(wy));
+    return blendTaps(xf, xs, yf, ys, loadFour(wx), loadFour(wy));
   }
 #endif
   // Pieces (a turned nine-slice): each sample mapped back on its own.
