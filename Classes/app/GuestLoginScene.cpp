@@ -10,6 +10,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/device/DeviceHelper.h"
+#include "GameLib/tasks/TaskManager.h"
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
@@ -435,7 +436,7 @@ void GuestLoginScene::onLoginButtonPressed(plat::Ref*) {
   store->setStringForKey(kNickNameKey, name);
   if (m_selectedPicture.find(kBuiltInAvatarPrefix) != std::string::npos)
     m_selectedPicture = resolvedPicture(m_selectedPicture);
-  store->setStringForKey(kLoginKey, "GUEST");
+  store->setStringForKey(kLoginKey, TaskManager::kGuestLoginValue);
   screens::logDebug(kLogTag, "ON LOGIN BUTTON PRESSED %s", m_selectedPicture.c_str());
   store->setStringForKey(kAvatarKey, m_selectedPicture);
   store->flush();

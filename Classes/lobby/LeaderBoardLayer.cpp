@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kTitleFont = "fonts/Gudea-Bold.ttf";
 constexpr const char* kBodyFont = "helvetica.ttf";
-constexpr const char* kGuestValue = "GUEST";
 const Color3B kNavy(19, 44, 96);
 const Color3B kOnlineColour(137, 255, 0);
 const Color3B kOfflineColour(255, 0, 0);
@@ -149,7 +148,7 @@ void LeaderBoardLayer::onEnter() {
 
   plat::UserDefault* store = plat::UserDefault::getInstance();
   const std::string guestKey = store->getStringForKey("GuestLoginKey");
-  guest_ = !guestKey.empty() && guestKey == kGuestValue;
+  guest_ = !guestKey.empty() && guestKey == TaskManager::kGuestLoginValue;
 
   tableView_ = plat::TableView::create(this, Size(0.9f * W, 0.75f * H));
   tableView_->setDelegate(this);

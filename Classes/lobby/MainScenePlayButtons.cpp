@@ -17,6 +17,7 @@
 #include "Classes/ui/SessionState.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/web/JoinSplittedFile.h"
+#include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
@@ -72,7 +73,7 @@ std::string lowerCase(std::string text) {
 
 bool isGuest() {
   const std::string kind = plat::UserDefault::getInstance()->getStringForKey("LoginKey");
-  return !kind.empty() && kind == "GUEST";
+  return !kind.empty() && kind == TaskManager::kGuestLoginValue;
 }
 
 }  // namespace

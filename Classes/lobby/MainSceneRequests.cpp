@@ -13,6 +13,7 @@
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/StringHelper.h"
+#include "GameLib/tasks/TaskManager.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
@@ -45,7 +46,7 @@ void showCount(plat::Node* holder, int count, const Vec2& at) {
 
 bool isGuestLogin() {
   const std::string guest = plat::UserDefault::getInstance()->getStringForKey("GuestLoginKey");
-  return !guest.empty() && guest == "GUEST";
+  return !guest.empty() && guest == TaskManager::kGuestLoginValue;
 }
 
 }  // namespace
