@@ -259,7 +259,8 @@ class Driver {
                   plat::checkRunningSceneLayout());
     return wallTime_ ? report(pictures_.takeFinished()) : finishSnapshots();
   }
-  // Waits for the pictures still being made; false when one could not be written.
+  // Waits for the pictures still being made; false when one could not be
+  // written, now or before.
   bool finishSnapshots() { return report(pictures_.finish()); }
 
  private:
@@ -267,14 +268,13 @@ class Driver {
     const char* latch = std::getenv("TIVOKA_SNAPSHOT_LATCH");
     return latch ? latch : "";
   }
-  static bool report(const std::vector<SnapshotWriter::Done>& done) {
-    bool ok = true;
-    for (const SnapshotWriter::Done& d : done) {
+  // Prints the finished ones; false once any picture could not be written,
+  // so a failure no caller looked at is not lost.
+  bool report(const std::vector<SnapshotWriter::Done>& done) {
+    for (const SnapshotWriter::Done& d : done)
       std::printf("  snapshot        : %s %s (%zu layout finding(s))\n", d.path.c_str(),
                   d.written ? "written" : "NOT written", d.findings);
-      ok = ok && d.written;
-    }
-    return ok;
+    return !pictures_.anyFailed();
   }
 
   // Taps `node`'s middle once `since` (when it was first seen, -1 while

@@ -145,70 +145,78 @@ class PrintingHub : public SessionHub {
     if (CJabber::isJabberInitialised()) CJabber::getInstance()->Clear(false);
   }
 
+  // Pushes come with a record; one without is noted and read no further.
   void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> money) override {
-    ++pushes;
+    if (!pushed("money", money.get())) return;
     std::printf("  push money      : chips %s, level %s\n", money->money.c_str(), money->level.c_str());
   }
   void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override {
-    ++pushes;
+    if (!pushed("buttons", buttons.get())) return;
     std::printf("  push buttons    : %zu lobby button(s)\n", buttons->size());
   }
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> levels) override {
-    ++pushes;
+    if (!pushed("levels", levels.get())) return;
     std::printf("  push levels     : %zu private-table level(s), max points %s\n",
                 levels->levels.size(), levels->maxPoints.c_str());
   }
   void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived> invitation) override {
-    ++pushes;
+    if (!pushed("invitation", invitation.get())) return;
     std::printf("  push invitation : from %s to %s\n", invitation->senderName.c_str(),
                 invitation->tableId.c_str());
   }
 
  private:
+  bool pushed(const char* what, const void* record) {
+    ++pushes;
+    if (!record) std::printf("  push %-11s: without a record\n", what);
+    return record != nullptr;
+  }
+
   void answered(const char* what, bool ok, const std::string& text) {
     ++answers;
     std::printf("  answer %-9s: %s%s\n", what, ok ? "" : "refused ", text.c_str());
   }
 
+  // An answer's callback: `describe` reads the record; an answer without
+  // payload comes without one, success or not, and is only counted.
+  template <typename Record, typename Describe>
+  std::function<void(bool, std::unique_ptr<Record>)> printAnswer(const char* what, Describe describe) {
+    return [this, what, describe](bool ok, std::unique_ptr<Record> record) {
+      answered(what, ok, record ? describe(ok, *record) : std::string("(nothing in the answer)"));
+    };
+  }
+
   void startLoginRequests(CJabber& jabber) {
     protocol::LoginRequestCallbacks callbacks;
-    callbacks.pdms = [this](bool ok, std::unique_ptr<GamePdmsStruct> record) {
+    callbacks.pdms = printAnswer<GamePdmsStruct>("pdms", [](bool ok, const GamePdmsStruct& record) {
       std::string text;
-      if (ok) {
-        text = std::to_string(record->pdms.size()) + " chat message(s)";
-        for (const std::string& pdm : record->pdms) text += " \"" + pdm + "\"";
-      }
-      answered("pdms", ok, text);
-    };
-    callbacks.gameStuff = [this](bool ok, std::unique_ptr<GameStuffStruct> record) {
-      answered("config", ok, ok ? "bots' script " + record->luaUrl + "?" + record->luaHash : "");
-    };
-    callbacks.leaderBoard = [this](bool ok, std::unique_ptr<LeaderBoardInfo> record) {
-      std::string text;
-      if (ok) {
-        text = std::to_string(record->leaders.size()) + " leader(s)";
-        for (const auto& leader : record->leaders) text += " " + leader->name + ":" + leader->money;
-      } else if (record) {
-        text = record->error;
-      }
-      answered("leaders", ok, text);
-    };
-    callbacks.invitations = [this](bool ok, std::unique_ptr<InviteReceivedStructList> record) {
-      std::string text;
-      if (ok) {
-        text = std::to_string(record->invitations.size()) + " pending invitation(s)";
-        for (const InviteReceivedStruct& i : record->invitations) text += " " + i.tableId;
-      } else if (record) {
-        text = record->error;
-      }
-      answered("invites", ok, text);
-    };
-    callbacks.activeTable = [this](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
-      std::string text;
-      if (ok) text = record->table.Str().empty() ? "no table to go back to" : "table " + record->table.Str();
-      else if (record) text = record->error;
-      answered("table", ok, text);
-    };
+      if (!ok) return text;
+      text = std::to_string(record.pdms.size()) + " chat message(s)";
+      for (const std::string& pdm : record.pdms) text += " \"" + pdm + "\"";
+      return text;
+    });
+    callbacks.gameStuff = printAnswer<GameStuffStruct>("config", [](bool ok, const GameStuffStruct& record) {
+      return ok ? "bots' script " + record.luaUrl + "?" + record.luaHash : std::string();
+    });
+    callbacks.leaderBoard = printAnswer<LeaderBoardInfo>("leaders", [](bool ok, const LeaderBoardInfo& record) {
+      if (!ok) return record.error;
+      std::string text = std::to_string(record.leaders.size()) + " leader(s)";
+      for (const auto& leader : record.leaders)
+        if (leader) text += " " + leader->name + ":" + leader->money;
+      return text;
+    });
+    callbacks.invitations =
+        printAnswer<InviteReceivedStructList>("invites", [](bool ok, const InviteReceivedStructList& record) {
+          if (!ok) return record.error;
+          std::string text = std::to_string(record.invitations.size()) + " pending invitation(s)";
+          for (const InviteReceivedStruct& i : record.invitations) text += " " + i.tableId;
+          return text;
+        });
+    callbacks.activeTable = printAnswer<talk_common::ActiveGameCheckStruct>(
+        "table", [](bool ok, const talk_common::ActiveGameCheckStruct& record) {
+          if (!ok) return record.error;
+          return record.table.Str().empty() ? std::string("no table to go back to") : "table " + record.table.Str();
+        });
     CJabber* target = &jabber;
     protocol::queueLoginRequests([target](std::function<void()> closure) { target->StartNotifierTask(closure); },
                                  jabber.getGameServer(), callbacks);

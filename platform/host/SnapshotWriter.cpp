@@ -70,6 +70,11 @@ std::vector<SnapshotWriter::Done> SnapshotWriter::finish() {
   return takeFinishedLocked();
 }
 
+bool SnapshotWriter::anyFailed() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return failed_;
+}
+
 void SnapshotWriter::work() {
   std::unique_lock<std::mutex> hold(mutex_);
   // Jobs are written in the order they came.
@@ -96,6 +101,7 @@ void SnapshotWriter::work() {
     hold.lock();
     job->written = written;
     job->finished = true;
+    if (!written) failed_ = true;
     changed_.notify_all();
   }
 }

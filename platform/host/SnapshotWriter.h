@@ -44,6 +44,10 @@ class SnapshotWriter {
   std::vector<Done> takeFinished();
   // Waits for every queued snapshot; then as takeFinished.
   std::vector<Done> finish();
+  // Whether a snapshot finished so far could not be written. It stays so:
+  // a later picture that is written does not make up for a lost one, and a
+  // failure that no caller looked at still fails the run at its end.
+  bool anyFailed();
 
  private:
   struct Job;
@@ -55,6 +59,7 @@ class SnapshotWriter {
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Job>> jobs_;  // queued order; the worker takes the first not started
   bool stopping_ = false;
+  bool failed_ = false;
   std::thread worker_;  // started with the first snapshot
 };
 

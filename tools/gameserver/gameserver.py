@@ -488,6 +488,8 @@ class Connection:
             self.later(self.scenario.get("delay_ms", 0), lambda: self.table.request(el, query, ns))
             return
         if script is None:
+            script = self.scenario.get("default_answer")
+        if script is None:
             self.later(self.scenario.get("delay_ms", 0), lambda: self.send(self.unknown_reply(el)))
             return
         if "action" in script:

@@ -188,7 +188,11 @@ std::string SSLAdapter::ExtraTrustedRootFile() {
 
 CustomOpenSSLAdapter::CustomOpenSSLAdapter(AsyncSocket* socket) : SSLAdapter(socket) {}
 
-CustomOpenSSLAdapter::~CustomOpenSSLAdapter() { Cleanup(); }
+CustomOpenSSLAdapter::~CustomOpenSSLAdapter() {
+  // An owner that lets go without Close still ends the session in order.
+  SendTlsClose();
+  Cleanup();
+}
 
 int CustomOpenSSLAdapter::StartSSL(const char* host, bool restartable) {
   if (state_ != TLS_IDLE) return -1;
@@ -475,6 +479,8 @@ Socket::ConnectionState CustomOpenSSLAdapter::GetState() const {
 void CustomOpenSSLAdapter::ReportPeerClose() {
   if (!peer_closed_ || close_reported_ || state_ != TLS_CONNECTED) return;
   close_reported_ = true;
+  // The peer's close is answered with ours before the owner hears of it.
+  SendTlsClose();
   SignalCloseEvent(this, 0);
 }
 

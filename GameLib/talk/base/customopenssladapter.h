@@ -27,10 +27,11 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   int Send(const void* pv, size_t cb) override;
   // After the peer's orderly TLS close: -1 with EWOULDBLOCK, like the end of
   // a plain stream, and the close event (error 0) follows once the handler
-  // that read it has returned.
+  // that read it has returned, our own TLS close sent just before it.
   int Recv(void* pv, size_t cb) override;
   int SendTlsClose() override;
-  // A connected session sends its TLS close message first.
+  // A connected session sends its TLS close message first; so does the
+  // destructor of one never closed.
   int Close() override;
   ConnectionState GetState() const override;
 
@@ -73,8 +74,8 @@ class CustomOpenSSLAdapter : public SSLAdapter, public MessageHandler {
   bool IgnoringBadCertificates() const;
   // A failed handshake step seen by an event slot.
   void FailHandshake(int err);
-  // Raises the close event for a peer's orderly TLS shutdown, once, after
-  // the owner's handler has returned.
+  // Answers a peer's orderly TLS shutdown with ours and raises the close
+  // event, once, after the owner's handler has returned.
   void ReportPeerClose();
   void OnReadyEvent(AsyncSocket* socket, uint32_t event);
   bool BlockedOrFailed(int* result);

@@ -18,9 +18,10 @@ class SSLAdapter : public AsyncSocketAdapter {
   // it is not connected yet. 0, or an error (-1 when already started).
   virtual int StartSSL(const char* host, bool restartable) = 0;
 
-  // Sends the TLS close message of a connected session (once); Close does
-  // it too. 0 when it went out or there is no session to end; -1 with the
-  // error set when it could not be written now.
+  // Sends the TLS close message of a connected session (once); Close, the
+  // destructor and the answer to the peer's own close do it too. 0 when it
+  // went out or there is no session to end; -1 with the error set when it
+  // could not be written now.
   virtual int SendTlsClose() = 0;
 
   // A new adapter over socket, which it owns.

@@ -1,15 +1,20 @@
 // Answers that come after the hub is gone: the sign-in requests' answers,
-// the social sign-in's result, a dialog answered late and a screen
-// hand-over that waits for the lobby. Each holds a weak handle to the
-// service that asked, so it is dropped instead of reaching a freed object
-// (the sanitizer build would report that).
+// the social sign-in's result, a dialog answered late, a screen hand-over
+// that waits for the lobby, the table's requests' answers, the lobby
+// buttons' archives and a player's downloaded picture. Each holds a weak
+// handle to the service that asked, so it is dropped instead of reaching a
+// freed object (the sanitizer build would report that).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Classes/game/Game.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -17,11 +22,15 @@
 #include "GameLib/tasks/lobby/JoinMessages.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "platform/Application.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/plugin/FakeSocial.h"
 #include "tests/Classes/app/AppTestSupport.h"
+#include "tests/Classes/app/HubPeersTestSupport.h"
+#include "tests/Classes/app/HubTestSupport.h"
 
 namespace {
 
@@ -120,6 +129,103 @@ TEST_F(LateAnswersTest, ARefusedRejoinsNoticeWaitingForTheLobbyIsDroppedWithTheH
   endHub();
   plat::EventDispatcher::getInstance()->dispatchCustomEvent(AppController::kShowGameSceneEvent);
   EXPECT_EQ(engine->findByTag(AppController::kNoticeTag), nullptr);
+}
+
+// The same for answers that travel through the session and the web
+// services: each is held (a gated download, or a closure already queued for
+// the main thread) until the hub is gone, then let through.
+class LateServiceAnswersTest : public apptest::HubPeersFixture {
+ protected:
+  // Waits, running nothing, until `count` closures wait in the main thread's
+  // queue.
+  static bool queuedAtLeast(size_t count) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (plat::Scheduler::getInstance()->pendingFunctionCount() < count) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  // Ends the hub with what waits in the main thread's queue held back, then
+  // runs that.
+  void endHubThenRun() {
+    std::vector<std::function<void()>> held = plat::Scheduler::getInstance()->takeAllFunctionsToBePerformed();
+    endHub();
+    for (std::function<void()>& closure : held) closure();
+  }
+  // An online table on screen.
+  void openTable() {
+    hub->setGame(std::make_unique<Game>(*hub, apptest::onlineTableRecord()));
+    hub->showGameTable(hub->getGame());
+    engine->frame();
+  }
+};
+
+TEST_F(LateServiceAnswersTest, TableRequestsAnsweredAfterTheHubIsGoneAreDropped) {
+  startServer(R"({"default_answer": {"result": ""}})");
+  launchToLobby();
+  signInAsGuest();
+  openTable();
+  ASSERT_TRUE(roundTrip());
+  hub->setSuccessFlag(true);
+
+  ASSERT_TRUE(hub->SendCardThrown(40, 1, 140));
+  ASSERT_TRUE(hub->SendCardPicked(0, 0, 2));
+  ASSERT_TRUE(hub->SendGetPlayerInfo("ann@guest.tivoka.test"));
+  ASSERT_TRUE(hub->leavegame(apptest::kOnlineTableId));
+  hub->onStandUpButtonPressed(true);
+  hub->getGameSuccessTask(4, "classic");
+  hub->performChatActionFor(apptest::kOnlineTableId, "ann@guest.tivoka.test", "block");
+  hub->askForTableState();
+  constexpr size_t kRequests = 8;
+  ASSERT_TRUE(queuedAtLeast(kRequests)) << "every answer waits for the main thread";
+  endHubThenRun();
+}
+
+TEST_F(LateServiceAnswersTest, AButtonArchiveFetchedOrUnpackedAfterTheHubIsGoneIsDropped) {
+  startWeb();
+  launchToLobby();
+  ButtonOrderStruct button;
+  button.type = "classic";
+  button.index = "1";
+  button.buttonHash = "h1";
+
+  // The download ends once the hub is gone.
+  button.imageUrl = web->https("/gate/buttons");
+  hub->onButtonOrderSuccess(std::make_unique<ButtonOrderList>(ButtonOrderList{button}));
+  ASSERT_TRUE(web->waitForLine("GATE buttons"));
+  endHub();
+  web->release("buttons");
+  ASSERT_TRUE(pumpUntil(webSettled));
+
+  // The unpacking does.
+  newHub();
+  launchToLobby();
+  apptest::writeZip(web->servedFolder() + "classic.zip",
+                    {{"classic/", ""}, {"classic/btn_bg.png", apptest::pngBytes(4, 4, plat::Color4B(1, 2, 3, 255))}});
+  button.imageUrl = web->https("/served/classic.zip");
+  hub->onButtonOrderSuccess(std::make_unique<ButtonOrderList>(ButtonOrderList{button}));
+  ASSERT_TRUE(pumpUntil(webSettled));
+  ASSERT_TRUE(queuedAtLeast(1)) << "the unpacked archive's answer";
+  endHubThenRun();
+}
+
+TEST_F(LateServiceAnswersTest, APlayersPictureDownloadedAfterTheHubIsGoneIsDropped) {
+  startWeb();
+  launchToLobby();
+  openTable();
+  // A card that names a picture address, answered as the session would.
+  auto card = std::make_unique<VCardInfoStrt>();
+  card->socialId = "sam";
+  card->domain = "guest.tivoka.test";
+  card->imageUrl = web->https("/gate/avatar");
+  VCardInfoStrt* answered = card.get();
+  hub->m_pendingCards.push_back(std::move(card));
+  hub->OnVcardInfoSuccess(answered);
+  ASSERT_TRUE(web->waitForLine("GATE avatar"));
+  endHub();
+  web->release("avatar");
+  ASSERT_TRUE(pumpUntil(webSettled));
 }
 
 }  // namespace

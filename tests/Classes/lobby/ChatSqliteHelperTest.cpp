@@ -207,6 +207,12 @@ TEST_F(ChatStoreTest, TimesAreWholeSecondsAs64BitText) {
       {4102444800.5, "4102444800"},    // 2100
       {1e30, "9223372036854775807"},
       {-1e30, "-9223372036854775808"},
+      // At the edges of the range: 2^63 itself is past it, the double just
+      // below it and -2^63 are inside.
+      {9223372036854775808.0, "9223372036854775807"},
+      {9223372036854774784.0, "9223372036854774784"},
+      {-9223372036854775808.0, "-9223372036854775808"},
+      {-9223372036854777856.0, "-9223372036854775808"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

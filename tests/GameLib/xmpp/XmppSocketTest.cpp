@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "GameLib/xmpp/XmppSocket.h"
 #include "GameLib/xmpp/XmppTask.h"
 #include "platform/SystemLog.h"
+#include "tests/GameLib/talk/base/SocketTestSupport.h"
+#include "tests/GameLib/talk/base/TlsTestSupport.h"
 #include "tests/support/FakeXmppConnection.h"
+#include "tests/support/TestHome.h"
 
 namespace buzz {
 namespace {
@@ -360,6 +364,78 @@ TEST(XmppSocketOverTcp, TheStreamEndReachesThePeerBeforeAnOrderlyEnd) {
   EXPECT_EQ(0, n) << "the connection ended with " << std::strerror(lastError);
   ::close(peer);
   ::close(listener);
+}
+
+// The connection's two ends over a real TLS session to a loopback peer that
+// notes the client's TLS close: our own close (a logout) sends what was
+// written, then the TLS close; the server's close is answered with ours
+// while nothing here has closed the connection yet.
+class XmppSocketOverTls : public ::testing::Test, public sigslot::has_slots<> {
+ protected:
+  static constexpr const char* kHost = "server.test";
+
+  static void SetUpTestSuite() { ASSERT_TRUE(talk_base::InitializeSSL(nullptr)); }
+  void SetUp() override {
+    ASSERT_TRUE(talk_base::WritePem(ca_.cert.get(), home_.file("ca.pem")));
+    talk_base::SSLAdapter::SetExtraTrustedRootFile(home_.file("ca.pem"));
+    settings_.set_use_tls(true);
+    socket_ = std::make_unique<XmppSocket>(&settings_,
+                                           talk_base::SSLAdapter::Create(ss_.CreateAsyncSocket(AF_INET, SOCK_STREAM)));
+    events_.Watch(socket_.get());
+    socket_->SignalRead.connect(this, &XmppSocketOverTls::OnRead);
+  }
+  void TearDown() override {
+    socket_.reset();
+    talk_base::SSLAdapter::SetExtraTrustedRootFile("");
+  }
+  void OnRead() {
+    char bytes[256];
+    size_t n = 0;
+    while (socket_->Read(bytes, sizeof bytes, &n) && n > 0) received_.append(bytes, n);
+  }
+  bool pumpUntil(const std::function<bool()>& done) { return talk_base::PumpUntil(&ss_, done); }
+  // Connects, runs the handshake and reads the server's greeting.
+  void open(const talk_base::TlsTestServer& server) {
+    ASSERT_TRUE(socket_->Connect(talk_base::SocketAddress(0x7F000001u, server.port())));
+    ASSERT_TRUE(pumpUntil([&] { return socket_->state() == AsyncSocket::STATE_OPEN; }));
+    ASSERT_TRUE(socket_->StartTls(kHost));
+    ASSERT_TRUE(pumpUntil([&] { return received_ == "hello"; }));
+    EXPECT_EQ(AsyncSocket::STATE_TLS_OPEN, socket_->state());
+  }
+
+  testsupport::TestHome home_;
+  talk_base::TestCertificate ca_ = talk_base::MakeTestCA("Tivoka Test CA");
+  talk_base::TestCertificate cert_ = talk_base::MakeTestServerCertificate(ca_, kHost);
+  talk_base::PhysicalSocketServer ss_;
+  XmppClientSettings settings_;
+  std::unique_ptr<XmppSocket> socket_;
+  Events events_;
+  std::string received_;
+};
+
+TEST_F(XmppSocketOverTls, OurCloseSendsWhatWasWrittenThenTheTlsClose) {
+  talk_base::TlsTestServer server(&cert_);
+  open(server);
+  const std::string end = "</stream:stream>";
+  EXPECT_TRUE(socket_->Write(end.data(), end.size()));
+  socket_->Close();
+  EXPECT_EQ(0, socket_->GetError());
+  server.Join();
+  EXPECT_EQ(end, server.received());
+  EXPECT_EQ(1, server.client_tls_closes());
+}
+
+TEST_F(XmppSocketOverTls, TheServersTlsCloseIsAnsweredBeforeTheConnectionIsReleased) {
+  talk_base::TlsTestServer server(&cert_);
+  open(server);
+  EXPECT_TRUE(socket_->Write("bye\n", 4));
+  ASSERT_TRUE(pumpUntil([&] { return !events_.log.empty() && events_.log.back() == "closed"; }));
+  EXPECT_EQ("helloecho:bye\n", received_);
+  EXPECT_EQ(0, socket_->GetError());
+  EXPECT_TRUE(pumpUntil([&] { return server.client_tls_closes() == 1; }));
+  socket_.reset();
+  server.Join();
+  EXPECT_EQ(1, server.client_tls_closes());
 }
 
 TEST_F(XmppSocketTest, ABacklogPastTheCapClosesTheConnectionWithNoBufferSpace) {

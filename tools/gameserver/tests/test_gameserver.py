@@ -333,6 +333,22 @@ class SessionTest(ServerCase):
         c.send('<iq type="get" id="B0"><query xmlns="mcg:iq:bare"/></iq>')
         self.assertEqual(list(c.next_stanza()), [])
 
+    def test_a_default_answer_stands_in_for_the_unknown_requests_error(self):
+        for default, kind, children in [({"no_query": True}, "result", []),
+                                        ({"result": ""}, "result", [tag("a:b", "query")]),
+                                        ({"error": "Down"}, "error", [tag("a:b", "query"), tag("a:b", "error")])]:
+            with self.subTest(default=default):
+                c = self.logged_in({"default_answer": default, "answers": {"c:d": {"result": "<x/>"}}})
+                c.send('<iq type="get" id="D1"><query xmlns="a:b"/></iq>')
+                answer = c.next_stanza()
+                self.assertEqual((answer.get("type"), answer.get("id")), (kind, "D1"))
+                self.assertEqual([child.tag for child in answer], children)
+                # A scripted answer and the ping keep their own.
+                c.send('<iq type="get" id="D2"><query xmlns="c:d"/></iq>')
+                self.assertEqual(c.next_stanza()[0][0].tag, tag("c:d", "x"))
+                c.send(PING)
+                self.assertEqual(c.next_stanza().get("type"), "result")
+
     def test_unknown_requests_get_an_error_and_answers_nothing(self):
         c = self.logged_in()
         request = '<iq type="get" id="U1" to="game.tivoka.test"><query xmlns="no:such"><a/></query></iq>'

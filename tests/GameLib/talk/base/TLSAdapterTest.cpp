@@ -56,6 +56,14 @@ class TlsAdapterTest : public ::testing::Test {
 
   int ConnectTo(int port) { return adapter_->Connect(SocketAddress(0x7F000001u, port)); }
 
+  // A fresh adapter with its (not restartable) session to the server open.
+  void OpenSession(const TlsTestServer& server) {
+    MakeAdapter();
+    ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
+    ASSERT_EQ(0, ConnectTo(server.port()));
+    ASSERT_TRUE(PumpUntilEvent("connect"));
+  }
+
   bool PumpUntilEvent(const std::string& prefix) {
     return PumpUntil(&ss_, [&] {
       return std::any_of(recorder_->events.begin(), recorder_->events.end(),
@@ -291,10 +299,7 @@ TEST_F(TlsAdapterTest, RestartableCloseRunsTheHandshakeAgainOnReconnect) {
 TEST_F(TlsAdapterTest, NonRestartableCloseReturnsToIdle) {
   TestCertificate cert = MakeTestServerCertificate(ca_, kHost);
   TlsTestServer server(&cert);
-  MakeAdapter();
-  ASSERT_EQ(0, adapter_->StartSSL(kHost, false));
-  ASSERT_EQ(0, ConnectTo(server.port()));
-  ASSERT_TRUE(PumpUntilEvent("connect"));
+  ASSERT_NO_FATAL_FAILURE(OpenSession(server));
 
   // The server's greeting is still unread: the close ends the session with
   // the TLS close message all the same.
@@ -302,6 +307,36 @@ TEST_F(TlsAdapterTest, NonRestartableCloseReturnsToIdle) {
   EXPECT_EQ(CustomOpenSSLAdapter::TLS_IDLE, adapter_->ssl_state());
   EXPECT_EQ(Socket::CONN_CLOSED, adapter_->GetState());
   EXPECT_EQ(0, adapter_->SendTlsClose()) << "no session left to end";
+  server.Join();
+  EXPECT_EQ(1, server.client_tls_closes());
+}
+
+// The session ends with our TLS close however it ends: the server's own
+// close is answered before the owner hears of it, and an adapter let go
+// without Close still sends it before its socket goes.
+TEST_F(TlsAdapterTest, ThePeersTlsCloseIsAnsweredBeforeTheOwnerCloses) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, kHost);
+  TlsTestServer server(&cert);
+  ASSERT_NO_FATAL_FAILURE(OpenSession(server));
+  const std::string line = "bye\n";
+  ASSERT_EQ(static_cast<int>(line.size()), adapter_->Send(line.data(), line.size()));
+
+  ASSERT_TRUE(PumpUntilEvent("close:"));
+  EXPECT_EQ("close:0", recorder_->events.back());
+  // The owner has not closed yet.
+  EXPECT_TRUE(PumpUntil(&ss_, [&] { return server.client_tls_closes() == 1; }));
+  adapter_->Close();
+  server.Join();
+  EXPECT_EQ(1, server.client_tls_closes()) << "sent once";
+}
+
+TEST_F(TlsAdapterTest, AnAdapterLetGoWithoutCloseStillEndsItsSession) {
+  TestCertificate cert = MakeTestServerCertificate(ca_, kHost);
+  TlsTestServer server(&cert);
+  ASSERT_NO_FATAL_FAILURE(OpenSession(server));
+
+  recorder_.reset();
+  adapter_.reset();
   server.Join();
   EXPECT_EQ(1, server.client_tls_closes());
 }
