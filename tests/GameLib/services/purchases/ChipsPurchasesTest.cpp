@@ -667,42 +667,42 @@ std::vector<StrandCase> StrandedPurchaseTest::cases() {
     EXPECT_TRUE(t.rows().empty()) << "not among those to send";
     EXPECT_EQ(t.hub_->loggedOut, 0);
   };
+  // Paid while logged out, waiting where `waiting` looks, verified at the
+  // next login.
+  const auto paidWhileLoggedOut = [](size_t (*waiting)(StrandedPurchaseTest&)) {
+    return [waiting](StrandedPurchaseTest& t) {
+      t.loginWithCatalogue();
+      t.payWhileLoggedOut();
+      ASSERT_EQ(waiting(t), 1u);
+      t.loginUntilVerified();
+    };
+  };
+  const auto inTheFile = [](StrandedPurchaseTest& t) { return t.rows().size(); };
+  const auto inMemory = [](StrandedPurchaseTest& t) { return t.purchases_.heldInMemory().size(); };
+  // Bought while logged in: it waits where `waiting` looks.
+  const auto bought = [](StrandedPurchaseTest& t, size_t (*waiting)(StrandedPurchaseTest&)) {
+    t.loginWithCatalogue();
+    t.buy("chips_1");
+    EXPECT_EQ(waiting(t), 1u);
+  };
   return {
-      {"DamagedFilePaidWhileLoggedOut", kPaid, damaged,
-       [](StrandedPurchaseTest& t) {
-         t.loginWithCatalogue();
-         t.payWhileLoggedOut();
-         ASSERT_EQ(t.rows().size(), 1u) << "kept in the new file";
-         t.loginUntilVerified();
-       },
-       true, nullptr},
+      {"DamagedFilePaidWhileLoggedOut", kPaid, damaged, paidWhileLoggedOut(inTheFile), true, nullptr},
       {"DamagedFileSessionDropsBeforeTheVerdict",
        R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "close"}})", damaged,
-       [](StrandedPurchaseTest& t) {
-         t.loginWithCatalogue();
-         t.buy("chips_1");
+       [=](StrandedPurchaseTest& t) {
+         bought(t, inTheFile);
          ASSERT_TRUE(sessiontest::pumpUntil([&] { return t.hub_->loggedOut == 1; }));
-         ASSERT_EQ(t.rows().size(), 1u);
          t.server_->writeScenario(kPaid);
          t.loginUntilVerified();
        },
        true, nullptr},
       {"NowhereToWritePaidWhileLoggedIn", kPaid, unwritable,
-       [](StrandedPurchaseTest& t) {
-         t.loginWithCatalogue();
-         t.buy("chips_1");
-         EXPECT_EQ(t.purchases_.heldInMemory().size(), 1u);
+       [=](StrandedPurchaseTest& t) {
+         bought(t, inMemory);
          ASSERT_TRUE(sessiontest::pumpUntil([&] { return !t.record_.verified.empty(); }));
        },
        true, nullptr},
-      {"NowhereToWritePaidWhileLoggedOut", kPaid, unwritable,
-       [](StrandedPurchaseTest& t) {
-         t.loginWithCatalogue();
-         t.payWhileLoggedOut();
-         EXPECT_EQ(t.purchases_.heldInMemory().size(), 1u);
-         t.loginUntilVerified();
-       },
-       true, nullptr},
+      {"NowhereToWritePaidWhileLoggedOut", kPaid, unwritable, paidWhileLoggedOut(inMemory), true, nullptr},
       {"ErrorsWithoutACodeThenAHealthyServer",
        R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "error"}})", none,
        [](StrandedPurchaseTest& t) {
