@@ -39,7 +39,10 @@ class ChipsPurchases::StoreListener : public InAppPurchaseListener {
 };
 
 ChipsPurchases::ChipsPurchases()
-    : m_self(std::make_shared<ChipsPurchases*>(this)), m_listener(new StoreListener(*this)) {}
+    : m_self(std::make_shared<ChipsPurchases*>(this)),
+      m_listener(new StoreListener(*this)),
+      m_held(std::make_shared<HeldPurchases>()),
+      m_store(m_held) {}
 
 ChipsPurchases::~ChipsPurchases() {
   if (m_jabber) IAPurchaser::GetInstance()->RemoveInAppListener(m_listener.get());
@@ -58,24 +61,25 @@ std::function<void(bool, std::unique_ptr<T>)> ChipsPurchases::answerOfThisLogin(
 }
 
 void ChipsPurchases::load(CJabber&, const std::string& storeKey) {
-  // On the plug-in's thread, with a connection of that thread; the table is
-  // made first in case no login has made it yet.
+  // A file that cannot be read is set aside before the store can report.
+  m_store.create();
+  // On the plug-in's thread, with a connection of that thread (the table is
+  // made there when no login has made it yet).
+  std::shared_ptr<HeldPurchases> held = m_held;
   IAPurchaser::GetInstance()->setPaidPurchaseKeeper(
-      [](const std::string& purchaseData, const std::string& signature) {
-        PurchaseStore store;
-        store.create();
-        if (store.add(productIdOf(purchaseData), purchaseData, signature) < 0)
-          Log::getInstance()->writeLog(Log::LOG_ERROR, "InAppPurchase",
-                                       std::string("A paid purchase could not be kept"));
+      [held](const std::string& purchaseData, const std::string& signature) {
+        PurchaseStore(held).keep(productIdOf(purchaseData), purchaseData, signature);
       });
   IAPurchaser::GetInstance()->Load(storeKey);
 }
 
-void ChipsPurchases::onLoggedIn(CJabber& jabber) {
+void ChipsPurchases::addInAppListener(CJabber& jabber) {
   m_jabber = &jabber;
   ++m_login;
   IAPurchaser::GetInstance()->AddInAppListener(m_listener.get());
-  m_store.create();
+}
+
+void ChipsPurchases::onLoggedIn(CJabber& jabber) {
   requestCatalogue(jabber);
   // What an earlier session could not get verified, or what was paid while
   // none was open, goes now, oldest first.
@@ -172,42 +176,49 @@ std::string ChipsPurchases::productIdOf(const std::string& purchaseData) {
 void ChipsPurchases::purchased(CJabber& jabber, const std::string& purchaseData,
                                const std::string& signature) {
   const std::string productId = productIdOf(purchaseData);
-  // Only a product of the catalogue closes the hub's "Purchasing..." dialog.
+  // Only a product of the catalogue closes the hub's "Purchasing..." dialog,
+  // and a purchase reported twice (with another signature, say) tells once.
   if (m_productInfo)
     for (const auto& product : m_productInfo->products)
       if (product->productId == productId) {
-        jabber.SignalPurchaseSuccess(product.get());
+        if (m_told.insert(purchaseData).second) jabber.SignalPurchaseSuccess(product.get());
         break;
       }
   if (m_settled.count(purchaseData)) {
     // Reported again after its verdict: the row the keeper wrote again goes.
-    const long long again = m_store.find(purchaseData);
-    if (again >= 0) m_store.remove(again);
+    m_store.settle(purchaseData);
     return;
   }
-  // The keeper wrote the row already; this finds it (or writes it, when the
-  // keeper could not).
-  const long long rowId = m_store.add(productId, purchaseData, signature);
-  if (rowId < 0) {
-    // Nowhere to keep it: it is at least sent now.
-    sendReceipt(jabber, Receipt{rowId, purchaseData, signature});
-    return;
-  }
-  sendPending(jabber);
+  // The keeper kept it already; this finds it (or keeps it, when no keeper
+  // ran). One that can never be sent stays where it was put.
+  const PurchaseStore::Kept kept = m_store.keep(productId, purchaseData, signature);
+  if (kept == PurchaseStore::Kept::kInTable || kept == PurchaseStore::Kept::kInMemory) sendPending(jabber);
 }
 
 void ChipsPurchases::initDataStore(CJabber&) { m_store.create(); }
 
 void ChipsPurchases::insertPurchase(CJabber&, const std::string& productId,
                                     const std::string& purchaseData, const std::string& signature) {
-  m_store.add(productId, purchaseData, signature);
+  m_store.keep(productId, purchaseData, signature);
 }
 
 // ---------------------------------------------------------------- receipts
 
 void ChipsPurchases::sendPending(CJabber& jabber) {
-  for (const PendingPurchase& p : m_store.toResend())
-    if (m_sent.insert(p.purchaseData).second) sendReceipt(jabber, Receipt{p.rowId, p.purchaseData, p.signature});
+  // What memory holds goes to the file once the file takes it.
+  m_store.persistHeld();
+  for (const PendingPurchase& p : m_store.toResend()) {
+    if (m_sent.count(p.purchaseData)) continue;
+    // A row an older version kept may be one no stanza carries: sent, it
+    // would close the session at every login, before the rows after it.
+    const std::string reason = PurchaseStore::unsendableReason(p.purchaseData, p.signature);
+    if (!reason.empty()) {
+      m_store.setAside(p, reason);
+      continue;
+    }
+    m_sent.insert(p.purchaseData);
+    sendReceipt(jabber, Receipt{p.rowId, p.purchaseData, p.signature});
+  }
 }
 
 void ChipsPurchases::sendReceipt(CJabber& jabber, const Receipt& receipt) {
@@ -237,12 +248,14 @@ void ChipsPurchases::onVerdict(const Receipt& receipt, bool ok,
     // Consumed before the row goes: a crash in between resends it, and the
     // server's "409" for a receipt it knows leads to the consume again.
     m_settled.insert(receipt.purchaseData);
-    if (receipt.rowId >= 0) m_store.remove(receipt.rowId);
+    m_store.settle(receipt.purchaseData);
     m_jabber->SignalPaymentVerified(receipt.purchaseData);
     return;
   }
   Log::getInstance()->writeLog(Log::LOG_ERROR, "Jabber", std::string("Payment Receipt Error"));
-  if (receipt.rowId >= 0) m_store.countRefusal(receipt.rowId);
+  // Only a refusal with its code is the server's word on the purchase; one
+  // without says nothing of it, and the next login sends it again.
+  if (receipt.rowId >= 0 && result && !result->errorCode.empty()) m_store.countRefusal(receipt.rowId);
   PaymentReceiptResult copy = result ? *result : PaymentReceiptResult();
   m_jabber->SignalPaymentReceiptError(copy);
 }

@@ -6,11 +6,13 @@
 // verified it and the store has consumed it, resending what is left at the
 // next login.
 //
-// Main thread, but for one step: a paid purchase is written to the table on
-// the thread the store reports it on, before anything else happens to it,
-// whether or not a session is open. The main thread then sends every row not
-// yet sent in this login (at once when signed in, else at the next login).
-// The store may report a purchase twice: it is kept, sent and verified once.
+// Main thread, but for one step: a paid purchase is kept (PurchaseStore::keep)
+// on the thread the store reports it on, before anything else happens to it,
+// whether or not a session is open. The main thread then sends every
+// purchase not yet sent in this login (at once when signed in, else at the
+// next login), oldest first; one that can never be sent is kept apart and
+// holds back no other. The store may report a purchase twice: it is kept,
+// told to the hub, sent and verified once.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ class ChipsPurchases : public buzz::SessionPurchases {
   ChipsPurchases& operator=(const ChipsPurchases&) = delete;
 
   void load(CJabber& jabber, const std::string& storeKey) override;
+  void addInAppListener(CJabber& jabber) override;
   void onLoggedIn(CJabber& jabber) override;
   void onLoggedOut(CJabber& jabber) override;
   void destruct(CJabber& jabber) override;
@@ -51,6 +54,8 @@ class ChipsPurchases : public buzz::SessionPurchases {
 
   // The catalogue of this login, or null.
   const ProductAndOfferInfoStruct* productList() const { return m_productInfo.get(); }
+  // Paid purchases that no file took, still to be verified.
+  std::vector<PendingPurchase> heldInMemory() const { return m_held->all(); }
 
   // The "productId" string of a purchase record; empty when the record is
   // not a JSON object or has none.
@@ -82,6 +87,8 @@ class ChipsPurchases : public buzz::SessionPurchases {
   CJabber* m_jabber = nullptr;
   uint64_t m_login = 0;
   std::unique_ptr<ProductAndOfferInfoStruct> m_productInfo;
+  // Shared with the keeper on the store's thread.
+  std::shared_ptr<HeldPurchases> m_held;
   PurchaseStore m_store;
   // The purchases (by purchase data) whose receipt this login has sent; not
   // by row, since SQLite gives a freed row id out again.
@@ -89,6 +96,8 @@ class ChipsPurchases : public buzz::SessionPurchases {
   // Purchase data verified in this run: a late second report of one of them
   // is not kept or sent again.
   std::set<std::string> m_settled;
+  // Purchase data the hub was told of as bought, once each.
+  std::set<std::string> m_told;
 };
 
 }  // namespace zorva

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "GameLib/services/foundation/Log.h"
 #include "platform/FileUtils.h"
@@ -343,6 +345,47 @@ std::string SqliteHelper::getUploadableData(std::string database, std::string ta
 std::string SqliteHelper::getJsonString(std::string database, std::string table) {
   if (!isValidIdentifier(table)) return getUploadableData(database, table, "");
   return getUploadableData(database, table, "select * from " + quoteIdentifier(table));
+}
+
+bool SqliteHelper::isDamaged(std::string database) {
+  if (openDatabase(database) != SQLITE_OK) {
+    closeDatabase();
+    return false;
+  }
+  bool damaged = false;
+  {
+    Statement statement;
+    int rc = sqlite3_prepare_v2(db(), "PRAGMA quick_check(1)", -1, &statement.handle, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement.handle);
+    if (rc == SQLITE_ROW)
+      damaged = std::strcmp(columnText(statement.handle, 0), "ok") != 0;
+    else
+      damaged = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+  }
+  closeDatabase();
+  return damaged;
+}
+
+std::string SqliteHelper::setAside(std::string database) {
+  if (!isValidDatabaseName(database)) return "";
+  closeDatabase();
+  const std::string folder = getWritablePath();
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  // Two in the same second get a number after the time.
+  std::string aside = database + ".damaged-" + stamp;
+  struct stat info;
+  for (int n = 2; ::stat((folder + aside).c_str(), &info) == 0; ++n)
+    aside = database + ".damaged-" + stamp + "-" + std::to_string(n);
+  if (std::rename((folder + database).c_str(), (folder + aside).c_str()) != 0) return "";
+  // A journal left beside the file belongs to it: left behind, SQLite
+  // would play it back into the new file.
+  for (const char* companion : {"-journal", "-wal", "-shm"})
+    std::rename((folder + database + companion).c_str(), (folder + aside + companion).c_str());
+  return aside;
 }
 
 std::vector<std::string> SqliteHelper::getAllTables(std::string database) {

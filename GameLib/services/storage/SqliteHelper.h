@@ -93,6 +93,16 @@ class SqliteHelper {
   std::string getUploadableData(std::string database, std::string table, std::string query,
                                 const std::vector<std::string>& binds = {});
   std::string getJsonString(std::string database, std::string table);
+
+  // A file that is there but that SQLite cannot read as a sound database
+  // (not one at all, or damaged inside). A file that cannot be opened, or
+  // is busy, is not called damaged.
+  bool isDamaged(std::string database);
+  // Moves the file (and a journal or log it left) to the database's name
+  // followed by ".damaged-" and the UTC time, so that the next operation
+  // starts a new one; the new file name, or empty when it could not move.
+  // Nothing may use the database meanwhile.
+  std::string setAside(std::string database);
   rapidjson::Document getMetaInfo(MetaInfo info);
   std::vector<std::string> getAllTables(std::string database);
   double getDbSize(std::string database);

@@ -497,11 +497,13 @@ void CJabber::OnPingFailed() { OnPingmeBackFailed(nullptr); }
 // ---------------------------------------------------------------- main thread
 
 void CJabber::HandleLoggedIn() {
+  buzz::SessionPurchases* purchases = buzz::SessionServices::purchases();
   LoginNotify();
+  if (purchases) purchases->addInAppListener(*this);
   if (buzz::SessionAnalytics* analytics = buzz::SessionServices::analytics())
     analytics->setSessionStartTime();
-  if (buzz::SessionPurchases* purchases = buzz::SessionServices::purchases())
-    purchases->onLoggedIn(*this);
+  initDataStore();
+  if (purchases) purchases->onLoggedIn(*this);
 }
 
 void CJabber::HandleLoggedOut() {

@@ -39,8 +39,11 @@ class SessionPurchases {
   virtual ~SessionPurchases() = default;
   // When a login starts: the store key of the settings.
   virtual void load(CJabber& jabber, const std::string& storeKey) = 0;
-  // Inside the logged-in steps, after the login notification and the session
-  // start time.
+  // The logged-in steps, in this order: the login notification, then
+  // addInAppListener (the controller becomes the store's listener), the
+  // session start time, initDataStore (the purchases table), and last
+  // onLoggedIn (the catalogue request, and what is left to verify).
+  virtual void addInAppListener(CJabber& jabber) {}
   virtual void onLoggedIn(CJabber& jabber) = 0;
   // Inside the logged-out steps.
   virtual void onLoggedOut(CJabber& jabber) = 0;

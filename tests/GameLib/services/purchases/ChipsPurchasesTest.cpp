@@ -6,9 +6,14 @@
 // paid while logged out, and one the store reports twice.
 #include "GameLib/services/purchases/ChipsPurchases.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,7 +71,7 @@ class HubRecord : public sigslot::has_slots<> {
 };
 
 class ChipsPurchasesTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     talk_base::SocketAddress::clearCache();
     plat::plugin::PluginManager::getInstance()->reset();
@@ -375,7 +380,8 @@ TEST_F(ChipsPurchasesTest, TheVerdictDecidesWhatIsConsumed) {
   EXPECT_EQ(consumed(), (std::vector<std::string>{sent[0].purchaseData + " | " + sent[0].signature,
                                                   sent[1].purchaseData + " | " + sent[1].signature}));
   EXPECT_EQ(record_.verified, (std::vector<std::string>{sent[0].purchaseData, sent[1].purchaseData}));
-  // "410" and an error without code: kept, counted, nothing consumed.
+  // "410" and an error without code: kept, nothing consumed; only the
+  // refusal with a code counts towards the limit.
   ASSERT_EQ(record_.receiptErrors.size(), 2u);
   EXPECT_EQ(record_.receiptErrors[0].errorCode, "410");
   EXPECT_EQ(record_.receiptErrors[0].errorText, "Purchase refused");
@@ -387,7 +393,7 @@ TEST_F(ChipsPurchasesTest, TheVerdictDecidesWhatIsConsumed) {
   EXPECT_EQ(left[0].rowId, sent[2].rowId);
   EXPECT_EQ(left[1].rowId, sent[3].rowId);
   EXPECT_EQ(left[0].refusals, 1);
-  EXPECT_EQ(left[1].refusals, 1);
+  EXPECT_EQ(left[1].refusals, 0);
   int errorLines = 0;
   for (const auto& line : log.lines()) {
     if (line.tag == "Jabber" && line.priority == plat::LOG_PRIO_ERROR &&
@@ -559,6 +565,8 @@ TEST_F(ChipsPurchasesTest, AVerdictForAnEarlierLoginIsNeitherConsumedNorSignalle
   ASSERT_EQ(rows().size(), 1u);
   // No main-thread closure has run since the receipt went.
   purchases_.onLoggedOut(*jabber_);
+  purchases_.addInAppListener(*jabber_);
+  purchases_.initDataStore(*jabber_);
   purchases_.onLoggedIn(*jabber_);
   ASSERT_TRUE(waitPayments(2)) << "the new login sends the row again";
   EXPECT_EQ(payments()[0].str("verdict"), "result");
@@ -569,5 +577,247 @@ TEST_F(ChipsPurchasesTest, AVerdictForAnEarlierLoginIsNeitherConsumedNorSignalle
   ASSERT_EQ(rows().size(), 1u);
   EXPECT_EQ(rows()[0].refusals, 0);
 }
+
+}  // namespace
+
+namespace {
+
+// No paid purchase is stranded, whatever the file, the store or the server
+// does: each case ends with the chips credited exactly once and nothing left
+// to send, or with the purchase kept apart and its reason logged once.
+struct StrandCase {
+  const char* name;
+  const char* scenario;
+  // Before the service first looks at its file.
+  std::function<void(const testsupport::TestHome&)> before;
+  std::function<void(class StrandedPurchaseTest&)> run;
+  bool creditedOnce;
+  // The reason a purchase is kept apart with, or null.
+  const char* keptApartFor;
+};
+
+void PrintTo(const StrandCase& c, std::ostream* out) { *out << c.name; }
+
+const char kPaid[] = R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "result"}})";
+// A SQLite header followed by junk.
+const std::string kDamagedFile = std::string("SQLite format 3", 16) + std::string(4080, '\x5a');
+
+std::string recordWith(const std::string& orderId) {
+  return R"({"productId":"chips_1","orderId":")" + orderId + R"("})";
+}
+
+class StrandedPurchaseTest : public ChipsPurchasesTest, public ::testing::WithParamInterface<StrandCase> {
+ public:
+  static std::vector<StrandCase> cases();
+
+ protected:
+  // The player is on the store's payment screen when the server drops the
+  // session; the store reports the payment after the logout.
+  void payWhileLoggedOut() {
+    fake_->holdAnswers(true);
+    jabber_->PurchaseProduct("chips_1");
+    ASSERT_EQ(fake_->heldAnswers(), 1u);
+    const int before = hub_->loggedOut;
+    server_->sendCommand(R"({"cmd": "action", "action": "close"})");
+    ASSERT_TRUE(sessiontest::pumpUntil([&] { return hub_->loggedOut > before; }));
+    fake_->holdAnswers(false);
+    fake_->waitIdle();
+    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  }
+  void loginUntilVerified() {
+    loginWithCatalogue();
+    ASSERT_TRUE(sessiontest::pumpUntil([&] { return !record_.verified.empty(); }));
+  }
+  // Bought with a record and signature of the test's own.
+  void buyRecord(const std::string& data, const std::string& signature) {
+    fake_->scriptPurchase({FakeBillingPlugin::Outcome::kPaid, data, signature, ""});
+    buy("chips_1");
+  }
+  size_t linesWith(const plat::RecordingSystemLog& log, const std::string& text) const {
+    size_t n = 0;
+    for (const auto& line : log.lines())
+      n += line.tag == "InAppPurchase" && line.text.find(text) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> damagedFiles() const {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(home_.path().c_str())) {
+      while (dirent* entry = ::readdir(dir))
+        if (std::string(entry->d_name).rfind("PurchaseDb.damaged-", 0) == 0) names.push_back(entry->d_name);
+      ::closedir(dir);
+    }
+    return names;
+  }
+};
+
+std::vector<StrandCase> StrandedPurchaseTest::cases() {
+  const auto damaged = [](const testsupport::TestHome& home) {
+    testsupport::writeWholeFile(home.file("PurchaseDb"), kDamagedFile);
+  };
+  // A folder where the file should be: SQLite can write nowhere.
+  const auto unwritable = [](const testsupport::TestHome& home) {
+    ASSERT_EQ(::mkdir(home.file("PurchaseDb").c_str(), 0700), 0);
+  };
+  const auto none = [](const testsupport::TestHome&) {};
+  const auto keptApart = [](StrandedPurchaseTest& t, const std::string& data, const std::string& signature) {
+    t.loginWithCatalogue();
+    t.buyRecord(data, signature);
+    t.flushToServer();
+    EXPECT_TRUE(t.payments().empty()) << "never sent";
+    EXPECT_TRUE(t.rows().empty()) << "not among those to send";
+    EXPECT_EQ(t.hub_->loggedOut, 0);
+  };
+  // Paid while logged out, waiting where `waiting` looks, verified at the
+  // next login.
+  const auto paidWhileLoggedOut = [](size_t (*waiting)(StrandedPurchaseTest&)) {
+    return [waiting](StrandedPurchaseTest& t) {
+      t.loginWithCatalogue();
+      t.payWhileLoggedOut();
+      ASSERT_EQ(waiting(t), 1u);
+      t.loginUntilVerified();
+    };
+  };
+  const auto inTheFile = [](StrandedPurchaseTest& t) { return t.rows().size(); };
+  const auto inMemory = [](StrandedPurchaseTest& t) { return t.purchases_.heldInMemory().size(); };
+  // Bought while logged in: it waits where `waiting` looks.
+  const auto bought = [](StrandedPurchaseTest& t, size_t (*waiting)(StrandedPurchaseTest&)) {
+    t.loginWithCatalogue();
+    t.buy("chips_1");
+    EXPECT_EQ(waiting(t), 1u);
+  };
+  return {
+      {"DamagedFilePaidWhileLoggedOut", kPaid, damaged, paidWhileLoggedOut(inTheFile), true, nullptr},
+      {"DamagedFileSessionDropsBeforeTheVerdict",
+       R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "close"}})", damaged,
+       [=](StrandedPurchaseTest& t) {
+         bought(t, inTheFile);
+         ASSERT_TRUE(sessiontest::pumpUntil([&] { return t.hub_->loggedOut == 1; }));
+         t.server_->writeScenario(kPaid);
+         t.loginUntilVerified();
+       },
+       true, nullptr},
+      {"NowhereToWritePaidWhileLoggedIn", kPaid, unwritable,
+       [=](StrandedPurchaseTest& t) {
+         bought(t, inMemory);
+         ASSERT_TRUE(sessiontest::pumpUntil([&] { return !t.record_.verified.empty(); }));
+       },
+       true, nullptr},
+      {"NowhereToWritePaidWhileLoggedOut", kPaid, unwritable, paidWhileLoggedOut(inMemory), true, nullptr},
+      {"ErrorsWithoutACodeThenAHealthyServer",
+       R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "error"}})", none,
+       [](StrandedPurchaseTest& t) {
+         t.loginWithCatalogue();
+         t.buy("chips_1");
+         // Sent again at every login, once a login, well past the limit
+         // of refusals with a code.
+         for (int login = 1; login <= zorva::PurchaseStore::kMaxRefusals + 1; ++login) {
+           SCOPED_TRACE(login);
+           ASSERT_TRUE(sessiontest::pumpUntil([&] { return t.record_.receiptErrors.size() == size_t(login); }));
+           t.flushToServer();
+           EXPECT_EQ(t.payments(login).size(), 1u);
+           t.logout();
+           if (login <= zorva::PurchaseStore::kMaxRefusals) t.loginWithCatalogue();
+         }
+         t.server_->writeScenario(kPaid);
+         t.loginUntilVerified();
+       },
+       true, nullptr},
+      {"AnOversizedRowAheadOfAPurchase", kPaid,
+       [](const testsupport::TestHome&) {
+         // What an older version kept: the oldest row, sent first.
+         zorva::PurchaseStore older;
+         older.create();
+         ASSERT_GT(older.add("chips_1", recordWith(std::string(8 << 20, '7')), "c2ln"), 0);
+       },
+       [](StrandedPurchaseTest& t) {
+         t.loginWithCatalogue();
+         t.buy("chips_1");
+         ASSERT_TRUE(sessiontest::pumpUntil([&] { return !t.record_.verified.empty(); }));
+         t.flushToServer();
+         EXPECT_EQ(t.hub_->loggedOut, 0) << "the session stays open";
+         EXPECT_EQ(t.payments().size(), 1u) << "only the purchase after it";
+         // Nor is it tried at the next login.
+         t.logout();
+         t.loginWithCatalogue();
+         t.flushToServer();
+         EXPECT_TRUE(t.payments(2).empty());
+       },
+       true, "larger than a stanza may be"},
+      {"TheSamePurchaseWithTwoSignatures", kPaid, none,
+       [](StrandedPurchaseTest& t) {
+         t.loginWithCatalogue();
+         const std::string data = recordWith("GPA.twice");
+         t.buyRecord(data, "c2lnLUE=");
+         t.buyRecord(data, "c2lnLUI=");
+         ASSERT_TRUE(sessiontest::pumpUntil([&] { return !t.record_.verified.empty(); }));
+         t.flushToServer();
+         EXPECT_EQ(t.record_.purchased, (std::vector<std::string>{"chips_1"})) << "told to the hub once";
+         EXPECT_EQ(t.payments().size(), 1u);
+       },
+       true, nullptr},
+      {"AnOversizedRecordFromTheStore", kPaid, none,
+       [keptApart](StrandedPurchaseTest& t) { keptApart(t, recordWith(std::string(8 << 20, '7')), "c2ln"); },
+       false, "larger than a stanza may be"},
+      {"InvalidUtf8InTheRecord", kPaid, none,
+       [keptApart](StrandedPurchaseTest& t) { keptApart(t, recordWith("GPA.\xff\xfe"), "c2ln"); }, false,
+       "purchase data that is not plain UTF-8 text"},
+      {"NulInTheRecord", kPaid, none,
+       [keptApart](StrandedPurchaseTest& t) { keptApart(t, recordWith(std::string("GPA.\0x", 6)), "c2ln"); },
+       false, "purchase data that is not plain UTF-8 text"},
+      {"ControlCharacterInTheRecord", kPaid, none,
+       [keptApart](StrandedPurchaseTest& t) { keptApart(t, recordWith("GPA.\x1b[2J"), "c2ln"); }, false,
+       "purchase data that is not plain UTF-8 text"},
+      {"ControlCharacterInTheSignature", kPaid, none,
+       [keptApart](StrandedPurchaseTest& t) { keptApart(t, recordWith("GPA.sig"), "c2ln\x07"); }, false,
+       "a signature that is not plain UTF-8 text"},
+  };
+}
+
+TEST_P(StrandedPurchaseTest, EndsCreditedOnceOrKeptApartWithItsReason) {
+  const StrandCase& c = GetParam();
+  c.before(home_);
+  plat::RecordingSystemLog log;
+  startServer(c.scenario);
+  c.run(*this);
+  if (HasFatalFailure()) return;
+
+  const auto credits = server_->events("credit");
+  if (c.creditedOnce) {
+    ASSERT_EQ(credits.size(), 1u) << "credited exactly once";
+    EXPECT_EQ(credits[0].str("product_id"), "chips_1");
+    EXPECT_EQ(credits[0].str("chips"), "1000");
+    EXPECT_EQ(consumed().size(), 1u);
+  } else {
+    EXPECT_TRUE(credits.empty());
+    EXPECT_TRUE(consumed().empty());
+  }
+  EXPECT_TRUE(rows().empty()) << "nothing left to send";
+  EXPECT_TRUE(purchases_.heldInMemory().empty());
+
+  const auto apart = store_.setAsideRows();
+  if (c.keptApartFor) {
+    ASSERT_EQ(apart.size(), 1u);
+    EXPECT_EQ(apart[0].reason, c.keptApartFor);
+    EXPECT_EQ(linesWith(log, std::string("kept apart and never sent: ") + c.keptApartFor), 1u) << "logged once";
+  } else {
+    EXPECT_TRUE(apart.empty());
+  }
+  EXPECT_EQ(linesWith(log, "could not be kept"), 0u);
+  // Neither the purchase nor its signature reaches a log line.
+  for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("GPA."), std::string::npos) << line.text;
+
+  // A damaged file is kept, named with the time, with one line saying so.
+  const std::vector<std::string> aside = damagedFiles();
+  const bool damagedAtLaunch = std::string(c.name).rfind("DamagedFile", 0) == 0;
+  ASSERT_EQ(aside.size(), damagedAtLaunch ? 1u : 0u);
+  EXPECT_EQ(linesWith(log, "The purchases file could not be read"), damagedAtLaunch ? 1u : 0u);
+  if (damagedAtLaunch) {
+    EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(PurchaseDb\.damaged-\d{8}-\d{6})"))) << aside[0];
+    EXPECT_TRUE(testsupport::readWholeFile(home_.file(aside[0])) == kDamagedFile) << "kept as it was";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrandedPurchaseTest, ::testing::ValuesIn(StrandedPurchaseTest::cases()),
+                         [](const ::testing::TestParamInfo<StrandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,13 +4,16 @@
 // TIVOKA_HOME), buys one product when told to, and stops where its command
 // line says, telling the test on stdout, one marker a line:
 //
-//   purchases_child PORT buy-paid      "paid": the store's report was handled
-//                                      on the store's thread; the main thread
+//   purchases_child PORT buy-paid      "paid N": the store's report was
+//                                      handled on the store's thread, and the
+//                                      table holds N rows; the main thread
 //                                      has not run since. Then it waits.
-//   purchases_child PORT buy-sent      runs on; the test watches the server.
-//   purchases_child PORT buy-verified  "consuming": the server verified the
-//                                      receipt and the store is being asked
-//                                      to consume it. It waits in that call.
+//   purchases_child PORT buy-sent      "paid N" as above, then runs on; the
+//                                      test watches the server.
+//   purchases_child PORT buy-verified  "paid N" as above, then "consuming":
+//                                      the server verified the receipt and
+//                                      the store is being asked to consume
+//                                      it. It waits in that call.
 //   purchases_child PORT resume        signs in, "settled N" once the
 //                                      purchases table is empty (N consumes
 //                                      asked of the store), then exits 0.
@@ -104,11 +107,10 @@ int main(int argc, char** argv) {
     }
   } else {
     jabber->PurchaseProduct(kProduct);
-    if (mode == "buy-paid") {
-      store->waitIdle();
-      say("paid");
-      waitForTheKill();
-    }
+    // Whatever comes after, the row is there before the main thread runs.
+    store->waitIdle();
+    say("paid " + std::to_string(table.all().size()));
+    if (mode == "buy-paid") waitForTheKill();
     // buy-sent and buy-verified: on until the kill.
     for (;;) sessiontest::pumpUntil([] { return false; }, 60000);
   }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,62 +115,75 @@ std::string scenario(const std::string& verdict) {
   return R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": ")" + verdict + R"("}})";
 }
 
-TEST(PurchaseCrashTest, AKilledAppCreditsThePurchaseOnceWhenItStartsAgain) {
-  enum class Reached { kChildSays, kServerHolds };
-  struct KillPoint {
-    const char* name;
-    const char* mode;
-    const char* verdict;  // the server's answer to the first receipt
-    Reached reached;
-    const char* marker;
-    size_t receipts;  // the server saw, both runs together
-  } points[] = {
-      {"reported by the store, the main thread not yet run", "buy-paid", "result", Reached::kChildSays, "paid", 1},
-      // The server credits the receipt and never answers: the restart's
-      // receipt gets "409", which is consumed like a verified one.
-      {"receipt sent, the server's answer not yet back", "buy-sent", "hold", Reached::kServerHolds, "", 2},
-      {"verified by the server, not yet consumed", "buy-verified", "result", Reached::kChildSays, "consuming", 2},
-  };
-  for (const KillPoint& point : points) {
-    SCOPED_TRACE(point.name);
-    testsupport::TestHome home;
-    testsupport::GameServerOptions options;
-    options.scenarioJson = scenario(point.verdict);
-    testsupport::GameServerHarness server(options);
-    ASSERT_TRUE(server.started()) << server.error();
+enum class Reached { kChildSays, kServerHolds };
+struct KillPoint {
+  const char* name;
+  const char* mode;
+  const char* verdict;  // the server's answer to the first receipt
+  Reached reached;
+  const char* marker;
+  size_t receipts;  // the server saw, both runs together
+};
 
-    {
-      Child first(home.path(), server.plainPort(), point.mode);
-      ASSERT_TRUE(first.started());
-      if (point.reached == Reached::kChildSays) {
+void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.name; }
+
+const KillPoint kKillPoints[] = {
+    {"ReportedByTheStoreBeforeTheMainThreadRan", "buy-paid", "result", Reached::kChildSays, "", 1},
+    // The server credits the receipt and never answers: the restart's
+    // receipt gets "409", which is consumed like a verified one.
+    {"ReceiptSentBeforeTheServersAnswer", "buy-sent", "hold", Reached::kServerHolds, "", 2},
+    {"VerifiedBeforeTheConsume", "buy-verified", "result", Reached::kChildSays, "consuming", 2},
+};
+
+class PurchaseCrashTest : public ::testing::TestWithParam<KillPoint> {};
+
+TEST_P(PurchaseCrashTest, AKilledAppCreditsThePurchaseOnceWhenItStartsAgain) {
+  const KillPoint& point = GetParam();
+  testsupport::TestHome home;
+  testsupport::GameServerOptions options;
+  options.scenarioJson = scenario(point.verdict);
+  testsupport::GameServerHarness server(options);
+  ASSERT_TRUE(server.started()) << server.error();
+
+  {
+    Child first(home.path(), server.plainPort(), point.mode);
+    ASSERT_TRUE(first.started());
+    // At every point the store's thread wrote the row before the main
+    // thread could: the child counts the rows before it runs that thread.
+    ASSERT_EQ(first.nextLine(), "paid 1");
+    if (point.reached == Reached::kChildSays) {
+      if (*point.marker) {
         ASSERT_EQ(first.nextLine(), point.marker);
-      } else {
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return !server.events("payment").empty(); }, kHungMs));
       }
-      ASSERT_TRUE(first.killHard());
+    } else {
+      ASSERT_TRUE(sessiontest::pumpUntil([&] { return !server.events("payment").empty(); }, kHungMs));
     }
-    // Whatever the point, the purchase is in the table.
-    zorva::PurchaseStore table;
-    const auto left = table.all();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].productId, "chips_1");
-
-    server.writeScenario(scenario("result"));
-    Child second(home.path(), server.plainPort(), "resume");
-    ASSERT_TRUE(second.started());
-    EXPECT_EQ(second.nextLine(), "settled 1") << "the store was asked to consume it";
-    EXPECT_EQ(second.exitCode(), 0);
-
-    const auto credits = server.events("credit");
-    ASSERT_EQ(credits.size(), 1u) << "credited exactly once";
-    EXPECT_EQ(credits[0].str("product_id"), "chips_1");
-    EXPECT_EQ(credits[0].str("chips"), "1000");
-    EXPECT_EQ(credits[0].str("purchase_data"), left[0].purchaseData);
-    const auto receipts = server.events("payment");
-    EXPECT_EQ(receipts.size(), point.receipts);
-    EXPECT_EQ(receipts.back().str("purchase_data"), left[0].purchaseData);
-    EXPECT_TRUE(table.all().empty());
+    ASSERT_TRUE(first.killHard());
   }
+  // Whatever the point, the purchase is in the table.
+  zorva::PurchaseStore table;
+  const auto left = table.all();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].productId, "chips_1");
+
+  server.writeScenario(scenario("result"));
+  Child second(home.path(), server.plainPort(), "resume");
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.nextLine(), "settled 1") << "the store was asked to consume it";
+  EXPECT_EQ(second.exitCode(), 0);
+
+  const auto credits = server.events("credit");
+  ASSERT_EQ(credits.size(), 1u) << "credited exactly once";
+  EXPECT_EQ(credits[0].str("product_id"), "chips_1");
+  EXPECT_EQ(credits[0].str("chips"), "1000");
+  EXPECT_EQ(credits[0].str("purchase_data"), left[0].purchaseData);
+  const auto receipts = server.events("payment");
+  EXPECT_EQ(receipts.size(), point.receipts);
+  EXPECT_EQ(receipts.back().str("purchase_data"), left[0].purchaseData);
+  EXPECT_TRUE(table.all().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, PurchaseCrashTest, ::testing::ValuesIn(kKillPoints),
+                         [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -246,11 +246,13 @@ TEST_F(JabberTest, GuestLoginSignalsPresenceSecondLoginAndLogout) {
   EXPECT_TRUE(jabber->isMainThreadActive());
   ASSERT_TRUE(waitLoggedIn());
 
-  // The order on the main thread.
+  // The order on the main thread: once logged in, the store listener comes
+  // before the session start time, then the purchases table, then the rest.
   const std::vector<std::string> expected = {
-      "analytics:initialize", "purchases:load store-key",
-      "state-changed",        "state-changed",           "state-changed",
-      "logged-in",            "analytics:session-start", "purchases:logged-in"};
+      "analytics:initialize",     "purchases:load store-key", "state-changed",
+      "state-changed",            "state-changed",            "logged-in",
+      "purchases:store-listener", "analytics:session-start",  "purchases:data-store",
+      "purchases:logged-in"};
   ASSERT_GE(journal.lines.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(journal.lines.begin(), journal.lines.begin() + expected.size()),
             expected);

@@ -80,6 +80,8 @@ class RecordingPurchases : public buzz::SessionPurchases {
  public:
   explicit RecordingPurchases(Journal* journal) : journal_(journal) {}
   void load(CJabber&, const std::string& key) override { journal_->add("purchases:load " + key); }
+  void addInAppListener(CJabber&) override { journal_->add("purchases:store-listener"); }
+  void initDataStore(CJabber&) override { journal_->add("purchases:data-store"); }
   void onLoggedIn(CJabber&) override { journal_->add("purchases:logged-in"); }
   void onLoggedOut(CJabber&) override { journal_->add("purchases:logged-out"); }
   void destruct(CJabber&) override { journal_->add("purchases:destruct"); }
