@@ -90,6 +90,54 @@ TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
          hidden->setVisible(false);
          l->addChild(hidden);
        }, {}},
+      {"dark text on a dark layer, light text on it, and dark text on a light one", [](Layer* l) {
+         LayerColor* green = LayerColor::create(Color4B(20, 70, 30, 255), 300, 200);
+         l->addChild(green);
+         Label* dark = text("Unreadable", 150, 150);
+         dark->setTextColor(Color4B(0, 0, 0, 255));
+         green->addChild(dark);
+         green->addChild(text("Readable", 150, 50));
+         LayerColor* pale = LayerColor::create(Color4B(230, 230, 210, 255), 300, 200);
+         pale->setPosition(Vec2(500, 0));
+         l->addChild(pale);
+         Label* ink = text("Ink", 150, 100);
+         ink->setTextColor(Color4B(0, 0, 0, 255));
+         pale->addChild(ink);
+       }, {"label \"Unreadable\" has too little contrast with what lies behind it"}},
+      {"red on maroon, white on a mid-tone picture, and a node colour that dims white text", [](Layer* l) {
+         LayerColor* maroon = LayerColor::create(Color4B(89, 53, 64, 255), 960, 100);
+         l->addChild(maroon);
+         Label* red = text("Cheat", 100, 50);
+         red->setTextColor(Color4B(255, 0, 0, 255));
+         maroon->addChild(red);
+         Sprite* button = Sprite::create("tvka_popupheader.png");
+         button->setPosition(480, 320);
+         button->addChild(text("Header", 150, 28));
+         l->addChild(button);
+         Label* tinted = text("Tinted", 600, 500);
+         tinted->setColor(Color3B(90, 90, 90));
+         l->addChild(tinted);
+       }, {"label \"Cheat\" has too little contrast with what lies behind it",
+           "label \"Header\" has too little contrast with what lies behind it",
+           "label \"Tinted\" has too little contrast with what lies behind it"}},
+      {"faded text, and text under a dimming overlay drawn after it", [](Layer* l) {
+         Label* faded = text("Faded", 100, 500);
+         faded->setOpacity(60);
+         l->addChild(faded);
+         l->addChild(text("Dimmed", 100, 300));
+         l->addChild(LayerColor::create(Color4B(0, 0, 0, 150), 960, 640));
+       }, {"label \"Faded\" has too little contrast with what lies behind it"}},
+      {"an outline and a shadow give dark text the light edge it needs", [](Layer* l) {
+         LayerColor* night = LayerColor::create(Color4B(10, 10, 40, 255), 960, 640);
+         l->addChild(night);
+         Label* outlined = text("Outlined", 100, 500, 30);
+         outlined->setTextColor(Color4B(0, 0, 0, 255));
+         outlined->enableOutline(Color4B(255, 255, 255, 255), 3);
+         night->addChild(outlined);
+         Label* bare = text("Bare", 100, 300, 30);
+         bare->setTextColor(Color4B(0, 0, 0, 255));
+         night->addChild(bare);
+       }, {"label \"Bare\" has too little contrast with what lies behind it"}},
       {"rows a scrolling list holds beyond its edge", [](Layer* l) {
          ScrollView* list = ScrollView::create();
          list->setContentSize(Size(300, 100));
