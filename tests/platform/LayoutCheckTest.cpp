@@ -27,6 +27,20 @@ Label* text(const std::string& s, float x, float y, float size = 20) {
   return label;
 }
 
+Label* inked(const std::string& s, float x, float y, const Color4B& colour, float size = 20) {
+  Label* label = text(s, x, y, size);
+  label->setTextColor(colour);
+  return label;
+}
+
+// A layer of one colour at the origin of its parent, or where given.
+LayerColor* ground(Layer* parent, const Color4B& colour, float width, float height, const Vec2& at = Vec2(0, 0)) {
+  LayerColor* layer = LayerColor::create(colour, width, height);
+  layer->setPosition(at);
+  parent->addChild(layer);
+  return layer;
+}
+
 struct Case {
   const char* name;
   std::function<void(Layer*)> build;
@@ -91,29 +105,15 @@ TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
          l->addChild(hidden);
        }, {}},
       {"dark text on a dark layer, light text on it, and dark text on a light one", [](Layer* l) {
-         LayerColor* green = LayerColor::create(Color4B(20, 70, 30, 255), 300, 200);
-         l->addChild(green);
-         Label* dark = text("Unreadable", 150, 150);
-         dark->setTextColor(Color4B(0, 0, 0, 255));
-         green->addChild(dark);
+         LayerColor* green = ground(l, Color4B(20, 70, 30, 255), 300, 200);
+         green->addChild(inked("Unreadable", 150, 150, Color4B(0, 0, 0, 255)));
          green->addChild(text("Readable", 150, 50));
-         LayerColor* pale = LayerColor::create(Color4B(230, 230, 210, 255), 300, 200);
-         pale->setPosition(Vec2(500, 0));
-         l->addChild(pale);
-         Label* ink = text("Ink", 150, 100);
-         ink->setTextColor(Color4B(0, 0, 0, 255));
-         pale->addChild(ink);
+         ground(l, Color4B(230, 230, 210, 255), 300, 200, Vec2(500, 0))
+             ->addChild(inked("Ink", 150, 100, Color4B(0, 0, 0, 255)));
        }, {"label \"Unreadable\" has too little contrast with what lies behind it"}},
-      {"red on maroon, white on a mid-tone picture, and a node colour that dims white text", [](Layer* l) {
-         LayerColor* maroon = LayerColor::create(Color4B(89, 53, 64, 255), 960, 100);
-         l->addChild(maroon);
-         Label* red = text("Cheat", 100, 50);
-         red->setTextColor(Color4B(255, 0, 0, 255));
-         maroon->addChild(red);
-         Sprite* button = Sprite::create("tvka_popupheader.png");
-         button->setPosition(480, 320);
-         button->addChild(text("Header", 150, 28));
-         l->addChild(button);
+      {"red on maroon, white on amber, and a node colour that dims white text", [](Layer* l) {
+         ground(l, Color4B(89, 53, 64, 255), 960, 100)->addChild(inked("Cheat", 100, 50, Color4B(255, 0, 0, 255)));
+         ground(l, Color4B(224, 160, 32, 255), 300, 56, Vec2(330, 300))->addChild(text("Header", 150, 28));
          Label* tinted = text("Tinted", 600, 500);
          tinted->setColor(Color3B(90, 90, 90));
          l->addChild(tinted);
@@ -127,16 +127,12 @@ TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
          l->addChild(text("Dimmed", 100, 300));
          l->addChild(LayerColor::create(Color4B(0, 0, 0, 150), 960, 640));
        }, {"label \"Faded\" has too little contrast with what lies behind it"}},
-      {"an outline and a shadow give dark text the light edge it needs", [](Layer* l) {
-         LayerColor* night = LayerColor::create(Color4B(10, 10, 40, 255), 960, 640);
-         l->addChild(night);
-         Label* outlined = text("Outlined", 100, 500, 30);
-         outlined->setTextColor(Color4B(0, 0, 0, 255));
+      {"an outline gives dark text the light edge it needs", [](Layer* l) {
+         LayerColor* night = ground(l, Color4B(10, 10, 40, 255), 960, 640);
+         Label* outlined = inked("Outlined", 100, 500, Color4B(0, 0, 0, 255), 30);
          outlined->enableOutline(Color4B(255, 255, 255, 255), 3);
          night->addChild(outlined);
-         Label* bare = text("Bare", 100, 300, 30);
-         bare->setTextColor(Color4B(0, 0, 0, 255));
-         night->addChild(bare);
+         night->addChild(inked("Bare", 100, 300, Color4B(0, 0, 0, 255), 30));
        }, {"label \"Bare\" has too little contrast with what lies behind it"}},
       {"rows a scrolling list holds beyond its edge", [](Layer* l) {
          ScrollView* list = ScrollView::create();
