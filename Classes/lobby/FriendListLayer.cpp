@@ -39,6 +39,8 @@ constexpr const char* kInvitePicture = "newbluebtnbg.png";
 constexpr const char* kCancelPicture = "newredbtnbg.png";
 constexpr const char* kDefaultAvatar = "player_male.png";
 constexpr const char* kPlaceholder = "   Search Friends ...";
+// A grey dark enough to read on the light field.
+constexpr plat::Color3B kPlaceholderGrey{112, 112, 112};
 constexpr int kSearchMaxLength = 20;
 constexpr int kSearchFontSize = 26;
 const plat::Color3B kNameColour(52, 25, 0);
@@ -128,7 +130,7 @@ void FriendListLayer::createTextField() {
   m_searchField->setFont("Helvetica", kSearchFontSize);
   m_searchField->setFontColor(plat::Color3B::BLACK);
   m_searchField->setPlaceHolder(kPlaceholder);
-  m_searchField->setPlaceholderFontColor(plat::Color3B::GRAY);
+  m_searchField->setPlaceholderFontColor(kPlaceholderGrey);
   m_searchField->setMaxLength(kSearchMaxLength);
   m_searchField->setInputMode(plat::EditBox::InputMode::EMAIL_ADDRESS);
   m_searchField->setReturnType(plat::EditBox::KeyboardReturnType::SEARCH);

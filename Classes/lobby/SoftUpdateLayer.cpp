@@ -24,6 +24,9 @@ using plat::Vec2;
 namespace {
 
 constexpr const char* kTitleFont = "fonts/Gudea-Bold.ttf";
+// The button's text in the dark olive the code popup gives the same light
+// button picture.
+constexpr plat::Color3B kUpdateTextColour{81, 114, 6};
 
 }  // namespace
 
@@ -122,7 +125,7 @@ void SoftUpdateLayer::addBanner() {
 
   const float p = 0.007f * visible_.width;
   const float large = ScreenHelpers::GET_FONT_SIZE_LARGE();
-  plat::Label* label = popupkit::label(kUpdateText, kTitleFont, large);
+  plat::Label* label = popupkit::label(kUpdateText, kTitleFont, large, kUpdateTextColour);
   const Size labelSize = label->getContentSize();
   plat::Scale9Sprite* normal = popupkit::scale9("tvka_invite_submitcode.png");
   normal->setContentSize(Size(labelSize.width + 3 * p, labelSize.height + 4 * p));
@@ -132,7 +135,8 @@ void SoftUpdateLayer::addBanner() {
   plat::Scale9Sprite* pressed = popupkit::scale9("tvka_invite_submitcode.png");
   pressed->setContentSize(Size(labelSize.width + 2 * p, labelSize.height + 3 * p));
   plat::Label* pressedLabel = popupkit::label(
-      kUpdateText, kTitleFont, large * pressed->getContentSize().width / normal->getContentSize().width);
+      kUpdateText, kTitleFont, large * pressed->getContentSize().width / normal->getContentSize().width,
+      kUpdateTextColour);
   pressedLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   pressedLabel->setPosition(0.5f * pressed->getContentSize().width, 0.5f * pressed->getContentSize().height);
   pressed->addChild(pressedLabel);

@@ -29,7 +29,8 @@ constexpr const char* kFalseBadgePicture = "tvka_cheat_red.png";
 constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
 constexpr const char* kTransparentPicture = "transparentbg_new.png";
 const plat::Color4B kGreen(0, 200, 0, 255);
-const plat::Color4B kRed(220, 30, 30, 255);
+// Light enough to read on the dimmed table.
+const plat::Color4B kRed(255, 64, 64, 255);
 
 GamePlayLayer* tableLayer(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();

@@ -47,6 +47,12 @@ PictureSpec parsePicture(const std::string& name, const rapidjson::Value& v) {
     p.insets = Insets{side, side, side, side};
   }
   if (v.HasMember("text") && v["text"].IsString()) p.text = v["text"].GetString();
+  if (v.HasMember("mark_at") && v["mark_at"].IsNumber()) p.markAt = std::clamp(v["mark_at"].GetFloat(), 0.0f, 1.0f);
+  if (v.HasMember("mark") && v["mark"].IsString()) {
+    const std::string mark = v["mark"].GetString();
+    if (mark == "lock") p.lockMark = PictureSpec::Lock::SHUT;
+    if (mark == "open_lock") p.lockMark = PictureSpec::Lock::OPEN;
+  }
   if (v.HasMember("side_margin") && v["side_margin"].IsNumber())
     p.sideMargin = std::clamp(v["side_margin"].GetFloat(), 0.0f, p.width / 4.0f);
   if (v.HasMember("shape") && v["shape"].IsString()) {

@@ -27,6 +27,13 @@ struct PictureSpec {
   Color4B border{255, 255, 255, 255};
   Insets insets;  // also the border's thickness for panels
   std::string text;  // a short mark drawn in the middle ("X" on a close cross)
+  // Where the mark's middle stands, as a share of the height from the
+  // bottom: higher on a tile whose caption the screen puts near its foot.
+  float markAt = 0.5f;
+  // A padlock, shut or open, drawn in the border's colour instead of a
+  // text mark.
+  enum class Lock { NONE, SHUT, OPEN };
+  Lock lockMark = Lock::NONE;
   // Clear space left and right of a panel's drawn shape, inside its
   // nine-slice edges, so pictures placed to overlap a little side by side
   // still read as separate.

@@ -3,8 +3,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -16,6 +18,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Menu.h"
+#include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
@@ -190,6 +193,70 @@ Rect intersection(const Rect& a, const Rect& b) {
   return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+// Text needs this contrast with what lies behind its letters (the ratio of
+// relative luminances, each plus 0.05, as the web's accessibility rules
+// measure it) ...
+constexpr double kMinContrast = 4.5;
+// ... over at least this share of the pixels its letters cover, so that a
+// thin frame line crossing a word does not count against it.
+constexpr double kReadableShare = 0.9;
+
+double channelLuminance(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+double luminance(double r, double g, double b) {
+  return 0.2126 * channelLuminance(r) + 0.7152 * channelLuminance(g) + 0.0722 * channelLuminance(b);
+}
+
+double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+// Draws the tree and, at each watched label's text, compares every pixel
+// its letters cover with the canvas beneath at that moment: what was drawn
+// before the label (its own shadow and outline included), not what a
+// dimming overlay drawn later does to both. A label drawn more than once
+// (a shadow, an outline, then the letters) keeps the last, the letters.
+// True for the labels too faint to read.
+std::map<const Label*, bool> faintLabels(Node* root, const Size& screenSize,
+                                         const std::vector<std::pair<const Label*, Rect>>& watched) {
+  std::map<const Label*, bool> faint;
+  if (watched.empty()) return faint;
+  std::map<const TextBlock*, std::pair<const Label*, Rect>> byBlock;
+  for (const auto& [label, shown] : watched) byBlock[&label->getTextBlock()] = {label, shown};
+  Rasteriser canvas(static_cast<int>(std::lround(screenSize.width)), static_cast<int>(std::lround(screenSize.height)));
+  canvas.watchText([&](const TextBlock& block, const AffineTransform& t, const Image& glyphs, const Rect& box,
+                       const Color4F& color) {
+    auto it = byBlock.find(&block);
+    if (it == byBlock.end() || glyphs.isEmpty()) return;
+    const Rect& shown = it->second.second;  // in the world, cut by the clip in force
+    const AffineTransform toPixels = canvas.toCanvasPixels(t);
+    const float stepX = box.size.width / static_cast<float>(glyphs.getWidth());
+    const float stepY = box.size.height / static_cast<float>(glyphs.getHeight());
+    const double textL = luminance(color.r, color.g, color.b);
+    long letters = 0, readable = 0;
+    for (int gy = 0; gy < glyphs.getHeight(); ++gy) {
+      for (int gx = 0; gx < glyphs.getWidth(); ++gx) {
+        if (glyphs.pixelAt(gx, gy).a < 128) continue;
+        const Vec2 local(box.getMinX() + (static_cast<float>(gx) + 0.5f) * stepX,
+                         box.getMaxY() - (static_cast<float>(gy) + 0.5f) * stepY);
+        const Vec2 world = t.apply(local);
+        if (!shown.containsPoint(world)) continue;
+        const Vec2 pixel = toPixels.apply(local);
+        const Color4B under = canvas.pixelAt(static_cast<int>(std::floor(pixel.x)), static_cast<int>(std::floor(pixel.y)));
+        const double br = under.r / 255.0, bg = under.g / 255.0, bb = under.b / 255.0;
+        // A see-through text colour shows partly the canvas beneath.
+        const double a = std::clamp(static_cast<double>(color.a), 0.0, 1.0);
+        const double lettersL = a >= 1.0 ? textL
+                                         : luminance(color.r * a + br * (1 - a), color.g * a + bg * (1 - a),
+                                                     color.b * a + bb * (1 - a));
+        ++letters;
+        if (contrast(lettersL, luminance(br, bg, bb)) >= kMinContrast) ++readable;
+      }
+    }
+    if (letters > 0) faint[it->second.first] = static_cast<double>(readable) < kReadableShare * static_cast<double>(letters);
+  });
+  canvas.drawNode(root);
+  return faint;
+}
+
 }  // namespace
 
 std::vector<std::string> checkLayout(Node* root, const Size& screenSize) {
@@ -262,6 +329,15 @@ std::vector<std::string> checkLayout(Node* root, const Size& screenSize) {
     reachable.push_back(d);
   }
 
+  // Text drawn over other text is an overlap, said once as such.
+  std::vector<std::pair<const Label*, Rect>> watched;
+  for (size_t at : seen) {
+    const bool overlaps = std::any_of(seen.begin(), seen.end(), [&](size_t other) {
+      return other != at && overlap(order[at].box, order[other].box);
+    });
+    if (!overlaps) watched.emplace_back(static_cast<const Label*>(order[at].node), order[at].box);
+  }
+  const std::map<const Label*, bool> faint = faintLabels(root, screenSize, watched);
   for (size_t at : seen) {
     const auto* label = static_cast<const Label*>(order[at].node);
     const Rect& text = order[at].box;
@@ -273,6 +349,8 @@ std::vector<std::string> checkLayout(Node* root, const Size& screenSize) {
     if (parent && parent != root && drawsBox(parent) && !inside(text, worldBox(parent, ownBox(parent))))
       findings.push_back(name + " runs outside " + describe(parent));
     if (!inside(text, screen)) findings.push_back(name + " runs off the screen");
+    if (auto it = faint.find(label); it != faint.end() && it->second)
+      findings.push_back(name + " has too little contrast with what lies behind it");
   }
   for (size_t i = 0; i < seen.size(); ++i)
     for (size_t j = i + 1; j < seen.size(); ++j)

@@ -1,7 +1,9 @@
 // A look at a scene's layout as a person would take it, without pixels:
 // text that runs out of its label's box, out of the box of the node it sits
 // on, or off the screen; two labels drawn over each other; something to touch
-// that lies wholly or partly off the screen.
+// that lies wholly or partly off the screen; text too faint to read against
+// what is drawn behind its letters (below 4.5:1 in relative luminance), the
+// one look that draws the scene.
 //
 // Only what shows counts: visible nodes of a running scene, labels with text,
 // and labels not hidden under an opaque overlay drawn after them (a popup's

@@ -99,6 +99,31 @@ void paintCard(Rasteriser& r, const PictureSpec& s) {
   text(r, suit, w / 2, h / 2, w * 0.55f, w * 0.6f, false, colour);
 }
 
+// A padlock in `ink` over the picture's middle: a shackle arching over a
+// body with a keyhole in `hole`; an open one's shackle stands lifted, its
+// left leg free of the body.
+void paintLock(Rasteriser& r, float w, float h, const Color4F& ink, const Color4F& hole, bool open) {
+  const float side = std::min(w, h);
+  const float cx = w / 2, bodyBottom = h / 2 - side * 0.28f, bodyTop = h / 2 + side * 0.04f;
+  const float bodyHalf = side * 0.24f, shackleHalf = side * 0.15f, stroke = std::max(1.0f, side * 0.06f);
+  const float lift = open ? side * 0.1f : 0.0f;
+  const float shackleTop = bodyTop + side * 0.2f + lift;
+  std::vector<Vec2> arc;
+  for (int i = 0; i <= 12; ++i) {
+    const float a = 3.1415926f * static_cast<float>(i) / 12;
+    arc.push_back(Vec2(cx + shackleHalf * std::cos(a), shackleTop - shackleHalf + shackleHalf * std::sin(a)));
+  }
+  r.drawSegment(AffineTransform::IDENTITY, Vec2(cx + shackleHalf, bodyTop), arc.front(), stroke, ink);
+  for (size_t i = 1; i < arc.size(); ++i) r.drawSegment(AffineTransform::IDENTITY, arc[i - 1], arc[i], stroke, ink);
+  r.drawSegment(AffineTransform::IDENTITY, arc.back(), Vec2(cx - shackleHalf, bodyTop + lift), stroke, ink);
+  r.drawPolygon(AffineTransform::IDENTITY,
+                roundedRect(cx - bodyHalf, bodyBottom, 2 * bodyHalf, bodyTop - bodyBottom, side * 0.05f), ink, 0, ink);
+  const float holeY = (bodyBottom + bodyTop) / 2;
+  r.drawPolygon(AffineTransform::IDENTITY, ellipse(cx, holeY + side * 0.03f, side * 0.05f, side * 0.05f), hole, 0, hole);
+  r.drawSegment(AffineTransform::IDENTITY, Vec2(cx, holeY + side * 0.03f), Vec2(cx, holeY - side * 0.07f),
+                side * 0.025f, hole);
+}
+
 }  // namespace
 
 Image* paintPlaceholder(const PictureSpec& spec) {
@@ -136,8 +161,9 @@ Image* paintPlaceholder(const PictureSpec& spec) {
                     fill, borderWidth, border);
       break;
   }
-  if (!spec.text.empty())
-    text(r, spec.text, w / 2, h / 2, std::min(w, h) * 0.5f, w * 0.8f, true, border);
+  if (spec.lockMark != PictureSpec::Lock::NONE) paintLock(r, w, h, border, fill, spec.lockMark == PictureSpec::Lock::OPEN);
+  else if (!spec.text.empty())
+    text(r, spec.text, w / 2, h * spec.markAt, std::min(w, h) * 0.5f, w * 0.8f, true, border);
   return r.toImage();
 }
 

@@ -1044,28 +1044,38 @@ Rasteriser::~Rasteriser() {
 
 void Rasteriser::drawNode(Node* node) { visitWhereItSits(node, *this); }
 
+namespace {
+
+// A canvas pixel in straight colour, each channel rounded; opaque is
+// straight already and nothing drawn stays all zero.
+void straighten(uint32_t c, uint8_t* o) {
+  const uint32_t a = alphaOf(c);
+  if (a == 255 || a == 0) {
+    std::memcpy(o, &c, 4);
+    return;
+  }
+  // (c 255 + a / 2) / a, by a's reciprocal: exact for every byte c and a.
+  const uint64_t byA = reciprocals()[a];
+  for (int k = 0; k < 3; ++k)
+    o[k] = static_cast<uint8_t>(std::min<uint64_t>(255, ((((c >> (8 * k)) & 0xffu) * 255 + a / 2) * byA) >> 32));
+  o[3] = static_cast<uint8_t>(a);
+}
+
+}  // namespace
+
+Color4B Rasteriser::pixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  uint8_t o[4];
+  straighten(rgba_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)], o);
+  return Color4B(o[0], o[1], o[2], o[3]);
+}
+
 Image* Rasteriser::toImage() const {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   std::vector<uint8_t> pixels(count * 4);
   uint8_t* out = pixels.data();
   const uint32_t* in = rgba_.data();
-  // Straight colour, each channel rounded; opaque is straight already and
-  // nothing drawn stays all zero.
-  auto one = [&](size_t i) {
-    const uint32_t c = in[i];
-    const uint32_t a = alphaOf(c);
-    uint8_t* o = out + i * 4;
-    if (a == 255 || a == 0) {
-      std::memcpy(o, &c, 4);
-      return;
-    }
-    // (c 255 + a / 2) / a, by a's reciprocal: exact for every byte c and a.
-    const uint64_t byA = reciprocals()[a];
-    for (int k = 0; k < 3; ++k)
-      o[k] = static_cast<uint8_t>(
-          std::min<uint64_t>(255, ((((c >> (8 * k)) & 0xffu) * 255 + a / 2) * byA) >> 32));
-    o[3] = static_cast<uint8_t>(a);
-  };
+  auto one = [&](size_t i) { straighten(in[i], out + i * 4); };
   size_t i = 0;
 #if defined(__SSE2__)
   // Four opaque pixels at a time are copied as they are.
@@ -1331,6 +1341,7 @@ void Rasteriser::drawSegment(const AffineTransform& t, const Vec2& from, const V
 void Rasteriser::drawText(const AffineTransform& t, const TextBlock& block, const Color4F& color,
                           float outlineWidth, const Color4F& outline) {
   paintText(canvasOf(t), block, color, outlineWidth, outline, [&](Image* glyphs, const Rect& box, const Color4F& c) {
+    if (textWatcher_) textWatcher_(block, t, *glyphs, box, c);
     drawPicture(t, *glyphs, Rect(0, 0, glyphs->getWidth(), glyphs->getHeight()), box, c, false, false, nullptr);
     glyphs->release();
   });

@@ -49,6 +49,18 @@ class Rasteriser : public Renderer {
   void drawNode(Node* node);
   // The canvas as an image (one reference, the caller's).
   Image* toImage() const;
+  // One canvas pixel in straight colour, x from the left, y from the top.
+  Color4B pixelAt(int x, int y) const;
+
+  // Shown each glyph picture of a text call (an outline's before its
+  // letters) just before it is drawn, while the canvas holds what lies
+  // under it: the block, the call's transform, the picture (white, coverage
+  // as alpha), its box in the label's space and its colour.
+  using TextWatcher = std::function<void(const TextBlock& block, const AffineTransform& t, const Image& glyphs,
+                                         const Rect& box, const Color4F& color)>;
+  void watchText(TextWatcher watcher) { textWatcher_ = std::move(watcher); }
+  // Label space to canvas pixels (y down) for a call's transform.
+  AffineTransform toCanvasPixels(const AffineTransform& t) const { return canvasOf(t); }
 
   void fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) override;
   void fillGradient(const AffineTransform& t, const Rect& rect, const Color4F& from, const Color4F& to,
@@ -115,6 +127,7 @@ class Rasteriser : public Renderer {
   std::vector<Mask> masks_;                 // clips in force, each already combined
   std::vector<StencilBuild> stencils_;      // being drawn
   std::vector<char> maskKinds_;             // 'c' clip or 's' stencil, for pops
+  TextWatcher textWatcher_;
 };
 
 // What a node tree draws, taken down on the main thread so that the picture

@@ -27,6 +27,20 @@ Label* text(const std::string& s, float x, float y, float size = 20) {
   return label;
 }
 
+Label* inked(const std::string& s, float x, float y, const Color4B& colour, float size = 20) {
+  Label* label = text(s, x, y, size);
+  label->setTextColor(colour);
+  return label;
+}
+
+// A layer of one colour at the origin of its parent, or where given.
+LayerColor* ground(Layer* parent, const Color4B& colour, float width, float height, const Vec2& at = Vec2(0, 0)) {
+  LayerColor* layer = LayerColor::create(colour, width, height);
+  layer->setPosition(at);
+  parent->addChild(layer);
+  return layer;
+}
+
 struct Case {
   const char* name;
   std::function<void(Layer*)> build;
@@ -90,6 +104,36 @@ TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
          hidden->setVisible(false);
          l->addChild(hidden);
        }, {}},
+      {"dark text on a dark layer, light text on it, and dark text on a light one", [](Layer* l) {
+         LayerColor* green = ground(l, Color4B(20, 70, 30, 255), 300, 200);
+         green->addChild(inked("Unreadable", 150, 150, Color4B(0, 0, 0, 255)));
+         green->addChild(text("Readable", 150, 50));
+         ground(l, Color4B(230, 230, 210, 255), 300, 200, Vec2(500, 0))
+             ->addChild(inked("Ink", 150, 100, Color4B(0, 0, 0, 255)));
+       }, {"label \"Unreadable\" has too little contrast with what lies behind it"}},
+      {"red on maroon, white on amber, and a node colour that dims white text", [](Layer* l) {
+         ground(l, Color4B(89, 53, 64, 255), 960, 100)->addChild(inked("Cheat", 100, 50, Color4B(255, 0, 0, 255)));
+         ground(l, Color4B(224, 160, 32, 255), 300, 56, Vec2(330, 300))->addChild(text("Header", 150, 28));
+         Label* tinted = text("Tinted", 600, 500);
+         tinted->setColor(Color3B(90, 90, 90));
+         l->addChild(tinted);
+       }, {"label \"Cheat\" has too little contrast with what lies behind it",
+           "label \"Header\" has too little contrast with what lies behind it",
+           "label \"Tinted\" has too little contrast with what lies behind it"}},
+      {"faded text, and text under a dimming overlay drawn after it", [](Layer* l) {
+         Label* faded = text("Faded", 100, 500);
+         faded->setOpacity(60);
+         l->addChild(faded);
+         l->addChild(text("Dimmed", 100, 300));
+         l->addChild(LayerColor::create(Color4B(0, 0, 0, 150), 960, 640));
+       }, {"label \"Faded\" has too little contrast with what lies behind it"}},
+      {"an outline gives dark text the light edge it needs", [](Layer* l) {
+         LayerColor* night = ground(l, Color4B(10, 10, 40, 255), 960, 640);
+         Label* outlined = inked("Outlined", 100, 500, Color4B(0, 0, 0, 255), 30);
+         outlined->enableOutline(Color4B(255, 255, 255, 255), 3);
+         night->addChild(outlined);
+         night->addChild(inked("Bare", 100, 300, Color4B(0, 0, 0, 255), 30));
+       }, {"label \"Bare\" has too little contrast with what lies behind it"}},
       {"rows a scrolling list holds beyond its edge", [](Layer* l) {
          ScrollView* list = ScrollView::create();
          list->setContentSize(Size(300, 100));

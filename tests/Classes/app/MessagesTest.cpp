@@ -328,6 +328,13 @@ TEST_F(MessagesTest, Pictures) {
   hub->OnLoggedOut(2, 0, false);
   engine->advanceMs(400);
   EXPECT_TRUE(testsupport::matchesSnapshot("app_logout_reason_over_choice"));
+  // The notice has no button: a touch on its box keeps it, one beside the
+  // box closes it.
+  ASSERT_NE(notice(), nullptr);
+  engine->tap({480, 320});
+  ASSERT_NE(notice(), nullptr);
+  engine->tap({40, 40});
+  EXPECT_EQ(notice(), nullptr);
 }
 
 }  // namespace

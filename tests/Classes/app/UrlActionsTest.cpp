@@ -225,6 +225,10 @@ TEST_F(UrlActionsTest, ACouponLinkRunsAfterSignInAndARefusalIsShown) {
   ScreenHelpers::removeMessageDialog();
   engine->advanceMs(1000);
   EXPECT_TRUE(testsupport::matchesSnapshot("lobby_coupon_link_refused"));
+  // The refusal has no button: the back key closes it, as a touch beside
+  // its box would.
+  engine->backKey();
+  EXPECT_EQ(engine->findLabel("This code has been used already."), nullptr);
 }
 
 }  // namespace
