@@ -13,8 +13,17 @@
 // callgrind runs without the benchmark's timing loop). --tricks=bots:N (or
 // engine:N) plays N seeded games and prints how many tricks a game takes:
 // the average, the spread (standard deviation), the least and the most.
+//
+// --memory[=N] plays N games (3,000 unless given) with the engine choosing
+// every card and again with the bots' script, each run in a child process of
+// its own, and prints at game 0 and after each third of them: the resident
+// size, the C heap in use, the script engine's heap (which also holds the
+// compiled traces' records), the traces kept and their machine code. Long
+// play must stay flat once the script's hot paths are compiled.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <lua.hpp>
 
@@ -28,6 +37,7 @@
 
 #include "Classes/game/Generator.h"
 #include "bench/support/BenchHome.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/BenchRatio.h"
 #include "GameLib/services/scripting/LuaConvert.h"
 #include "GameLib/services/scripting/LuaHelper.h"
@@ -303,6 +313,84 @@ int profile(const char* spec, bool countTricks) {
   return 0;
 }
 
+// The traces the script engine's compiler keeps, and the bytes of their
+// machine code, read through its own jit.util module from here (a loop in a
+// script would be compiled itself).
+int compiledTraces(lua_State* L, size_t* machineCode) {
+  *machineCode = 0;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "require");
+  lua_pushstring(L, "jit.util");
+  if (lua_pcall(L, 1, 1, 0) != 0 || !lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return -1;
+  }
+  const int util = lua_gettop(L);
+  int traces = 0;
+  // Trace numbers are reused from the lowest free one; flushed ones leave gaps.
+  for (int n = 1; n <= 4096; ++n) {
+    lua_getfield(L, util, "tracemc");
+    lua_pushinteger(L, n);
+    if (lua_pcall(L, 1, 1, 0) == 0 && lua_isstring(L, -1)) {
+      ++traces;
+      *machineCode += lua_objlen(L, -1);
+    }
+    lua_settop(L, util);
+  }
+  lua_settop(L, top);
+  return traces;
+}
+
+void printMemory(const char* run, int games, lua_State* L) {
+  size_t machineCode = 0;
+  const int traces = compiledTraces(L, &machineCode);
+  std::printf("%-15s game %5d: resident %6.2f MiB, C heap %7.1f kB, script heap %7.1f kB, %4d traces, %6.1f kB machine code\n",
+              run, games, benchsupport::ResidentMiB(), static_cast<double>(benchsupport::HeapInUse()) / 1024.0,
+              lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0, traces,
+              static_cast<double>(machineCode) / 1024.0);
+  std::fflush(stdout);
+}
+
+int memoryRun(const char* spec) {
+  const bool bots = std::strncmp(spec, "bots:", 5) == 0;
+  const char* count = std::strchr(spec, ':');
+  const int games = count ? std::atoi(count + 1) : 0;
+  if (games <= 0 || !setUp()) return 2;
+  lua_State* L = plat::ScriptEngine::getInstance()->getLuaState();
+  const char* run = bots ? "bots' script" : "engine's choice";
+  BenchHub hub(bots);
+  printMemory(run, 0, L);
+  for (int i = 1; i <= games; ++i) {
+    playOneGame(hub, static_cast<uint32_t>(i));
+    if (i % std::max(1, games / 3) == 0 || i == games) printMemory(run, i, L);
+  }
+  return 0;
+}
+
+// Each run in a new process of this program: neither starts from the
+// other's heap.
+int memory(const char* count) {
+  const int games = *count ? std::atoi(count) : 3000;
+  if (games <= 0) {
+    std::fprintf(stderr, "usage: --memory[=GAMES]\n");
+    return 2;
+  }
+  int rc = 0;
+  for (const char* run : {"engine", "bots"}) {
+    std::fflush(stdout);
+    const std::string arg = std::string("--memory-run=") + run + ":" + std::to_string(games);
+    const pid_t child = fork();
+    if (child == 0) {
+      execl("/proc/self/exe", "offline_bench", arg.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      rc = 1;
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,12 +398,20 @@ int main(int argc, char** argv) {
   g_home = &home;
   int rc = 0;
   bool profiled = false;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--memory-run=", 13) == 0) {
+      rc = memoryRun(argv[i] + 13);
+      profiled = true;
+    } else if (std::strncmp(argv[i], "--memory", 8) == 0 && (argv[i][8] == '\0' || argv[i][8] == '=')) {
+      rc = memory(argv[i][8] == '=' ? argv[i] + 9 : "");
+      profiled = true;
+    }
     for (const char* mode : {"--profile=", "--tricks="})
       if (std::strncmp(argv[i], mode, std::strlen(mode)) == 0) {
         rc = profile(argv[i] + std::strlen(mode), mode[2] == 't');
         profiled = true;
       }
+  }
   if (!profiled) {
     rc = benchsupport::RunAndReport(
         argc, argv, benchsupport::Clock::kCpu,

@@ -8,7 +8,6 @@
 // subcode ENOBUFS, once its unsent acknowledgements pass the cap). Run by
 // hand, also under heaptrack:
 //   push_soak [pushes]      (default 2,000,000)
-#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/BenchMemory.h"
 #include "GameLib/talk/base/thread.h"
 #include "GameLib/tasks/TurnMessages.h"
 #include "GameLib/xmpp/XmppPump.h"
@@ -37,16 +37,8 @@ std::string Push(long n) {
          "<timeout>15000</timeout></query></iq>";
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
-
-double ResidentMiB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
+using benchsupport::HeapInUse;
+using benchsupport::ResidentMiB;
 
 // Logs the client in, then pushes and never reads again; holds the
 // connection until told to stop.

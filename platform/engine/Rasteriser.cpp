@@ -1,6 +1,7 @@
 #include "platform/engine/Rasteriser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,10 @@ const float* unitOfByte() {
   } table;
   return table.v;
 }
+
+// Off only while tests draw the same scene a pixel at a time to compare.
+std::atomic<bool> g_fourPixelPaths{true};
+inline bool fourPixelPaths() { return g_fourPixelPaths.load(std::memory_order_relaxed); }
 
 // 2^32 / a rounded up, for a from 1 to 255: (n * that) >> 32 is n / a for
 // every n below 2^16.
@@ -304,7 +309,7 @@ void overRun(const uint32_t* colours, uint32_t* canvas, int n) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
-  for (; i + 4 <= n; i += 4) {
+  for (const int fours = fourPixelPaths() ? n : 0; i + 4 <= fours; i += 4) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
     const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphas), alphas));
     if (opaque == 0xffff) {
@@ -479,7 +484,8 @@ void mixRun(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint32_t* o
   int i = 0;
 #if defined(__SSE2__)
   const __m128i weight = _mm_set1_epi32(static_cast<int>(w));
-  for (; i + 4 <= n; i += 4) storeFour(out + i, mixFour(loadFour(top + i), loadFour(bottom + i), weight));
+  for (const int fours = fourPixelPaths() ? n : 0; i + 4 <= fours; i += 4)
+    storeFour(out + i, mixFour(loadFour(top + i), loadFour(bottom + i), weight));
 #endif
   const auto* a = reinterpret_cast<const uint8_t*>(top);
   const auto* b = reinterpret_cast<const uint8_t*>(bottom);
@@ -640,7 +646,7 @@ class PictureShade {
     int i = first;
 #if defined(__SSE2__)
     const __m128i w1 = _mm_set1_epi32(static_cast<int>(t1.w)), w2 = _mm_set1_epi32(static_cast<int>(t2.w));
-    for (; i + 4 <= last + 1; i += 4) {
+    for (const int fours = fourPixelPaths() ? last + 1 : 0; i + 4 <= fours; i += 4) {
       storeFour(out + i, meanFour(mixFour(loadFour(t1Left + i), loadFour(b1Left + i), w1),
                                   mixFour(loadFour(t1Right + i), loadFour(b1Right + i), w1),
                                   mixFour(loadFour(t2Left + i), loadFour(b2Left + i), w2),
@@ -676,13 +682,14 @@ class PictureShade {
     const int64_t du = fixedOf(ax_), dv = fixedOf(ay_);
     int i = first;
 #if defined(__SSE2__)
-    i = laneRow(u, v, du, dv, first, last, out);
+    const int fours = fourPixelPaths() ? last + 1 : 0;
+    if (fours > 0) i = laneRow(u, v, du, dv, first, last, out);
     u += (i - first) * du;
     v += (i - first) * dv;
 #endif
     if (!shrunk_) {
 #if defined(__SSE2__)
-      for (; i + 4 <= last + 1; i += 4, u += 4 * du, v += 4 * dv) {
+      for (; i + 4 <= fours; i += 4, u += 4 * du, v += 4 * dv) {
         storeFour(out + i, fetchFour(u, v, du, dv));
         tintFour(out + i);
       }
@@ -694,7 +701,7 @@ class PictureShade {
     const int64_t su = fixedOf(0.25 * ax_), sv = fixedOf(0.25 * ay_);
     const int64_t tu = fixedOf(0.25 * bx_), tv = fixedOf(0.25 * by_);
 #if defined(__SSE2__)
-    for (; i + 4 <= last + 1; i += 4, u += 4 * du, v += 4 * dv) {
+    for (; i + 4 <= fours; i += 4, u += 4 * du, v += 4 * dv) {
       // Each of the four samples of four pixels side by side.
       storeFour(out + i, meanFour(fetchFour(u - su - tu, v - sv - tv, du, dv),
                                   fetchFour(u + su - tu, v + sv - tv, du, dv),
@@ -856,7 +863,7 @@ class PictureShade {
     // Columns [i, end) one by one (four at a time where they can).
     auto each = [&](int i, int end) {
 #if defined(__SSE2__)
-      for (; i + 4 <= end; i += 4) {
+      for (const int fours = fourPixelPaths() ? end : 0; i + 4 <= fours; i += 4) {
         alignas(16) uint32_t a[4], b[4], w[4];
         for (int k = 0; k < 4; ++k) {
           const Tap8& t = taps[i + k];
@@ -1042,6 +1049,13 @@ Rasteriser::~Rasteriser() {
   if (rgba_.capacity() > spare.capacity()) spare.swap(rgba_);
 }
 
+void Rasteriser::setFourPixelPaths(bool on) { g_fourPixelPaths.store(on, std::memory_order_relaxed); }
+
+// (c 255 + a / 2) / a, by a's reciprocal: exact for every byte c and a.
+uint8_t Rasteriser::straightChannel(uint32_t c, uint32_t a) {
+  return static_cast<uint8_t>(std::min<uint64_t>(255, ((c * 255 + a / 2) * reciprocals()[a]) >> 32));
+}
+
 void Rasteriser::drawNode(Node* node) { visitWhereItSits(node, *this); }
 
 namespace {
@@ -1054,10 +1068,7 @@ void straighten(uint32_t c, uint8_t* o) {
     std::memcpy(o, &c, 4);
     return;
   }
-  // (c 255 + a / 2) / a, by a's reciprocal: exact for every byte c and a.
-  const uint64_t byA = reciprocals()[a];
-  for (int k = 0; k < 3; ++k)
-    o[k] = static_cast<uint8_t>(std::min<uint64_t>(255, ((((c >> (8 * k)) & 0xffu) * 255 + a / 2) * byA) >> 32));
+  for (int k = 0; k < 3; ++k) o[k] = Rasteriser::straightChannel((c >> (8 * k)) & 0xffu, a);
   o[3] = static_cast<uint8_t>(a);
 }
 
@@ -1080,7 +1091,7 @@ Image* Rasteriser::toImage() const {
 #if defined(__SSE2__)
   // Four opaque pixels at a time are copied as they are.
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
-  for (; i + 4 <= count; i += 4) {
+  for (const size_t fours = fourPixelPaths() ? count : 0; i + 4 <= fours; i += 4) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphas), alphas)) == 0xffff) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), four);

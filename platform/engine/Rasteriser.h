@@ -62,6 +62,13 @@ class Rasteriser : public Renderer {
   // Label space to canvas pixels (y down) for a call's transform.
   AffineTransform toCanvasPixels(const AffineTransform& t) const { return canvasOf(t); }
 
+  // For tests: while off, every canvas is drawn and read a pixel at a time
+  // by the plain sums, which the four-pixel paths must match byte for byte.
+  static void setFourPixelPaths(bool on);
+  // A premultiplied channel c (0 to 255) of alpha a (1 to 255) as straight
+  // colour: c 255 / a rounded, at most 255.
+  static uint8_t straightChannel(uint32_t c, uint32_t a);
+
   void fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) override;
   void fillGradient(const AffineTransform& t, const Rect& rect, const Color4F& from, const Color4F& to,
                     const Vec2& direction) override;

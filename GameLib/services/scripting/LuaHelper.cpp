@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cstdarg>
+#include <iterator>
 #include <utility>
 
 #include "GameLib/services/foundation/Log.h"
@@ -37,6 +38,31 @@ std::string popErrorText(lua_State* L) {
   lua_pop(L, 1);
   return message;
 }
+
+// The script engine's compiler keeps a trace for every path that got hot, and
+// branchy code such as a bot's choice grows side traces (one per exit taken
+// often enough) for thousands of games, each with its records and machine
+// code, until the default ceiling of a thousand traces flushes them all. Few
+// side traces per trace keep what a script's hot paths need small and soon
+// complete; the ceilings bound what any script can keep: one that needs more
+// is flushed and compiled again, which costs time, not memory.
+constexpr const char* kTraceLimits[] = {"maxside=20", "maxtrace=600", "maxmcode=256"};
+
+void boundCompiledTraces(lua_State* L) {
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "jit");
+  if (lua_istable(L, -1)) lua_getfield(L, -1, "opt");
+  if (lua_istable(L, -1)) lua_getfield(L, -1, "start");
+  if (!lua_isfunction(L, -1)) {
+    Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "the script engine has no compiler options");
+    lua_settop(L, top);
+    return;
+  }
+  for (const char* limit : kTraceLimits) lua_pushstring(L, limit);
+  if (lua_pcall(L, static_cast<int>(std::size(kTraceLimits)), 0, 0) != 0)
+    Log::getInstance()->writeLog(Log::LOG_ERROR, kTag, "compiler limits refused: %s", popErrorText(L).c_str());
+  lua_settop(L, top);
+}
 }  // namespace
 
 LuaHelper::LuaHelper() { luaHelper = this; }
@@ -50,7 +76,10 @@ LuaHelper::~LuaHelper() {
 }
 
 lua_State* LuaHelper::state() {
-  if (!engine) engine = plat::ScriptEngine::getInstance();
+  if (!engine) {
+    engine = plat::ScriptEngine::getInstance();
+    boundCompiledTraces(engine->getLuaState());
+  }
   luaState = engine->getLuaState();
   return luaState;
 }
