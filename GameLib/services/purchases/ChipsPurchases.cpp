@@ -12,7 +12,7 @@ namespace zorva {
 // The store front's listener on the controller's behalf: the controller is
 // the listener of the session's purchases, and its operations bring each
 // result back to this service.
-class ChipsPurchases::StoreListener : public InAppPurchaseListener {
+class ChipsPurchases::StoreListener final : public InAppPurchaseListener {
  public:
   explicit StoreListener(ChipsPurchases& owner) : owner_(owner) {}
   void OnGetProductsSuccess(std::vector<ProductInfoStruct> products) override {
