@@ -10,6 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/AssetManifest.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Ref.h"
+
 namespace plat {
 
 FileUtils* FileUtils::getInstance() {
@@ -87,12 +91,25 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 bool FileUtils::readFile(const std::string& path, std::string* contents) const {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return readPackedPicture(path, contents);
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) return false;
   *contents = ss.str();
   return true;
+}
+
+// The app package's pictures are no loose files here: the manifest paints
+// them, and their bytes are that painting as a PNG, as the package would
+// hold it.
+bool FileUtils::readPackedPicture(const std::string& name, std::string* contents) {
+  if (name.empty() || name[0] == '/') return false;
+  const PictureSpec* spec = AssetManifest::getInstance()->picture(name);
+  if (!spec) return false;
+  RefPtr<Image> image(paintPlaceholder(*spec));
+  if (!image) return false;
+  image->release();  // the RefPtr holds the only reference
+  return image->encodePng(contents);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& path) const {

@@ -32,7 +32,8 @@ class FileUtils {
 
   bool isFileExist(const std::string& path) const;
   bool isDirectoryExist(const std::string& path) const;
-  // Whole file as bytes; false when it cannot be read.
+  // Whole file as bytes; false when it cannot be read. A relative name of a
+  // picture the app package holds reads as that picture's PNG.
   bool readFile(const std::string& path, std::string* contents) const;
   std::string getStringFromFile(const std::string& path) const;
   // Writes through a temporary file in the same folder and renames it over the
@@ -74,6 +75,7 @@ class FileUtils {
   std::string writablePath_;
   std::vector<std::string> searchPaths_;
   void noteWriteFailure(const std::string& path, int error) const;
+  static bool readPackedPicture(const std::string& name, std::string* contents);
   mutable std::optional<WriteFailure> firstWriteFailure_;
 };
 

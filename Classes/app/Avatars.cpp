@@ -80,9 +80,10 @@ plat::Sprite* defaultAvatarSprite() {
 
 bool isPlainName(const std::string& name) { return zorva::JoinSplittedFile::isPlainFileName(name); }
 
-// The node of a player id, or the whole id when it is no address.
+// The node of a player id, or the whole id when it is no address or has no
+// node: the seats name a player whose picture arrived by that node alone.
 std::string avatarNode(const buzz::Jid& jid, const std::string& id) {
-  return jid.IsValid() ? jid.node() : id;
+  return jid.IsValid() && !jid.node().empty() ? jid.node() : id;
 }
 
 std::string writable() { return plat::FileUtils::getInstance()->getWritablePath(); }
@@ -219,7 +220,7 @@ void Avatars::askCard(const std::string& playerId) {
   auto card = std::make_unique<VCardInfoStrt>();
   card->socialId = avatarNode(jid, playerId);
   card->picturePath = writable() + tablePrefix();
-  card->domain = jid.IsValid() ? jid.domain() : std::string();
+  card->domain = card->socialId == playerId ? std::string() : jid.domain();
   VCardInfoStrt* sent = card.get();
   pendingCards.push_back(std::move(card));
   CJabber::getInstance()->GetVcardInfo(sent);
@@ -294,6 +295,8 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
         mine->SetFriendName(card->nickname);
     }
     hub_.refreshMineAvatar();
+    // An open table redraws the own seat too: it was built before the picture came.
+    hub_.vCardReceived(userId);
     return;
   }
   CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;

@@ -421,12 +421,6 @@ void MainView::resultScene(const ResultScreenInfo& info) {
   if (!result) return;
   if (GamePlayLayer* layer = GameScene::runningTableLayer()) {
     layer->addChild(result, kResultLayerZ);
-    // The game is over: the cards left in the hand and the Sort button
-    // would show through the result's translucent background under its
-    // text. The next deal draws the hand anew.
-    for (CardSprite* card : layer->getVectorOfCardSprite())
-      if (card) card->setVisible(false);
-    if (plat::Node* sort = layer->getChildByTag(GamePlayLayer::kSortButtonTag)) sort->setVisible(false);
     logDebug("RESUlT SCENE...2");
   }
 }

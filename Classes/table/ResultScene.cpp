@@ -39,8 +39,6 @@ constexpr float kNameLength = 16.0f;
 // stand-up toggle stands below the lower one).
 constexpr float kColumnMargin = 0.02f;
 constexpr float kColumnFloor = 0.13f;
-// Between the local player's tile and the stack of name, chips and note.
-constexpr float kUnderTileGap = 0.02f;
 
 plat::Label* label(const std::string& text, float size) {
   return plat::Label::createWithTTF(text, ResultScene::kFont, size);
@@ -295,16 +293,6 @@ void ResultScene::createLeftViewOfMyPlayer() {
                       strip->getPositionY() + strip->getContentSize().height + 0.03f * height);
     note->setColor(loser ? kRed : kGreen);
     background_->addChild(note);
-  }
-  // The name, chips and note stand right under the tile, in that order
-  // upwards, so the player's name is read with the picture: moved up
-  // together (never below their own place), nothing else changes.
-  const float stackTop = note ? note->getBoundingBox().getMaxY() : strip->getBoundingBox().getMaxY();
-  const float lift = tile->getBoundingBox().getMinY() - kUnderTileGap * height - stackTop;
-  if (lift > 0) {
-    for (plat::Node* part : {static_cast<plat::Node*>(nameLabel), static_cast<plat::Node*>(strip),
-                             static_cast<plat::Node*>(note)})
-      if (part) part->setPositionY(part->getPositionY() + lift);
   }
 }
 

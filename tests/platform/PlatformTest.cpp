@@ -11,6 +11,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Image.h"
 #include "platform/jni/Java.h"
 #include "tests/support/TestHome.h"
 
@@ -59,6 +60,24 @@ TEST(FileUtilsTest, SearchPathsFindTheFirstFolderHoldingTheFile) {
   EXPECT_EQ(fu->fullPathForFilename("missing.txt"), "");
   EXPECT_EQ(fu->getStringFromFile(fu->fullPathForFilename("y.txt")), "one");
   EXPECT_EQ(fu->fullPathForFilename(home.path() + "two/x.txt"), home.path() + "two/x.txt");
+}
+
+// A picture of the app's package is no loose file here, yet its bytes are
+// there to read (a guest publishes a built-in avatar that way): the PNG of
+// its drawing. Other names still fail.
+TEST(FileUtilsTest, APictureOfTheAppPackageReadsAsItsPng) {
+  TestHome home;
+  auto* fu = FileUtils::getInstance();
+  std::string bytes;
+  ASSERT_TRUE(fu->readFile("guest_avatar_4.png", &bytes));
+  RefPtr<Image> image(new Image());
+  image->release();
+  ASSERT_TRUE(image->initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(image->getWidth(), 128);
+  EXPECT_EQ(image->getHeight(), 128);
+  EXPECT_EQ(fu->fullPathForFilename("guest_avatar_4.png"), "") << "still no file to find";
+  for (const std::string& name : {std::string("no_such_picture.png"), home.path() + "guest_avatar_4.png", std::string()})
+    EXPECT_FALSE(fu->readFile(name, &bytes)) << name;
 }
 
 TEST(FileUtilsTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

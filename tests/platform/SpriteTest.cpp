@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,25 @@ TEST(SpriteTest, ListedPicturesLoadWithTheirSizeUnlistedOnesFail) {
   EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("tvka_popup.png"), popup->getTexture());
   EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
   EXPECT_EQ(MenuItemImage::create("no_such_picture.png", "tvka_popup.png"), nullptr);
+}
+
+// The ten avatars the offline engine hands its bots all load, each with its
+// own number and colour, so no two seats look alike.
+TEST(SpriteTest, TheTenAvatarsLoadEachWithItsOwnMark) {
+  TestHome home;
+  std::vector<std::pair<std::string, std::string>> looks;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = "guest_avatar_" + std::to_string(n) + ".png";
+    SCOPED_TRACE(name);
+    EXPECT_NE(Sprite::create(name), nullptr);
+    const PictureSpec* spec = AssetManifest::getInstance()->picture(name);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->text, std::to_string(n));
+    const Color4B c = spec->colour;
+    const std::string colour = std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    for (const auto& [other, otherColour] : looks) EXPECT_NE(colour, otherColour) << "the colour of " << other;
+    looks.emplace_back(name, colour);
+  }
 }
 
 TEST(SpriteTest, SheetsBringTheirFramesAndCardsFollowTheRule) {

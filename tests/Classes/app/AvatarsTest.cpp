@@ -4,20 +4,25 @@
 // network's picture address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/game/Game.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/SpriteProperty.h"
 #include "GameLib/services/web/WebManager.h"
 #include "GameLib/talk/base/base64.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "GameLib/xmpp/Jid.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
@@ -53,6 +58,31 @@ class AvatarsTest : public apptest::HubPeersFixture {
   }
   void writePicture(const std::string& name, const plat::Color4B& colour) {
     testsupport::writeWholeFile(home->path() + name, apptest::pngBytes(4, 4, colour));
+  }
+  // Signed in as a guest, with a server that answers every card request
+  // with Sam's card and picture; Sam is a known friend.
+  void signInWithSamsCard(const std::string& picture) {
+    std::string base64;
+    talk_base::Base64::EncodeFromArray(picture.data(), picture.size(), &base64);
+    startServer("{\"answers\":{\"zorva:game:vcards\":{\"result\":\"<NICKNAME>Sam</NICKNAME><vcard>" + base64 +
+                "</vcard>\"}}}");
+    launchToLobby();
+    signInAsGuest();
+    CFriend* sam = new CFriend("", "sam", "sam@guest.tivoka.test", "online");
+    g_mainApp->GetFriendStore()->AddFriend(sam);
+  }
+  // Whether the seat of the player shows the picture of these PNG bytes.
+  static bool seatShows(GamePlayLayer* layer, const std::string& playerId, const std::string& png) {
+    SpriteProperty* seat = layer ? layer->getSpriteInfoOfPlayer(playerId) : nullptr;
+    const plat::Texture2D* texture = seat && seat->getAvatar() ? seat->getAvatar()->getTexture() : nullptr;
+    if (!texture || texture->getSpec()) return false;
+    plat::RefPtr<plat::Image> expected(new plat::Image());
+    expected->release();
+    if (!expected->initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size())) return false;
+    const plat::Image& shown = texture->getImage();
+    const size_t bytes = static_cast<size_t>(expected->getWidth()) * expected->getHeight() * 4;
+    return shown.getWidth() == expected->getWidth() && shown.getHeight() == expected->getHeight() &&
+           std::equal(expected->getData(), expected->getData() + bytes, shown.getData());
   }
   // The signed-in social user's own record, as sign-in makes it.
   void socialOwnRecord() {
@@ -250,14 +280,7 @@ TEST_F(AvatarsTest, ARefusedDownloadLetsGoOfTheSprite) {
 // the table model hears of it, and the next sprite reads the file.
 TEST_F(AvatarsTest, TheCardRequestWritesThePictureFile) {
   const std::string picture = apptest::pngBytes(6, 6, kRed);
-  std::string base64;
-  talk_base::Base64::EncodeFromArray(picture.data(), picture.size(), &base64);
-  startServer("{\"answers\":{\"zorva:game:vcards\":{\"result\":\"<NICKNAME>Sam</NICKNAME><vcard>" + base64 +
-              "</vcard>\"}}}");
-  launchToLobby();
-  signInAsGuest();
-  CFriend* sam = new CFriend("", "sam", "sam@guest.tivoka.test", "online");
-  g_mainApp->GetFriendStore()->AddFriend(sam);
+  signInWithSamsCard(picture);
   openTable(kTable);
 
   EXPECT_EQ(pictureOf(hub->getSpriteForId("sam@guest.tivoka.test")), "default");
@@ -278,6 +301,40 @@ TEST_F(AvatarsTest, TheCardRequestWritesThePictureFile) {
   EXPECT_EQ(pictureOf(hub->getSpriteForId("sam@guest.tivoka.test")), "red");
   ASSERT_TRUE(roundTrip());
   EXPECT_EQ(requests("zorva:game:vcards").size(), 1u);
+}
+
+// A seated player's card redraws his seat, which names him by his node.
+TEST_F(AvatarsTest, ACardArrivingAtTheTableRedrawsThatPlayersSeat) {
+  const std::string picture = apptest::pngBytes(6, 6, kRed);
+  signInWithSamsCard(picture);
+  GamePlayLayer* layer = showTableSeating(kTable, {"bot1@game.tivoka.test", "sam@guest.tivoka.test"});
+  ASSERT_NE(layer, nullptr);
+  EXPECT_FALSE(seatShows(layer, "sam@guest.tivoka.test", picture)) << "the default until the card comes";
+  EXPECT_TRUE(framesUntil([&] { return seatShows(layer, "sam@guest.tivoka.test", picture); }));
+}
+
+// The picture a guest chose is published with the card, and at a table the
+// own seat shows it once the card comes back: the avatars of the app's
+// package have their bytes too.
+TEST_F(AvatarsTest, TheGuestsChosenAvatarIsPublishedAndShownOnTheOwnSeat) {
+  std::string avatar;
+  ASSERT_TRUE(plat::FileUtils::getInstance()->readFile("guest_avatar_4.png", &avatar));
+  plat::UserDefault* store = plat::UserDefault::getInstance();
+  store->setStringForKey("GuestNickNameKey", "Mira");
+  store->setStringForKey("GuestAvatarImageKey", "guest_avatar_4.png");
+  startServer("{\"cards\": true}");
+  launchToLobby();
+  signInAsGuest();
+  ASSERT_TRUE(pumpUntil([&] { return !server->events("card").empty(); }));
+  const testsupport::ServerLogEvent stored = server->events("card").front();
+  EXPECT_EQ(stored.str("what"), "stored");
+  EXPECT_EQ(stored.doc()["picture_bytes"].GetInt(), static_cast<int>(avatar.size()));
+  ASSERT_TRUE(pumpUntil([&] { return hub->m_pendingCards.empty(); }));
+
+  const std::string me = buzz::Jid(myJid()).BareJid().Str();
+  GamePlayLayer* layer = showTableSeating(kTable, {me, "bot1@game.tivoka.test"});
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(framesUntil([&] { return seatShows(layer, me, avatar); }));
 }
 
 // A card answer that names a picture address: the own record takes it, and

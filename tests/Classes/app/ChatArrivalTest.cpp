@@ -70,24 +70,7 @@ class ChatArrivalTest : public apptest::HubPeersFixture {
     return label && badge->isVisible() ? label->getString() : "";
   }
   // The table scene with a table model whose seats hold the given players.
-  GamePlayLayer* showTable(const std::vector<std::string>& seated) {
-    TableInfo info;
-    info.tableId = kTable;
-    for (size_t i = 0; i < seated.size(); ++i) {
-      PlayerInfoStruct seat;
-      seat.playerId = seated[i];
-      seat.name = "Seat " + std::to_string(i);
-      seat.seatIndex = std::to_string(i);
-      seat.index = std::to_string(i + 1);
-      info.players.push_back(seat);
-    }
-    info.maxPlayers = static_cast<int>(seated.size());
-    hub->setGame(std::make_unique<Game>(*hub, info));
-    hub->showGameTable(hub->getGame());
-    engine->frame();
-    hub->removeMessageDialog();
-    return screen<GameScene>() ? screen<GameScene>()->getGamePlayLayer() : nullptr;
-  }
+  GamePlayLayer* showTable(const std::vector<std::string>& seated) { return showTableSeating(kTable, seated); }
   // The text of the chat bubble at the seat of `playerId`; empty without one.
   static std::string bubbleAt(GamePlayLayer* layer, const std::string& playerId) {
     SpriteProperty* seat = layer->getSpriteInfoOfPlayer(playerId);

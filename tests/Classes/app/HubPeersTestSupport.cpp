@@ -6,8 +6,11 @@
 #include <chrono>
 #include <thread>
 
+#include "Classes/game/Game.h"
 #include "Classes/lobby/ApplicationRatingManager.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/GameScene.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/MD5.h"
 #include "GameLib/services/web/OHttpClient.h"
@@ -150,6 +153,25 @@ void HubPeersFixture::launchToLobby() {
 }
 
 // ---------------------------------------------------------------- the game server
+
+GamePlayLayer* HubPeersFixture::showTableSeating(const std::string& tableId, const std::vector<std::string>& seated) {
+  TableInfo info;
+  info.tableId = tableId;
+  for (size_t i = 0; i < seated.size(); ++i) {
+    PlayerInfoStruct seat;
+    seat.playerId = seated[i];
+    seat.name = "Seat " + std::to_string(i);
+    seat.seatIndex = std::to_string(i);
+    seat.index = std::to_string(i + 1);
+    info.players.push_back(seat);
+  }
+  info.maxPlayers = static_cast<int>(seated.size());
+  hub->setGame(std::make_unique<Game>(*hub, info));
+  hub->showGameTable(hub->getGame());
+  engine->frame();
+  hub->removeMessageDialog();
+  return screen<GameScene>() ? screen<GameScene>()->getGamePlayLayer() : nullptr;
+}
 
 void HubPeersFixture::signInAsGuest() {
   plat::UserDefault* store = plat::UserDefault::getInstance();

@@ -15,6 +15,8 @@
 #include "tests/GameLib/services/WebTestSupport.h"
 #include "tests/support/GameServerHarness.h"
 
+class GamePlayLayer;
+
 namespace apptest {
 
 // PNG bytes of a picture in one colour.
@@ -43,6 +45,9 @@ class HubPeersFixture : public HubFixture {
 
   // Launches the hub and puts the lobby on screen.
   void launchToLobby();
+  // The table scene of a table model whose seats hold the given players
+  // ("Seat 0", "Seat 1" ... in turn); null when no table layer shows.
+  GamePlayLayer* showTableSeating(const std::string& tableId, const std::vector<std::string>& seated);
 
   // --- the game server (HubFixture::startServer starts it)
   // Signs in through the task manager as a guest (the device's login) or as

@@ -80,6 +80,17 @@ TEST_F(ProfileAndPromptTest, MyOwnProfileHasNoButtons) {
     EXPECT_FALSE(EngineDriver::isShown(button(tag))) << tag;
 }
 
+// The chips bar shows the seat's money in the Java side's short form.
+TEST_F(ProfileAndPromptTest, TheProfileShowsTheSeatsChips) {
+  showFour();
+  view()->getSpritesInfo().at(1)->setMoney("2500");
+  ASSERT_NE(openProfile(1), nullptr);
+  plat::Node* bar = EngineDriver::findByTag(profile(), GamePlayerInfoLayer::kChipsBarTag);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(EngineDriver::findLabel(bar, hub->getMoneyInShortFormat("2500")), nullptr);
+  EXPECT_NE(hub->getMoneyInShortFormat("2500"), "0");
+}
+
 TEST_F(ProfileAndPromptTest, UnblockClearsTheFlagAtOnceTheButtonsWaitForTheAnswer) {
   showFour();
   view()->getSpritesInfo().at(1)->setBlocked(true);

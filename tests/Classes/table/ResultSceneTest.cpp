@@ -10,6 +10,7 @@
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/JsonReadAndWrite.h"
 #include "Classes/lobby/MainScene.h"
+#include "Classes/table/CardSprite.h"
 #include "Classes/table/ResultScene.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/EventDispatcher.h"
@@ -54,18 +55,6 @@ plat::Label* labelIn(plat::Node* root, const std::string& text) { return EngineD
 
 class ResultSceneTest : public TableFixture {
  protected:
-  // A short form the way the Java formatter gives it: thousands as "K".
-  ResultSceneTest() {
-    plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
-        "org/appshell/cpp/NumberFormatter", "getNumInLakhOrCrore", "(Ljava/lang/String;Z)Ljava/lang/String;",
-        [](const std::vector<plat::jni::Value>& args) {
-          const long long amount = std::atoll(std::get<std::string>(args.at(0)).c_str());
-          if (amount < 1000) return plat::jni::Value(std::to_string(amount));
-          char text[32];
-          std::snprintf(text, sizeof text, "%.1fK", static_cast<double>(amount) / 1000);
-          return plat::jni::Value(std::string(text));
-        });
-  }
   // Six seats, me at seat 1.
   void showSixSeats() {
     showTable(tableRecord(6, {seatRecord(0, "a@x", "Ann"), seatRecord(1, kMe, "Me"), seatRecord(2, "b@x", "Bea"),
@@ -130,6 +119,7 @@ TEST_F(ResultSceneTest, FourPlayersWithMeSecond) {
   EXPECT_EQ(EngineDriver::findByTag(mine, ResultScene::kRankBadgeTag), nullptr);
   EXPECT_NE(labelIn(screen->getBackground(), "2nd"), nullptr);
   EXPECT_NE(labelIn(screen->getBackground(), "ME"), nullptr);
+  EXPECT_EQ(labelIn(screen->getBackground(), "ME")->getPosition(), plat::Vec2(0.25f * 960, 0.2f * 640));
   EXPECT_NE(labelIn(screen->getBackground(), "Well played"), nullptr);
 
   // The others in the column: the winner's badge shows rank 1, the last
@@ -438,6 +428,22 @@ TEST_F(ResultSceneTest, OtherKeysAndTouchesStopAtTheResultScreen) {
   EXPECT_EQ(result(), screen);
 }
 
+// The result screen only covers the table: what the game left on it, the
+// hand and its Sort button included, stays as it was.
+TEST_F(ResultSceneTest, TheResultComesOverTheTableAsItIs) {
+  showFreshOfflineTable();
+  ASSERT_TRUE(framesUntil([&] { return layer()->getVectorOfCardSprite().size() == 13; }));
+  std::vector<FinalResult> rows;
+  int rank = 1;
+  for (const auto& [seat, player] : view()->getSpritesInfo()) rows.push_back(row(player->getPlayerId(), rank++, 0));
+  ASSERT_NE(openResult(rows), nullptr);
+  EXPECT_EQ(result()->getLocalZOrder(), 10000);
+  for (CardSprite* card : layer()->getVectorOfCardSprite()) EXPECT_TRUE(card->isVisible());
+  plat::Node* sort = layer()->getChildByTag(GamePlayLayer::kSortButtonTag);
+  ASSERT_NE(sort, nullptr);
+  EXPECT_TRUE(sort->isVisible());
+}
+
 TEST_F(ResultSceneTest, Snapshots) {
   showFour();
   openResult(fourRowsMeSecond());
@@ -445,8 +451,8 @@ TEST_F(ResultSceneTest, Snapshots) {
   EXPECT_TRUE(testsupport::matchesSnapshot("result_four_players_me_second"));
 
   showFreshOfflineTable();
-  // A result comes after play, so the hand has been dealt by then (and is
-  // hidden under the result, not drawn over it later).
+  // A result comes after play, so the hand has been dealt by then (it stays
+  // under the result, not drawn over it later).
   ASSERT_TRUE(framesUntil([&] { return layer()->getVectorOfCardSprite().size() == 13; }));
   std::vector<FinalResult> rows;
   const int otherRanks[] = {1, 3, 4};

@@ -44,12 +44,13 @@ class TableEventsTest : public TableFixture {
     sounds->setPlayerTurnSound(true);
   }
   // Me at 0 (bottom), Bea at 1 (left), Cal at 2 (top), Dan at 3 (right);
-  // pile 1 the trick pile, pile 7 the discard pile.
+  // pile 1 the trick pile (on the grid where the server and the offline
+  // engine lay it), pile 7 the discard pile.
   void showFourSeats(int cards = 5) {
     TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me", cards), seatRecord(1, "b@x", "Bea", cards),
                                        seatRecord(2, "c@x", "Cal", cards), seatRecord(3, "d@x", "Dan", cards)});
     record.pileVector = PileVector{};
-    record.pileVector->piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7));
+    record.pileVector->piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7));
     record.pileVector->piles.push_back(pileRecord(7, PILE_SHAPE_DEFAULT, 3, 12));
     showTable(record);
     hub->removeMessageDialog();
@@ -85,7 +86,7 @@ class TableEventsTest : public TableFixture {
     round.toHand = std::move(taker);
     round.cardCount = 3;
     round.winners = std::move(winners);
-    round.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1), baseCard(45, 4, 6), baseCard(27, 3, 1)}));
+    round.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7, {baseCard(40, 4, 1), baseCard(45, 4, 6), baseCard(27, 3, 1)}));
     return round;
   }
   // Puts the trick's first `throws` cards (all three by default) on the
@@ -94,7 +95,7 @@ class TableEventsTest : public TableFixture {
     const std::pair<const char*, BaseCard> trick[] = {
         {"b@x", baseCard(40, 4, 1)}, {"c@x", baseCard(45, 4, 6)}, {"d@x", baseCard(27, 3, 1)}};
     PileVector played;
-    played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {trick[0].second}));
+    played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7, {trick[0].second}));
     for (size_t i = 0; i < throws && i < std::size(trick); ++i) {
       played.playerId = trick[i].first;
       played.piles[0].cards = {trick[i].second};
@@ -192,7 +193,7 @@ TEST_F(TableEventsTest, MyAcceptedThrowBecomesMyTrickCard) {
   layer()->setCardsOnTable(layer()->getVectorOfCardSprite()[1]);
   PileVector accepted;
   accepted.playerId = kMe;
-  accepted.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
+  accepted.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7, {baseCard(40, 4, 1)}));
   apply(ANIMATE_CARD_THROWN_SUCCESS, makeRecord(accepted));
   ASSERT_TRUE(view()->hasPlayerThrownCard(kMe));
   EXPECT_EQ(view()->getPlayersCardInfo().at(kMe).getCardId(), 40);
@@ -204,7 +205,7 @@ TEST_F(TableEventsTest, AnotherPlayersCardFliesToThePileAndItsBacksAreRedrawn) {
   ASSERT_EQ(seatOf("b@x")->getVectorOfBgCardSprite().size(), 5u);
   PileVector played;
   played.playerId = "b@x";
-  played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
+  played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7, {baseCard(40, 4, 1)}));
   apply(ANIMATE_PILE_UPDATE, makeRecord(played));
   EXPECT_EQ(view()->getPlayerInfo("b@x")->getCardCount(), 4);
   EXPECT_EQ(seatOf("b@x")->getVectorOfBgCardSprite().size(), 4u);
@@ -228,7 +229,7 @@ TEST_F(TableEventsTest, MyMissedTurnPutsTheSelectionBackAndRemovesThePlayedCard)
   selected->setScale(1.2f);
   PileVector missed;
   missed.playerId = kMe;
-  missed.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
+  missed.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7, {baseCard(40, 4, 1)}));
   apply(ANIMATE_TURN_MISSED, makeRecord(missed));
   EXPECT_EQ(layer()->getSelectedCard(), nullptr);
   EXPECT_FLOAT_EQ(selected->getScale(), 0.9f);
@@ -346,7 +347,7 @@ TEST_F(TableEventsTest, TheNextEventWaitsUntilTheTrickHasLanded) {
   apply(ANIMATE_WINNER_TURN, makeRecord(trick(0, "c@x")));
   PileVector next;
   next.playerId = "c@x";
-  next.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(46, 4, 7)}));
+  next.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 8, 7, {baseCard(46, 4, 7)}));
   view()->updateUIOnNetworkEvent(event(ANIMATE_PILE_UPDATE, makeRecord(next)));
   engine->frame(110);
   EXPECT_EQ(calWhenApplied, -1) << "not before the trick's wait";

@@ -3,6 +3,10 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrameCache.h"
+#include "platform/jni/Java.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tabletest {
 
@@ -70,6 +74,17 @@ TableFixture::TableFixture() {
   frames->addSpriteFramesWithFile("cards.plist");
   frames->addSpriteFramesWithFile("Plist_Tuvek_1.plist");
   frames->addSpriteFramesWithFile("Plist_Tuvek_2.plist");
+  // The Java side's short form of chips, as a phone gives it: thousands as
+  // "K". Without it every amount would read "0".
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      "org/appshell/cpp/NumberFormatter", "getNumInLakhOrCrore", "(Ljava/lang/String;Z)Ljava/lang/String;",
+      [](const std::vector<plat::jni::Value>& args) {
+        const long long amount = std::atoll(std::get<std::string>(args.at(0)).c_str());
+        if (amount < 1000) return plat::jni::Value(std::to_string(amount));
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1fK", static_cast<double>(amount) / 1000);
+        return plat::jni::Value(std::string(text));
+      });
 }
 
 TableFixture::~TableFixture() { AppController::setShuffleSeed(std::nullopt); }

@@ -197,4 +197,12 @@ testsupport::SnapshotTolerance onlinePictureTolerance() {
   return tolerance;
 }
 
+testsupport::SnapshotTolerance onlineResultTolerance() {
+  testsupport::SnapshotTolerance tolerance = onlinePictureTolerance();
+  // The count-down to the server's next game and its bar.
+  tolerance.ignored.push_back({292, 540, 64, 36});
+  tolerance.ignored.push_back({32, 584, 416, 36});
+  return tolerance;
+}
+
 }  // namespace hosttest

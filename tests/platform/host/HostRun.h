@@ -49,6 +49,8 @@ std::string tableScenario(const std::string& tableKeys = "{}", const std::string
 // against the wall clock, so how far its wedge has gone depends on how busy
 // the machine was; the rest of the picture is compared as usual.
 testsupport::SnapshotTolerance onlinePictureTolerance();
+// The same for the result screen, which also counts down on the wall clock.
+testsupport::SnapshotTolerance onlineResultTolerance();
 // The arguments of a seeded (7) online run against the server.
 std::vector<std::string> onlineArgs(const testsupport::GameServerHarness& server);
 

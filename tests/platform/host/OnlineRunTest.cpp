@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileUtils.h"
 #include "tests/platform/host/HostRun.h"
 #include "tests/support/GameServerHarness.h"
 #include "tests/support/Snapshot.h"
@@ -227,9 +228,11 @@ TEST_F(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServers
   }
   ASSERT_EQ(1u, stored.size());
   EXPECT_EQ("Mira", stored[0].str("nickname"));
-  // The card's picture is the tapped avatar's file (the stand-in draws the
-  // built-in avatars from the asset manifest, so its bytes are none here).
+  // The card's picture is the tapped avatar, as the app's package holds it.
   EXPECT_TRUE(has(readWholeFile(home_ + "/UserDefault.json"), "guest_avatar_4.png"));
+  std::string avatar;
+  ASSERT_TRUE(plat::FileUtils::getInstance()->readFile("guest_avatar_4.png", &avatar));
+  EXPECT_EQ(static_cast<int>(avatar.size()), stored[0].doc()["picture_bytes"].GetInt());
   EXPECT_EQ("Mira", seatedAs);
 
   // The game went to its real end: the players finished in turn, ranks 1 to
@@ -261,12 +264,18 @@ TEST_F(OnlineRunTest, AGameAgainstTheServerIsPlayedByTouchesAndMatchesTheServers
   EXPECT_TRUE(has(tricks, resultLine)) << resultLine << "\n" << tricks;
   EXPECT_TRUE(has(run.out, "result screen   : ")) << run.out;
   EXPECT_TRUE(has(run.out.substr(run.out.find("result screen   :")), "MIRA")) << run.out;
+  // The server deals a next game after the result: the screen counts down to it.
+  const std::string caption = "Game will start in | ";
+  const size_t count = run.out.find(caption);
+  ASSERT_NE(count, std::string::npos) << run.out;
+  EXPECT_GT(std::atoi(run.out.c_str() + count + caption.size()), 0) << run.out;
 
   for (const char* moment : {"deal", "result"}) {
     SCOPED_TRACE(moment);
     EXPECT_TRUE(testsupport::matchesStoredPicture(home_ + "/snapshots/" + moment + ".png",
                                                   std::string("online_run_") + moment,
-                                                  hosttest::onlinePictureTolerance()));
+                                                  std::string(moment) == "result" ? hosttest::onlineResultTolerance()
+                                                                                  : hosttest::onlinePictureTolerance()));
   }
 }
 
