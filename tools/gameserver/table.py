@@ -145,11 +145,11 @@ class Game:
 
         def score(card):
             s = suit(card)
-            # Others void in a suit hand the lead straight back with a laad.
             value = out[s] * 100 - strength(card)
             if s in self.laad_suits:
                 value -= 10000
             if out[s] == 0:
+                # Others void in the suit hand the lead straight back with a laad.
                 value -= 20000
             return value, -card
 
