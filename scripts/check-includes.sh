@@ -2,10 +2,11 @@
 # Fails when a file includes a header of a layer above its own. The layers,
 # lowest first, are the build targets: a folder sees only those before it.
 # Screens named in hub-header-users.txt may still include the hub's header.
+# The files are found on disk, so a copy of the project without git checks too.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-git ls-files -- platform GameLib Classes | grep -E '\.(h|cpp|c)$' |
-  xargs grep -HE '^\s*#\s*include\s+"(platform|GameLib|Classes)/' |
+find platform GameLib Classes -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z |
+  xargs -0 -r grep -HE '^\s*#\s*include\s+"(platform|GameLib|Classes)/' |
   awk -v allowed="$(grep -v '^#' scripts/hub-header-users.txt || true)" '
     BEGIN {
       n = split("platform GameLib/services/foundation GameLib/talk/base GameLib/services/device " \

@@ -67,3 +67,14 @@ werror_flag() {
     *) echo "-DTIVOKA_WERROR=OFF" ;;
   esac
 }
+
+# The release game's build tree: one for each setting of the warnings switch
+# (run.sh leaves it off by default, test.sh turns it on), so that running one
+# script after the other does not rebuild the whole tree with other flags.
+release_tree() {
+  if [ "$(werror_flag)" = "-DTIVOKA_WERROR=ON" ]; then
+    echo "$root/build/release-werror"
+  else
+    echo "$root/build/release"
+  fi
+}

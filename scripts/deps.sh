@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages in scripts/packages.txt that are missing.
-# Fast when everything is there; runs apt-get update only when needed.
+# Fast when everything is there; when something is missing it refreshes the
+# package lists first (apt-get update), since those a machine came with may be
+# old or absent.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 missing=()
@@ -25,7 +27,5 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "installing (needs root${sudo:+, through sudo}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-if ! $sudo apt-get install -y -q "${missing[@]}"; then
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q "${missing[@]}"
-fi
+$sudo apt-get update -q
+$sudo apt-get install -y -q "${missing[@]}"

@@ -14,10 +14,14 @@
 #
 # The options go to the host (tivoka --help lists them: --seed, --snapshot-at,
 # --trick-log, --limit-seconds, ...). The writable folder is $TIVOKA_HOME when
-# set, else a fresh build/home/.
+# set, else a fresh build/home/; the previous run's build/home/ is kept as
+# build/home.last/ (the one before that is removed).
 #
-# JOBS=N builds with N jobs (default: every core); the compiler's lines go to
-# build/logs/release.log. TIVOKA_WERROR=ON fails the build on a warning.
+# JOBS=N builds with N jobs (default: every core) in build/release/; the
+# compiler's lines go to build/logs/release.log. TIVOKA_WERROR=ON fails the
+# build on a warning; that build is a tree of its own, build/release-werror/
+# (the one scripts/test.sh plays its games with), so that switching between
+# them rebuilds neither.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/common.sh"
@@ -26,18 +30,23 @@ if [ "${1:-}" = --online ]; then
   online=1
   shift
 fi
-build="$root/build/release"
+build="$(release_tree)"
 if [ -x "$build/platform/host/tivoka" ]; then
-  say "run.sh: brings the build in build/release up to date ($jobs jobs), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
+  say "run.sh: brings the build in ${build#"$root/"} up to date ($jobs jobs), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
 else
-  say "run.sh: installs what is missing, builds the game in build/release ($jobs jobs; a first build takes about 4 to 8 minutes), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
+  say "run.sh: installs what is missing, builds the game in ${build#"$root/"} ($jobs jobs; a first build takes about 4 to 8 minutes), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
 fi
 "$root/scripts/deps.sh"
 configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF "$(werror_flag)"
 build "$build" tivoka
 if [ -z "${TIVOKA_HOME:-}" ]; then
   export TIVOKA_HOME="$root/build/home"
-  rm -rf "$TIVOKA_HOME"
+  # The last run's snapshots and logs stay to be looked at.
+  if [ -e "$TIVOKA_HOME" ]; then
+    rm -rf "$root/build/home.last"
+    mv "$TIVOKA_HOME" "$root/build/home.last"
+    echo "the previous run's writable folder is now build/home.last/"
+  fi
 fi
 mkdir -p "$TIVOKA_HOME"
 

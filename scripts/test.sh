@@ -160,9 +160,11 @@ run_main() {
     echo "   run.sh $* failed; its output is in $runs/$name.log" >&2
   fi
 }
-say "the main job: three games with run.sh (build/release)"
-if configure "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF "$(werror_flag)" &&
-  build "$root/build/release" tivoka; then
+# run.sh builds the same tree with the same flags: it finds it up to date.
+release="$(release_tree)"
+say "the main job: three games with run.sh (${release#"$root/"})"
+if configure "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVOKA_TESTS=OFF "$(werror_flag)" &&
+  build "$release" tivoka; then
   run_main offline --seed 7
   run_main online --online --seed 7
   run_main drop --online --seed 7 --drop-at trick:2

@@ -1,6 +1,7 @@
-// The autoplayer's choice of card, by the loopback server's bots' rule: lead
-// the ace of spades while it is held, else the lowest card; follow with the
-// lowest card of the suit led; laad (nothing of the suit) with the highest.
+// The autoplayer's choice of card, by a simple rule of its own (the bots play
+// by their script's): lead the ace of spades while it is held, else the
+// lowest card; follow with the lowest card of the suit led; laad (nothing of
+// the suit) with the highest.
 // Ace high, as tricks are judged; among equal values the suit order breaks
 // the tie, so a choice repeats.
 #pragma once

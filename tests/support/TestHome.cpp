@@ -28,18 +28,26 @@ void resetEngine() {
 }
 }  // namespace
 
-TestHome::TestHome() {
+std::string makeTemporaryFolder(const std::string& prefix) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tivoka-test-XXXXXX";
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
   if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ + "/";
+  return templ + "/";
+}
+
+TestHome::TestHome() : path_(makeTemporaryFolder("tivoka-test")) {
+  if (const char* before = std::getenv("TIVOKA_HOME")) previous_ = before;
   ::setenv("TIVOKA_HOME", path_.c_str(), 1);
   resetEngine();
 }
 
 TestHome::~TestHome() {
   resetEngine();
-  ::unsetenv("TIVOKA_HOME");
+  // Back to the test binary's own folder (TestMain.cpp), never the user's.
+  if (previous_)
+    ::setenv("TIVOKA_HOME", previous_->c_str(), 1);
+  else
+    ::unsetenv("TIVOKA_HOME");
   removeTree(path_);
 }
 

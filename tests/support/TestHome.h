@@ -1,8 +1,9 @@
 // A fresh writable folder for one test: TIVOKA_HOME points at a new private
 // temporary folder, the engine stand-in forgets its state, and everything is
-// removed afterwards.
+// removed afterwards (TIVOKA_HOME then points where it did before).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ class TestHome {
 
  private:
   std::string path_;
+  std::optional<std::string> previous_;
 };
 
+// A new private folder in the temporary folder ($TMPDIR, else /tmp), named
+// PREFIX-XXXXXX; ends in "/". Throws when it cannot be made.
+std::string makeTemporaryFolder(const std::string& prefix);
 // Recursively removes a folder; quiet when it does not exist.
 void removeTree(const std::string& path);
 std::string readWholeFile(const std::string& path);

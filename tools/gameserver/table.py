@@ -86,6 +86,11 @@ class Game:
         self.discarded = []        # the cards of followed tricks, on the discard pile
         self.ace_done = False      # the Ace of Spades has been in a finished trick
         self.tricks = 0
+        # What the bots may know besides their own hands: the cards each player took
+        # by a laad since its own last card, and the suits led in tricks that ended in
+        # a laad since the last trick that went to the discard pile.
+        self.taken = {p: set() for p in self.players}
+        self.laad_suits = set()
         self.turn = next((p for p in self.players if ACE_OF_SPADES in self.hands[p]), self.players[0])
         self.leader = self.turn
         self.over = False
@@ -111,17 +116,44 @@ class Game:
         return None  # cannot follow: a laad
 
     def bot_card(self, player):
-        """Leads the Ace of Spades first, else the lowest card; follows low; laads high."""
+        """The card a bot plays, by the offline bots' rule. Lead: never a card a laad has
+        just brought while another is held; a suit the others can still follow (none a
+        laad was given on, most of its cards still out), its lowest card. Follow: the
+        highest card below the one that holds the trick, else the lowest of the suit.
+        Cannot follow: laad with the highest card. Aces rank high; among equals the
+        lower base value."""
         hand = self.hands[player]
         led = self.led_suit()
         if led is None:
-            if ACE_OF_SPADES in hand and not self.ace_done:
-                return ACE_OF_SPADES
-            return min(hand, key=lambda c: (strength(c), c))
+            return self.bot_lead(player)
         same = [c for c in hand if suit(c) == led]
-        if same:
-            return min(same, key=lambda c: (strength(c), c))
-        return max(hand, key=lambda c: (strength(c), c))
+        if not same:
+            return max(hand, key=lambda c: (strength(c), -c))
+        top = max((c for _, c in self.trick if suit(c) == led), key=strength)
+        under = [c for c in same if strength(c) < strength(top)]
+        if under:
+            return max(under, key=strength)
+        return min(same, key=strength)
+
+    def bot_lead(self, player):
+        hand = self.hands[player]
+        choices = [c for c in hand if c not in self.taken[player]] or hand
+        # The cards of each suit neither in the hand nor on the discard pile.
+        out = {s: 13 for s in range(1, 5)}
+        for c in hand + self.discarded:
+            out[suit(c)] -= 1
+
+        def score(card):
+            s = suit(card)
+            value = out[s] * 100 - strength(card)
+            if s in self.laad_suits:
+                value -= 10000
+            if out[s] == 0:
+                # Others void in the suit hand the lead straight back with a laad.
+                value -= 20000
+            return value, -card
+
+        return max(choices, key=score)
 
     def next_seat(self, player, skip):
         i = self.players.index(player)
@@ -135,6 +167,7 @@ class Game:
         """Plays a card that refusal() let through. Returns the trick's outcome, or None
         while the trick is still open (the turn then passes on)."""
         self.hands[player].remove(card)
+        self.taken[player].clear()
         self.trick.append((player, card))
         led = self.led_suit()
         laad = len(self.trick) > 1 and suit(card) != led
@@ -154,8 +187,11 @@ class Game:
         taker = top[0] if laad else None
         if taker is not None:
             self.hands[taker].extend(c for _, c in cards)
+            self.taken[taker].update(c for _, c in cards)
+            self.laad_suits.add(led)
         else:
             self.discarded.extend(c for _, c in cards)
+            self.laad_suits.clear()
         if any(c == ACE_OF_SPADES for _, c in cards):
             self.ace_done = True
         new = []

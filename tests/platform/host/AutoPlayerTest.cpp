@@ -1,5 +1,5 @@
 // The autoplayer's choice on fixed hands and tricks follows the rule it
-// plays by, the loopback server's bots' rule.
+// plays by (its own, not the bots').
 #include "platform/host/AutoPlayer.h"
 
 #include <gtest/gtest.h>

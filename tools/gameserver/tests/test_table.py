@@ -22,10 +22,10 @@ SERVICE = "game.tivoka.test"
 FAST = {"bot_delay_ms": 0, "card_pause_ms": 0, "trick_pause_ms": 0}
 
 # Base values: clubs 1-13, diamonds 14-26, hearts 27-39, spades 40-52; the ace is 1 of its suit.
-A_S, TWO_S, THREE_S = 40, 41, 42
-A_C, TWO_C, THREE_C, FOUR_C, FIVE_C = 1, 2, 3, 4, 5
-TWO_D, THREE_D, FOUR_D, FIVE_D = 15, 16, 17, 18
-A_H = 27
+A_S, TWO_S, THREE_S, FIVE_S = 40, 41, 42, 44
+A_C, TWO_C, THREE_C, FOUR_C, FIVE_C, SIX_C = 1, 2, 3, 4, 5, 6
+TWO_D, THREE_D, FOUR_D, FIVE_D, SIX_D = 15, 16, 17, 18, 19
+A_H, TWO_H, THREE_H, FOUR_H, K_H = 27, 28, 29, 30, 39
 
 
 def suit(card):
@@ -263,10 +263,11 @@ class GameTest(TableCase):
         self.assert_all_acknowledged(p)
 
     def test_laad_goes_to_the_hand_and_a_followed_trick_to_the_pile(self):
-        # Seats 1 (the client) to 4. Seat 2 holds the Ace of Spades and leads it; seat 3
-        # follows; seat 4 has no spade and laads: seat 2 takes the trick and leads again.
+        # Seats 1 (the client) to 4. Seat 2 holds the Ace of Spades, its only spade, and
+        # leads it (most spades are still out); seat 3 follows; seat 4 has no spade and
+        # laads: seat 2 takes the trick and leads again, one of its own clubs.
         # Then clubs: everybody follows, the five of clubs (seat 4) is highest and leads.
-        deal = [[TWO_S, TWO_C, TWO_D], [A_S, THREE_C, THREE_D], [THREE_S, FOUR_C, FOUR_D],
+        deal = [[TWO_S, TWO_C, TWO_D], [A_S, THREE_C, SIX_C, THREE_D, SIX_D], [THREE_S, FOUR_C, FOUR_D],
                 [A_H, FIVE_C, FIVE_D]]
         p = self.player(deal=deal)
         p.join()
@@ -313,9 +314,10 @@ class GameTest(TableCase):
         self.assertTrue(self.table_log(p, "result")[0]["complete"])
 
     def test_a_throw_before_the_turn_is_pushed_is_refused(self):
-        # Seat 4 leads the Ace of Spades; the client's turn is next but is pushed only
-        # after the card pause: a throw in between is refused and the turn stays its own.
-        deal = [[TWO_S, TWO_C], [THREE_C, THREE_D], [FOUR_C, FOUR_D], [A_S, FIVE_C]]
+        # Seat 4 holds the Ace of Spades and leads a spade; the client's turn is next but
+        # is pushed only after the card pause: a throw in between is refused and the
+        # turn stays its own.
+        deal = [[TWO_S, TWO_C], [THREE_C, THREE_D], [FOUR_C, FOUR_D], [A_S, FIVE_S]]
         p = self.player(deal=deal, card_pause_ms=300, turn_timeout_ms=60000)
         p.join()
         p.push("mcg:iq:updatemodelhandcard")
@@ -794,6 +796,85 @@ class RulesTest(unittest.TestCase):
                 card = g.bot_card(g.turn)
                 self.assertIsNone(g.refusal(g.turn, card))
                 g.play(g.turn, card)
+            self.assertEqual(len(g.winners), 3)
+
+    def test_a_bot_never_leads_what_a_laad_just_brought_while_it_holds_another_card(self):
+        # A leads its two of clubs (most of whose suit is out); B, without clubs, laads
+        # with its last card: A takes both and leads again, its king of hearts, although
+        # the two of diamonds would otherwise lead first.
+        g = game([TWO_C, K_H], [TWO_D], [A_H, TWO_H], [THREE_H, FOUR_H])
+        self.assertEqual(g.bot_card(A), TWO_C)
+        g.play(A, TWO_C)
+        self.assertEqual(g.bot_card(B), TWO_D)
+        out = g.play(B, TWO_D)
+        self.assertEqual((out["taker"], out["leader"]), (A, A))
+        self.assertEqual(g.bot_card(A), K_H)
+        # Holding nothing else, it leads a card it took: not of the suit the laad was
+        # given on while another suit is there.
+        g = game([TWO_C], [TWO_D], [A_H], [THREE_H])
+        g.play(A, g.bot_card(A))
+        g.play(B, g.bot_card(B))
+        self.assertEqual(g.bot_card(A), TWO_D)
+        # Once it has played a card, what it took is a card like any other.
+        g = game([TWO_C, K_H, THREE_D], [TWO_D], [A_H, TWO_H, FOUR_D], [THREE_H, FOUR_H, FIVE_D])
+        g.play(A, TWO_C)
+        g.play(B, TWO_D)
+        g.play(A, K_H)
+        for p in (C, D):
+            g.play(p, g.bot_card(p))  # below the king: the trick goes to the pile
+        self.assertEqual(g.turn, A)
+        self.assertEqual(g.bot_card(A), TWO_C)
+
+    def test_a_bot_leads_a_suit_the_others_can_follow(self):
+        clubs = list(range(1, 14))
+        cases = [
+            # (what, the leader's hand, discard pile, laad suits, the card led)
+            ("the suit with most cards out, its lowest card", [K_H, TWO_C, THREE_C], [], set(), K_H),
+            ("ace high: the lowest is not the ace", [A_H, K_H], [], set(), K_H),
+            ("the discard pile counts as not out", [TWO_C, K_H], [A_C, THREE_C, FOUR_C], set(), K_H),
+            ("not a suit a laad was given on", [TWO_C, K_H], [], {1}, K_H),
+            ("no suit nobody else holds", clubs + [A_H], [], set(), A_H),
+            ("a laad suit before a suit nobody holds", clubs + [A_H], [], {3}, A_H),
+            ("equal ones: the lower base value", [TWO_C, TWO_D], [], set(), TWO_C),
+        ]
+        for what, hand, discarded, laad_suits, led in cases:
+            with self.subTest(what):
+                g = game(hand, [50], [51], [52])
+                g.discarded = list(discarded)
+                g.laad_suits = set(laad_suits)
+                g.turn = A
+                self.assertEqual(g.bot_card(A), led)
+
+    def test_a_bot_follows_under_the_top_card_and_laads_with_its_highest(self):
+        nine_c, ten_c, k_c, k_s, a_d = 9, 10, 13, 52, 14
+        cases = [
+            # (what, the trick so far, the follower's hand, its card)
+            ("the highest card below the top", [TWO_C, nine_c], [THREE_C, FIVE_C, ten_c, k_c], FIVE_C),
+            ("nothing below: the lowest", [nine_c], [k_c, ten_c, A_C], ten_c),
+            ("the ace is above the top", [k_c], [A_C, TWO_C], TWO_C),
+            ("no card of the suit: the highest", [nine_c], [TWO_D, A_H, k_s], A_H),
+            ("equal highest: the lower base value", [nine_c], [a_d, A_H, TWO_S], a_d),
+        ]
+        for what, trick, hand, card in cases:
+            with self.subTest(what):
+                g = game(*[hand if seat == len(trick) else [] for seat in range(4)])
+                g.trick = list(zip(g.players, trick))
+                follower = g.players[len(trick)]
+                g.turn = follower
+                self.assertEqual(g.bot_card(follower), card)
+
+    def test_whole_games_of_bots_lead_no_card_a_laad_just_brought_while_holding_another(self):
+        for seed in range(40):
+            g = table.Game([A, B, C, D], table.deal(None, random.Random(seed)))
+            brought = set()
+            while not g.over:
+                card = g.bot_card(g.turn)
+                if not g.trick and brought and set(g.hands[g.turn]) != brought:
+                    self.assertNotIn(card, brought, "seed %d, trick %d" % (seed, g.tricks + 1))
+                brought = set()
+                out = g.play(g.turn, card)
+                if out and out["taker"]:
+                    brought = {c for _, c in out["cards"]}
             self.assertEqual(len(g.winners), 3)
 
     def test_scripted_deals(self):
