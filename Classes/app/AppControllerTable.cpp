@@ -262,6 +262,8 @@ void AppController::reSyncGame(const std::string& text) {
     retire(std::move(m_gameViewController));
   }
   showGameTable(m_game.get());
+  // Shown once the rebuilt table layer is on screen; an empty text (the
+  // return from the background) shows none rather than an empty box.
   listenOnce(kShowErrorPopUpEvent, [text] {
     if (!text.empty()) hub::showErrorNotice(text);
   });
