@@ -867,6 +867,7 @@ void Game::onHandCards(const CardInfo& hand) {
 
 void Game::onPileInformation(const PileVector& piles) {
   pendingRequest_ = 0;
+  progress_.lastGameOnPiles = false;
   if (!piles_) piles_.emplace();
   // A pile the table already has is described anew (each game sends its
   // piles again): it replaces the first pile with that tag, the one every
@@ -959,6 +960,8 @@ void Game::onGameStart(const GameStartInfo& start) {
   progress_.inPlay = true;
   progress_.onTurn.clear();
   progress_.handAwaited = myPlayer_ != nullptr;
+  if (piles_)
+    for (const PileModel& pile : *piles_) progress_.lastGameOnPiles |= !pile.cards().empty();
   size_t taken = 0;
   for (const auto& [seat, player] : seats_)
     if (player) ++taken;

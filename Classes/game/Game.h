@@ -122,6 +122,7 @@ class Game {
     bool inPlay = false;  // a game is dealt and has not had its result
     std::string onTurn;  // whose turn was given and who has not laid a card since
     bool handAwaited = false;  // a game start came and the local hand of its deal not yet
+    bool lastGameOnPiles = false;  // since a game start the piles show the last game, until described anew
   };
   const Progress& progress() const { return progress_; }
   bool isPlayerPresentInwinner(const std::string& playerId) const;

@@ -438,7 +438,7 @@ Verdict checkStep(const Game& before, const Game& table) {
                                      trick.begin(), [](const Laid& a, const Laid& b) {
                                        return a.card.getCardId() == b.card.getCardId();
                                      });
-  if (trick.size() < trickBefore.size() || !samePrefix)
+  if ((trick.size() < trickBefore.size() || !samePrefix) && !was.lastGameOnPiles)
     return refuse("trick", cardsText(trickBefore.size()) + " before, " + cardsText(trick.size()) + " after",
                   "the trick changed without ending");
   if (trick.size() > trickBefore.size() + 1)
@@ -503,7 +503,9 @@ Verdict checkPlay(const Game& table) {
 Verdict checkTable(const Game& table, const Game* before) {
   const int max = table.getMaxPlayers();
   if (Verdict v = checkMaxPlayers(max, "maxplayer")) return v;
-  const bool newDeal = before && table.progress().deals > before->progress().deals;
+  // A new deal is not counted against what the piles show of the last game
+  // until the table describes its piles anew.
+  const bool newDeal = (before && table.progress().deals > before->progress().deals) || table.progress().lastGameOnPiles;
   if (Verdict v = checkCardsHeld(table, newDeal)) return v;
   if (before)
     if (Verdict v = checkStep(*before, table)) return v;

@@ -112,7 +112,8 @@ Verdict checkTableInfo(const TableInfo& table, const std::set<std::string>& also
 //   table (`Game::getKnownPlayers`).
 // With `before`, the table the record was applied to, the step must follow
 // from it: a game starts only between games (its deal replaces what the
-// piles showed, which is then not counted), a game has one result, a trick
+// piles showed, which is not counted until the piles are described anew), a
+// game has one result, a trick
 // ends only when it is complete, and a card is laid into the trick only by
 // the seat on turn, one at a time.
 Verdict checkTable(const Game& table, const Game* before = nullptr);

@@ -364,7 +364,8 @@ TEST_F(RefusedEvents, ARecordThisTableCannotFollowIsRefusedWhole) {
 }
 
 // What a real table sends is taken: whole tricks ending in a laad into a
-// hand, a result that ends the game early, and the next game's start; a
+// hand, a result that ends the game early, and the next game's start with
+// its piles (which replace what the last game left on them) and first card; a
 // pile update without a player (the table's own move) as the table's rules
 // say: its card onto the pile, no seat's count touched, nobody's trick card.
 TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
@@ -397,6 +398,14 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   game.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(102, 2)})));
   EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 12u);
   EXPECT_EQ(game.getPlayersCardInfo().size(), 3u);
+  RoundResult second;
+  second.tableId = "t";
+  second.toHand = "d@t";
+  second.fromPile = 1;
+  second.cardCount = 3;
+  second.piles = {pileRecord(1, {sentCard(245, 45), sentCard(246, 46), sentCard(102, 2)})};
+  apply(makeIncomingEvent(IN_ROUND_RESULT, second));
+  EXPECT_EQ(game.getPlayerForId("d@t")->getCardCount(), 14);
   // The game ends early (the table's own limit); the next one starts.
   ResultScreenInfo result;
   result.finalResults = std::vector<FinalResult>{{1, 100, 0, "b@t", ""}, {4, -100, 0, "me@t", ""}};
@@ -406,6 +415,15 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   start.messages = {"Boot Value:100", "Deck Count:1"};
   apply(makeIncomingEvent(IN_GAME_START, start));
   EXPECT_EQ(game.getGameState(), GAMESTATE_GAME_STARTED);
+  // Its piles, described anew, replace the last game's; until its hand
+  // comes my seat holds the deal's count.
+  PileVector piles;
+  piles.tableId = "t";
+  piles.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
+  apply(makeIncomingEvent(IN_PILE_INFORMATION, piles));
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")));
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(240, 40)})));
+  EXPECT_EQ(game.getPlayerForId("d@t")->getCardCount(), 12);
   std::string line;
   EXPECT_EQ(refusalLines(log, &line), 0u) << line;
   EXPECT_EQ(hub.tableStateAsks, 0);
@@ -483,6 +501,65 @@ TEST_F(RefusedEvents, TheNextGameStartsOverTheLastGamesDiscards) {
   std::string line;
   EXPECT_EQ(refusalLines(log, &line), 0u) << line;
   EXPECT_EQ(hub.tableStateAsks, 0);
+}
+
+// The next game at a table whose last game is over (its result given, 48
+// cards on the discard pile, d@t the loser with four): the start deals a
+// new deck, and the hand and the piles that come with it, in either order,
+// are taken; the piles described anew count again, so the first card of the
+// new game is laid onto a table of exactly 52.
+TEST_F(RefusedEvents, TheNextGamesDealIsCountedOnceItsPilesAreDescribedAgain) {
+  TableInfo over = dealtTable();
+  over.handCards->cards.clear();
+  for (auto& seat : over.players) seat.cardCount = seat.playerId == "d@t" ? 4 : 0;
+  over.pileVector->piles[1] = pileRecord(2, sentCards(48, 201, [](int i) { return i + 5; }));
+  over.playerTurn.clear();
+  over.tableState = "rematch";
+  auto start = [] {
+    GameStartInfo info;
+    info.messages = {"Boot Value:100", "Deck Count:1"};
+    return makeIncomingEvent(IN_GAME_START, info);
+  };
+  auto hand = [] {
+    return makeIncomingEvent(IN_HAND_CARDS,
+                             CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(13, 301, [](int i) { return i + 14; })});
+  };
+  auto piles = [] {
+    PileVector info;
+    info.tableId = "t";
+    info.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
+    return makeIncomingEvent(IN_PILE_INFORMATION, info);
+  };
+  using Maker = std::function<std::unique_ptr<IncomingNetworkEvent>()>;
+  const std::pair<const char*, std::vector<Maker>> orders[] = {
+      {"the hand, then the piles", {start, hand, piles}},
+      {"the piles, then the hand", {start, piles, hand}},
+  };
+  for (const auto& [name, events] : orders) {
+    SCOPED_TRACE(name);
+    RecordingHub hub;
+    Game game(hub, over);
+    plat::RecordingSystemLog log;
+    // After each record the table holds as a whole (so every later record is
+    // still judged).
+    for (const Maker& make : events) {
+      game.addOnIncomingNetworkEvent(make());
+      const tablelimits::Verdict broken = tablelimits::checkTable(game);
+      EXPECT_FALSE(broken) << tablelimits::describe(*broken);
+    }
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")));
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(240, 40)})));
+    EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 13u);
+    EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 12);
+    EXPECT_EQ(game.getPiles()->at(0).cards().size(), 1u);
+    EXPECT_TRUE(game.getPiles()->at(1).cards().empty());
+    std::string line;
+    EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+    EXPECT_EQ(hub.tableStateAsks, 0);
+    // A second card of the same seat now is one too many for the table.
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(241, 41)})));
+    EXPECT_EQ(refusalLines(log, &line), 1u);
+  }
 }
 
 }  // namespace
