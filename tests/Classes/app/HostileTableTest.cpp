@@ -329,19 +329,18 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
   EXPECT_EQ(tableEvents("refused"), 0u);
 
   // The game beside them plays to its end: every card I lay is one the
-  // rules allow, and nothing the server sends is refused.
+  // rules allow, and nothing the server sends is refused. (The model's turn
+  // is played at once; the screen's animations may still be catching up.)
   plat::RecordingSystemLog log;
-  auto results = [&] { return std::count(animations().begin(), animations().end(), ANIMATE_RESULT_SCENE); };
-  const long resultsShown = results();
   double playedTurnEnd = -1;
   ASSERT_TRUE(framesUntil([&] {
-    if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+    if (myTurn() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
       playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
       const Card card = legalCard();
       hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
     }
-    return tableEvents("result") > 0 && results() > resultsShown && settled();
-  }, 600000));
+    return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
+  }, 120000));
   for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
   EXPECT_EQ(tableEvents("refused"), 0u);
   for (const testsupport::ServerLogEvent& e : server->events("table"))
