@@ -379,13 +379,17 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   apply(makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(220, 20)})));
   apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")));
   apply(makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(240, 40)})));
-  RoundResult laad;
-  laad.tableId = "t";
-  laad.toHand = "c@t";
-  laad.fromPile = 1;
-  laad.cardCount = 3;
-  laad.piles = {pileRecord(1, {sentCard(215, 15), sentCard(220, 20), sentCard(240, 40)})};
-  apply(makeIncomingEvent(IN_ROUND_RESULT, laad));
+  // A laad: the trick's cards go into the taker's hand.
+  auto laad = [](const std::string& taker, std::vector<BaseCard> trick) {
+    RoundResult result;
+    result.tableId = "t";
+    result.toHand = taker;
+    result.fromPile = 1;
+    result.cardCount = static_cast<int>(trick.size());
+    result.piles = {pileRecord(1, std::move(trick))};
+    return makeIncomingEvent(IN_ROUND_RESULT, result);
+  };
+  apply(laad("c@t", {sentCard(215, 15), sentCard(220, 20), sentCard(240, 40)}));
   EXPECT_EQ(game.getPlayerForId("c@t")->getCardCount(), 15);
   EXPECT_TRUE(game.getPiles()->at(0).cards().empty());
   // The taker leads a spade, d@t follows, and my club (by my throw) is a laad.
@@ -398,13 +402,7 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   game.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(102, 2)})));
   EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 12u);
   EXPECT_EQ(game.getPlayersCardInfo().size(), 3u);
-  RoundResult second;
-  second.tableId = "t";
-  second.toHand = "d@t";
-  second.fromPile = 1;
-  second.cardCount = 3;
-  second.piles = {pileRecord(1, {sentCard(245, 45), sentCard(246, 46), sentCard(102, 2)})};
-  apply(makeIncomingEvent(IN_ROUND_RESULT, second));
+  apply(laad("d@t", {sentCard(245, 45), sentCard(246, 46), sentCard(102, 2)}));
   EXPECT_EQ(game.getPlayerForId("d@t")->getCardCount(), 14);
   // The game ends early (the table's own limit); the next one starts.
   ResultScreenInfo result;
