@@ -3,6 +3,7 @@
 // tables are opened, rebuilt after an error and closed.
 #include "Classes/app/AppController.h"
 
+#include <set>
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
@@ -215,9 +216,14 @@ void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> table
 
 void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record) {
   m_tableStateAsked = false;
+  // Whoever sat at this table before may still be named by its results.
+  std::set<std::string> earlier;
+  if (record && m_game && m_game->getTableId() == record->tableId) earlier = m_game->getKnownPlayers();
   if (record) {
     tablelimits::cutShownTexts(*record);
-    if (tablelimits::Verdict refusal = tablelimits::checkTableInfo(*record)) {
+    tablelimits::Verdict refusal = tablelimits::checkTableInfo(*record, earlier);
+    if (!refusal) refusal = Game::checkTableState(*this, *record, earlier);
+    if (refusal) {
       // Never applied: the open table, if any, stays as it was.
       tablelimits::logRefusal("mcg:iq:tableinfo", *refusal);
       ++m_refusedTableStates;
@@ -232,6 +238,7 @@ void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record
   m_refusedTableStates = 0;
   m_activeTableJoinAttempts = 0;
   m_game = std::make_unique<Game>(*this, *record);
+  m_game->addKnownPlayers(earlier);
   showGameTable(m_game.get());
 }
 
@@ -255,6 +262,8 @@ void AppController::reSyncGame(const std::string& text) {
     retire(std::move(m_gameViewController));
   }
   showGameTable(m_game.get());
+  // Shown once the rebuilt table layer is on screen; an empty text (the
+  // return from the background) shows none rather than an empty box.
   listenOnce(kShowErrorPopUpEvent, [text] {
     if (!text.empty()) hub::showErrorNotice(text);
   });

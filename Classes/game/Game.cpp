@@ -154,6 +154,7 @@ Game::Game(GameHub& hub, const Game& other)
       knownPlayers_(other.knownPlayers_),
       pendingRequest_(other.pendingRequest_),
       gameState_(other.gameState_),
+      progress_(other.progress_),
       trial_(true) {
   for (const auto& [seat, player] : other.seats_) {
     if (!player) {
@@ -231,6 +232,28 @@ Game::Game(GameHub& hub, const TableInfo& record) : hub_(hub) {
   }
   if (replaceWithBot_) maxPlayers_ = static_cast<int>(record.players.size());
   if (record.gameStartInfo) setTableBasicInfo(record.gameStartInfo->messages);
+
+  // A game is in play while two seats still hold cards and no result ended it.
+  progress_.onTurn = currentPlayerId_;
+  size_t holding = 0;
+  for (const auto& [seat, player] : seats_)
+    if (player && cardsHeldBy(*player) > 0) ++holding;
+  progress_.inPlay = holding >= 2 && gameState_ != GAMESTATE_RESULT && gameState_ != GAMESTATE_RESET;
+}
+
+tablelimits::Verdict Game::checkTableState(GameHub& hub, const TableInfo& record,
+                                           const std::set<std::string>& knownPlayers) {
+  QuietHub quiet(hub);
+  Game table(quiet, record);
+  table.addKnownPlayers(knownPlayers);
+  return tablelimits::checkTable(table);
+}
+
+int64_t Game::cardsHeldBy(const Player& seated) const {
+  const Player& player = myPlayer_ && seated.getPlayerId() == myPlayer_->getPlayerId() ? *myPlayer_ : seated;
+  const std::vector<Card>* hand = player.getHandCards();
+  const bool awaited = &player == myPlayer_.get() && progress_.handAwaited;
+  return hand && !awaited ? static_cast<int64_t>(hand->size()) : player.getCardCount();
 }
 
 Game::~Game() = default;
@@ -520,6 +543,9 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
                                                [this](const auto& result) {
                                                  result_ = result;
                                                  gameState_ = GAMESTATE_RESULT;
+                                                 ++progress_.results;
+                                                 progress_.inPlay = false;
+                                                 progress_.onTurn.clear();
                                                });
     case IN_CHEAT_JUDGED:
       // Hands on a copy; the event keeps (and frees) the original.
@@ -575,6 +601,8 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
                                             "GAME OVER AFTER RESULT");
         pendingRequest_ = 0;
         gameState_ = GAMESTATE_RESET;
+        progress_.inPlay = false;
+        progress_.onTurn.clear();
       });
     default:
       zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag,
@@ -679,7 +707,10 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
     case IN_PILE_UPDATE:
     case IN_TURN_MISSED:
       if (const auto* update = event.record<PileVector>()) {
-        if (tablelimits::Verdict v = checkSeated(update->playerId, "playerid")) return v;
+        // A pile update without a player is the table's own move (no seat
+        // loses a card); a missed turn always names the player.
+        if (!update->playerId.empty() || event.getEvent() == IN_TURN_MISSED)
+          if (tablelimits::Verdict v = checkSeated(update->playerId, "playerid")) return v;
         return checkPileTags(update->piles, "pile");
       }
       return std::nullopt;
@@ -753,34 +784,35 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
   }
 }
 
-// A record that moves cards or seats is applied to a copy first: the table
-// it leaves behind must still hold its cards once each, 52 at most.
+// A record that changes the table is applied to a copy first: the table it
+// leaves behind must still hold as a whole, and follow from this one
+// (TableLimits.h's checkTable).
 tablelimits::Verdict Game::checkAfterApplying(IncomingNetworkEvent& event) const {
   const int code = event.getEvent();
   OwnedRecord copy;
   switch (code) {
     case IN_PLAYERS_SEATED: copy = copyOf<std::vector<PlayerInfoStruct>>(event); break;
+    case IN_PLAYER_TURN: copy = copyOf<TurnReceivedStruct>(event); break;
     case IN_HAND_CARDS: copy = copyOf<CardInfo>(event); break;
     case IN_PILE_INFORMATION:
     case IN_PILE_UPDATE:
     case IN_TURN_MISSED:
     case IN_THROW_CONFIRMED: copy = copyOf<PileVector>(event); break;
     case IN_ROUND_RESULT: copy = copyOf<RoundResult>(event); break;
+    case IN_FINAL_RESULT: copy = copyOf<ResultScreenInfo>(event); break;
     case IN_GAME_START: copy = copyOf<GameStartInfo>(event); break;
     case IN_CARD_PICK_CONFIRMED: copy = copyOf<HandcardOrPileUpdate>(event); break;
     default: return std::nullopt;
   }
   if (copy.empty()) return std::nullopt;  // the event's own rule for a missing record applies
-  // A model that is already past a limit (only one not built from a checked
+  // A model that does not hold already (only one not built from a checked
   // table can be) refuses nothing for it.
-  if (tablelimits::checkModel(*this, knownPlayers_)) return std::nullopt;
+  if (tablelimits::checkTable(*this)) return std::nullopt;
   QuietHub quiet(hub_);
   Game trial(quiet, *this);
   IncomingNetworkEvent applied(code, std::move(copy));
   trial.applyEvent(applied);
-  // A game start deals a new deck while the last game's cards may still lie
-  // on the piles, until the pile information that comes with it replaces them.
-  return tablelimits::checkModel(trial, trial.knownPlayers_, code != IN_GAME_START);
+  return tablelimits::checkTable(trial, this);
 }
 
 void Game::onPlayersSeated(const std::vector<PlayerInfoStruct>& seats) {
@@ -798,6 +830,7 @@ void Game::onPlayersSeated(const std::vector<PlayerInfoStruct>& seats) {
 void Game::onPlayerTurn(const TurnReceivedStruct& turn) {
   pendingRequest_ = 0;
   turnInfo_ = std::make_unique<TurnReceivedInfo>(turn);
+  progress_.onTurn = turn.playerTurn;
   if (myPlayer_ && turn.playerTurn == myPlayer_->getPlayerId()) {
     turnInfo_->setTurn(true);
     gameState_ = GAMESTATE_THROW_CARD;
@@ -828,11 +861,13 @@ void Game::onHandCards(const CardInfo& hand) {
   pendingRequest_ = 0;
   handCardsShape_ = static_cast<CardShape>(hand.cardShape);
   if (myPlayer_) myPlayer_->addHandCardsToPlayer(cardsFromRecords(hand.cards));
+  progress_.handAwaited = false;
   gameState_ = GAMESTATE_DEALING_CARDS;
 }
 
 void Game::onPileInformation(const PileVector& piles) {
   pendingRequest_ = 0;
+  progress_.lastGameOnPiles = false;
   if (!piles_) piles_.emplace();
   // A pile the table already has is described anew (each game sends its
   // piles again): it replaces the first pile with that tag, the one every
@@ -849,6 +884,8 @@ void Game::onPileInformation(const PileVector& piles) {
 void Game::onPileUpdate(const PileVector& update) {
   applyPileRecords(update.piles);
   changeCardCount(update.playerId, -1);
+  // Cards the table itself lays (no player) leave nobody's turn.
+  if (!update.playerId.empty()) progress_.onTurn.clear();
   if (!piles_ || update.playerId.empty()) return;
   for (const PileModel& pile : *piles_) {
     for (const PileInfo& record : update.piles) {
@@ -861,6 +898,7 @@ void Game::onPileUpdate(const PileVector& update) {
 void Game::onTurnMissed(std::unique_ptr<PileVector> missed) {
   pendingRequest_ = 0;
   if (turnInfo_) turnInfo_->setTurn(false);
+  progress_.onTurn.clear();
   changeCardCount(missed->playerId, -1);
 
   const size_t matches = appendToEveryPileWithTag(missed->piles, nullptr);
@@ -880,6 +918,8 @@ void Game::onRoundResult(const RoundResult& result) {
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag, "ROUND RESULT RECIEVED");
   if (turnInfo_) turnInfo_->setTurn(false);
   gameState_ = GAMESTATE_THROW_CARD;
+  ++progress_.tricks;
+  progress_.onTurn.clear();
 
   appendToPile(result.toPile, result.piles);
   if (!result.toHand.empty()) {
@@ -916,6 +956,12 @@ void Game::onCheatJudged(const CheaterClaimedInfo& claim) {
 
 void Game::onGameStart(const GameStartInfo& start) {
   setTableBasicInfo(start.messages);
+  ++progress_.deals;
+  progress_.inPlay = true;
+  progress_.onTurn.clear();
+  progress_.handAwaited = myPlayer_ != nullptr;
+  if (piles_)
+    for (const PileModel& pile : *piles_) progress_.lastGameOnPiles |= !pile.cards().empty();
   size_t taken = 0;
   for (const auto& [seat, player] : seats_)
     if (player) ++taken;
@@ -952,6 +998,7 @@ void Game::onCardPickConfirmed(const HandcardOrPileUpdate& pick) {
 void Game::onThrowConfirmed(std::unique_ptr<PileVector> thrown) {
   pendingRequest_ = 0;
   if (turnInfo_) turnInfo_->setTurn(false);
+  progress_.onTurn.clear();
   const size_t matches = appendToEveryPileWithTag(thrown->piles, [this](const std::vector<Card>& cards) {
     // A throw is only ever in flight while the local user is seated.
     if (!myPlayer_) return;

@@ -52,6 +52,11 @@ class Game {
 
   // Builds the model from a table record; the caller keeps the record.
   Game(GameHub& hub, const TableInfo& record);
+  // Whether the table a record describes holds as a whole (TableLimits.h's
+  // checkTable), judged on a model built from it that reports nowhere; a
+  // result or winner may name `knownPlayers` too. None when it holds.
+  static tablelimits::Verdict checkTableState(GameHub& hub, const TableInfo& record,
+                                              const std::set<std::string>& knownPlayers);
   virtual ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -100,6 +105,26 @@ class Game {
   int getMaxPlayers() const { return maxPlayers_; }
   // Every player id that has sat at this table since the model was built.
   const std::set<std::string>& getKnownPlayers() const { return knownPlayers_; }
+  // Players who sat at this table before this model was built from its
+  // state (a result may still name them).
+  void addKnownPlayers(const std::set<std::string>& playerIds) { knownPlayers_.insert(playerIds.begin(), playerIds.end()); }
+  // The cards a seat holds: its hand when it has one, else its count. The
+  // local seat is my player's, whose count stands for the hand of a new deal
+  // until that hand arrives.
+  int64_t cardsHeldBy(const Player& seated) const;
+
+  // Where the game stands, as the applied events have moved it: the whole-
+  // table check compares these before and after a record.
+  struct Progress {
+    int deals = 0;       // game starts applied
+    int results = 0;     // final results applied
+    int tricks = 0;      // trick results applied
+    bool inPlay = false;  // a game is dealt and has not had its result
+    std::string onTurn;  // whose turn was given and who has not laid a card since
+    bool handAwaited = false;  // a game start came and the local hand of its deal not yet
+    bool lastGameOnPiles = false;  // since a game start the piles show the last game, until described anew
+  };
+  const Progress& progress() const { return progress_; }
   bool isPlayerPresentInwinner(const std::string& playerId) const;
   // Null until somebody has finished.
   const std::vector<Winners>* getWinners() const { return winners_ ? &*winners_ : nullptr; }
@@ -240,6 +265,7 @@ class Game {
   int pendingRequest_ = 0;
   std::unique_ptr<TurnReceivedInfo> turnInfo_;
   int gameState_ = GAMESTATE_TABLECREATED;
+  Progress progress_;
   bool trial_ = false;
 
  private:

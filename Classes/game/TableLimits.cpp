@@ -1,5 +1,6 @@
 #include "Classes/game/TableLimits.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "Classes/game/Game.h"
 #include "Classes/game/Money.h"
@@ -236,12 +238,15 @@ Verdict checkSeats(const std::vector<PlayerInfoStruct>& seats, int maxPlayers, c
   return std::nullopt;
 }
 
-Verdict checkTableInfo(const TableInfo& table) {
+Verdict checkTableInfo(const TableInfo& table, const std::set<std::string>& alsoSeated) {
   const int max = table.maxPlayers;
   if (Verdict v = checkMaxPlayers(max, "maxplayer")) return v;
   if (Verdict v = checkSeats(table.players, max, "player")) return v;
   std::set<std::string> seated;
   for (const PlayerInfoStruct& seat : table.players) seated.insert(seat.playerId);
+  // Winners and result rows: a player may have left before them.
+  std::set<std::string> everSeated = alsoSeated;
+  everSeated.insert(seated.begin(), seated.end());
   auto checkSeated = [&](const std::string& playerId, const std::string& field) -> Verdict {
     if (!playerId.empty() && !seated.count(playerId)) return refuse(field, playerId, "not seated at this table");
     return std::nullopt;
@@ -279,7 +284,7 @@ Verdict checkTableInfo(const TableInfo& table) {
     const Winners& winner = table.winners[i];
     const std::string at = indexed("winner/player", i);
     if (winner.playerId.empty()) return refuse(at + "/playerid", "", "no player");
-    if (Verdict v = checkSeated(winner.playerId, at + "/playerid")) return v;
+    if (!everSeated.count(winner.playerId)) return refuse(at + "/playerid", winner.playerId, "not seated at this table");
     if (!finished.insert(winner.playerId).second) return refuse(at + "/playerid", winner.playerId, "finished twice");
     if (Verdict v = checkRank(winner.rank, max, at + "/rank")) return v;
   }
@@ -296,7 +301,7 @@ Verdict checkTableInfo(const TableInfo& table) {
       for (size_t i = 0; i < result.finalResults->size(); ++i) {
         const FinalResult& row = (*result.finalResults)[i];
         const std::string at = indexed("result/player", i);
-        if (row.playerId.empty() || !seated.count(row.playerId))
+        if (row.playerId.empty() || !everSeated.count(row.playerId))
           return refuse(at + "/playerid", row.playerId, "not seated at this table");
         if (Verdict v = checkRank(row.rank, max, at + "/rank")) return v;
       }
@@ -306,62 +311,224 @@ Verdict checkTableInfo(const TableInfo& table) {
   return std::nullopt;
 }
 
-Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers, bool countPiles) {
-  const int max = game.getMaxPlayers();
-  if (Verdict v = checkMaxPlayers(max, "maxplayer")) return v;
-  const int decks = decksOf(game.getDeckCount());
+namespace {
+
+// A card of the current trick: the trick pile's cards in the order they were
+// laid, each with the player whose card it is (empty when nobody's).
+struct Laid {
+  std::string player;
+  Card card;
+};
+
+// The pile of the current trick is laid out as one ("hearts").
+const PileModel* trickPileOf(const Game& game) {
+  if (const std::vector<PileModel>* piles = game.getPiles())
+    for (const PileModel& pile : *piles)
+      if (pile.getShape() == PILE_SHAPE_HEARTS) return &pile;
+  return nullptr;
+}
+
+std::vector<Laid> trickOf(const Game& game) {
+  std::vector<Laid> trick;
+  const PileModel* pile = trickPileOf(game);
+  if (!pile) return trick;
+  const std::map<std::string, Card> laid = game.getPlayersCardInfo();
+  for (const Card& card : pile->cards()) {
+    std::string player;
+    for (const auto& [playerId, mine] : laid)
+      if (mine.getCardId() == card.getCardId()) player = playerId;
+    trick.push_back({player, card});
+  }
+  return trick;
+}
+
+bool hasLaid(const std::vector<Laid>& trick, const std::string& playerId) {
+  return std::any_of(trick.begin(), trick.end(), [&](const Laid& l) { return l.player == playerId; });
+}
+
+// The seats still playing, in seat order: not finished, and holding cards
+// or with a card in this trick (the last card of a hand is laid before its
+// player finishes with the trick's end).
+std::vector<std::string> stillPlaying(const Game& game, const std::vector<Laid>& trick) {
+  std::vector<std::string> playing;
+  for (const auto& [seat, player] : game.getSpritesInfo()) {
+    if (!player || game.isPlayerPresentInwinner(player->getPlayerId())) continue;
+    if (game.cardsHeldBy(*player) > 0 || hasLaid(trick, player->getPlayerId())) playing.push_back(player->getPlayerId());
+  }
+  return playing;
+}
+
+// Everybody still playing has laid a card, or the last card left the led
+// suit: a laad ends the trick at once.
+bool isComplete(const std::vector<Laid>& trick, const std::vector<std::string>& playing) {
+  if (trick.empty()) return false;
+  if (trick.size() >= playing.size()) return true;
+  return trick.size() > 1 && trick.back().card.getsuit() != trick.front().card.getsuit();
+}
+
+std::string cardsText(size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
+
+// The cards of each place, once, and the table's total against its decks.
+Verdict checkCardsHeld(const Game& table, bool newDeal) {
+  const int max = table.getMaxPlayers();
+  const int decks = decksOf(table.getDeckCount());
   const int64_t most = static_cast<int64_t>(kCardsInDeck) * decks;
   CardLedger ledger(decks);
   int64_t total = 0;
-  const Player* mine = game.getMyPlayer();
-  bool mineSeated = false;
-  for (const auto& [seat, player] : game.getSpritesInfo()) {
-    if (!player) continue;
+  const Player* mine = table.getMyPlayer();
+  size_t seated = 0;
+  bool mineCounted = false;
+  for (const auto& [seat, seatedPlayer] : table.getSpritesInfo()) {
+    if (!seatedPlayer) continue;
+    ++seated;
     const std::string at = "seat " + std::to_string(seat);
-    if (seat < 0 || seat >= max) return refuse(at, player->getPlayerId(), "outside the seats " + range(0, max - 1));
-    mineSeated |= player.get() == mine;
-    if (const std::vector<Card>* hand = player->getHandCards()) {
+    if (seat < 0 || seat >= max)
+      return refuse(at, seatedPlayer->getPlayerId(), "outside the seats " + range(0, max - 1));
+    if (Verdict v = checkMoney(seatedPlayer->getMoney(), at + " money")) return v;
+    // The local seat's cards are my player's, counted once.
+    const bool local = mine && seatedPlayer->getPlayerId() == mine->getPlayerId();
+    if (local && std::exchange(mineCounted, true)) continue;
+    const Player& player = local ? *mine : *seatedPlayer;
+    const int64_t held = table.cardsHeldBy(player);
+    const std::vector<Card>* hand = player.getHandCards();
+    if (hand && held == static_cast<int64_t>(hand->size())) {
       if (Verdict v = ledger.addAll(*hand, at + " hand", kCardsInDeck)) return v;
-      total += static_cast<int64_t>(hand->size());
-    } else {
-      if (Verdict v = checkCardCount(player->getCardCount(), at + " cardcount")) return v;
-      total += player->getCardCount();
+    } else if (Verdict v = checkCardCount(held, at + " cardcount")) {
+      return v;
     }
-    if (Verdict v = checkMoney(player->getMoney(), at + " money")) return v;
+    total += held;
   }
-  // A seat update may have put someone else into the local seat.
-  if (mine && !mineSeated && mine->getHandCards())
-    if (Verdict v = ledger.addAll(*mine->getHandCards(), "my hand", kCardsInDeck)) return v;
-  if (const std::vector<PileModel>* piles = countPiles ? game.getPiles() : nullptr) {
+  // A new deal replaces what the piles showed of the last game.
+  if (const std::vector<PileModel>* piles = newDeal ? nullptr : table.getPiles()) {
     for (const PileModel& pile : *piles) {
       if (Verdict v = ledger.addAll(pile.cards(), "pile " + std::to_string(pile.getTag()), most)) return v;
       total += static_cast<int64_t>(pile.cards().size());
     }
   }
-  if (Verdict v = checkTotal(std::max(total, ledger.size()), decks, "cards")) return v;
+  total = std::max(total, ledger.size());
+  if (Verdict v = checkTotal(total, decks, "cards")) return v;
+  // In play every card is somewhere; a deal that does not share out evenly
+  // may leave a few undealt. A start that dealt nothing (no deck count) is
+  // no deal to account for.
+  const int64_t least = seated ? most - most % static_cast<int64_t>(seated) : most;
+  if (table.progress().inPlay && total > 0 && total < least)
+    return refuse("cards", std::to_string(total) + " cards",
+                  "fewer than the " + std::to_string(most) + " of " + std::to_string(decks) +
+                      (decks == 1 ? " deck" : " decks") + " in play");
+  return std::nullopt;
+}
 
-  for (const auto& [playerId, card] : game.getPlayersCardInfo()) {
-    const std::string at = "trick card of " + playerId;
-    if (!game.getPlayerForId(playerId)) return refuse(at, playerId, "not seated at this table");
-    if (Verdict v = CardLedger().add(card, at)) return v;
+// The step from `before` to `table` is one the game can take.
+Verdict checkStep(const Game& before, const Game& table) {
+  const Game::Progress& was = before.progress();
+  const Game::Progress& now = table.progress();
+  if (now.deals > was.deals && was.inPlay) return refuse("game", "in play", "a game starts only between games");
+  if (now.results > was.results && !was.inPlay) return refuse("game", "not in play", "one result per game");
+
+  const std::vector<Laid> trickBefore = trickOf(before);
+  const std::vector<Laid> trick = trickOf(table);
+  if (now.tricks > was.tricks) {
+    const std::vector<std::string> playing = stillPlaying(before, trickBefore);
+    if (!isComplete(trickBefore, playing))
+      return refuse("trick", cardsText(trickBefore.size()) + " of " + std::to_string(playing.size()),
+                    "a trick ends only when it is complete");
+    return std::nullopt;
   }
-  if (const std::vector<Winners>* winners = game.getWinners()) {
+  const bool samePrefix = std::equal(trickBefore.begin(), trickBefore.begin() + std::min(trickBefore.size(), trick.size()),
+                                     trick.begin(), [](const Laid& a, const Laid& b) {
+                                       return a.card.getCardId() == b.card.getCardId();
+                                     });
+  if ((trick.size() < trickBefore.size() || !samePrefix) && !was.lastGameOnPiles)
+    return refuse("trick", cardsText(trickBefore.size()) + " before, " + cardsText(trick.size()) + " after",
+                  "the trick changed without ending");
+  if (trick.size() > trickBefore.size() + 1)
+    return refuse("trick", cardsText(trick.size() - trickBefore.size()) + " laid", "one card is laid at a time");
+  if (trick.size() > trickBefore.size()) {
+    const std::string& by = trick.back().player;
+    const std::string at = "trick card of " + (by.empty() ? std::string("nobody") : by);
+    if (was.onTurn.empty()) return refuse(at, by, "nobody is on turn");
+    if (by != was.onTurn) return refuse(at, by, "not the seat on turn (" + was.onTurn + ")");
+  }
+  return std::nullopt;
+}
+
+// The trick, the seat on turn and the finished seats.
+Verdict checkPlay(const Game& table) {
+  const std::vector<Laid> trick = trickOf(table);
+  const std::vector<std::string> playing = stillPlaying(table, trick);
+  for (const auto& [playerId, card] : table.getPlayersCardInfo()) {
+    const std::string at = "trick card of " + playerId;
+    if (!table.getPlayerForId(playerId)) return refuse(at, playerId, "not seated at this table");
+    if (Verdict v = CardLedger().add(card, at)) return v;
+    if (!hasLaid(trick, playerId)) return refuse(at, std::to_string(card.getCardId()), "not on the trick pile");
+  }
+  for (size_t i = 0; i < trick.size(); ++i) {
+    const Laid& laid = trick[i];
+    if (laid.player.empty())
+      return refuse(indexed("trick pile", i), std::to_string(laid.card.getCardId()), "laid by nobody");
+    const std::string at = "trick card of " + laid.player;
+    const auto place = std::find(playing.begin(), playing.end(), laid.player);
+    if (place == playing.end()) return refuse(at, laid.player, "not a seat still playing");
+    if (i == 0) continue;
+    if (i > 1 && trick[i - 1].card.getsuit() != trick[0].card.getsuit())
+      return refuse(at, laid.player, "laid after a laad ended the trick");
+    auto next = std::find(playing.begin(), playing.end(), trick[i - 1].player);
+    next = next + 1 == playing.end() ? playing.begin() : next + 1;
+    if (*next != laid.player || i >= playing.size())
+      return refuse(at, laid.player, "out of turn (" + *next + " was next)");
+  }
+  const Player* mine = table.getMyPlayer();
+  if (mine && !table.getPlayerForId(mine->getPlayerId()))
+    return refuse("my seat", mine->getPlayerId(), "someone else sits there");
+  if (const std::vector<Winners>* winners = table.getWinners()) {
+    for (const Winners& winner : *winners)
+      if (const Player* player = table.getPlayerForId(winner.playerId))
+        if (const int64_t held = table.cardsHeldBy(*player); held != 0)
+          return refuse("winner " + winner.playerId, std::to_string(held) + " cards", "finished with cards in hand");
+  }
+  const std::string& onTurn = table.progress().onTurn;
+  if (!onTurn.empty()) {
+    if (!table.getPlayerForId(onTurn)) return refuse("playerturn", onTurn, "not seated at this table");
+    if (!table.progress().inPlay) return refuse("playerturn", onTurn, "no game in play");
+    if (table.isPlayerPresentInwinner(onTurn)) return refuse("playerturn", onTurn, "has finished");
+    if (hasLaid(trick, onTurn)) return refuse("playerturn", onTurn, "has laid a card in this trick");
+    if (isComplete(trick, playing)) return refuse("playerturn", onTurn, "the trick is complete");
+    if (table.cardsHeldBy(*table.getPlayerForId(onTurn)) == 0) return refuse("playerturn", onTurn, "holds no card");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Verdict checkTable(const Game& table, const Game* before) {
+  const int max = table.getMaxPlayers();
+  if (Verdict v = checkMaxPlayers(max, "maxplayer")) return v;
+  // A new deal is not counted against what the piles show of the last game
+  // until the table describes its piles anew.
+  const bool newDeal = (before && table.progress().deals > before->progress().deals) || table.progress().lastGameOnPiles;
+  if (Verdict v = checkCardsHeld(table, newDeal)) return v;
+  if (before)
+    if (Verdict v = checkStep(*before, table)) return v;
+  if (Verdict v = checkPlay(table)) return v;
+
+  const std::set<std::string>& known = table.getKnownPlayers();
+  if (const std::vector<Winners>* winners = table.getWinners()) {
     std::set<std::string> finished;
     for (const Winners& winner : *winners) {
       const std::string at = "winner " + winner.playerId;
-      if (!knownPlayers.count(winner.playerId)) return refuse(at, winner.playerId, "never seated at this table");
+      if (!known.count(winner.playerId)) return refuse(at, winner.playerId, "never seated at this table");
       if (!finished.insert(winner.playerId).second) return refuse(at, winner.playerId, "finished twice");
       if (Verdict v = checkRank(winner.rank, max, at + " rank")) return v;
     }
   }
-  if (const ResultScreenInfo* result = game.getResultStruct(); result && result->finalResults) {
+  if (const ResultScreenInfo* result = table.getResultStruct(); result && result->finalResults) {
     for (const FinalResult& row : *result->finalResults) {
       const std::string at = "result row of " + row.playerId;
-      if (!knownPlayers.count(row.playerId)) return refuse(at, row.playerId, "never seated at this table");
+      if (!known.count(row.playerId)) return refuse(at, row.playerId, "never seated at this table");
       if (Verdict v = checkRank(row.rank, max, at + " rank")) return v;
     }
   }
-  if (const TurnReceivedInfo* turn = game.getTurnInfo())
+  if (const TurnReceivedInfo* turn = table.getTurnInfo())
     if (Verdict v = checkWait(turn->getStartTime(), turn->getEndTime(), "turn")) return v;
   return std::nullopt;
 }

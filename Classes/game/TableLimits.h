@@ -92,13 +92,30 @@ Verdict checkSeats(const std::vector<PlayerInfoStruct>& seats, int maxPlayers, c
 // --- a whole record
 // A table's whole state: its size, seats, every card it shows (the hand, the
 // seats' own cards and the piles) at most once and 52 per deck in all, and
-// every player it names (turn, trick, laad, winners, result) seated.
-Verdict checkTableInfo(const TableInfo& table);
-// The model as it stands: seats within the table, counts, the cards it
-// knows (hands and piles) at most once and 52 per deck in all, the cards
-// laid in the trick by seated players, winners and result rows of players
-// who sat here (`knownPlayers`). Without `countPiles` the cards lying on the
-// piles are left out: after a game start they are the last game's.
-Verdict checkModel(const Game& game, const std::set<std::string>& knownPlayers, bool countPiles = true);
+// every player it names (turn, trick, laad) seated; winners and result rows
+// may also name `alsoSeated`, players who sat at this table earlier.
+Verdict checkTableInfo(const TableInfo& table, const std::set<std::string>& alsoSeated = {});
+// The whole table as a record would leave it, written once for every push,
+// answer and table state, and run before anything is applied:
+// - it holds exactly the cards of its decks while a game is in play (every
+//   card id once, each base value at most once per deck, the seats' hands by
+//   count, the piles and the trick; at most that between games): a deal
+//   that leaves some over may be short of them, and one that dealt nothing
+//   holds none;
+// - the trick pile holds only cards laid in turn order (ascending seats from
+//   the leader, passing over seats no longer playing) by seats still
+//   playing, nothing after a laad, and no card of the trick lies elsewhere;
+// - a finished seat holds no cards; the seat on turn is one still playing,
+//   while a game is, that has not laid a card in this trick, and only while
+//   the trick is not complete; the local player, once seated,
+//   stays seated; winners and result rows name players who sat at this
+//   table (`Game::getKnownPlayers`).
+// With `before`, the table the record was applied to, the step must follow
+// from it: a game starts only between games (its deal replaces what the
+// piles showed, which is not counted until the piles are described anew), a
+// game has one result, a trick
+// ends only when it is complete, and a card is laid into the trick only by
+// the seat on turn, one at a time.
+Verdict checkTable(const Game& table, const Game* before = nullptr);
 
 }  // namespace tablelimits

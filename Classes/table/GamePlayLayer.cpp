@@ -75,6 +75,24 @@ void GamePlayLayer::onEnter() {
   }
   createGrid();
   addKeyboardListener();
+  applyQueuedRedraws();
+}
+
+// A table built again from the model is drawn whole before it is first on
+// screen: the hand and piles it queued for itself apply as it enters, not
+// at the next pacing tick (which would show one frame without them).
+void GamePlayLayer::applyQueuedRedraws() {
+  if (applying_ || !view_ || !table_) return;
+  plat::RefPtr<GamePlayLayer> keepAlive(this);
+  applying_ = true;
+  while (!view_->getAnimationArray().empty()) {
+    const GameAnimation& head = *view_->getAnimationArray().front();
+    const bool redraw = head.getEvent() == ANIMATE_HAND_CARDS_REDRAW ||
+                        (head.getEvent() == ANIMATE_PILE_INFORMATION_RECEIVED && head.getItem().empty());
+    if (!redraw) break;
+    applyAnimatedMoves();
+  }
+  applying_ = false;
 }
 
 void GamePlayLayer::onExit() {

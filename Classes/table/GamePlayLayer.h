@@ -149,6 +149,9 @@ class GamePlayLayer : public plat::Layer {
   // Applies the head event of the view controller's queue: 1 when one was
   // applied, 0 when there was none.
   int applyAnimatedMoves();
+  // The rebuilding events at the head of the queue (the hand and the piles
+  // drawn again from the model), applied at once.
+  void applyQueuedRedraws();
   // Told of every event the pacing step applies, just before it is applied
   // (its record still whole); the headless host's trick log and checks
   // listen here. Null stops telling.

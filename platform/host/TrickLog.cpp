@@ -170,7 +170,12 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
     rejoined(layer);
   }
   // The trick before has landed by now: its sequence is the next event's wait.
-  if (!rebuilt && (countPending_ || rejoinCountPending_)) count(layer);
+  // A table built again (after a refusal, say) draws its hand and piles with
+  // its first events, before it is first on screen: a count still due waits
+  // until they have been applied.
+  const bool redraw = event.getEvent() == ANIMATE_HAND_CARDS_REDRAW ||
+                      (event.getEvent() == ANIMATE_PILE_INFORMATION_RECEIVED && event.getItem().empty());
+  if (!rebuilt && !redraw && (countPending_ || rejoinCountPending_)) count(layer);
   switch (event.getEvent()) {
     case ANIMATE_GAME_START:
       // Offline the hand comes with the table; online its own event follows.

@@ -1,14 +1,18 @@
 // A hostile game server: while it is the local player's turn at a running
-// table of the loopback server, pushes no real table can hold are sent into
+// table of the loopback server, pushes no real table can hold, and pushes
+// that some table would send but not this one as it stands, are sent into
 // the session one after another. Each is acknowledged, refused with one log
 // line naming the push, the field and the value, and the table's state is
 // asked for again: the server's own state builds the table anew, and the
-// screen shows the 52 cards again. The client keeps running throughout (and
-// the suite's sanitizers watch it).
+// screen shows the 52 cards again, on every frame the rebuilt table is on
+// screen. Then the game is played to its end with nothing refused. The
+// client keeps running throughout (and the suite's sanitizers watch it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,8 @@ std::string cards(int count, int firstId, const std::function<int(int)>& baseOf)
   return xml;
 }
 
+std::string cardOf(const Card& c) { return card(c.getCardId(), std::to_string(c.getbaseVal())); }
+
 std::string jsonText(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -57,6 +63,16 @@ class HostileTableTest : public apptest::HubFixture {
     return game->getTurnInfo()->getPlayerId() == me() && game->getMyPlayer() && game->getMyPlayer()->getHandCards();
   }
   long redraws() { return std::count(animations().begin(), animations().end(), ANIMATE_HAND_CARDS_REDRAW); }
+  // A card the rules let me lay now: one of the led suit when I hold one.
+  Card legalCard() {
+    Game* game = hub->getGame();
+    const std::vector<Card>& hand = *game->getMyPlayer()->getHandCards();
+    const std::vector<Card>& trick = game->getPiles()->front().cards();
+    if (!trick.empty())
+      for (const Card& card : hand)
+        if (card.getsuit() == trick.front().getsuit()) return card;
+    return hand.front();
+  }
   GamePlayLayer* layer() {
     GameScene* scene = screen<GameScene>();
     return scene ? scene->getGamePlayLayer() : nullptr;
@@ -77,6 +93,69 @@ class HostileTableTest : public apptest::HubFixture {
       if (e.str("id") == id) return true;
     return false;
   }
+  // The table's state as the server would push it at a rejoin, read off the
+  // model; `shortSeat`'s count one short.
+  std::string tableState(int shortSeat = -1) {
+    Game& game = *hub->getGame();
+    std::string xml = "<maxplayer>4</maxplayer><gametype>classic</gametype><gamemode>4</gamemode><type>public</type>"
+                      "<tablestate>mcg_player_turn</tablestate><rows>15</rows><columns>15</columns>"
+                      "<publicchat>enable</publicchat>";
+    for (const auto& [seat, player] : game.getSpritesInfo()) {
+      const bool mine = player->getPlayerId() == me();
+      xml += "<player><playerid>" + player->getPlayerId() + "</playerid><index>" + std::to_string(seat + 1) +
+             "</index><name>" + player->getName() + "</name><money>1000</money><level>1</level><cardcount>" +
+             std::to_string(game.cardsHeldBy(*player) - (seat == shortSeat ? 1 : 0)) + "</cardcount>";
+      if (mine) {
+        xml += "<handcards>";
+        for (const Card& c : *game.getMyPlayer()->getHandCards()) xml += cardOf(c);
+        xml += "<type>default</type></handcards>";
+      }
+      xml += "</player>";
+    }
+    for (const PileModel& pile : *game.getPiles()) {
+      xml += "<pile><pileid>" + std::to_string(pile.getTag()) + "</pileid><pileopen>true</pileopen><visibility>" +
+             (pile.isAreaVisible() ? "true" : "false") + "</visibility><pilepickable>false</pilepickable><pileshape>" +
+             (pile.getShape() == PILE_SHAPE_HEARTS ? "hearts" : "default") +
+             "</pileshape><pilemovable>true</pilemovable><pileturnable>false</pileturnable><pilemagnetic>false"
+             "</pilemagnetic><pileaddable>true</pileaddable><deckofcards>true</deckofcards><row>" +
+             std::to_string(pile.getpilePositionOnGrid().row) + "</row><column>" +
+             std::to_string(pile.getpilePositionOnGrid().column) + "</column><pileofcards>";
+      for (const Card& c : pile.cards()) xml += cardOf(c);
+      xml += "</pileofcards></pile>";
+    }
+    xml += "<gameinfo><msg>Pot Balance:400</msg><msg>Boot Value:100</msg><msg>Deck Count:1</msg></gameinfo>";
+    xml += "<playerturn>" + me() + "</playerturn><timeout>900000</timeout><maxtimeout>900000</maxtimeout>";
+    const std::map<std::string, Card> trick = game.getPlayersCardInfo();
+    if (!trick.empty()) {
+      xml += "<roundstartplayer>" + game.getRoundStartPlayer() + "</roundstartplayer><playerscardmap>";
+      for (const auto& [playerId, c] : trick) xml += "<player><playerid>" + playerId + "</playerid>" + cardOf(c) + "</player>";
+      xml += "</playerscardmap>";
+    }
+    return xml;
+  }
+  // The seats in play order from the trick's leader (from me when I lead).
+  std::vector<std::string> trickOrder() {
+    Game& game = *hub->getGame();
+    std::vector<std::string> order;
+    for (const auto& [seat, player] : game.getSpritesInfo()) order.push_back(player->getPlayerId());
+    std::string leader = me();
+    if (const PileModel* pile = &game.getPiles()->front(); !pile->cards().empty())
+      for (const auto& [playerId, c] : game.getPlayersCardInfo())
+        if (c.getCardId() == pile->cards().front().getCardId()) leader = playerId;
+    std::rotate(order.begin(), std::find(order.begin(), order.end(), leader), order.end());
+    return order;
+  }
+  // A card that lies nowhere the local player sees: a bot holds it.
+  std::string botsCard() {
+    Game& game = *hub->getGame();
+    std::set<int> seen;
+    for (const Card& c : *game.getMyPlayer()->getHandCards()) seen.insert(c.getbaseVal());
+    for (const PileModel& pile : *game.getPiles())
+      for (const Card& c : pile.cards()) seen.insert(c.getbaseVal());
+    int base = 1;
+    while (seen.count(base)) ++base;
+    return card(base + 100, std::to_string(base));
+  }
 };
 
 TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFromTheServersState) {
@@ -90,13 +169,50 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
   const std::string table = hub->getGame()->getTableId();
   ASSERT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
 
-  struct Case {
-    const char* name;
+  struct Push {
     const char* ns;
     std::string payload;
-    const char* refusal;  // in the one log line ("refused mcg:iq:...")
+  };
+  struct Case {
+    Case(const char* n, const char* ns, std::string payload, const char* r)
+        : name(n), pushes{{ns, std::move(payload)}}, refusal(r) {}
+    Case(const char* n, std::vector<Push> p, const char* r) : name(n), pushes(std::move(p)), refusal(r) {}
+    const char* name;
+    std::vector<Push> pushes;  // the last is refused, those before it taken
+    const char* refusal;       // in the one log line ("refused mcg:iq:...")
   };
   const std::string b2 = bot(2), b3 = bot(3);
+  // The trick at my turn: its leader (me when I lead) and the cards laid.
+  const std::vector<std::string> order = trickOrder();
+  const std::string leader = order.front() == me() ? order.back() : order.front();
+  Game& game = *hub->getGame();
+  std::string trick;
+  for (const Card& c : game.getPiles()->front().cards()) trick += cardOf(c);
+  const size_t trickCards = game.getPiles()->front().cards().size();
+  // A seat after mine in this trick: it still holds all 13.
+  const std::string waiting = order[(std::find(order.begin(), order.end(), me()) - order.begin() + 1) % 4];
+  int waitingSeat = 0, mySeat = 0;
+  for (const auto& [seat, player] : game.getSpritesInfo()) {
+    if (player->getPlayerId() == waiting) waitingSeat = seat;
+    if (player->getPlayerId() == me()) mySeat = seat;
+  }
+  const int64_t myCards = game.cardsHeldBy(*game.getMyPlayer());
+  std::string result = "<result>";
+  for (size_t i = 0; i < order.size(); ++i)
+    result += "<player><playerid>" + order[i] + "</playerid><rank>" + std::to_string(i + 1) + "</rank><wonmoney>" +
+              (i < 3 ? "100" : "-300") + "</wonmoney></player>";
+  result += "</result>";
+  // The server's own state, read back, is taken as a rejoin's would be.
+  {
+    const long redrawsBefore = redraws();
+    plat::RecordingSystemLog log;
+    server->sendCommand("{\"cmd\": \"push\", \"ns\": \"mcg:iq:tableinfo\", \"id\": \"exact\", \"from\": " +
+                        jsonText(table) + ", \"payload\": " + jsonText(tableState()) + "}");
+    ASSERT_TRUE(framesUntil([&] { return redraws() > redrawsBefore && settled(); }, 60000));
+    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
+    EXPECT_TRUE(myTurn());
+    EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
+  }
   auto botCard = [&](const std::string& baseValue) {
     return "<pile><playerid>" + b2 + "</playerid><topile>1</topile>" + card(99, baseValue) + "</pile>";
   };
@@ -145,24 +261,65 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
            "</playerid><index>1</index><handcards>" + cards(60, 2000, [](int i) { return 1 + i % 52; }) +
            "<type>default</type></handcards></player>",
        "mcg:iq:tableinfo: handcards/card = 60 cards: more than 52"},
+      // Well formed, and what a table might send, but not this one now.
+      {"a table state whose counts add up to 51", "mcg:iq:tableinfo", tableState(/*shortSeat=*/3),
+       "mcg:iq:tableinfo: cards = 51 cards: fewer than the 52 of 1 deck in play"},
+      {"a game start in the middle of the game", "mcg:iq:startgame",
+       "<boot>100</boot><pot_money>400</pot_money><msg>Pot Balance:400</msg><msg>Boot Value:100</msg>"
+       "<msg>Deck Count:1</msg>",
+       "mcg:iq:startgame: game = in play: a game starts only between games"},
+      {"the result of a trick that did not happen, naming a seat of 13 cards as finished", "mcg:iq:winnerinfo",
+       "<winner><players><rank>1</rank><playerid>" + waiting + "</playerid></players><score>0</score>"
+       "<topile>2</topile><frompile>1</frompile><cardcount>" + std::to_string(trickCards) + "</cardcount><pile>" +
+           trick + "</pile></winner>",
+       "mcg:iq:winnerinfo: trick = "},
+      {"a card of the seat that led the trick, not the seat on turn", "mcg:iq:updatemodelhandcard",
+       "<pile><playerid>" + leader + "</playerid><topile>1</topile>" + botsCard() + "</pile>",
+       "mcg:iq:updatemodelhandcard: trick card of "},
+      {"a missed turn of a seat that is not on turn", "mcg:iq:turnmissedlistener",
+       "<playerid>" + waiting + "</playerid><pile><topile>1</topile>" + botsCard() + "</pile>",
+       "mcg:iq:turnmissedlistener: trick card of "},
+      {"a seat update without a card count", "mcg:iq:seatupdate",
+       "<player><playerid>" + waiting + "</playerid><index>" + std::to_string(waitingSeat + 1) +
+           "</index><name>Bot</name><money>1000</money></player>",
+       "mcg:iq:seatupdate: cards = 39 cards: fewer than the 52 of 1 deck in play"},
+      {"someone else in my seat", "mcg:iq:seatupdate",
+       "<player><playerid>stranger@h</playerid><index>" + std::to_string(mySeat + 1) + "</index><cardcount>" +
+           std::to_string(myCards) + "</cardcount></player>",
+       "mcg:iq:seatupdate: my seat = "},
+      {"the final result twice in the first trick",
+       {{"mcg:iq:result", result}, {"mcg:iq:result", result}},
+       "mcg:iq:result: game = not in play: one result per game"},
   };
   int pushed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string id = "hostile" + std::to_string(++pushed);
     const size_t rejoinsBefore = tableEvents("rejoined");
     const long redrawsBefore = redraws();
     plat::RecordingSystemLog log;
-    server->sendCommand("{\"cmd\": \"push\", \"ns\": " + jsonText(c.ns) + ", \"id\": " + jsonText(id) +
-                        ", \"from\": " + jsonText(table) + ", \"payload\": " + jsonText(c.payload) + "}");
-    // The refusal, then the table built again from the state the server pushes.
-    ASSERT_TRUE(framesUntil([&] { return redraws() > redrawsBefore && settled(); }, 60000));
+    std::vector<std::string> ids;
+    for (const Push& push : c.pushes) {
+      ids.push_back("hostile" + std::to_string(++pushed));
+      server->sendCommand("{\"cmd\": \"push\", \"ns\": " + jsonText(push.ns) + ", \"id\": " + jsonText(ids.back()) +
+                          ", \"from\": " + jsonText(table) + ", \"payload\": " + jsonText(push.payload) + "}");
+    }
+    // The refusal, then the table built again from the state the server
+    // pushes; whenever the rebuilt table is on screen it shows every card.
+    long shortFrames = 0;
+    ASSERT_TRUE(framesUntil([&] {
+      MainView* view = hub->getGameViewController();
+      if (redraws() > redrawsBefore && layer() && layer()->getGameViewController() == view &&
+          host::TrickLog::cardsOnScreen(*layer()) != 52)
+        ++shortFrames;
+      return redraws() > redrawsBefore && settled() && acked(ids.back());
+    }, 60000));
+    EXPECT_EQ(shortFrames, 0);
     std::vector<std::string> refusals;
     for (const plat::SystemLogLine& line : log.lines())
       if (line.text.find("refused mcg:iq:") != std::string::npos) refusals.push_back(line.text);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_NE(refusals[0].find(c.refusal), std::string::npos) << refusals[0];
-    EXPECT_TRUE(acked(id));
+    for (const std::string& id : ids) EXPECT_TRUE(acked(id)) << id;
     EXPECT_EQ(tableEvents("rejoined"), rejoinsBefore + 1);
     EXPECT_EQ(hub->getGame()->getTableId(), table);
     EXPECT_TRUE(myTurn());
@@ -170,6 +327,26 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
   }
   // Nothing was thrown meanwhile: the turn still waits for the client.
   EXPECT_EQ(tableEvents("refused"), 0u);
+
+  // The game beside them plays to its end: every card I lay is one the
+  // rules allow, and nothing the server sends is refused. (The model's turn
+  // is played at once; the screen's animations may still be catching up.)
+  plat::RecordingSystemLog log;
+  double playedTurnEnd = -1;
+  ASSERT_TRUE(framesUntil([&] {
+    if (myTurn() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+      playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
+      const Card card = legalCard();
+      hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+    }
+    return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
+  }, 120000));
+  for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
+  EXPECT_EQ(tableEvents("refused"), 0u);
+  for (const testsupport::ServerLogEvent& e : server->events("table"))
+    if (e.str("what") == "result") {
+      EXPECT_TRUE(e.boolean("complete"));
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "GameLib/services/web/WebManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 #include "tests/Classes/app/AppTestSupport.h"
 
 namespace {
@@ -63,8 +64,9 @@ TEST_F(LifecycleTest, TheBackgroundSavesARunningOfflineTableOnly) {
   EXPECT_FALSE(saved());
 }
 
-// The return resynchronises with an empty text: the rebuilt table shows no
-// notice (an empty box that would also vibrate the phone).
+// The return resynchronises with an empty text: the notice's listener waits
+// for the rebuilt table layer and goes once it entered, but shows no notice
+// for an empty text (an empty box that would also vibrate the phone).
 TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuiltWithoutAnEmptyNotice) {
   launch();
   openPushedTable();
@@ -73,8 +75,11 @@ TEST_F(LifecycleTest, ReturningWithATableShowsItAgainRebuiltWithoutAnEmptyNotice
   hub->applicationWillEnterForeground();
   EXPECT_TRUE(hub->wasCaseOfResync());
   EXPECT_NE(hub->getGameViewController(), before);
+  auto* dispatcher = plat::EventDispatcher::getInstance();
+  EXPECT_EQ(dispatcher->customListenerCount(AppController::kShowErrorPopUpEvent), 1u);
   engine->frame();
   ASSERT_NE(screen<GameScene>(), nullptr);
+  EXPECT_EQ(dispatcher->customListenerCount(AppController::kShowErrorPopUpEvent), 0u);
   engine->frame();
   EXPECT_TRUE(engine->findAll([](plat::Node* n) { return dynamic_cast<NotifierErrorPopUp*>(n) != nullptr; }).empty());
 }

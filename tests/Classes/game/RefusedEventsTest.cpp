@@ -227,7 +227,7 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
          start.messages = {"Deck Count:1000"};
          return makeIncomingEvent(IN_GAME_START, start);
        },
-       "mcg:iq:startgame: seat 1 cardcount = 13000: outside 0 to 52"},
+       "mcg:iq:startgame: seat 0 cardcount = 13000: outside 0 to 52"},
       {"a game start with a boot of NaN",
        [] {
          GameStartInfo start;
@@ -259,6 +259,184 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
     EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 12);
     EXPECT_EQ(game.getPiles()->at(0).cards().size(), 1u);
   }
+}
+
+// Records that are well formed and that some table would send, but not this
+// one as it stands: each is refused whole by the check of the whole table,
+// logged on one line, and the state asked for again. Each case first plays
+// the real records that lead to it (none of them refused).
+TEST_F(RefusedEvents, ARecordThisTableCannotFollowIsRefusedWhole) {
+  using Events = std::function<std::vector<std::unique_ptr<IncomingNetworkEvent>>()>;
+  auto events = [](auto... makers) {
+    return Events([=] {
+      std::vector<std::unique_ptr<IncomingNetworkEvent>> list;
+      (list.push_back(makers()), ...);
+      return list;
+    });
+  };
+  // b@t, on turn, leads the two of diamonds; then c@t is on turn.
+  auto bLeads = [] { return makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(215, 15)})); };
+  auto turnOfC = [] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")); };
+  auto start = [] {
+    GameStartInfo info;
+    info.tableId = "t";
+    info.messages = {"Boot Value:100", "Deck Count:1"};
+    return makeIncomingEvent(IN_GAME_START, info);
+  };
+  auto result = [] {
+    ResultScreenInfo info;
+    info.tableId = "t";
+    info.finalResults = std::vector<FinalResult>{{1, 100, 0, "b@t", ""}, {2, 0, 0, "c@t", ""},
+                                                 {3, 0, 0, "d@t", ""}, {4, -300, 0, "me@t", ""}};
+    return makeIncomingEvent(IN_FINAL_RESULT, info);
+  };
+  struct Case {
+    const char* name;
+    Events before;  // real records, applied first
+    Events event;   // the record no table sends now
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a game start during trick 1, the led card on the trick pile", events(bLeads), events(start),
+       "mcg:iq:startgame: game = in play: a game starts only between games"},
+      {"a trick result for a trick of one card, naming a seat of 13 cards as finished", events(bLeads, turnOfC),
+       events([] {
+         RoundResult trick;
+         trick.tableId = "t";
+         trick.fromPile = 1;
+         trick.toPile = 2;
+         trick.cardCount = 1;
+         trick.winners = {{1, "c@t"}};
+         trick.piles = {pileRecord(1, {sentCard(215, 15)})};
+         return makeIncomingEvent(IN_ROUND_RESULT, trick);
+       }),
+       "mcg:iq:winnerinfo: trick = 1 card of 4: a trick ends only when it is complete"},
+      {"a second card of the seat that has just led", events(bLeads, turnOfC),
+       events([] { return makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(216, 16)})); }),
+       "mcg:iq:updatemodelhandcard: trick card of b@t = b@t: not the seat on turn (c@t)"},
+      {"a missed turn that plays my card while nobody is on turn", events(bLeads),
+       events([] { return makeIncomingEvent(IN_TURN_MISSED, played("me@t", 1, {sentCard(101, 1)})); }),
+       "mcg:iq:turnmissedlistener: trick card of me@t = me@t: nobody is on turn"},
+      {"my throw confirmed while it is b@t's turn", events(),
+       events([] { return makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(101, 1)})); }),
+       "mcg:iq:cardthrown answer: trick card of me@t = me@t: not the seat on turn (b@t)"},
+      {"a seat update without a card count for a seat of 13", events(bLeads),
+       events([] {
+         return makeIncomingEvent(IN_PLAYERS_SEATED, std::vector<PlayerInfoStruct>{seatRecord("c@t", 2, "1000", 0)});
+       }),
+       "mcg:iq:seatupdate: cards = 39 cards: fewer than the 52 of 1 deck in play"},
+      {"someone else in my seat", events(),
+       events([] {
+         return makeIncomingEvent(IN_PLAYERS_SEATED, std::vector<PlayerInfoStruct>{seatRecord("e@t", 0, "1000", 13)});
+       }),
+       "my seat = me@t: someone else sits there"},
+      {"the final result twice", events(result), events(result),
+       "mcg:iq:result: game = not in play: one result per game"},
+      {"a turn for the seat that has just led", events(bLeads),
+       events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")); }),
+       "mcg:iq:playerturn: playerturn = b@t: has laid a card in this trick"},
+      {"a turn after a laad ended the trick",
+       events(bLeads, turnOfC,
+              [] { return makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(240, 40)})); }),
+       events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")); }),
+       "playerturn = d@t: the trick is complete"},
+      {"a turn between games", events(result),
+       events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")); }),
+       "playerturn = c@t: no game in play"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHub hub;
+    Game game(hub, dealtTable());
+    plat::RecordingSystemLog log;
+    for (auto& event : c.before()) game.addOnIncomingNetworkEvent(std::move(event));
+    std::string line;
+    ASSERT_EQ(refusalLines(log, &line), 0u) << line;
+    const std::string before = fingerprint(game);
+    const size_t animationsBefore = hub.animations.size();
+    for (auto& event : c.event()) game.addOnIncomingNetworkEvent(std::move(event));
+    EXPECT_EQ(fingerprint(game), before);
+    EXPECT_EQ(hub.animations.size(), animationsBefore);
+    EXPECT_EQ(refusalLines(log, &line), 1u);
+    EXPECT_NE(line.find(c.refusal), std::string::npos) << line;
+    EXPECT_EQ(hub.tableStateAsks, 1);
+  }
+}
+
+// What a real table sends is taken: whole tricks ending in a laad into a
+// hand, a result that ends the game early, and the next game's start with
+// its piles (which replace what the last game left on them) and first card; a
+// pile update without a player (the table's own move) as the table's rules
+// say: its card onto the pile, no seat's count touched, nobody's trick card.
+TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
+  RecordingHub hub;
+  Game game(hub, dealtTable());
+  plat::RecordingSystemLog log;
+  auto apply = [&](std::unique_ptr<IncomingNetworkEvent> event) { game.addOnIncomingNetworkEvent(std::move(event)); };
+  // b@t leads a diamond, c@t follows, d@t cannot: a laad that b@t takes.
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(215, 15)})));
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")));
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(220, 20)})));
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")));
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(240, 40)})));
+  // A laad: the trick's cards go into the taker's hand.
+  auto laad = [](const std::string& taker, std::vector<BaseCard> trick) {
+    RoundResult result;
+    result.tableId = "t";
+    result.toHand = taker;
+    result.fromPile = 1;
+    result.cardCount = static_cast<int>(trick.size());
+    result.piles = {pileRecord(1, std::move(trick))};
+    return makeIncomingEvent(IN_ROUND_RESULT, result);
+  };
+  apply(laad("c@t", {sentCard(215, 15), sentCard(220, 20), sentCard(240, 40)}));
+  EXPECT_EQ(game.getPlayerForId("c@t")->getCardCount(), 15);
+  EXPECT_TRUE(game.getPiles()->at(0).cards().empty());
+  // The taker leads a spade, d@t follows, and my club (by my throw) is a laad.
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")));
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(245, 45)})));
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")));
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(246, 46)})));
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("me@t")));
+  game.cardThrowFromHandcard(102, 2, 1);
+  game.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(102, 2)})));
+  EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 12u);
+  EXPECT_EQ(game.getPlayersCardInfo().size(), 3u);
+  apply(laad("d@t", {sentCard(245, 45), sentCard(246, 46), sentCard(102, 2)}));
+  EXPECT_EQ(game.getPlayerForId("d@t")->getCardCount(), 14);
+  // The game ends early (the table's own limit); the next one starts.
+  ResultScreenInfo result;
+  result.finalResults = std::vector<FinalResult>{{1, 100, 0, "b@t", ""}, {4, -100, 0, "me@t", ""}};
+  apply(makeIncomingEvent(IN_FINAL_RESULT, result));
+  EXPECT_EQ(game.getGameState(), GAMESTATE_RESULT);
+  GameStartInfo start;
+  start.messages = {"Boot Value:100", "Deck Count:1"};
+  apply(makeIncomingEvent(IN_GAME_START, start));
+  EXPECT_EQ(game.getGameState(), GAMESTATE_GAME_STARTED);
+  // Its piles, described anew, replace the last game's; until its hand
+  // comes my seat holds the deal's count.
+  PileVector piles;
+  piles.tableId = "t";
+  piles.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
+  apply(makeIncomingEvent(IN_PILE_INFORMATION, piles));
+  apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")));
+  apply(makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(240, 40)})));
+  EXPECT_EQ(game.getPlayerForId("d@t")->getCardCount(), 12);
+  std::string line;
+  EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+  EXPECT_EQ(hub.tableStateAsks, 0);
+
+  // Between games: a pile update with no player lays its card and takes none from a seat.
+  RecordingHub quiet;
+  TableInfo empty = fourSeatTable();
+  for (PlayerInfoStruct& seat : empty.players) seat.cardCount = 0;
+  Game between(quiet, empty);
+  between.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("", 3, {sentCard(140, 40)})));
+  EXPECT_EQ(between.getPiles()->at(2).cards().size(), 1u);
+  EXPECT_TRUE(between.getPlayersCardInfo().empty());
+  for (const auto& [seat, player] : between.getSpritesInfo()) EXPECT_EQ(player->getCardCount(), 0);
+  EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+  EXPECT_EQ(quiet.tableStateAsks, 0);
 }
 
 // An answer that cannot be applied still settles its request, so the
@@ -321,6 +499,65 @@ TEST_F(RefusedEvents, TheNextGameStartsOverTheLastGamesDiscards) {
   std::string line;
   EXPECT_EQ(refusalLines(log, &line), 0u) << line;
   EXPECT_EQ(hub.tableStateAsks, 0);
+}
+
+// The next game at a table whose last game is over (its result given, 48
+// cards on the discard pile, d@t the loser with four): the start deals a
+// new deck, and the hand and the piles that come with it, in either order,
+// are taken; the piles described anew count again, so the first card of the
+// new game is laid onto a table of exactly 52.
+TEST_F(RefusedEvents, TheNextGamesDealIsCountedOnceItsPilesAreDescribedAgain) {
+  TableInfo over = dealtTable();
+  over.handCards->cards.clear();
+  for (auto& seat : over.players) seat.cardCount = seat.playerId == "d@t" ? 4 : 0;
+  over.pileVector->piles[1] = pileRecord(2, sentCards(48, 201, [](int i) { return i + 5; }));
+  over.playerTurn.clear();
+  over.tableState = "rematch";
+  auto start = [] {
+    GameStartInfo info;
+    info.messages = {"Boot Value:100", "Deck Count:1"};
+    return makeIncomingEvent(IN_GAME_START, info);
+  };
+  auto hand = [] {
+    return makeIncomingEvent(IN_HAND_CARDS,
+                             CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(13, 301, [](int i) { return i + 14; })});
+  };
+  auto piles = [] {
+    PileVector info;
+    info.tableId = "t";
+    info.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
+    return makeIncomingEvent(IN_PILE_INFORMATION, info);
+  };
+  using Maker = std::function<std::unique_ptr<IncomingNetworkEvent>()>;
+  const std::pair<const char*, std::vector<Maker>> orders[] = {
+      {"the hand, then the piles", {start, hand, piles}},
+      {"the piles, then the hand", {start, piles, hand}},
+  };
+  for (const auto& [name, events] : orders) {
+    SCOPED_TRACE(name);
+    RecordingHub hub;
+    Game game(hub, over);
+    plat::RecordingSystemLog log;
+    // After each record the table holds as a whole (so every later record is
+    // still judged).
+    for (const Maker& make : events) {
+      game.addOnIncomingNetworkEvent(make());
+      const tablelimits::Verdict broken = tablelimits::checkTable(game);
+      EXPECT_FALSE(broken) << tablelimits::describe(*broken);
+    }
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")));
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(240, 40)})));
+    EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 13u);
+    EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 12);
+    EXPECT_EQ(game.getPiles()->at(0).cards().size(), 1u);
+    EXPECT_TRUE(game.getPiles()->at(1).cards().empty());
+    std::string line;
+    EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+    EXPECT_EQ(hub.tableStateAsks, 0);
+    // A second card of the same seat now is one too many for the table.
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(241, 41)})));
+    EXPECT_EQ(refusalLines(log, &line), 1u);
+  }
 }
 
 }  // namespace

@@ -309,6 +309,35 @@ TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
   }
 }
 
+// The step a save names decides whether it is resumed: none (a save taken
+// in a step that is not resumed) and the fresh table's own state start a
+// fresh game with nothing refused; any other text that is no step is a
+// refusal, logged once.
+TEST_F(SaveFileTest, TheSavedStepDecidesWhetherTheSaveIsRefused) {
+  ScriptedTable base;
+  base.hands = {cards({"2H", "KC"}), cards({"3S"}), cards({"5S"}), cards({"7S"})};
+  base.toMove = "bot_1";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"starting_game", ""},
+      {"GENERATOR_NAPPING", "unknown step \"GENERATOR_NAPPING\""},
+  };
+  for (const auto& [state, why] : cases) {
+    SCOPED_TRACE(state);
+    ScriptedTable spec = base;
+    spec.state = state;
+    plat::RecordingSystemLog log;
+    Generator& g = resumeFrom(scriptedTable(spec));
+    EXPECT_EQ(g.getNextState(), GENERATOR_START_GAME);
+    EXPECT_TRUE(allCardsAccountedFor(g));
+    EXPECT_EQ(g.resumeRefusal(), why);
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const plat::SystemLogLine& l) { return l.text.find("saved table refused") != std::string::npos; }),
+              why.empty() ? 0 : 1);
+  }
+}
+
 // What the rules allow must still resume: the trick that makes the third
 // winner can empty both remaining hands (so a rank 4 exists), and after a
 // full trick the taker may just have played the last card.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "Classes/game/TableLimits.h"
 #include "GameTestSupport.h"
@@ -53,6 +54,8 @@ TEST(TableLimits, ATableStateIsRefusedByTheFirstThingNoTableHolds) {
       {"maxplayer 100000", [](TableInfo& t) { t.maxPlayers = 100000; }, "maxplayer = 100000: outside 1 to 10"},
       {"maxplayer 0", [](TableInfo& t) { t.maxPlayers = 0; }, "maxplayer = 0: outside 1 to 10"},
       {"maxplayer 10 seats the four", [](TableInfo& t) { t.maxPlayers = 10; }, ""},
+      {"maxplayer 11", [](TableInfo& t) { t.maxPlayers = 11; }, "maxplayer = 11: outside 1 to 10"},
+      {"a seat at the last index", [](TableInfo& t) { t.players[3].seatIndex = "3"; }, ""},
       {"a seat past the table", [](TableInfo& t) { t.players[3].seatIndex = "4"; },
        "player[3]/index = 4: outside the seats 0 to 3"},
       {"a seat that is no number", [](TableInfo& t) { t.players[3].seatIndex = "3x"; },
@@ -110,6 +113,16 @@ TEST(TableLimits, ATableStateIsRefusedByTheFirstThingNoTableHolds) {
       {"a turn ending at infinity", [](TableInfo& t) { t.turnEndTime = inf; }, "timeout = inf: not a finite time"},
       {"a turn of two hours", [](TableInfo& t) { t.turnEndTime = t.turnStartTime + 7200; },
        "timeout = 7200 s: outside 0 to 3600 s"},
+      {"a turn ending before it starts", [](TableInfo& t) { t.turnEndTime = t.turnStartTime - 5; },
+       "timeout = -5 s: outside 0 to 3600 s"},
+      {"a turn of an hour", [](TableInfo& t) { t.turnEndTime = t.turnStartTime + 3600; }, ""},
+      {"a next round that started before its wait",
+       [](TableInfo& t) {
+         t.resultScreenInfo = ResultScreenInfo{};
+         t.resultScreenInfo->nextRoundTimerStart = 2000;
+         t.resultScreenInfo->nextRoundStartTime = 1990;
+       },
+       "newroundstarttimer = -10 s: outside 0 to 3600 s"},
       {"a result row of a stranger",
        [](TableInfo& t) {
          t.resultScreenInfo = ResultScreenInfo{};
@@ -123,6 +136,83 @@ TEST(TableLimits, ATableStateIsRefusedByTheFirstThingNoTableHolds) {
     c.spoil(table);
     const tablelimits::Verdict refusal = tablelimits::checkTableInfo(table);
     EXPECT_EQ(refusal ? tablelimits::describe(*refusal) : std::string(), c.refusal);
+  }
+}
+
+// The table a state describes, as a whole: what the model built from it
+// would hold. The rejoined table above holds; each case breaks one thing.
+TEST(TableLimits, ATableStateMustHoldAsAWhole) {
+  struct Case {
+    const char* name;
+    std::function<void(TableInfo&)> spoil;
+    std::set<std::string> satEarlier;  // players who left the table before this state
+    const char* refusal;               // empty: accepted
+  };
+  const Case cases[] = {
+      {"a real table", [](TableInfo&) {}, {}, ""},
+      {"counts that add up to 51", [](TableInfo& t) { t.players[3].cardCount = 12; }, {},
+       "cards = 51 cards: fewer than the 52 of 1 deck in play"},
+      {"fewer cards after the game's result",
+       [](TableInfo& t) {
+         t.players[3].cardCount = 12;
+         t.tableState = "rematch";
+         t.pileVector->piles[0].cards.clear();
+         t.playersCardMap.clear();
+         t.roundStartPlayer.clear();
+         t.playerTurn.clear();
+       },
+       {}, ""},
+      {"a turn after the game's result",
+       [](TableInfo& t) {
+         t.tableState = "rematch";
+         t.pileVector->piles[0].cards.clear();
+         t.pileVector->piles[1].cards.push_back(sentCard(140, 40));
+         t.pileVector->piles[1].cards.push_back(sentCard(141, 41));
+         t.playersCardMap.clear();
+         t.roundStartPlayer.clear();
+       },
+       {}, "playerturn = d@t: no game in play"},
+      {"a trick laid out of turn",
+       [](TableInfo& t) {
+         t.roundStartPlayer.clear();
+         t.playersCardMap.erase("c@t");
+         t.playersCardMap["d@t"] = sentCard(141, 41);
+         t.playerTurn = "c@t";
+       },
+       {}, "trick card of d@t = d@t: out of turn (c@t was next)"},
+      {"a trick card that lies on the discard pile", [](TableInfo& t) { t.playersCardMap["c@t"] = sentCard(150, 50); },
+       {}, "trick card of c@t = 150: not on the trick pile"},
+      {"a trick card of nobody", [](TableInfo& t) {
+         t.roundStartPlayer.clear();
+         t.playersCardMap.erase("c@t");
+       },
+       {}, "trick pile[1] = 141: laid by nobody"},
+      {"a winner with cards in hand", [](TableInfo& t) { t.winners = {{1, "d@t"}}; }, {},
+       "winner d@t = 13 cards: finished with cards in hand"},
+      {"the turn of a seat that has laid its card", [](TableInfo& t) { t.playerTurn = "b@t"; }, {},
+       "playerturn = b@t: has laid a card in this trick"},
+      {"a winner who left the table",
+       [](TableInfo& t) { t.winners = {{1, "gone@t"}}; }, {"gone@t"}, ""},
+      {"a winner who never sat here", [](TableInfo& t) { t.winners = {{1, "gone@t"}}; }, {},
+       "winner/player[0]/playerid = gone@t: not seated at this table"},
+      {"a result row of a player who left",
+       [](TableInfo& t) {
+         t.tableState = "rematch";
+         t.resultScreenInfo = ResultScreenInfo{};
+         t.resultScreenInfo->finalResults = std::vector<FinalResult>{{1, 100, 0, "gone@t", ""}};
+       },
+       {"gone@t"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableInfo table = rejoinedTable();
+    c.spoil(table);
+    RecordingHub hub;
+    tablelimits::Verdict refusal = tablelimits::checkTableInfo(table, c.satEarlier);
+    if (!refusal) refusal = Game::checkTableState(hub, table, c.satEarlier);
+    EXPECT_EQ(refusal ? tablelimits::describe(*refusal) : std::string(), c.refusal);
+    EXPECT_TRUE(hub.animations.empty());
+    EXPECT_EQ(hub.tableId, "");  // the trial reports nowhere
   }
 }
 

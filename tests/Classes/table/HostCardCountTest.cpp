@@ -65,4 +65,33 @@ TEST_F(HostCardCountTest, ATrickThatLeavesOtherThanTheDeckOnTheScreenIsAFault) {
   }
 }
 
+// The table is built again right after a trick's result (the server's state
+// after a refusal): its first events draw the hand and the piles, and the
+// count that was due waits for them, as the screen shows them before its
+// first frame.
+TEST_F(HostCardCountTest, ATableBuiltAgainAfterATrickIsCountedOnceItsHandIsDrawn) {
+  TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea", 13),
+                                     seatRecord(2, "c@x", "Cal", 13), seatRecord(3, "d@x", "Dan", 13)});
+  record.pileVector = PileVector{};
+  record.pileVector->piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {}));
+  showTable(record);
+  layer()->setPileSpritesWithPile(view()->getPiles());
+  view()->setGameStarted();
+
+  host::TrickLog log;
+  RoundResult trick;
+  trick.toHand = "b@x";
+  log.onEvent(*layer(), *event(ANIMATE_WINNER_TURN, makeRecord(trick)));
+  // The rebuilt table's hand is not drawn yet as its redraw is applied.
+  log.onEvent(*layer(), *event(ANIMATE_HAND_CARDS_REDRAW));
+  log.onEvent(*layer(), *event(ANIMATE_PILE_INFORMATION_RECEIVED));
+  EXPECT_EQ(log.accountingChecks(), 0);
+  std::vector<Card> hand;
+  for (int i = 0; i < 13; ++i) hand.emplace_back(static_cast<CardValue>(i + 1), EClubs, 100 + i);
+  layer()->setCardSpriteWithCard(&hand);
+  log.onEvent(*layer(), *event(ANIMATE_PLAYER_TURN_RECEIVED));
+  EXPECT_EQ(log.accountingChecks(), 1);
+  EXPECT_EQ(log.accountingFaults(), std::vector<std::string>{});
+}
+
 }  // namespace
