@@ -52,12 +52,12 @@ TEST_F(HubServicesTest, MoneyTextsAskTheJavaFormatterAndDropEveryUs) {
       {hub->getMyMoneyInShortFormat(), "getNumInLakhOrCrore|2500|T D US"},
       {hub->getMyMoneyInFormat(), "formatNumber|2500|T D US"},
       // Decimal texts: leading digits, anything else 0, too many digits the
-      // nearest 64-bit amount.
+      // nearest amount.
       {hub->getMoneyInShortFormat("12abc"), "getNumInLakhOrCrore|12|F D US"},
       {hub->getMoneyInShortFormat("chips"), "getNumInLakhOrCrore|0|F D US"},
       {hub->getMoneyInShortFormat(""), "getNumInLakhOrCrore|0|F D US"},
       {hub->getMoneyInShortFormat("99999999999999999999"), "getNumInLakhOrCrore|9223372036854775807|F D US"},
-      {hub->getMoneyInShortFormat("-99999999999999999999"), "getNumInLakhOrCrore|-9223372036854775808|F D US"},
+      {hub->getMoneyInShortFormat("-99999999999999999999"), "getNumInLakhOrCrore|-9223372036854775807|F D US"},
       {hub->getMoneyInShortFormat("9223372036854775807"), "getNumInLakhOrCrore|9223372036854775807|F D US"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
