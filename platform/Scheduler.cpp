@@ -70,6 +70,11 @@ bool Scheduler::isScheduled(const void* owner, const std::string& key) const {
   });
 }
 
+size_t Scheduler::scheduleCountFor(const void* owner) const {
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                           [&](const Entry& e) { return !e.removed && e.owner == owner; }));
+}
+
 void Scheduler::pauseTarget(const void* owner) {
   for (auto& e : entries_)
     if (e.owner == owner) e.paused = true;

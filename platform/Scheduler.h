@@ -47,6 +47,8 @@ class Scheduler {
   void unschedule(const void* owner, const std::string& key);
   void unscheduleAllFor(const void* owner);
   bool isScheduled(const void* owner, const std::string& key) const;
+  // How many schedules the owner holds (tests).
+  size_t scheduleCountFor(const void* owner) const;
   // A paused owner's schedules keep their place but do not advance.
   void pauseTarget(const void* owner);
   void resumeTarget(const void* owner);

@@ -5,6 +5,7 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/Wallet.h"
 #include "Classes/lobby/ClaimHourlyBonusSuccessLayer.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/ui/MoneyUpdatePopUp.h"
@@ -26,6 +27,12 @@ constexpr const char* kBonusClaimedText = "You have successfully claimed the Bon
 
 void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) {
   if (!record) return;
+  // A balance no screen can show is refused with the rest of its push: the
+  // last balance stays.
+  if (tablelimits::Verdict refusal = Wallet::refusalOf(record->money, "money")) {
+    tablelimits::logRefusal("mcg:iq:updatemoney", *refusal);
+    return;
+  }
   m_nextBonusTime = record->endTime;
   const bool notice = m_wallet.take(*record, m_mineInfo != nullptr);
 

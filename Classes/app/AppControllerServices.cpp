@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Classes/app/AppController.h"
+#include "Classes/game/Money.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
@@ -84,12 +85,14 @@ std::string AppController::getMoneyInShortFormat(const std::string& amount) {
   return getMoneyInShortFormat(readAmount(amount), false);
 }
 
+// The formatter is handed amounts only: the smallest 64-bit number, which
+// it could not negate, goes as the nearest amount.
 std::string AppController::getMoneyInShortFormat(long long amount, bool flag) {
-  return withoutUs(GameHelper::getInstance()->getChipsInShortFormat(amount, flag));
+  return withoutUs(GameHelper::getInstance()->getChipsInShortFormat(money::nearestAmount(amount), flag));
 }
 
 std::string AppController::getMoneyInFormat(long long amount, bool flag) {
-  return withoutUs(GameHelper::getInstance()->getChipsInFormat(amount, flag));
+  return withoutUs(GameHelper::getInstance()->getChipsInFormat(money::nearestAmount(amount), flag));
 }
 
 std::string AppController::getMoneyInFormat(const std::string& amount) {

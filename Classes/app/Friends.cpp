@@ -172,6 +172,11 @@ void Friends::takeLeaderboard(Rows rows) {
 
   for (auto& row : rows) {
     if (!row) continue;
+    // A row whose chips no screen can show is left out.
+    if (tablelimits::Verdict refusal = Wallet::refusalOf(row->money, "leader/money")) {
+      tablelimits::logRefusal("mcg:iq:leaderboard row of " + row->user, *refusal);
+      continue;
+    }
     const std::string node = nodeOf(row->user);
     if (store) {
       if (CFriend* known = store->GetFriendByJabberId(row->user)) {

@@ -6,6 +6,12 @@
 
 int64_t Wallet::amountOf(const std::string& text) { return money::parseClamped(text); }
 
+std::optional<tablelimits::Refusal> Wallet::refusalOf(const std::string& text, const std::string& field) {
+  if (std::optional<std::string> why = money::whyNotAnAmount(text, money::Reading::kLeading))
+    return tablelimits::Refusal{field, text, *why};
+  return std::nullopt;
+}
+
 bool Wallet::take(const UpdateMoneyStruct& record, bool hadBalance) {
   maxLevels = record.maxLevel;
   moneyMessage = record.message;

@@ -6,15 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "Classes/game/TableLimits.h"
 
 struct UpdateMoneyStruct;
 
 class Wallet {
  public:
   // A money text as the server writes it: its leading digits; too many of
-  // them give the nearest 64-bit amount instead of a wrapped one.
+  // them give the nearest amount instead of a wrapped one.
   static int64_t amountOf(const std::string& text);
+  // What refuses a money text from outside: leading digits that overflow,
+  // or give the smallest 64-bit number, which no formatter can negate.
+  // None for a text read as an amount (no digits read as 0).
+  static std::optional<tablelimits::Refusal> refusalOf(const std::string& text, const std::string& field);
   int64_t amount() const { return amountOf(money); }
 
   // Takes a money push. True when its message is a notice to show: the

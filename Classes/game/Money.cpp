@@ -8,9 +8,13 @@ namespace money {
 namespace {
 
 struct Scan {
-  std::optional<int64_t> value;  // none on overflow
+  std::optional<int64_t> digits;  // none when they overflow 64 bits
   bool negative = false;
   bool whole = false;  // sign and digits only, at least one digit, nothing around
+  // The amount the digits give; none when they overflow or give no amount.
+  std::optional<int64_t> value() const {
+    return digits && isAmount(*digits) ? digits : std::nullopt;
+  }
 };
 
 // The one reader of amount texts: leading blanks, a sign, then digits up to
@@ -32,7 +36,7 @@ Scan scan(const std::string& text) {
                                     : __builtin_add_overflow(value, digit, &value))))
       overflow = true;
   }
-  if (!overflow) out.value = value;
+  if (!overflow) out.digits = value;
   out.whole = signAt == 0 && i > digitsAt && i == text.size();
   return out;
 }
@@ -41,7 +45,7 @@ Scan scan(const std::string& text) {
 
 std::optional<Amount> Amount::plus(Amount other) const {
   int64_t result;
-  if (__builtin_add_overflow(value_, other.value_, &result)) return std::nullopt;
+  if (__builtin_add_overflow(value_, other.value_, &result) || !isAmount(result)) return std::nullopt;
   return Amount(result);
 }
 
@@ -57,29 +61,36 @@ std::optional<Amount> Amount::times(int64_t factor) const {
 
 std::optional<Amount> read(const std::string& text) {
   const Scan s = scan(text);
-  if (!s.whole || !s.value) return std::nullopt;
-  return Amount(*s.value);
+  if (!s.whole || !s.value()) return std::nullopt;
+  return Amount(*s.value());
 }
 
 bool isWholeNumber(const std::string& text) { return scan(text).whole; }
 
-std::optional<int64_t> parse(const std::string& text) { return scan(text).value; }
+std::optional<std::string> whyNotAnAmount(const std::string& text, Reading reading) {
+  const Scan s = scan(text);
+  if (reading == Reading::kWhole && (!s.whole || !s.digits)) return std::string("not a whole amount within 64 bits");
+  if (!s.value()) return "outside " + std::to_string(kMinAmount) + " to " + std::to_string(kMaxAmount);
+  return std::nullopt;
+}
+
+std::optional<int64_t> parse(const std::string& text) { return scan(text).value(); }
 
 int64_t parseClamped(const std::string& text) {
   const Scan s = scan(text);
-  if (s.value) return *s.value;
-  return s.negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  if (s.value()) return *s.value();
+  return s.negative ? kMinAmount : kMaxAmount;
 }
 
 std::optional<int64_t> subtract(int64_t a, int64_t b) {
   int64_t result;
-  if (__builtin_sub_overflow(a, b, &result)) return std::nullopt;
+  if (__builtin_sub_overflow(a, b, &result) || !isAmount(result)) return std::nullopt;
   return result;
 }
 
 std::optional<int64_t> multiply(int64_t a, int64_t b) {
   int64_t result;
-  if (__builtin_mul_overflow(a, b, &result)) return std::nullopt;
+  if (__builtin_mul_overflow(a, b, &result) || !isAmount(result)) return std::nullopt;
   return result;
 }
 

@@ -194,7 +194,7 @@ Verdict checkCardCount(int64_t count, const std::string& field) {
 
 Verdict checkMoney(const std::string& text, const std::string& field) {
   if (text.empty()) return std::nullopt;
-  if (!money::read(text)) return refuse(field, text, "not a whole amount within 64 bits");
+  if (std::optional<std::string> why = money::whyNotAnAmount(text)) return refuse(field, text, *why);
   return std::nullopt;
 }
 

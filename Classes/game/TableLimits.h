@@ -78,7 +78,7 @@ Verdict checkMaxPlayers(int maxPlayers, const std::string& field);
 // A seat index text: a whole number 0 to max players - 1.
 Verdict checkSeatIndex(const std::string& text, int maxPlayers, const std::string& field);
 Verdict checkCardCount(int64_t count, const std::string& field);
-// Empty (not given) or a whole number that fits 64 bits, nothing else.
+// Empty (not given) or a whole amount (money::read), nothing else.
 Verdict checkMoney(const std::string& text, const std::string& field);
 // A finite number of seconds.
 Verdict checkTime(double seconds, const std::string& field);

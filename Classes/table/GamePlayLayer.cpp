@@ -114,15 +114,21 @@ void GamePlayLayer::addKeyboardListener() {
 // ---------------------------------------------------------------- pacing
 
 void GamePlayLayer::updateGame(float) {
-  // An event being applied may queue more; they wait for the next tick.
+  // An event being applied may queue more; this loop takes them in turn.
   if (applying_) return;
-  if (!view_ || !table_) return;
-  if (!view_->isNextItemDue(now())) return;
-  // A trick still landing holds the next event back.
-  if (getActionByTag(kTrickEndActionTag)) return;
+  const unsigned frame = plat::Director::getInstance()->getTotalFrames();
+  if (frame != pacedFrame_) {
+    pacedFrame_ = frame;
+    appliedInFrame_ = 0;
+  }
   plat::RefPtr<GamePlayLayer> keepAlive(this);
   applying_ = true;
-  applyAnimatedMoves();
+  // Each event is due once the pause the one before asked for has passed;
+  // one that asks for none lets the next follow in the same step. A trick
+  // still landing holds the next event back.
+  while (appliedInFrame_ < kEventsPerFrame && view_ && table_ && view_->isNextItemDue(now()) &&
+         !getActionByTag(kTrickEndActionTag) && applyAnimatedMoves())
+    ++appliedInFrame_;
   applying_ = false;
 }
 

@@ -62,6 +62,11 @@ class GamePlayLayer : public plat::Layer {
   static constexpr int kSeatTagBase = 4000;
   static constexpr int kSeatZ = 2;
   static constexpr float kPacingIntervalSec = 0.01f;
+  // Events that ask for no pause follow one another at once, in order, but
+  // no more than this many in one frame: a burst (a server pushing hundreds
+  // of seat updates) takes a few frames, and an event behind it, a turn
+  // with its own time running, is shown within them.
+  static constexpr int kEventsPerFrame = 48;
   // The shortest pause after a trick end before the next event is applied
   // (an offline laad in which a player finished); every other trick end
   // pauses longer.
@@ -91,7 +96,9 @@ class GamePlayLayer : public plat::Layer {
   // ===== frame (GamePlayLayer.cpp) =====
   void onEnter() override;
   void onExit() override;
-  // The pacing step: applies the head event when its time has come.
+  // The pacing step: applies the head event when its time has come, and the
+  // events after it while none asks for a pause, up to kEventsPerFrame in a
+  // frame.
   void updateGame(float dt);
   void createGameTable();
   void addBackground(const std::string& picture);
@@ -373,5 +380,8 @@ class GamePlayLayer : public plat::Layer {
   bool cardThrow_ = false;
   bool slidingMenuOpen_ = false;
   bool applying_ = false;
+  // The frame the pacing step last applied in, and how many it applied there.
+  unsigned pacedFrame_ = 0;
+  int appliedInFrame_ = 0;
   plat::EventListenerKeyboard* keyListener_ = nullptr;  // owned by the dispatcher
 };

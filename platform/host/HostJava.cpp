@@ -41,27 +41,37 @@ void showInLog(const char* classPath, const char* method, const char* signature)
       });
 }
 
-// "1234567" -> "1,234,567"; a leading minus stays in front.
-std::string grouped(const std::string& digits) {
-  size_t start = !digits.empty() && digits[0] == '-' ? 1 : 0;
-  std::string out = digits.substr(0, start);
-  for (size_t i = start; i < digits.size(); ++i) {
-    if (i > start && (digits.size() - i) % 3 == 0) out += ',';
+// The number a text names, read as the formatter's parse would take it
+// whatever it is handed: leading blanks, a sign and digits; digits beyond
+// 64 bits give the nearest 64-bit number, a text without digits 0.
+long long numberOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+// Unsigned, so the smallest 64-bit number has one too.
+unsigned long long magnitudeOf(long long n) {
+  return n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+}
+
+// 1234567 -> "1,234,567"; a minus stays in front.
+std::string grouped(long long n) {
+  const std::string digits = std::to_string(magnitudeOf(n));
+  std::string out = n < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
   return out;
 }
 
-std::string shortForm(const std::string& digits) {
-  long long n = std::strtoll(digits.c_str(), nullptr, 10);
-  long long magnitude = n < 0 ? -n : n;
+// Crore from 1e7, lakh from 1e5, the grouped digits below.
+std::string shortForm(long long n) {
+  const unsigned long long magnitude = magnitudeOf(n);
   char buffer[64];
-  if (magnitude >= 10000000LL)
+  if (magnitude >= 10000000ULL)
     std::snprintf(buffer, sizeof buffer, "%.2f Cr", static_cast<double>(n) / 1e7);
-  else if (magnitude >= 100000LL)
+  else if (magnitude >= 100000ULL)
     std::snprintf(buffer, sizeof buffer, "%.2f L", static_cast<double>(n) / 1e5);
   else
-    return grouped(digits);
+    return grouped(n);
   return buffer;
 }
 
@@ -97,15 +107,15 @@ void installJavaSide() {
   answer(helper, "getCurrencyCode", text, std::string("USD"));
   plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
       helper, "getNumberInFormat", "(Ljava/lang/String;)Ljava/lang/String;",
-      [](const Args& args) { return Value(grouped(textArg(args, 0))); });
+      [](const Args& args) { return Value(grouped(numberOf(textArg(args, 0)))); });
 
   const char* formatter = "org/appshell/cpp/NumberFormatter";
   plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
       formatter, "formatNumber", "(Ljava/lang/String;Z)Ljava/lang/String;",
-      [](const Args& args) { return Value(grouped(textArg(args, 0))); });
+      [](const Args& args) { return Value(grouped(numberOf(textArg(args, 0)))); });
   plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
       formatter, "getNumInLakhOrCrore", "(Ljava/lang/String;Z)Ljava/lang/String;",
-      [](const Args& args) { return Value(shortForm(textArg(args, 0))); });
+      [](const Args& args) { return Value(shortForm(numberOf(textArg(args, 0)))); });
 
   answer("org/appshell/cpp/DeviceHelper", "getDeviceScaleFactor", "()F", 1.0);
   answer("org/appshell/cpp/DeviceHelper", "getLayOutSizeType", "()I", 0);

@@ -20,7 +20,9 @@
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
+#include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/host/TrickLog.h"
 #include "tests/Classes/app/AppTestSupport.h"
@@ -88,10 +90,16 @@ class HostileTableTest : public apptest::HubFixture {
       if (e.str("what") == what) ++n;
     return n;
   }
-  bool acked(const std::string& id) {
-    for (const testsupport::ServerLogEvent& e : server->events("ack"))
-      if (e.str("id") == id) return true;
-    return false;
+  // Signed in as a guest at a table of the loopback server, the table on
+  // screen and waiting for my card.
+  void joinUntilMyTurn() {
+    startServer(kScenario);
+    launch();
+    engine->advanceMs(2100);
+    hub->doGuestLogin();
+    ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
+    hub->getGameSuccess("classic");
+    ASSERT_TRUE(framesUntil([&] { return myTurn() && settled(); }, 60000));
   }
   // The table's state as the server would push it at a rejoin, read off the
   // model; `shortSeat`'s count one short.
@@ -156,16 +164,16 @@ class HostileTableTest : public apptest::HubFixture {
     while (seen.count(base)) ++base;
     return card(base + 100, std::to_string(base));
   }
+  std::set<std::string> ackedIds() {
+    std::set<std::string> ids;
+    for (const testsupport::ServerLogEvent& e : server->events("ack")) ids.insert(e.str("id"));
+    return ids;
+  }
+  bool acked(const std::string& id) { return ackedIds().count(id) > 0; }
 };
 
 TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFromTheServersState) {
-  startServer(kScenario);
-  launch();
-  engine->advanceMs(2100);
-  hub->doGuestLogin();
-  ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
-  hub->getGameSuccess("classic");
-  ASSERT_TRUE(framesUntil([&] { return myTurn() && settled(); }, 60000));
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
   const std::string table = hub->getGame()->getTableId();
   ASSERT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
 
@@ -347,6 +355,83 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
     if (e.str("what") == "result") {
       EXPECT_TRUE(e.boolean("complete"));
     }
+}
+
+// A burst of valid pushes while a card is still flying: the card asks the
+// table to wait 0.3 s, and the server meanwhile pushes hundreds of seat
+// updates with a turn of mine in the middle. Every push is acknowledged at
+// once; once the card has landed the table shows the turn within a few
+// frames, with its time nearly whole, and the burst in the order it came.
+TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewFrames) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  const std::string table = hub->getGame()->getTableId();
+  const Player* seated = hub->getGame()->getPlayerForId(bot(2));
+  ASSERT_NE(seated, nullptr);
+  const std::string seat = std::to_string(std::stoi(seated->getCurrentPosition()) + 1);
+  // Its count once the card below has left its hand.
+  const std::string cardCount = std::to_string(seated->getCardCount() - 1);
+
+  std::vector<int> applied;
+  int64_t turnShownAtMs = -1;
+  GamePlayLayer::setAppliedEventWatcher([&](GamePlayLayer&, const GameAnimation& e) {
+    applied.push_back(e.getEvent());
+    if (e.getEvent() == ANIMATE_PLAYER_TURN_RECEIVED && turnShownAtMs < 0) turnShownAtMs = plat::EngineClock::nowMs();
+  });
+  struct Unwatch {
+    ~Unwatch() { GamePlayLayer::setAppliedEventWatcher(nullptr); }
+  } unwatch;
+  auto push = [&](const std::string& id, const std::string& ns, const std::string& payload) {
+    server->sendCommand("{\"cmd\": \"push\", \"ns\": " + jsonText(ns) + ", \"id\": " + jsonText(id) +
+                        ", \"from\": " + jsonText(table) + ", \"payload\": " + jsonText(payload) + "}");
+  };
+  // A card of bot 2's that no hand or pile here holds.
+  int baseValue = 1;
+  const std::vector<Card>& hand = *hub->getGame()->getMyPlayer()->getHandCards();
+  while (std::any_of(hand.begin(), hand.end(), [&](const Card& c) { return c.getbaseVal() == baseValue; })) ++baseValue;
+  push("card", "mcg:iq:updatemodelhandcard",
+       "<pile><playerid>" + bot(2) + "</playerid><topile>1</topile>" + card(9000, std::to_string(baseValue)) + "</pile>");
+  constexpr int kBurst = 500;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2 * kBurst + 1; ++i) {
+    ids.push_back("burst" + std::to_string(i));
+    if (i == kBurst) {
+      push(ids.back(), "mcg:iq:playerturn", "<playerturn>" + me() + "</playerturn><timeout>15000</timeout>");
+      continue;
+    }
+    push(ids.back(), "mcg:iq:seatupdate",
+         "<player><playerid>" + bot(2) + "</playerid><index>" + seat + "</index><cardcount>" + cardCount +
+             "</cardcount><money>" + std::to_string(1000 + i) + "</money></player>");
+  }
+  // Everything reaches the table with the clock standing, so the card is
+  // still flying: the burst and the turn wait behind it.
+  ASSERT_TRUE(pumpUntil([&] {
+    MainView* view = hub->getGameViewController();
+    return view && view->getAnimationArray().size() == ids.size();
+  }, 60000));
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::set<std::string> acks = ackedIds();
+    return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return acks.count(id) > 0; });
+  }, 60000)) << "every push acknowledged";
+  ASSERT_EQ(applied, std::vector<int>{ANIMATE_PILE_UPDATE});
+
+  const int64_t cardAtMs = plat::EngineClock::nowMs();
+  ASSERT_TRUE(framesUntil([&] { return turnShownAtMs >= 0; }));
+  // The card's 0.3 s, then the events ahead of the turn at the frames' bound.
+  const int framesAhead = (kBurst + 1 + GamePlayLayer::kEventsPerFrame - 1) / GamePlayLayer::kEventsPerFrame + 1;
+  const int frameMs = static_cast<int>(1000 * testsupport::EngineDriver::kFrameSec) + 1;
+  EXPECT_LE(turnShownAtMs - cardAtMs, 300 + frameMs * framesAhead);
+  const TurnReceivedInfo* turn = hub->getGameViewController()->getTurnInfo();
+  ASSERT_NE(turn, nullptr);
+  EXPECT_EQ(turn->getPlayerId(), me());
+  EXPECT_GT(turn->getEndTime() - ScreenHelpers::GetUTCTimeIntervalSince1970(), 14.0) << "nearly all of its 15 s left";
+
+  ASSERT_TRUE(framesUntil([&] { return settled(); }));
+  std::vector<int> expected = {ANIMATE_PILE_UPDATE};
+  expected.insert(expected.end(), kBurst, ANIMATE_TABLE_UPDATE_RECEIVED);
+  expected.push_back(ANIMATE_PLAYER_TURN_RECEIVED);
+  expected.insert(expected.end(), kBurst, ANIMATE_TABLE_UPDATE_RECEIVED);
+  EXPECT_EQ(applied, expected);
+  EXPECT_EQ(hub->getGameViewController()->getPlayerInfo(bot(2))->getMoney(), std::to_string(1000 + 2 * kBurst));
 }
 
 }  // namespace

@@ -52,12 +52,20 @@ TEST_F(HubServicesTest, MoneyTextsAskTheJavaFormatterAndDropEveryUs) {
       {hub->getMyMoneyInShortFormat(), "getNumInLakhOrCrore|2500|T D US"},
       {hub->getMyMoneyInFormat(), "formatNumber|2500|T D US"},
       // Decimal texts: leading digits, anything else 0, too many digits the
-      // nearest 64-bit amount.
+      // nearest amount; the smallest 64-bit number, which a formatter could
+      // not negate, is none.
       {hub->getMoneyInShortFormat("12abc"), "getNumInLakhOrCrore|12|F D US"},
       {hub->getMoneyInShortFormat("chips"), "getNumInLakhOrCrore|0|F D US"},
       {hub->getMoneyInShortFormat(""), "getNumInLakhOrCrore|0|F D US"},
       {hub->getMoneyInShortFormat("99999999999999999999"), "getNumInLakhOrCrore|9223372036854775807|F D US"},
-      {hub->getMoneyInShortFormat("-99999999999999999999"), "getNumInLakhOrCrore|-9223372036854775808|F D US"},
+      {hub->getMoneyInShortFormat("-99999999999999999999"), "getNumInLakhOrCrore|-9223372036854775807|F D US"},
+      {hub->getMoneyInShortFormat("-9223372036854775808"), "getNumInLakhOrCrore|-9223372036854775807|F D US"},
+      {hub->getMoneyInFormat("-9223372036854775807"), "formatNumber|-9223372036854775807|F D US"},
+      {hub->getMoneyInShortFormat(LLONG_MIN, false), "getNumInLakhOrCrore|-9223372036854775807|F D US"},
+      {hub->getMoneyInFormat(LLONG_MIN, true), "formatNumber|-9223372036854775807|T D US"},
+      {hub->getMoneyInFormat(LLONG_MAX, true), "formatNumber|9223372036854775807|T D US"},
+      {hub->getMoneyInShortFormat(-1, false), "getNumInLakhOrCrore|-1|F D US"},
+      {hub->getMoneyInShortFormat(0, false), "getNumInLakhOrCrore|0|F D US"},
       {hub->getMoneyInShortFormat("9223372036854775807"), "getNumInLakhOrCrore|9223372036854775807|F D US"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);

@@ -11,6 +11,7 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefault.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
 
@@ -93,6 +94,32 @@ TEST_F(LeaderboardTest, WithoutTheOwnRecordTheServersOrderStays) {
   rows.front()->rank = "7";
   hub->OnGetLeaderBoardSuccess(std::move(rows));
   EXPECT_EQ(board(hub.get()), (std::vector<std::string>{"7:Ann:10", ":Bob:30"}));
+}
+
+// A row whose chips no formatter can hold or negate is left out, each with
+// one line; the others keep their place by chips.
+TEST_F(LeaderboardTest, RowsWithChipsNoScreenCanShowAreLeftOut) {
+  launchToLobby();
+  hub->m_mineInfo = std::make_unique<CFriend>("", "GUEST", "me@guest.tivoka.test", "online");
+  plat::RecordingSystemLog log;
+  Rows rows;
+  rows.push_back(row("a@x", "Least", "-9223372036854775808"));
+  rows.push_back(row("b@x", "Above", "-9223372036854775807"));
+  rows.push_back(row("c@x", "Most", "9223372036854775807"));
+  rows.push_back(row("d@x", "Past", "9223372036854775808"));
+  rows.push_back(row("e@x", "Minus", "-1"));
+  rows.push_back(row("f@x", "Zero", "0"));
+  rows.push_back(row("g@x", "Words", "lots"));
+  hub->OnGetLeaderBoardSuccess(std::move(rows));
+  EXPECT_EQ(board(hub.get()), (std::vector<std::string>{"1:Most:9223372036854775807", "2:Zero:0", "3:Words:lots",
+                                                        "4:Minus:-1", "5:Above:-9223372036854775807"}));
+  std::vector<std::string> refusals;
+  for (const plat::SystemLogLine& line : log.lines())
+    if (line.text.find("refused") != std::string::npos) refusals.push_back(line.text);
+  const std::string range = ": outside -9223372036854775807 to 9223372036854775807\n";
+  EXPECT_EQ(refusals, (std::vector<std::string>{
+                          "refused mcg:iq:leaderboard row of a@x: leader/money = -9223372036854775808" + range,
+                          "refused mcg:iq:leaderboard row of d@x: leader/money = 9223372036854775808" + range}));
 }
 
 // The user is never added as his own friend: a social user by his social

@@ -13,6 +13,8 @@
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
+#include "platform/jni/Java.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "tests/Classes/app/HubPeersTestSupport.h"
 
@@ -91,8 +93,8 @@ TEST_F(MoneyBonusTest, TheNoticeComesOnlyForAChangedBalanceWithAMessage) {
       {"no own record: the stored balance counts as 0", false, "600", "600", "You won 500 chips!", true},
       {"no own record and a zero balance", false, "600", "0", "You lost 600 chips!", false},
       {"not a number counts as 0", true, "abc", "0", "You lost chips!", false},
-      {"digits beyond 64 bits read as the largest amount", true, "99999999999999999999",
-       "123456789012345678901", "You won chips!", false},
+      {"a stored balance beyond 64 bits reads as the largest amount", true, "99999999999999999999",
+       "9223372036854775807", "You won chips!", false},
   };
   launchToLobby();
   for (const Case& c : cases) {
@@ -107,6 +109,60 @@ TEST_F(MoneyBonusTest, TheNoticeComesOnlyForAChangedBalanceWithAMessage) {
     EXPECT_FALSE(noticeWaiting(hub.get()));
     const std::vector<std::string> shown = notices(*engine);
     EXPECT_EQ(shown, c.notice ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    for (plat::Node* node : engine->findAll([](plat::Node* n) { return dynamic_cast<MoneyUpdatePopUp*>(n); }))
+      static_cast<MoneyUpdatePopUp*>(node)->removeDialog();
+    engine->frame();
+  }
+}
+
+// A balance whose digits no formatter can hold, or the smallest 64-bit
+// number, which none can negate, is refused with the rest of its push, in
+// one line; every other balance is taken, read by its leading digits.
+TEST_F(MoneyBonusTest, AMoneyPushWithABalanceNoScreenCanShowIsRefused) {
+  struct Case {
+    const char* money;
+    bool taken;
+    const char* shown;  // the short chips text, from the formatter's amount
+  };
+  const Case cases[] = {
+      {"-9223372036854775808", false, "-9223372036854775807"},
+      {"-9223372036854775807", true, "-9223372036854775807"},
+      {"9223372036854775807", true, "9223372036854775807"},
+      {"9223372036854775808", false, "-9223372036854775807"},
+      {"-99999999999999999999", false, "-9223372036854775807"},
+      {"-1", true, "-1"},
+      {"0", true, "0"},
+      {"12abc", true, "12"},
+      {"chips", true, "0"},
+  };
+  launchToLobby();
+  ownRecord();
+  plat::jni::JavaRegistry::getInstance()->registerStaticMethod(
+      "org/appshell/cpp/NumberFormatter", "getNumInLakhOrCrore", "(Ljava/lang/String;Z)Ljava/lang/String;",
+      [](const std::vector<plat::jni::Value>& args) { return plat::jni::Value(std::get<std::string>(args.at(0))); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.money);
+    hub->setMoney("-9223372036854775807");
+    hub->setLevel("1");
+    plat::RecordingSystemLog log;
+    auto record = update(c.money, "You won chips!");
+    record->level = "2";
+    hub->OnPlayerUpdateMoneyReceived(std::move(record));
+    EXPECT_EQ(hub->getMoney(), c.taken ? c.money : "-9223372036854775807");
+    EXPECT_EQ(hub->getLevel(), c.taken ? "2" : "1");
+    EXPECT_EQ(hub->getMyMoneyInShortFormat(), c.shown);
+    std::vector<std::string> refusals;
+    for (const plat::SystemLogLine& line : log.lines())
+      if (line.text.find("refused") != std::string::npos) refusals.push_back(line.text);
+    if (c.taken) {
+      EXPECT_TRUE(refusals.empty());
+    } else {
+      ASSERT_EQ(refusals.size(), 1u);
+      EXPECT_EQ(refusals[0], std::string("refused mcg:iq:updatemoney: money = ") + c.money +
+                                 ": outside -9223372036854775807 to 9223372036854775807\n");
+      EXPECT_FALSE(noticeWaiting(hub.get()));
+    }
+    engine->advanceMs(1100);
     for (plat::Node* node : engine->findAll([](plat::Node* n) { return dynamic_cast<MoneyUpdatePopUp*>(n); }))
       static_cast<MoneyUpdatePopUp*>(node)->removeDialog();
     engine->frame();
@@ -212,6 +268,18 @@ TEST_F(MoneyBonusTest, TheMoneyPushAndTheClaimAgainstTheServer) {
   EXPECT_EQ(hub->getMoney(), "2500");
   EXPECT_EQ(hub->getLevel(), "3");
   EXPECT_GT(hub->getNextBonuxTimeoutTime(), 3590.0);
+  // The smallest 64-bit number is no balance: refused, the last one stays.
+  {
+    plat::RecordingSystemLog log;
+    push("mcg:iq:updatemoney", "<money>-9223372036854775808</money><level>4</level>");
+    ASSERT_TRUE(pumpUntil([&] {
+      for (const plat::SystemLogLine& line : log.lines())
+        if (line.text.find("refused mcg:iq:updatemoney: money = -9223372036854775808") != std::string::npos) return true;
+      return false;
+    }));
+    EXPECT_EQ(hub->getMoney(), "2500");
+    EXPECT_EQ(hub->getLevel(), "3");
+  }
 
   hub->ClaimNotifier();
   EXPECT_EQ(count(screen<MainScene>()->refreshCalls(), "disableClaimBonusButton"), 1);

@@ -75,6 +75,12 @@ TEST(TableLimits, ATableStateIsRefusedByTheFirstThingNoTableHolds) {
       {"money past 64 bits", [](TableInfo& t) { t.players[1].money = "99999999999999999999"; },
        "player[1]/money = 99999999999999999999: not a whole amount within 64 bits"},
       {"a pot of -inf", [](TableInfo& t) { t.potMoney = "-inf"; }, "pot_money = -inf: not a whole amount within 64 bits"},
+      {"money of the smallest 64-bit number, which no screen can negate",
+       [](TableInfo& t) { t.players[1].money = "-9223372036854775808"; },
+       "player[1]/money = -9223372036854775808: outside -9223372036854775807 to 9223372036854775807"},
+      {"money one above it", [](TableInfo& t) { t.players[1].money = "-9223372036854775807"; }, ""},
+      {"a boot of the smallest 64-bit number", [](TableInfo& t) { t.bootValue = "-9223372036854775808"; },
+       "boot_value = -9223372036854775808: outside -9223372036854775807 to 9223372036854775807"},
       {"a rejoin state with 60 cards",
        [](TableInfo& t) {
          t.handCards->cards.clear();

@@ -155,21 +155,55 @@ TEST_F(TableFrameTest, AnEventAppliesOnlyOnceItsTimeIsPastBySomeSlack) {
   EXPECT_TRUE(view()->isNextItemDue(view()->getnextItemProcessTime() + 1e-5));
 }
 
-TEST_F(TableFrameTest, EventsWaitForTheirTimeAndApplyOnePerTick) {
+TEST_F(TableFrameTest, EventsWaitForTheirTimeThenFollowAtOnceUpToTheFramesBound) {
   showTable(tableRecord(4, {seatRecord(0, kMe, "Me")}));
   queueIdleEvents(100, 0.2);
   engine->advanceMs(190);
   EXPECT_EQ(view()->getAnimationArray().size(), 100u);
-  engine->advanceMs(310);
-  // About 30 ticks of 10 ms after the first event was due, one event each.
-  const size_t applied = 100 - view()->getAnimationArray().size();
-  EXPECT_GE(applied, 27u);
-  EXPECT_LE(applied, 33u);
+  // None of them asks for a pause: from the frame they are due, each frame
+  // applies as many as its bound lets, in order.
+  std::vector<size_t> left;
+  while (!view()->getAnimationArray().empty() && left.size() < 10) {
+    engine->frame();
+    left.push_back(view()->getAnimationArray().size());
+  }
+  const size_t bound = GamePlayLayer::kEventsPerFrame;
+  ASSERT_FALSE(left.empty());
+  // The first frame after 190 ms may still be before the events are due.
+  if (left.front() == 100u) left.erase(left.begin());
+  const std::vector<size_t> expected = {100 - bound, 100 - 2 * bound, 0};
+  EXPECT_EQ(left, expected);
+}
+
+TEST_F(TableFrameTest, AnEventThatAsksForAPauseHoldsBackTheEventsBehindIt) {
+  TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me", 5), seatRecord(1, "b@x", "Bea", 5)});
+  record.pileVector = PileVector{};
+  record.pileVector->piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7));
+  showTable(record);
+  layer()->setPileSpritesWithPile(view()->getPiles());
+  std::vector<int> applied;
+  GamePlayLayer::setAppliedEventWatcher([&](GamePlayLayer&, const GameAnimation& e) { applied.push_back(e.getEvent()); });
+  PileVector played;
+  played.playerId = "b@x";
+  played.piles.push_back(pileRecord(1, PILE_SHAPE_HEARTS, 7, 7, {baseCard(40, 4, 1)}));
+  queueIdleEvents(2, 0.0);
+  view()->updateUIOnNetworkEvent(event(ANIMATE_PILE_UPDATE, makeRecord(played)));
+  view()->updateUIOnNetworkEvent(event(ANIMATE_CHAT_ACTION_ERROR));
+  engine->frame();
+  // The card flies and asks for 0.3 s: the event after it waits.
+  const std::vector<int> first = {ANIMATE_CHAT_ACTION_ERROR, ANIMATE_CHAT_ACTION_ERROR, ANIMATE_PILE_UPDATE};
+  EXPECT_EQ(applied, first);
+  engine->advanceMs(250);
+  EXPECT_EQ(applied.size(), 3u);
+  engine->advanceMs(100);
+  EXPECT_EQ(applied.size(), 4u);
+  GamePlayLayer::setAppliedEventWatcher(nullptr);
 }
 
 TEST_F(TableFrameTest, ASecondEntryBuildsOneTableAndKeepsOnePacingSchedule) {
   showTable(tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea")}));
   GamePlayLayer* tableLayer = layer();
+  const size_t schedulesBefore = plat::Scheduler::getInstance()->scheduleCountFor(tableLayer);
   plat::RefPtr<GamePlayLayer> keep(tableLayer);
   scene()->removeChild(tableLayer, false);
   scene()->addChild(tableLayer, 0, GamePlayLayer::kTableLayerTag);
@@ -179,9 +213,8 @@ TEST_F(TableFrameTest, ASecondEntryBuildsOneTableAndKeepsOnePacingSchedule) {
   EXPECT_EQ(tableLayer->getPlayerSprites().size(), 2u);
   EXPECT_EQ(tableLayer->getPlayerSprites().at(1)->getParent(), table());
   EXPECT_EQ(plat::EventDispatcher::getInstance()->listenersForTarget(tableLayer).size(), 1u) << "one key listener";
-  queueIdleEvents(100, 0.2);
-  engine->advanceMs(500);
-  EXPECT_LE(100 - view()->getAnimationArray().size(), 33u) << "one event per tick, not two";
+  EXPECT_TRUE(tableLayer->isScheduled(GamePlayLayer::kPacingKey));
+  EXPECT_EQ(plat::Scheduler::getInstance()->scheduleCountFor(tableLayer), schedulesBefore) << "no second pacing step";
 }
 
 TEST_F(TableFrameTest, EnteringAnnouncesTheTableLayer) {
