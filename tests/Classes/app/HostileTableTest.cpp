@@ -358,18 +358,30 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
 }
 
 // A burst of valid pushes while a card is still flying: the card asks the
-// table to wait 0.3 s, and the server meanwhile pushes hundreds of seat
-// updates with a turn of mine in the middle. Every push is acknowledged at
-// once; once the card has landed the table shows the turn within a few
-// frames, with its time nearly whole, and the burst in the order it came.
+// table to wait 0.3 s, and meanwhile hundreds of seat updates arrive with a
+// turn of mine in the middle. Every push is acknowledged at once; once the
+// card has landed the table shows the turn within a few frames, with its
+// time nearly whole, and the burst in the order it came.
+//
+// Bot 4 holds the ace of spades and leads; the server's bots never play
+// here, so bot 4's card and the turn after it, mine, are ours to push, each
+// one the table can take.
 TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewFrames) {
-  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  std::string deal;
+  for (int base = 1; base <= 52; ++base) deal += (base > 1 ? ", " : "") + std::to_string(base);
+  startServer("{\"table\": {\"seed\": 5, \"deal\": [" + deal +
+              "], \"bot_delay_ms\": 900000, \"turn_timeout_ms\": 900000}}");
+  launch();
+  engine->advanceMs(2100);
+  hub->doGuestLogin();
+  ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
+  hub->getGameSuccess("classic");
+  auto turnOf = [&](const std::string& playerId) {
+    Game* game = hub->getGame();
+    return game && game->getTurnInfo() && game->getTurnInfo()->getPlayerId() == playerId;
+  };
+  ASSERT_TRUE(framesUntil([&] { return turnOf(bot(4)) && settled(); }, 60000));
   const std::string table = hub->getGame()->getTableId();
-  const Player* seated = hub->getGame()->getPlayerForId(bot(2));
-  ASSERT_NE(seated, nullptr);
-  const std::string seat = std::to_string(std::stoi(seated->getCurrentPosition()) + 1);
-  // Its count once the card below has left its hand.
-  const std::string cardCount = std::to_string(seated->getCardCount() - 1);
 
   std::vector<int> applied;
   int64_t turnShownAtMs = -1;
@@ -380,16 +392,18 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
   struct Unwatch {
     ~Unwatch() { GamePlayLayer::setAppliedEventWatcher(nullptr); }
   } unwatch;
+  const Player* seated = hub->getGame()->getPlayerForId(bot(4));
+  ASSERT_NE(seated, nullptr);
+  const std::string seat = std::to_string(std::stoi(seated->getCurrentPosition()) + 1);
+  // Its count once its ace of spades has left its hand.
+  const std::string cardCount = std::to_string(seated->getCardCount() - 1);
+
   auto push = [&](const std::string& id, const std::string& ns, const std::string& payload) {
     server->sendCommand("{\"cmd\": \"push\", \"ns\": " + jsonText(ns) + ", \"id\": " + jsonText(id) +
                         ", \"from\": " + jsonText(table) + ", \"payload\": " + jsonText(payload) + "}");
   };
-  // A card of bot 2's that no hand or pile here holds.
-  int baseValue = 1;
-  const std::vector<Card>& hand = *hub->getGame()->getMyPlayer()->getHandCards();
-  while (std::any_of(hand.begin(), hand.end(), [&](const Card& c) { return c.getbaseVal() == baseValue; })) ++baseValue;
   push("card", "mcg:iq:updatemodelhandcard",
-       "<pile><playerid>" + bot(2) + "</playerid><topile>1</topile>" + card(9000, std::to_string(baseValue)) + "</pile>");
+       "<pile><playerid>" + bot(4) + "</playerid><topile>1</topile>" + card(9000, "40") + "</pile>");
   constexpr int kBurst = 500;
   std::vector<std::string> ids;
   for (int i = 0; i < 2 * kBurst + 1; ++i) {
@@ -399,7 +413,7 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
       continue;
     }
     push(ids.back(), "mcg:iq:seatupdate",
-         "<player><playerid>" + bot(2) + "</playerid><index>" + seat + "</index><cardcount>" + cardCount +
+         "<player><playerid>" + bot(4) + "</playerid><index>" + seat + "</index><cardcount>" + cardCount +
              "</cardcount><money>" + std::to_string(1000 + i) + "</money></player>");
   }
   // Everything reaches the table with the clock standing, so the card is
@@ -431,7 +445,7 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
   expected.push_back(ANIMATE_PLAYER_TURN_RECEIVED);
   expected.insert(expected.end(), kBurst, ANIMATE_TABLE_UPDATE_RECEIVED);
   EXPECT_EQ(applied, expected);
-  EXPECT_EQ(hub->getGameViewController()->getPlayerInfo(bot(2))->getMoney(), std::to_string(1000 + 2 * kBurst));
+  EXPECT_EQ(hub->getGameViewController()->getPlayerInfo(bot(4))->getMoney(), std::to_string(1000 + 2 * kBurst));
 }
 
 }  // namespace
