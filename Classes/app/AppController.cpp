@@ -7,6 +7,7 @@
 
 #include "Classes/app/HubInternal.h"
 #include "Classes/app/LobbyPortAdapter.h"
+#include "Classes/app/ServiceHost.h"
 #include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/app/TablePortAdapter.h"
@@ -70,7 +71,7 @@ SessionServiceSet* sessionServices() {
 
 // ---------------------------------------------------------------- object
 
-AppController::AppController() {
+AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -139,7 +140,7 @@ void AppController::resetLaunchFields() {
   m_levelArray.reset();
   m_luaHelper.reset();
   m_successFlag = false;
-  m_isInBackground = false;
+  m_lifecycle.inBackground = false;
   m_isCaseOfResync = false;
   m_wallet.reset();
   m_buttonOrder.clear();

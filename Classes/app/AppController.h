@@ -58,9 +58,11 @@
 #include "Classes/app/Avatars.h"
 #include "Classes/app/Chat.h"
 #include "Classes/app/Friends.h"
+#include "Classes/app/HubNames.h"
 #include "Classes/app/Invites.h"
 #include "Classes/app/Lifecycle.h"
 #include "Classes/app/Links.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/app/Messages.h"
 #include "Classes/app/PlayButtons.h"
 #include "Classes/app/Shop.h"
@@ -116,9 +118,6 @@ class LuaHelper;
 class OResponse;
 }  // namespace zorva
 
-// The task manager created at launch.
-extern TaskManager* g_mainApp;
-
 class AppController : public plat::Application,
                       public sigslot::has_slots<>,
                       public plat::Ref,
@@ -133,36 +132,29 @@ class AppController : public plat::Application,
   static constexpr float kWideFrameRatio = 1.5f;
   static constexpr float kAnimationIntervalSec = 1.0f / 60.0f;
 
-  // Tags and depths the hub gives or looks for.
-  static constexpr int kMessageDialogTag = 6001;
-  static constexpr int kNoticeTag = LobbyHub::kNoticeTag;
-  static constexpr int kMoneyNoticeTag = 3212;
-  static constexpr int kLobbyReconnectOverlayTag = 6000;
-  static constexpr int kFriendListTag = 1415;
-  static constexpr int kChatLayerTag = 2205;
-  static constexpr int kBonusClaimedTag = 116;
-  static constexpr int kWebViewTag = 9321;
-
-  // The custom events of the screen hand-overs.
-  static constexpr const char* kShowGameSceneEvent = "ShowGameScene";
-  static constexpr const char* kShowLoginSceneEvent = "ShowLoginScene";
-  static constexpr const char* kShowErrorPopUpEvent = "ShowErrorPopUp";
-  static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
-
-  static constexpr const char* kProductTitle = LobbyHub::kProductTitle;
-  static constexpr const char* kStartText = "Start";
-  static constexpr const char* kDefaultAvatar = LobbyHub::kDefaultAvatar;
+  // Tags, events and settings (their values are the hub's and its
+  // services', in HubNames.h).
+  static constexpr int kMessageDialogTag = hubnames::kMessageDialogTag;
+  static constexpr int kNoticeTag = hubnames::kNoticeTag;
+  static constexpr int kMoneyNoticeTag = hubnames::kMoneyNoticeTag;
+  static constexpr int kLobbyReconnectOverlayTag = hubnames::kLobbyReconnectOverlayTag;
+  static constexpr int kFriendListTag = hubnames::kFriendListTag;
+  static constexpr int kChatLayerTag = hubnames::kChatLayerTag;
+  static constexpr int kBonusClaimedTag = hubnames::kBonusClaimedTag;
+  static constexpr int kWebViewTag = hubnames::kWebViewTag;
+  static constexpr const char* kShowGameSceneEvent = hubnames::kShowGameSceneEvent;
+  static constexpr const char* kShowLoginSceneEvent = hubnames::kShowLoginSceneEvent;
+  static constexpr const char* kShowErrorPopUpEvent = hubnames::kShowErrorPopUpEvent;
+  static constexpr const char* kLogoutNotificationEvent = hubnames::kLogoutNotificationEvent;
+  static constexpr const char* kProductTitle = hubnames::kProductTitle;
+  static constexpr const char* kStartText = hubnames::kStartText;
+  static constexpr const char* kDefaultAvatar = hubnames::kDefaultAvatar;
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
-
-  // Settings of the hub, with their built-in defaults: the social network's
-  // picture address (the user's id and "/picture?..." follow it) and the
-  // support mail's address when the game configuration names none.
-  static constexpr const char* kSocialPictureUrlKey = "social_picture_url";
-  static constexpr const char* kDefaultSocialPictureUrl = "https://graph.social.tivoka.example/";
-  static constexpr const char* kSupportAddressKey = "support_address";
-  static constexpr const char* kDefaultSupportAddress = "https://www.tivoka.example/support";
-  // The invoke source a deep link hands the URL-action dispatcher.
-  static constexpr int kDeepLinkInvokeSource = 0;
+  static constexpr const char* kSocialPictureUrlKey = hubnames::kSocialPictureUrlKey;
+  static constexpr const char* kDefaultSocialPictureUrl = hubnames::kDefaultSocialPictureUrl;
+  static constexpr const char* kSupportAddressKey = hubnames::kSupportAddressKey;
+  static constexpr const char* kDefaultSupportAddress = hubnames::kDefaultSupportAddress;
+  static constexpr int kDeepLinkInvokeSource = hubnames::kDeepLinkInvokeSource;
 
   // --- object (AppController.cpp) ---
   AppController();
@@ -236,6 +228,7 @@ class AppController : public plat::Application,
 
   // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
   void onNetworkConnectivityChanged(bool available) override;
+  Lifecycle& lifecycle() { return m_lifecycle; }
 
   // --- sign-in and sign-out (AppControllerSession.cpp) ---
   void doFbLogin();
@@ -612,6 +605,13 @@ class AppController : public plat::Application,
   static AppController* m_instance;
   // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
   std::shared_ptr<TablePort> m_tablePort;
+  // The hub's side of its services' Hosts; declared before them, so it
+  // outlives them.
+  class ServiceHost;
+  std::unique_ptr<ServiceHost> m_serviceHost;
+  Lifecycle m_lifecycle;
+  // Read by the table relay's bodies.
+  const bool& m_isInBackground = m_lifecycle.inBackground;
 
   // The services call the hub's own helpers (listenOnce, startRequest).
   friend class Invites;
@@ -633,7 +633,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
-  Lifecycle m_lifecycle{*this};
   Shop m_shop{*this};
   Links m_links{*this};
   Friends m_friends{*this};
@@ -647,8 +646,6 @@ class AppController : public plat::Application,
   const std::string& m_tableId = m_tableSession->tableId();
   bool m_isOfflineCrash = false;
   int& m_avatarSize = m_avatars->size;
-  bool& m_isInBackground = m_lifecycle.inBackground;
-  bool& m_isNetworkChangedInBackground = m_lifecycle.networkChangedInBackground;
   bool m_successFlag = false;
   bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;

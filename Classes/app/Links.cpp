@@ -52,7 +52,7 @@ void Links::runPending(bool atTable) {
   if (pending.empty()) return;
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue.found");
   const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
-  if (!signedIn || hub_.m_isInBackground) return;
+  if (!signedIn || hub_.IsApplicationRunningInBackground()) return;
   const std::map<std::string, std::string> link = pending;
   if (!hub_.processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(link, "", AppController::kDeepLinkInvokeSource,
                                                                        atTable))

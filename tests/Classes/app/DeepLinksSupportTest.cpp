@@ -37,9 +37,9 @@ TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
 
   signInAsGuest();
   // In the background it waits too.
-  hub->m_isInBackground = true;
+  hub->lifecycle().inBackground = true;
   hub->processDeepLinkURL(false);
-  hub->m_isInBackground = false;
+  hub->lifecycle().inBackground = false;
   EXPECT_EQ(ratings(), before);
   EXPECT_EQ(hub->m_deepLinkKeyValue, link);
 

@@ -212,9 +212,9 @@ TEST_F(MoneyBonusTest, ABonusMessageInTheBackgroundIsDropped) {
   launchToLobby();
   ownRecord();
   hub->OnPlayerUpdateMoneyReceived(update("900", "You have successfully claimed the Bonus!"));
-  hub->m_isInBackground = true;
+  hub->lifecycle().inBackground = true;
   engine->advanceMs(1100);
-  hub->m_isInBackground = false;
+  hub->lifecycle().inBackground = false;
   EXPECT_EQ(bonusPopup(), nullptr);
   EXPECT_TRUE(hub->m_bonusText.empty());
   engine->advanceMs(1100);

@@ -1,0 +1,36 @@
+// The hub's side of its services' Hosts: each call goes to the hub member of
+// the same name, or to the service that owns what it names. Only the hub's
+// own files include it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Classes/app/AppController.h"
+
+class AppController::ServiceHost final : public Lifecycle::Host {
+ public:
+  explicit ServiceHost(AppController& hub) : hub_(hub) {}
+  ServiceHost(const ServiceHost&) = delete;
+  ServiceHost& operator=(const ServiceHost&) = delete;
+
+  // SceneSwitcher
+  void showLoginScene() override;
+  void StartGameScene() override;
+  void listenOnce(const std::string& eventName, std::function<void()> handler) override;
+  void clearAllMembers() override;
+  // OpenTable
+  Game* getGame() const override;
+  MainView* getGameViewController() const override;
+  std::string getTableId() const override;
+  void leaveTable(const std::string& tableId) override;
+  void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data) override;
+  // Lifecycle::Host
+  bool isOfflineCrash() const override;
+  void showGameTable(Game* game) override;
+  void reSyncGame(const std::string& text) override;
+  void forgetFailedReconnects() override;
+
+ private:
+  AppController& hub_;
+};
