@@ -71,7 +71,8 @@ SessionServiceSet* sessionServices() {
 
 // ---------------------------------------------------------------- object
 
-AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost) {
+AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
+      m_shop(*m_serviceHost) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);

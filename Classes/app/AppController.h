@@ -518,6 +518,9 @@ class AppController : public plat::Application,
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
+  // The chips catalogue the store last published (m_productList), or null.
+  const ProductAndOfferInfoStruct* getProductList() const { return m_shop.catalogue.get(); }
+  Shop& shop() { return m_shop; }
   virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
                             const std::string& action);
   void cheatClaim(const std::string& tableId, const std::string& accusedId);
@@ -610,6 +613,7 @@ class AppController : public plat::Application,
   class ServiceHost;
   std::unique_ptr<ServiceHost> m_serviceHost;
   Lifecycle m_lifecycle;
+  Shop m_shop;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
@@ -633,7 +637,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
-  Shop m_shop{*this};
   Links m_links{*this};
   Friends m_friends{*this};
   const std::shared_ptr<Messages> m_messages = std::make_shared<Messages>(*this);
@@ -672,7 +675,6 @@ class AppController : public plat::Application,
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
   std::map<std::string, std::string>& m_urlMap = m_links.urls;
   std::map<std::string, std::string>& m_deepLinkKeyValue = m_links.pending;
-  std::unique_ptr<ProductAndOfferInfoStruct>& m_productList = m_shop.catalogue;
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
   std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;

@@ -75,8 +75,8 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
   }
 
   if (const std::string* sku = valueOf(keyValues, "open_sku")) {
-    if (!isArgument(*sku) || !hub_.m_productList) return false;
-    const auto products = hub_.m_productList->getProducts();
+    if (!isArgument(*sku) || !hub_.shop().catalogue) return false;
+    const auto products = hub_.shop().catalogue->getProducts();
     return !products.empty() && products.front() && !products.front()->title.empty();
   }
   if (coupon) {
@@ -86,7 +86,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     return true;
   }
   if (valueOf(keyValues, "open_product_store") || valueOf(keyValues, "open_offer_wall"))
-    return hub_.m_productList != nullptr;
+    return hub_.shop().catalogue != nullptr;
   if (const std::string* page = valueOf(keyValues, "open_webview_inside")) {
     if (!isArgument(*page)) return true;
     MainScene* lobby = hub::mainLayerAs<MainScene>();

@@ -34,6 +34,20 @@ void AppController::ServiceHost::showGameTable(Game* game) { hub_.showGameTable(
 
 void AppController::ServiceHost::reSyncGame(const std::string& text) { hub_.reSyncGame(text); }
 
+// ---------------------------------------------------------------- notices
+
+void AppController::ServiceHost::showMessageDialog(const std::string& text) { hub_.showMessageDialog(text); }
+
+void AppController::ServiceHost::removeMessageDialog() { hub_.removeMessageDialog(); }
+
+void AppController::ServiceHost::showTopAnimatedNotificationWithMessage(const std::string& text) {
+  hub_.showTopAnimatedNotificationWithMessage(text);
+}
+
+// ---------------------------------------------------------------- links
+
+void AppController::ServiceHost::processDeepLinkURL(bool atTable) { hub_.processDeepLinkURL(atTable); }
+
 // ---------------------------------------------------------------- the life cycle
 
 bool AppController::ServiceHost::isOfflineCrash() const { return hub_.isOfflineCrash(); }

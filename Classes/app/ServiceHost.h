@@ -8,7 +8,7 @@
 
 #include "Classes/app/AppController.h"
 
-class AppController::ServiceHost final : public Lifecycle::Host {
+class AppController::ServiceHost final : public Lifecycle::Host, public Shop::Host {
  public:
   explicit ServiceHost(AppController& hub) : hub_(hub) {}
   ServiceHost(const ServiceHost&) = delete;
@@ -30,6 +30,12 @@ class AppController::ServiceHost final : public Lifecycle::Host {
   void showGameTable(Game* game) override;
   void reSyncGame(const std::string& text) override;
   void forgetFailedReconnects() override;
+  // Notices
+  void showMessageDialog(const std::string& text) override;
+  void removeMessageDialog() override;
+  void showTopAnimatedNotificationWithMessage(const std::string& text) override;
+  // Shop::Host
+  void processDeepLinkURL(bool atTable) override;
 
  private:
   AppController& hub_;

@@ -1,7 +1,6 @@
 // The shop: the catalogue, purchases and their outcome, the chips shop.
 #include "Classes/app/Shop.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
 #include "Classes/lobby/BuyChipsLayer.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -11,7 +10,7 @@
 
 void Shop::takeCatalogue(const ProductAndOfferInfoStruct& list) {
   catalogue = std::make_unique<ProductAndOfferInfoStruct>(list);
-  hub_.processDeepLinkURL(false);
+  host_.processDeepLinkURL(false);
 }
 
 std::unique_ptr<ProductInfoStruct> Shop::product(const std::string& id) const {
@@ -28,18 +27,18 @@ void Shop::purchase(const std::string& id) {
   CJabber::getInstance()->PurchaseProduct(found->productId);
   // Up until the store reports the outcome, however long the player stays
   // in its payment screen.
-  hub_.showMessageDialog("Purchasing...", false, false, false, nullptr, {});
+  host_.showMessageDialog("Purchasing...");
 }
 
-void Shop::purchaseDone() { hub_.removeMessageDialog(); }
+void Shop::purchaseDone() { host_.removeMessageDialog(); }
 
 void Shop::purchaseFailed(const std::string& text) {
-  hub_.removeMessageDialog();
+  host_.removeMessageDialog();
   hub::showNotice("Purchase Failed!", text);
 }
 
 void Shop::open() {
-  hub_.removeMessageDialog();
+  host_.removeMessageDialog();
   if (!catalogue) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "APPCONTROLLER", "product list null  ");
     return;

@@ -68,7 +68,7 @@ TEST_F(DeepLinksSupportTest, ALinkNotHandledStaysForTheNextCall) {
   auto product = std::make_unique<ProductInfoStruct>();
   product->title = "Chips";
   list->products.push_back(std::move(product));
-  hub->m_productList = std::move(list);
+  hub->shop().catalogue = std::move(list);
   hub->processDeepLinkURL(false);
   EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
 }

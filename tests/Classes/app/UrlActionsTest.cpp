@@ -42,10 +42,10 @@ class UrlActionsTest : public apptest::HubPeersFixture {
     return hub->processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(link, "", 0, atTable);
   }
   void products(const std::string& firstTitle) {
-    hub->m_productList = std::make_unique<ProductAndOfferInfoStruct>();
+    hub->shop().catalogue = std::make_unique<ProductAndOfferInfoStruct>();
     auto product = std::make_unique<ProductInfoStruct>();
     product->title = firstTitle;
-    hub->m_productList->products.push_back(std::move(product));
+    hub->shop().catalogue->products.push_back(std::move(product));
   }
   void showTable() {
     TableInfo info;
@@ -83,7 +83,7 @@ TEST_F(UrlActionsTest, ActionsByKey) {
       {"a store item whose first product has none", {{"open_sku", "chips_1"}}, [this] { products(""); }, false,
        nullptr},
       {"a store item without an argument", {{"open_sku", "true"}}, [this] { products("Chips"); }, false, nullptr},
-      {"the store without a product list", {{"open_product_store", "1"}}, [this] { hub->m_productList.reset(); },
+      {"the store without a product list", {{"open_product_store", "1"}}, [this] { hub->shop().catalogue.reset(); },
        false, nullptr},
       {"the offer wall with one", {{"open_offer_wall", "1"}}, [this] { products("Chips"); }, true, nullptr},
       {"a private table", {{"play_private", "1"}}, nullptr, true, nullptr},
