@@ -72,7 +72,8 @@ SessionServiceSet* sessionServices() {
 // ---------------------------------------------------------------- object
 
 AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
-      m_shop(*m_serviceHost) {
+      m_shop(*m_serviceHost),
+      m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -144,8 +145,7 @@ void AppController::resetLaunchFields() {
   m_lifecycle.inBackground = false;
   m_isCaseOfResync = false;
   m_wallet.reset();
-  m_buttonOrder.clear();
-  m_imagePathForKey.clear();
+  m_playButtons->forgetShown();
 }
 
 bool AppController::applicationDidFinishLaunching() {

@@ -488,6 +488,8 @@ class AppController : public plat::Application,
   std::vector<ButtonOrderStruct*> getButtonOrder();
   bool isUnZipCompleted() override;
   std::string getImagePathForKey(const std::string& type) override;
+  // m_buttonOrder, the pending list and m_imagePathForKey are the play buttons'.
+  PlayButtons& playButtons() { return *m_playButtons; }
   void updateButtonsOfGameScene();
   void onButtonPicturesFetched(const std::string& type, const std::string& address,
                                const zorva::OResponse& response);
@@ -614,6 +616,7 @@ class AppController : public plat::Application,
   std::unique_ptr<ServiceHost> m_serviceHost;
   Lifecycle m_lifecycle;
   Shop m_shop;
+  const std::shared_ptr<PlayButtons> m_playButtons;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
@@ -635,7 +638,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<Chat> m_chat = std::make_shared<Chat>(*this);
   const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
-  const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   Links m_links{*this};
   Friends m_friends{*this};
@@ -687,9 +689,6 @@ class AppController : public plat::Application,
   // Only a context the hub made itself; the script manager owns the rest.
   std::unique_ptr<zorva::LuaHelper> m_luaHelper;
   std::string m_luaUrl;
-  std::vector<std::unique_ptr<ButtonOrderStruct>>& m_buttonOrder = m_playButtons->order;
-  std::vector<std::unique_ptr<ButtonOrderStruct>>& m_pendingButtonOrder = m_playButtons->pending;
-  std::map<std::string, std::string>& m_imagePathForKey = m_playButtons->folders;
   std::vector<std::unique_ptr<VCardInfoStrt>>& m_pendingCards = m_avatars->pendingCards;
 
   int& m_failedReconnects = m_signIn->failedReconnects;

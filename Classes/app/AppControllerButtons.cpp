@@ -23,7 +23,7 @@ std::vector<ButtonOrderStruct*> AppController::getButtonOrder() { return m_playB
 
 bool AppController::isUnZipCompleted() { return m_playButtons->unpackedAll(); }
 
-std::string AppController::getImagePathForKey(const std::string& type) { return m_imagePathForKey[type]; }
+std::string AppController::getImagePathForKey(const std::string& type) { return m_playButtons->folderFor(type); }
 
 void AppController::updateButtonsOfGameScene() {
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createButtonScrollView();

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/web/ORequest.h"
@@ -56,7 +55,7 @@ void PlayButtons::take(std::unique_ptr<ButtonOrderList> buttons) {
         address,
         [self = handle(), type, address](zorva::OResponse* response) {
           if (std::shared_ptr<PlayButtons> live = self.lock())
-            live->hub_.onButtonPicturesFetched(type, address, *response);
+            live->fetched(type, address, *response);
         },
         "", false, kButtonPicturesTtlSec, true);
     zorva::WebManager::getInstance()->getWebPage(request);
@@ -76,7 +75,7 @@ void PlayButtons::fetched(const std::string& type, const std::string& address, c
   zorva::DeviceHelper* device = zorva::DeviceHelper::getInstance();
   device->unCompressZipedFile(archive, [self = handle(), type, address](bool ok, std::string folder) {
     if (std::shared_ptr<PlayButtons> live = self.lock())
-      live->hub_.onButtonPicturesUnpacked(type, address, ok, folder);
+      live->unpacked(type, address, ok, folder);
   });
 }
 
@@ -91,7 +90,7 @@ void PlayButtons::unpacked(const std::string& type, const std::string& address, 
   if (folders.size() != pending.size()) return;
   order = std::move(pending);
   pending.clear();
-  hub_.updateButtonsOfGameScene();
+  host_.updateButtonsOfGameScene();
 }
 
 std::vector<ButtonOrderStruct*> PlayButtons::shown() {

@@ -44,6 +44,10 @@ void AppController::ServiceHost::showTopAnimatedNotificationWithMessage(const st
   hub_.showTopAnimatedNotificationWithMessage(text);
 }
 
+// ---------------------------------------------------------------- the lobby
+
+void AppController::ServiceHost::updateButtonsOfGameScene() { hub_.updateButtonsOfGameScene(); }
+
 // ---------------------------------------------------------------- links
 
 void AppController::ServiceHost::processDeepLinkURL(bool atTable) { hub_.processDeepLinkURL(atTable); }

@@ -8,7 +8,9 @@
 
 #include "Classes/app/AppController.h"
 
-class AppController::ServiceHost final : public Lifecycle::Host, public Shop::Host {
+class AppController::ServiceHost final : public Lifecycle::Host,
+                                          public PlayButtons::Host,
+                                          public Shop::Host {
  public:
   explicit ServiceHost(AppController& hub) : hub_(hub) {}
   ServiceHost(const ServiceHost&) = delete;
@@ -34,6 +36,8 @@ class AppController::ServiceHost final : public Lifecycle::Host, public Shop::Ho
   void showMessageDialog(const std::string& text) override;
   void removeMessageDialog() override;
   void showTopAnimatedNotificationWithMessage(const std::string& text) override;
+  // PlayButtons::Host
+  void updateButtonsOfGameScene() override;
   // Shop::Host
   void processDeepLinkURL(bool atTable) override;
 

@@ -348,8 +348,7 @@ void SignIn::closed(int error, int subCode, bool byUser) {
 void SignIn::clearSessionMembers() {
   hub_.m_avatarSize = -1;
   mine.reset();
-  hub_.m_imagePathForKey.clear();
-  hub_.m_buttonOrder.clear();
+  hub_.playButtons().forgetShown();
   hub_.m_leaderBoardList.reset();
   hub_.m_activeTableJoinAttempts = 0;
   hub_.m_tableStateAsked = false;
