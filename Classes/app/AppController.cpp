@@ -73,7 +73,8 @@ SessionServiceSet* sessionServices() {
 
 AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
       m_shop(*m_serviceHost),
-      m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)) {
+      m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)),
+      m_chat(std::make_shared<Chat>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -170,11 +171,7 @@ bool AppController::applicationDidFinishLaunching() {
   zorva::WebManager::setNetworkProbe([] { return zorva::DeviceHelper::getInstance()->IsNetworkAvailable(); });
 
   resetLaunchFields();
-  m_chatSqliteHelper = std::make_unique<ChatSqliteHelper>([]() -> std::optional<std::string> {
-    AppController* hub = AppController::getInstance();
-    if (!hub || !hub->m_mineInfo) return std::nullopt;
-    return hub->m_mineInfo->GetJid().Str();
-  });
+  m_chat->openStore();
 
   plat::Director* director = plat::Director::getInstance();
   m_visibleSize = director->getVisibleSize();

@@ -198,7 +198,7 @@ class AppController : public plat::Application,
   Game* getGame() const { return m_game.get(); }
   MainView* getGameViewController() const { return m_gameViewController.get(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
-  ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
+  ChatSqliteHelper* getChatSqliteHelper() const { return m_chat->store.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
   CFriend* getMineInfo() const { return m_mineInfo.get(); }
   void* getInviteFeatureInfoStruct() const { return nullptr; }
@@ -453,8 +453,8 @@ class AppController : public plat::Application,
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
-  void setLastEnteredText(const std::string& text) { m_lastEnteredText = text; }
-  std::string getLastEnteredText() const { return m_lastEnteredText; }
+  void setLastEnteredText(const std::string& text) { m_chat->lastEnteredText = text; }
+  std::string getLastEnteredText() const { return m_chat->lastEnteredText; }
   void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
                          bool flag) override;
   void OnMessageReceived(std::unique_ptr<CPPMessageReceived> message);
@@ -464,8 +464,10 @@ class AppController : public plat::Application,
   bool isPdmExist(const std::string& text) const;
   void pushDataIntoPdmArray(const std::string& text);
   void popDataIntoPdmArray(const std::string& text);
-  std::vector<std::string> getPdmsArray() const { return m_pdmsArray; }
-  std::vector<std::string> getLocalSavedPdms() const { return m_localSavedPdms; }
+  // m_pdmsArray and m_localSavedPdms are the chat's.
+  std::vector<std::string> getPdmsArray() const { return m_chat->pdms; }
+  std::vector<std::string> getLocalSavedPdms() const { return m_chat->savedPdms; }
+  Chat& chat() { return *m_chat; }
   bool updateNewMessageInChatTable(GameMsgStruct* message);
   void refreshIncomingMessageListView();
   // The chat store's unread list; null without a store.
@@ -617,6 +619,7 @@ class AppController : public plat::Application,
   Lifecycle m_lifecycle;
   Shop m_shop;
   const std::shared_ptr<PlayButtons> m_playButtons;
+  const std::shared_ptr<Chat> m_chat;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
@@ -635,15 +638,12 @@ class AppController : public plat::Application,
   // The services the hub's members forward to; each owns its state, and the
   // field names further down that are references are theirs.
   const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
-  const std::shared_ptr<Chat> m_chat = std::make_shared<Chat>(*this);
   const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   Links m_links{*this};
   Friends m_friends{*this};
   const std::shared_ptr<Messages> m_messages = std::make_shared<Messages>(*this);
-  std::vector<std::string>& m_pdmsArray = m_chat->pdms;
-  std::vector<std::string>& m_localSavedPdms = m_chat->savedPdms;
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
   const int& m_gameMode = m_tableSession->gameMode();
@@ -663,7 +663,6 @@ class AppController : public plat::Application,
   std::string& m_money = m_wallet.money;
   std::string& m_moneyAfterDeduction = m_wallet.moneyAfterDeduction;
   std::string& m_level = m_wallet.level;
-  std::string& m_lastEnteredText = m_chat->lastEnteredText;
   std::string& m_maxLevels = m_wallet.maxLevels;
   std::string m_bonusText;
   std::string m_bonusText2;
@@ -680,7 +679,6 @@ class AppController : public plat::Application,
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
   std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
-  std::unique_ptr<ChatSqliteHelper>& m_chatSqliteHelper = m_chat->store;
   std::unique_ptr<InviteInfo>& m_inviteInfo = m_invites->info;
   std::unique_ptr<SoftUpdateInfo>& m_softUpdateInfo = m_links.softUpdateInfo;
   GameInfo* m_gameInfo = nullptr;  // not owned

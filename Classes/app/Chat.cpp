@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/ChatLayer.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
@@ -48,8 +49,17 @@ CFriendStore* friendStore() { return g_mainApp ? g_mainApp->GetFriendStore() : n
 
 }  // namespace
 
-Chat::Chat(AppController& hub) : hub_(hub) {}
+Chat::Chat(Host& host) : host_(host) {}
 Chat::~Chat() = default;
+
+void Chat::openStore() {
+  store = std::make_unique<ChatSqliteHelper>([self = handle()]() -> std::optional<std::string> {
+    std::shared_ptr<Chat> live = self.lock();
+    const CFriend* mine = live ? live->host_.getMineInfo() : nullptr;
+    if (!mine) return std::nullopt;
+    return mine->GetJid().Str();
+  });
+}
 
 void Chat::send(const std::string& to, const std::string& text, const std::string& alternateTo) {
   hub::logDebug("AppController", "in sendGameMessage....");
@@ -61,14 +71,14 @@ void Chat::showPopup(const std::string& conversationId, bool closeAfterSend) {
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (ChatLayer* chat = ChatLayer::createLayer(conversationId, closeAfterSend)) {
-    chat->setTag(AppController::kChatLayerTag);
-    layer->addChild(chat, AppController::kChatLayerTag);
+    chat->setTag(hubnames::kChatLayerTag);
+    layer->addChild(chat, hubnames::kChatLayerTag);
   }
 }
 
 ChatLayer* Chat::popup() const {
   plat::Node* layer = ScreenHelpers::getMainLayer();
-  return layer ? dynamic_cast<ChatLayer*>(layer->getChildByTag(AppController::kChatLayerTag)) : nullptr;
+  return layer ? dynamic_cast<ChatLayer*>(layer->getChildByTag(hubnames::kChatLayerTag)) : nullptr;
 }
 
 void Chat::removePopup() {
@@ -91,7 +101,7 @@ void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
   if (!plat::UserDefault::getInstance()->getBoolForKey("player_chat_activity", true)) return;
   const std::string sender = message->from.BareJid().Str();
   // The table reads the sender's seat from the full address.
-  Game* game = hub_.getGame();
+  Game* game = host_.getGame();
   const bool tableTookIt = game && game->handleMessageReceived(message->from.Str(), message->text);
 
   CFriendStore* friends = friendStore();
@@ -104,7 +114,7 @@ void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
     entry->time = message->time;
     entry->msgReceivedType = GameMsgStruct::RECEIVED;
     // The chat store keeps its own copy of the fields.
-    if (hub_.updateNewMessageInChatTable(entry.get())) {
+    if (showInPopup(entry.get())) {
       entry->msgType = ChatSqliteHelper::kRead;
       if (store) store->AddMessageLogToDataBase(*entry);
     } else {
@@ -113,13 +123,13 @@ void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
         store->AddMessageLogToDataBase(*entry);
         store->pushIncomingMessageInList(std::move(entry));
       }
-      hub_.updateIncomingMessageButton();
-      hub_.refreshIncomingMessageListView();
+      host_.updateIncomingMessageButton();
+      refreshUnreadLists();
     }
     return;
   }
-  if (!tableTookIt && hub_.m_isActivityNotificationOn)
-    hub_.showTopAnimatedNotificationWithMessage(kStrangerSays + message->text);
+  if (!tableTookIt && host_.isActivityNotificationOn())
+    host_.showTopAnimatedNotificationWithMessage(kStrangerSays + message->text);
 }
 
 bool Chat::showInPopup(GameMsgStruct* message) const {

@@ -44,7 +44,13 @@ void AppController::ServiceHost::showTopAnimatedNotificationWithMessage(const st
   hub_.showTopAnimatedNotificationWithMessage(text);
 }
 
-// ---------------------------------------------------------------- the lobby
+// ---------------------------------------------------------------- the user, the lobby
+
+const CFriend* AppController::ServiceHost::getMineInfo() const { return hub_.getMineInfo(); }
+
+bool AppController::ServiceHost::isActivityNotificationOn() const { return hub_.isActivityNotificationOn(); }
+
+void AppController::ServiceHost::updateIncomingMessageButton() { hub_.updateIncomingMessageButton(); }
 
 void AppController::ServiceHost::updateButtonsOfGameScene() { hub_.updateButtonsOfGameScene(); }
 

@@ -8,7 +8,8 @@
 
 #include "Classes/app/AppController.h"
 
-class AppController::ServiceHost final : public Lifecycle::Host,
+class AppController::ServiceHost final : public Chat::Host,
+                                          public Lifecycle::Host,
                                           public PlayButtons::Host,
                                           public Shop::Host {
  public:
@@ -27,6 +28,11 @@ class AppController::ServiceHost final : public Lifecycle::Host,
   std::string getTableId() const override;
   void leaveTable(const std::string& tableId) override;
   void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data) override;
+  // SignedInUser
+  const CFriend* getMineInfo() const override;
+  // Chat::Host
+  bool isActivityNotificationOn() const override;
+  void updateIncomingMessageButton() override;
   // Lifecycle::Host
   bool isOfflineCrash() const override;
   void showGameTable(Game* game) override;
