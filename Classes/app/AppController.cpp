@@ -74,7 +74,8 @@ SessionServiceSet* sessionServices() {
 AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
       m_shop(*m_serviceHost),
       m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)),
-      m_chat(std::make_shared<Chat>(*m_serviceHost)) {
+      m_chat(std::make_shared<Chat>(*m_serviceHost)),
+      m_messages(std::make_shared<Messages>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);

@@ -620,13 +620,13 @@ class AppController : public plat::Application,
   Shop m_shop;
   const std::shared_ptr<PlayButtons> m_playButtons;
   const std::shared_ptr<Chat> m_chat;
+  const std::shared_ptr<Messages> m_messages;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
   // The services call the hub's own helpers (listenOnce, startRequest).
   friend class Invites;
   friend class Lifecycle;
-  friend class Messages;
   friend class SignIn;
   friend class TableRequests;
 
@@ -643,7 +643,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   Links m_links{*this};
   Friends m_friends{*this};
-  const std::shared_ptr<Messages> m_messages = std::make_shared<Messages>(*this);
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
   const int& m_gameMode = m_tableSession->gameMode();

@@ -25,9 +25,7 @@ void AppController::onTableKillReceived(std::unique_ptr<std::string>) { m_messag
 
 void AppController::onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton>) { m_messages->popUpDetailsArrived(); }
 
-void AppController::showPopUpWithDelay(float) {
-  plat::Scheduler::getInstance()->unschedule(this, Messages::kPopUpDelayKey);
-}
+void AppController::showPopUpWithDelay(float) { m_messages->popUpDelayEnded(); }
 
 // Nothing calls it: the pushed details are not kept, so the caller hands
 // them over.
@@ -37,10 +35,10 @@ void AppController::showPopUpWithPopUpDetail(const PopUpMsgAndButton& details) {
 
 void AppController::redeemCouponCode(const std::string& code) { m_messages->redeemCoupon(code); }
 
-void AppController::OnRedeemCouponCodeSuccess(std::unique_ptr<std::string>) {}
+void AppController::OnRedeemCouponCodeSuccess(std::unique_ptr<std::string>) { m_messages->couponRedeemed(); }
 
 void AppController::OnRedeemCouponCodeError(std::unique_ptr<std::string> text) {
-  if (text && !text->empty()) hub::showNotice(kProductTitle, *text);
+  m_messages->couponRefused(text ? *text : std::string());
 }
 
 // ---------------------------------------------------------------- top notices

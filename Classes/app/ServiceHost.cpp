@@ -3,6 +3,32 @@
 
 #include <utility>
 
+#include "platform/Scheduler.h"
+
+// ---------------------------------------------------------------- requests
+
+bool AppController::ServiceHost::startRequest(std::function<void()> closure) {
+  return hub_.startRequest(std::move(closure));
+}
+
+std::string AppController::ServiceHost::gameServiceAddress() const { return hub_.gameServiceAddress(); }
+
+// ---------------------------------------------------------------- the hub's timers
+
+void AppController::ServiceHost::schedule(const std::string& key, std::function<void(float)> callback,
+                                          float intervalSec) {
+  plat::Scheduler::getInstance()->schedule(&hub_, key, std::move(callback), intervalSec);
+}
+
+void AppController::ServiceHost::scheduleOnce(const std::string& key, std::function<void(float)> callback,
+                                              float delaySec) {
+  plat::Scheduler::getInstance()->scheduleOnce(&hub_, key, std::move(callback), delaySec);
+}
+
+void AppController::ServiceHost::unschedule(const std::string& key) {
+  plat::Scheduler::getInstance()->unschedule(&hub_, key);
+}
+
 // ---------------------------------------------------------------- scenes
 
 void AppController::ServiceHost::showLoginScene() { hub_.showLoginScene(); }
@@ -53,6 +79,15 @@ bool AppController::ServiceHost::isActivityNotificationOn() const { return hub_.
 void AppController::ServiceHost::updateIncomingMessageButton() { hub_.updateIncomingMessageButton(); }
 
 void AppController::ServiceHost::updateButtonsOfGameScene() { hub_.updateButtonsOfGameScene(); }
+
+// ---------------------------------------------------------------- screens
+
+void AppController::ServiceHost::showShopScreen() { hub_.showShopScreen(); }
+
+void AppController::ServiceHost::openInternalWebviewWithUrlAndTitle(const std::string& url,
+                                                                    const std::string& title) {
+  hub_.openInternalWebviewWithUrlAndTitle(url, title);
+}
 
 // ---------------------------------------------------------------- links
 

@@ -10,6 +10,7 @@
 
 class AppController::ServiceHost final : public Chat::Host,
                                           public Lifecycle::Host,
+                                          public Messages::Host,
                                           public PlayButtons::Host,
                                           public Shop::Host {
  public:
@@ -17,6 +18,13 @@ class AppController::ServiceHost final : public Chat::Host,
   ServiceHost(const ServiceHost&) = delete;
   ServiceHost& operator=(const ServiceHost&) = delete;
 
+  // RequestSender
+  bool startRequest(std::function<void()> closure) override;
+  std::string gameServiceAddress() const override;
+  // HubTimers
+  void schedule(const std::string& key, std::function<void(float)> callback, float intervalSec) override;
+  void scheduleOnce(const std::string& key, std::function<void(float)> callback, float delaySec) override;
+  void unschedule(const std::string& key) override;
   // SceneSwitcher
   void showLoginScene() override;
   void StartGameScene() override;
@@ -44,6 +52,9 @@ class AppController::ServiceHost final : public Chat::Host,
   void showTopAnimatedNotificationWithMessage(const std::string& text) override;
   // PlayButtons::Host
   void updateButtonsOfGameScene() override;
+  // Messages::Host
+  void showShopScreen() override;
+  void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
   // Shop::Host
   void processDeepLinkURL(bool atTable) override;
 
