@@ -75,7 +75,8 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
       m_shop(*m_serviceHost),
       m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)),
       m_chat(std::make_shared<Chat>(*m_serviceHost)),
-      m_messages(std::make_shared<Messages>(*m_serviceHost)) {
+      m_messages(std::make_shared<Messages>(*m_serviceHost)),
+      m_links(*m_serviceHost) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -279,7 +280,7 @@ void AppController::saveDeepLinkReferralCodeString(const std::string& code) {
 }
 
 void AppController::setDeepLinkValue(const std::map<std::string, std::string>& keyValues) {
-  m_deepLinkKeyValue = keyValues;
+  m_links.keep(keyValues);
 }
 
 // ---------------------------------------------------------------- the script

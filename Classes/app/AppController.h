@@ -394,7 +394,10 @@ class AppController : public plat::Application,
       int invokeSourceType, bool atTable);
   void softUpdate();
   void clearDeepLinkURL();
-  std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
+  // m_urlMap, m_deepLinkKeyValue and m_softUpdateInfo are the links'.
+  std::map<std::string, std::string> getUrlMap() const { return m_links.urls; }
+  const std::map<std::string, std::string>& getDeepLinkKeyValue() const { return m_links.pending; }
+  Links& links() { return m_links; }
 
   // --- money, levels, hourly bonus ---
   void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) override;
@@ -414,7 +417,7 @@ class AppController : public plat::Application,
   std::string getMAxPointsForPt() const { return m_maxPointsForPt; }
   std::string getMaxLevels() const { return m_maxLevels; }
   std::string getMyInitialMoney() const { return m_myInitialMoney; }
-  SoftUpdateInfo* getSoftUpdateInfo() const { return m_softUpdateInfo.get(); }
+  SoftUpdateInfo* getSoftUpdateInfo() const { return m_links.softUpdateInfo.get(); }
   void setMoney(const std::string& money) { m_money = money; }
   void setLevel(const std::string& level) { m_level = level; }
   void setMyInitialMoney(const std::string& money) { m_myInitialMoney = money; }
@@ -621,6 +624,7 @@ class AppController : public plat::Application,
   const std::shared_ptr<PlayButtons> m_playButtons;
   const std::shared_ptr<Chat> m_chat;
   const std::shared_ptr<Messages> m_messages;
+  Links m_links;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
@@ -641,7 +645,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
-  Links m_links{*this};
   Friends m_friends{*this};
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
@@ -673,13 +676,10 @@ class AppController : public plat::Application,
   std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>>& m_leaderBoardList = m_friends.leaderboard;
   std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>>& m_invitationList = m_invites->list;
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
-  std::map<std::string, std::string>& m_urlMap = m_links.urls;
-  std::map<std::string, std::string>& m_deepLinkKeyValue = m_links.pending;
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
   std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
   std::unique_ptr<InviteInfo>& m_inviteInfo = m_invites->info;
-  std::unique_ptr<SoftUpdateInfo>& m_softUpdateInfo = m_links.softUpdateInfo;
   GameInfo* m_gameInfo = nullptr;  // not owned
   void* m_data = nullptr;          // not owned
   std::unique_ptr<GameStuffStruct> m_gameStuff;

@@ -23,4 +23,4 @@ bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
 
 void AppController::softUpdate() { m_links.softUpdate(); }
 
-void AppController::clearDeepLinkURL() { m_deepLinkKeyValue.clear(); }
+void AppController::clearDeepLinkURL() { m_links.dropPending(); }

@@ -60,13 +60,9 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
         kNoticeDelaySec);
   }
 
-  if (!record->webTutorial.empty()) m_urlMap["web_tutorial"] = record->webTutorial;
+  if (!record->webTutorial.empty()) m_links.setUrl("web_tutorial", record->webTutorial);
 
-  if (record->softUpdateInfo) {
-    m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(*record->softUpdateInfo);
-    m_deepLinkKeyValue = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(m_softUpdateInfo->deepLink);
-    processDeepLinkURL(false);
-  }
+  if (record->softUpdateInfo) m_links.takeSoftUpdate(*record->softUpdateInfo);
 }
 
 void AppController::dispatchEvent(float) {

@@ -91,6 +91,22 @@ void AppController::ServiceHost::openInternalWebviewWithUrlAndTitle(const std::s
 
 // ---------------------------------------------------------------- links
 
+bool AppController::ServiceHost::isInBackground() const { return hub_.IsApplicationRunningInBackground(); }
+
+const ProductAndOfferInfoStruct* AppController::ServiceHost::getProductList() const { return hub_.getProductList(); }
+
+const GameStuffStruct* AppController::ServiceHost::getGameStuffStruct() const { return hub_.getGameStuffStruct(); }
+
+const InviteInfo* AppController::ServiceHost::getInviteInfo() const { return hub_.getInviteInfo(); }
+
+void AppController::ServiceHost::redeemCouponCode(const std::string& code) { hub_.redeemCouponCode(code); }
+
+void AppController::ServiceHost::showInviteFeatureLayer() { hub_.showInviteFeatureLayer(); }
+
+void AppController::ServiceHost::getGameSuccess(const std::string& gameType) { hub_.getGameSuccess(gameType); }
+
+std::string AppController::ServiceHost::getVersionForLua(const std::string& url) { return hub_.getVersionForLua(url); }
+
 void AppController::ServiceHost::processDeepLinkURL(bool atTable) { hub_.processDeepLinkURL(atTable); }
 
 // ---------------------------------------------------------------- the life cycle

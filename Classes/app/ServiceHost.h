@@ -10,6 +10,7 @@
 
 class AppController::ServiceHost final : public Chat::Host,
                                           public Lifecycle::Host,
+                                          public Links::Host,
                                           public Messages::Host,
                                           public PlayButtons::Host,
                                           public Shop::Host {
@@ -52,6 +53,15 @@ class AppController::ServiceHost final : public Chat::Host,
   void showTopAnimatedNotificationWithMessage(const std::string& text) override;
   // PlayButtons::Host
   void updateButtonsOfGameScene() override;
+  // Links::Host
+  bool isInBackground() const override;
+  const ProductAndOfferInfoStruct* getProductList() const override;
+  const GameStuffStruct* getGameStuffStruct() const override;
+  const InviteInfo* getInviteInfo() const override;
+  void redeemCouponCode(const std::string& code) override;
+  void showInviteFeatureLayer() override;
+  void getGameSuccess(const std::string& gameType) override;
+  std::string getVersionForLua(const std::string& url) override;
   // Messages::Host
   void showShopScreen() override;
   void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;

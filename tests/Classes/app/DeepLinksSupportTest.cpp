@@ -33,7 +33,7 @@ TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
   hub->setDeepLinkValue(link);
   hub->processDeepLinkURL(false);
   EXPECT_EQ(ratings(), before);
-  EXPECT_EQ(hub->m_deepLinkKeyValue, link);
+  EXPECT_EQ(hub->links().pending, link);
 
   signInAsGuest();
   // In the background it waits too.
@@ -41,17 +41,17 @@ TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
   hub->processDeepLinkURL(false);
   hub->lifecycle().inBackground = false;
   EXPECT_EQ(ratings(), before);
-  EXPECT_EQ(hub->m_deepLinkKeyValue, link);
+  EXPECT_EQ(hub->links().pending, link);
 
   // At a table only a coupon would run: the link is dropped unrun.
   hub->processDeepLinkURL(true);
   EXPECT_EQ(ratings(), before);
-  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  EXPECT_TRUE(hub->links().pending.empty());
 
   hub->setDeepLinkValue(link);
   hub->processDeepLinkURL(false);
   EXPECT_EQ(ratings(), before + 1);
-  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  EXPECT_TRUE(hub->links().pending.empty());
   // Nothing pending: nothing runs.
   hub->processDeepLinkURL(false);
   EXPECT_EQ(ratings(), before + 1);
@@ -63,14 +63,14 @@ TEST_F(DeepLinksSupportTest, ALinkNotHandledStaysForTheNextCall) {
   signInAsGuest();
   hub->setDeepLinkValue({{"open_sku", "chips_1"}});
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->m_deepLinkKeyValue.size(), 1u) << "no product list yet";
+  EXPECT_EQ(hub->links().pending.size(), 1u) << "no product list yet";
   auto list = std::make_unique<ProductAndOfferInfoStruct>();
   auto product = std::make_unique<ProductInfoStruct>();
   product->title = "Chips";
   list->products.push_back(std::move(product));
   hub->shop().catalogue = std::move(list);
   hub->processDeepLinkURL(false);
-  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  EXPECT_TRUE(hub->links().pending.empty());
 }
 
 TEST_F(DeepLinksSupportTest, TheReferralCodeIsTheStoredOne) {

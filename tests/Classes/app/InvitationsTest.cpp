@@ -270,7 +270,7 @@ TEST_F(InvitationsTest, ASuccessfulRejoinResetsTheTriesAndRunsTheDeepLink) {
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(pumpUntil([&] { return hub->m_activeTableJoinAttempts == 0; }));
   EXPECT_TRUE(hub->getSuccessFlag());
-  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  EXPECT_TRUE(hub->links().pending.empty());
 }
 
 // A refused rejoin while the table screen shows: the lobby, the table and
@@ -290,7 +290,7 @@ TEST_F(InvitationsTest, ARefusedRejoinFromTheTableGoesToTheLobby) {
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(hub->getGameViewController(), nullptr);
   EXPECT_EQ(ratingDialogs(), before + 1);
-  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  EXPECT_TRUE(hub->links().pending.empty());
 
   // Nothing at all to rejoin: only the dialog goes and the link is tried.
   hub->setDeepLinkValue({{"rate_now", "1"}});

@@ -231,7 +231,7 @@ TEST_F(MoneyBonusTest, ASoftUpdateReplacesThePendingDeepLink) {
   EXPECT_EQ(hub->getSoftUpdateInfo()->deepLink, "zorvativoka://update?id=77&src=money");
   const std::map<std::string, std::string> expected = {{"id", "77"}, {"src", "money"}};
   // Signed out: it waits.
-  EXPECT_EQ(hub->m_deepLinkKeyValue, expected);
+  EXPECT_EQ(hub->links().pending, expected);
   EXPECT_EQ(engine->findByTag(SoftUpdateLayer::kTag), nullptr) << "no update prompt yet";
 }
 

@@ -96,7 +96,7 @@ TEST_F(UrlActionsTest, ActionsByKey) {
       {"a soft update without its information", {{"id", "org.tivoka"}}, nullptr, true,
        [this] { EXPECT_EQ(engine->findByTag(SoftUpdateLayer::kTag), nullptr); }},
       {"a soft update", {{"id", "org.tivoka"}},
-       [this] { hub->m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"}); },
+       [this] { hub->links().softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"}); },
        true,
        [this] {
          auto* prompt = dynamic_cast<SoftUpdateLayer*>(engine->findByTag(SoftUpdateLayer::kTag));
@@ -178,10 +178,10 @@ TEST_F(UrlActionsTest, TheSoftUpdateOpensItsStoreLinkOutside) {
   launchToLobby();
   hub->softUpdate();
   EXPECT_TRUE(opened().empty()) << "no information, nothing to open";
-  hub->m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"});
+  hub->links().softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"});
   hub->softUpdate();
   EXPECT_EQ(opened(), (std::vector<std::string>{"market://details?id=org.tivoka"}));
-  hub->m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "javascript:alert(1)"});
+  hub->links().softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "javascript:alert(1)"});
   hub->softUpdate();
   EXPECT_EQ(opened().size(), 1u);
 }
@@ -217,10 +217,10 @@ TEST_F(UrlActionsTest, ACouponLinkRunsAfterSignInAndARefusalIsShown) {
   launchToLobby();
   hub->setDeepLinkValue({{"redeem_coupon", "FRIEND-7"}});
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->m_deepLinkKeyValue.size(), 1u) << "signed out: it waits";
+  EXPECT_EQ(hub->links().pending.size(), 1u) << "signed out: it waits";
   signInAsGuest();
   hub->processDeepLinkURL(false);
-  EXPECT_TRUE(hub->m_deepLinkKeyValue.empty());
+  EXPECT_TRUE(hub->links().pending.empty());
   ASSERT_TRUE(pumpUntil([&] { return engine->findLabel("This code has been used already.") != nullptr; }));
   ScreenHelpers::removeMessageDialog();
   engine->advanceMs(1000);
