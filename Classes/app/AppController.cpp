@@ -76,7 +76,8 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
       m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)),
       m_chat(std::make_shared<Chat>(*m_serviceHost)),
       m_messages(std::make_shared<Messages>(*m_serviceHost)),
-      m_links(*m_serviceHost) {
+      m_links(*m_serviceHost),
+      m_avatars(std::make_shared<Avatars>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);

@@ -512,8 +512,10 @@ class AppController : public plat::Application,
   void vCardReceived(const std::string& playerId);
   void refreshMineAvatar();
   void setVcard(const std::string& name, const std::string& picturePath);
-  void resetAvtarSize() { m_avatarSize = -1; }
-  int getAvtarSize() const { return m_avatarSize; }
+  // m_avatarSize is the avatars'.
+  void resetAvtarSize() { m_avatars->forgetSize(); }
+  int getAvtarSize() const { return m_avatars->size; }
+  Avatars& avatars() { return *m_avatars; }
   std::string getPlayerAvatar(const std::string& userId) override;
   // Frees the card records a closed session still held, after its answers.
   void dropPendingCards();
@@ -625,6 +627,7 @@ class AppController : public plat::Application,
   const std::shared_ptr<Chat> m_chat;
   const std::shared_ptr<Messages> m_messages;
   Links m_links;
+  const std::shared_ptr<Avatars> m_avatars;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
@@ -642,7 +645,6 @@ class AppController : public plat::Application,
   // The services the hub's members forward to; each owns its state, and the
   // field names further down that are references are theirs.
   const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
-  const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   Friends m_friends{*this};
@@ -652,7 +654,6 @@ class AppController : public plat::Application,
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
   bool m_isOfflineCrash = false;
-  int& m_avatarSize = m_avatars->size;
   bool m_successFlag = false;
   bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;
@@ -686,7 +687,6 @@ class AppController : public plat::Application,
   // Only a context the hub made itself; the script manager owns the rest.
   std::unique_ptr<zorva::LuaHelper> m_luaHelper;
   std::string m_luaUrl;
-  std::vector<std::unique_ptr<VCardInfoStrt>>& m_pendingCards = m_avatars->pendingCards;
 
   int& m_failedReconnects = m_signIn->failedReconnects;
   int64_t& m_sessionOpenedAtMs = m_signIn->sessionOpenedAtMs;

@@ -17,8 +17,9 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/lobby/MainScene.h"
@@ -33,6 +34,7 @@
 #include "GameLib/talk/base/urlencode.h"
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
@@ -73,8 +75,8 @@ plat::Texture2D* textureFrom(const zorva::OResponse& response) {
 }
 
 plat::Sprite* defaultAvatarSprite() {
-  if (plat::Sprite* sprite = SpriteBase::spriteWithKey(AppController::kDefaultAvatar)) return sprite;
-  if (plat::Sprite* sprite = plat::Sprite::create(AppController::kDefaultAvatar)) return sprite;
+  if (plat::Sprite* sprite = SpriteBase::spriteWithKey(hubnames::kDefaultAvatar)) return sprite;
+  if (plat::Sprite* sprite = plat::Sprite::create(hubnames::kDefaultAvatar)) return sprite;
   return plat::Sprite::create();
 }
 
@@ -90,12 +92,12 @@ std::string writable() { return plat::FileUtils::getInstance()->getWritablePath(
 
 }  // namespace
 
-Avatars::Avatars(AppController& hub) : hub_(hub) {}
+Avatars::Avatars(Host& host) : host_(host) {}
 Avatars::~Avatars() = default;
 
 std::string Avatars::tablePrefix() const {
-  const std::string& tableId = hub_.m_tableId;
-  if (!hub_.hasGame() || tableId.empty()) return std::string();
+  const std::string tableId = host_.getTableId();
+  if (!host_.getGame() || tableId.empty()) return std::string();
   return tableId.substr(0, tableId.find('@'));
 }
 
@@ -111,8 +113,8 @@ bool Avatars::fileKey(const std::string& playerId, std::string* key) const {
 }
 
 plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
-  const std::unique_ptr<CFriend>& mine = hub_.m_mineInfo;
-  const auto& leaders = hub_.m_leaderBoardList;
+  const CFriend* mine = host_.getMineInfo();
+  const auto* leaders = host_.getLeaderBoardList();
   plat::Sprite* sprite = defaultAvatarSprite();
   if (playerId.empty()) return sprite;
 
@@ -152,7 +154,7 @@ plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
     }
   }
 
-  MainView* view = hub_.getGameViewController();
+  MainView* view = host_.getGameViewController();
   const Player* seated = view ? view->getPlayerInfo(playerId) : nullptr;
   if (!ownJid.empty() && playerId == ownJid && !mine->getImageLink().empty()) {
     fillFrom(mine->getImageLink(), sprite);
@@ -235,8 +237,8 @@ std::string Avatars::socialPictureUrl(const std::string& socialId) {
   std::string escaped = UrlEncodeStringWithoutEncodingSpaceAsPlus(id);
   for (size_t dot; (dot = escaped.find('.')) != std::string::npos;) escaped.replace(dot, 1, "%2E");
   const std::string side = std::to_string(kSocialPictureSide);
-  return plat::UserDefault::getInstance()->getStringForKey(AppController::kSocialPictureUrlKey,
-                                                           AppController::kDefaultSocialPictureUrl) +
+  return plat::UserDefault::getInstance()->getStringForKey(hubnames::kSocialPictureUrlKey,
+                                                           hubnames::kDefaultSocialPictureUrl) +
          escaped + "/picture?width=" + side + "&height=" + side;
 }
 
@@ -257,27 +259,27 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
   }
   std::unique_ptr<VCardInfoStrt> card = std::move(*pending);
   pendingCards.erase(pending);
-  const std::unique_ptr<CFriend>& mine = hub_.m_mineInfo;
+  const CFriend* mine = host_.getMineInfo();
 
   const std::string userId = card->socialId;
   const std::string seatedId = userId + "@" + card->domain;
   if (!card->imageUrl.empty()) {
-    MainView* view = hub_.getGameViewController();
+    MainView* view = host_.getGameViewController();
     if (mine && mine->GetFriendId() == userId) {
-      mine->setImageLink(card->imageUrl);
-    } else if (hub_.hasGame() && view) {
+      host_.setOwnImageLink(card->imageUrl);
+    } else if (host_.getGame() && view) {
       if (Player* player = view->getPlayerInfo(seatedId))
         player->setPlayerImageURL(card->imageUrl);
     }
-    hub_.downloadImage(
+    download(
         card->imageUrl,
         [self = handle(), userId, seatedId](const zorva::OResponse*) {
           std::shared_ptr<Avatars> live = self.lock();
           GameScene* table = hub::mainLayerAs<GameScene>();
-          if (!live || !table || !live->hub_.getGameViewController()) return;
+          if (!live || !table || !live->host_.getGameViewController()) return;
           GamePlayLayer* layer = table->getGamePlayLayer();
           if (!layer) return;
-          const int seat = live->hub_.getGameViewController()->getPlayerIndexById(seatedId);
+          const int seat = live->host_.getGameViewController()->getPlayerIndexById(seatedId);
           const auto seats = layer->getPlayerSprites();
           auto found = seats.find(seat);
           if (found != seats.end() && found->second) found->second->updateAvatarImage(userId);
@@ -288,15 +290,12 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
 
   const buzz::XmppClientSettings* client = g_mainApp ? g_mainApp->GetClientSettings() : nullptr;
   if (client && userId == client->user()) {
-    if (mine) {
-      mine->SetAvatarImagePath(card->picturePath);
-      if (plat::UserDefault::getInstance()->getStringForKey("GuestLoginKey") == TaskManager::kGuestLoginValue &&
-          !card->nickname.empty())
-        mine->SetFriendName(card->nickname);
-    }
-    hub_.refreshMineAvatar();
+    const bool guest =
+        plat::UserDefault::getInstance()->getStringForKey("GuestLoginKey") == TaskManager::kGuestLoginValue;
+    host_.takeOwnCard(card->picturePath, guest ? card->nickname : std::string());
+    refreshMine();
     // An open table redraws the own seat too: it was built before the picture came.
-    hub_.vCardReceived(userId);
+    cardReceived(userId);
     return;
   }
   CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
@@ -304,11 +303,11 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
     known->SetAvatarImagePath(card->picturePath);
     if (!card->nickname.empty()) known->SetFriendName(card->nickname);
   }
-  hub_.vCardReceived(userId);
+  cardReceived(userId);
 }
 
 void Avatars::cardReceived(const std::string& playerId) const {
-  Game* game = hub_.getGame();
+  Game* game = host_.getGame();
   if (!game) return;
   game->addOnIncomingNetworkEvent(
       std::make_unique<IncomingNetworkEvent>(IN_AVATAR_READY, makeRecord(std::string(playerId))));
@@ -324,7 +323,8 @@ void Avatars::setCard(const std::string& name, const std::string& picturePath) {
   plat::FileUtils::getInstance()->readFile(picturePath, &bytes);
   auto card = std::make_unique<VCardInfoStrt>();
   card->nickname = name;
-  card->socialId = hub_.m_mineInfo ? hub_.m_mineInfo->GetFriendId() : std::string();
+  const CFriend* mine = host_.getMineInfo();
+  card->socialId = mine ? mine->GetFriendId() : std::string();
   card->picturePath = writable();
   talk_base::Base64::EncodeFromArray(bytes.data(), bytes.size(), &card->pictureBase64);
   VCardInfoStrt* sent = card.get();

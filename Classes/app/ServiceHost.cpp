@@ -74,6 +74,16 @@ void AppController::ServiceHost::showTopAnimatedNotificationWithMessage(const st
 
 const CFriend* AppController::ServiceHost::getMineInfo() const { return hub_.getMineInfo(); }
 
+void AppController::ServiceHost::setOwnImageLink(const std::string& url) { hub_.m_signIn->setOwnImageLink(url); }
+
+void AppController::ServiceHost::takeOwnCard(const std::string& picturePath, const std::string& nickname) {
+  hub_.m_signIn->takeOwnCard(picturePath, nickname);
+}
+
+const std::vector<std::unique_ptr<LeaderInfoStruct>>* AppController::ServiceHost::getLeaderBoardList() const {
+  return hub_.getLeaderBoardList();
+}
+
 bool AppController::ServiceHost::isActivityNotificationOn() const { return hub_.isActivityNotificationOn(); }
 
 void AppController::ServiceHost::updateIncomingMessageButton() { hub_.updateIncomingMessageButton(); }

@@ -8,7 +8,8 @@
 
 #include "Classes/app/AppController.h"
 
-class AppController::ServiceHost final : public Chat::Host,
+class AppController::ServiceHost final : public Avatars::Host,
+                                          public Chat::Host,
                                           public Lifecycle::Host,
                                           public Links::Host,
                                           public Messages::Host,
@@ -39,6 +40,10 @@ class AppController::ServiceHost final : public Chat::Host,
   void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data) override;
   // SignedInUser
   const CFriend* getMineInfo() const override;
+  // Avatars::Host
+  const std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const override;
+  void setOwnImageLink(const std::string& url) override;
+  void takeOwnCard(const std::string& picturePath, const std::string& nickname) override;
   // Chat::Host
   bool isActivityNotificationOn() const override;
   void updateIncomingMessageButton() override;

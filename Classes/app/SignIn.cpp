@@ -346,7 +346,7 @@ void SignIn::closed(int error, int subCode, bool byUser) {
 }
 
 void SignIn::clearSessionMembers() {
-  hub_.m_avatarSize = -1;
+  hub_.avatars().forgetSize();
   mine.reset();
   hub_.playButtons().forgetShown();
   hub_.m_leaderBoardList.reset();
@@ -381,6 +381,16 @@ void SignIn::stateChanged() {
   static const char* const kStateTexts[] = {"Logged Out", "Connecting...", "Logging In...", "Logged In",
                                             "Logged Out"};
   hub_.showMessageDialog(state >= 0 && state <= 4 ? kStateTexts[state] : "");
+}
+
+void SignIn::setOwnImageLink(const std::string& url) {
+  if (mine) mine->setImageLink(url);
+}
+
+void SignIn::takeOwnCard(const std::string& picturePath, const std::string& nickname) {
+  if (!mine) return;
+  mine->SetAvatarImagePath(picturePath);
+  if (!nickname.empty()) mine->SetFriendName(nickname);
 }
 
 std::string SignIn::myName() const {

@@ -42,6 +42,10 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
   void reconnect();
   void stateChanged();
   std::string myName() const;
+  // What a card answer tells of the user: his picture's address, or his
+  // picture's file and (empty: unchanged) his name.
+  void setOwnImageLink(const std::string& url);
+  void takeOwnCard(const std::string& picturePath, const std::string& nickname);
 
   std::unique_ptr<CFriend> mine;
   // Automatic reconnects since the last session that stayed up; the engine

@@ -220,7 +220,7 @@ TEST_F(LateServiceAnswersTest, APlayersPictureDownloadedAfterTheHubIsGoneIsDropp
   card->domain = "guest.tivoka.test";
   card->imageUrl = web->https("/gate/avatar");
   VCardInfoStrt* answered = card.get();
-  hub->m_pendingCards.push_back(std::move(card));
+  hub->avatars().pendingCards.push_back(std::move(card));
   hub->OnVcardInfoSuccess(answered);
   ASSERT_TRUE(web->waitForLine("GATE avatar"));
   endHub();
