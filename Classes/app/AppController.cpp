@@ -77,7 +77,8 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
       m_chat(std::make_shared<Chat>(*m_serviceHost)),
       m_messages(std::make_shared<Messages>(*m_serviceHost)),
       m_links(*m_serviceHost),
-      m_avatars(std::make_shared<Avatars>(*m_serviceHost)) {
+      m_avatars(std::make_shared<Avatars>(*m_serviceHost)),
+      m_friends(*m_serviceHost) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -101,7 +102,7 @@ AppController::~AppController() {
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_mineInfo.reset();
-  m_leaderBoardList.reset();
+  m_friends.dropLeaderboard();
   // The table goes before the rest: its destructor may still reach the hub.
   m_game.reset();
   m_gameViewController.reset();
@@ -139,7 +140,7 @@ void AppController::resetLaunchFields() {
   m_game.reset();
   m_gameViewController.reset();
   m_mineInfo.reset();
-  m_leaderBoardList.reset();
+  m_friends.dropLeaderboard();
   m_invitationList.reset();
   m_inviteInfo.reset();
   m_gameInfo = nullptr;

@@ -447,9 +447,9 @@ class AppController : public plat::Application,
   // --- leaderboard ---
   void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
   void updateLeaderboardListWithNewChips();
-  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const {
-    return m_leaderBoardList.get();
-  }
+  // m_leaderBoardList is the friends'.
+  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const { return m_friends.leaderboard.get(); }
+  Friends& friends() { return m_friends; }
 
   // --- chat relay, predefined messages, chat arrival ---
   virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
@@ -628,6 +628,7 @@ class AppController : public plat::Application,
   const std::shared_ptr<Messages> m_messages;
   Links m_links;
   const std::shared_ptr<Avatars> m_avatars;
+  Friends m_friends;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
@@ -647,7 +648,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
-  Friends m_friends{*this};
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
   const int& m_gameMode = m_tableSession->gameMode();
@@ -674,7 +674,6 @@ class AppController : public plat::Application,
   std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
   double m_nextBonusTime = 0;
   plat::Size m_visibleSize;
-  std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>>& m_leaderBoardList = m_friends.leaderboard;
   std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>>& m_invitationList = m_invites->list;
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
   std::unique_ptr<Game> m_game;

@@ -146,6 +146,10 @@ std::vector<std::unique_ptr<GameMsgStruct>>* Chat::unread() const {
   return store ? store->getIncomingMessageList() : nullptr;
 }
 
+void Chat::dropUnread() {
+  if (store) store->deleteAllIncomingMessages(false);
+}
+
 void Chat::showBubble(const GameMsgStruct& entry) const {
   if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->showChatBubble(entry);
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "GameLib/xmpp/session/Friend.h"
 #include "platform/Scheduler.h"
 
 // ---------------------------------------------------------------- requests
@@ -73,6 +74,22 @@ void AppController::ServiceHost::showTopAnimatedNotificationWithMessage(const st
 // ---------------------------------------------------------------- the user, the lobby
 
 const CFriend* AppController::ServiceHost::getMineInfo() const { return hub_.getMineInfo(); }
+
+void AppController::ServiceHost::replaceMine(std::unique_ptr<CFriend> record) {
+  hub_.m_signIn->mine = std::move(record);
+}
+
+void AppController::ServiceHost::refreshMineAvatar() { hub_.refreshMineAvatar(); }
+
+void AppController::ServiceHost::setVcard(const std::string& name, const std::string& picturePath) {
+  hub_.setVcard(name, picturePath);
+}
+
+void AppController::ServiceHost::deleteAllIncomingMessages() { hub_.m_chat->dropUnread(); }
+
+void AppController::ServiceHost::updateChips() { hub_.updateChips(); }
+
+std::string AppController::ServiceHost::getMoney() const { return hub_.getMoney(); }
 
 void AppController::ServiceHost::setOwnImageLink(const std::string& url) { hub_.m_signIn->setOwnImageLink(url); }
 

@@ -10,6 +10,7 @@
 
 class AppController::ServiceHost final : public Avatars::Host,
                                           public Chat::Host,
+                                          public Friends::Host,
                                           public Lifecycle::Host,
                                           public Links::Host,
                                           public Messages::Host,
@@ -47,6 +48,13 @@ class AppController::ServiceHost final : public Avatars::Host,
   // Chat::Host
   bool isActivityNotificationOn() const override;
   void updateIncomingMessageButton() override;
+  // Friends::Host
+  void replaceMine(std::unique_ptr<CFriend> record) override;
+  void refreshMineAvatar() override;
+  void setVcard(const std::string& name, const std::string& picturePath) override;
+  void deleteAllIncomingMessages() override;
+  void updateChips() override;
+  std::string getMoney() const override;
   // Lifecycle::Host
   bool isOfflineCrash() const override;
   void showGameTable(Game* game) override;

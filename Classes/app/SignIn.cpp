@@ -349,7 +349,7 @@ void SignIn::clearSessionMembers() {
   hub_.avatars().forgetSize();
   mine.reset();
   hub_.playButtons().forgetShown();
-  hub_.m_leaderBoardList.reset();
+  hub_.friends().dropLeaderboard();
   hub_.m_activeTableJoinAttempts = 0;
   hub_.m_tableStateAsked = false;
 }

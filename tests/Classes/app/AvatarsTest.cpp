@@ -185,7 +185,7 @@ TEST_F(AvatarsTest, OwnPictureFromTheLeaderboardReplacesTheDefaultInPlace) {
   mine->user = "fb_1001@tivoka.test";
   mine->image = url;
   rows->push_back(std::move(mine));
-  hub->m_leaderBoardList = std::move(rows);
+  hub->friends().leaderboard = std::move(rows);
 
   plat::Sprite* sprite = hub->getSpriteForId("fb_1001@tivoka.test");
   sprite->retain();
@@ -220,7 +220,7 @@ TEST_F(AvatarsTest, OwnPictureWithoutALeaderboardRowComesFromTheSocialNetwork) {
   other->user = "fb_7@tivoka.test";
   other->image = web->https("/graph/1001/picture");
   rows->push_back(std::move(other));
-  hub->m_leaderBoardList = std::move(rows);
+  hub->friends().leaderboard = std::move(rows);
   sprite = hub->getSpriteForId("fb_1001@tivoka.test");
   ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(pictureOf(sprite), "default");

@@ -46,7 +46,7 @@ TEST_F(HubSnapshotTest, OwnAvatarInItsCircleBeforeAndAfterTheDownload) {
   mine->user = "fb_1001@tivoka.test";
   mine->image = served("me.png", quarters(96));
   rows->push_back(std::move(mine));
-  hub->m_leaderBoardList = std::move(rows);
+  hub->friends().leaderboard = std::move(rows);
 
   // The avatar alone, without the lobby around it.
   for (plat::Node* child : engine->mainLayer()->getChildren()) child->setVisible(false);

@@ -58,8 +58,8 @@ class LobbyRequestsTest : public screentest::ScreensFixture {
     }
   }
   void leaders(int count) {
-    hub->m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
-    for (int i = 0; i < count; ++i) hub->m_leaderBoardList->push_back(std::make_unique<LeaderInfoStruct>());
+    hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+    for (int i = 0; i < count; ++i) hub->friends().leaderboard->push_back(std::make_unique<LeaderInfoStruct>());
   }
   int childrenTagged(int tag) const {
     int count = 0;

@@ -233,7 +233,7 @@ TEST_F(InboxTest, TheSendersLeaderboardPictureReplacesTheAvatarOnlyWhenItIsAPict
     rows->push_back(std::move(row));
     arrive(c.user, "Someone", "hi");
   }
-  hub->m_leaderBoardList = std::move(rows);
+  hub->friends().leaderboard = std::move(rows);
   MessagePopupLayer* inbox = open();
   // The list is newest first: row 3 is the first case.
   std::vector<plat::RefPtr<plat::Sprite>> avatars;

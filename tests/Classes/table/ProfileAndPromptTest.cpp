@@ -212,13 +212,13 @@ TEST_F(ProfileAndPromptTest, TheTableRefreshesThePanelsList) {
   SlideLeaderBoardLayer* board = panel();
   ASSERT_NE(board, nullptr);
   ASSERT_EQ(board->getRowCount(), 0) << "an empty list";
-  hub->m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
   for (const char* user : {"a@x", "b@x", "c@x"}) {
     auto row = std::make_unique<LeaderInfoStruct>();
-    row->rank = std::to_string(hub->m_leaderBoardList->size() + 1);
+    row->rank = std::to_string(hub->friends().leaderboard->size() + 1);
     row->user = user;
     row->name = user;
-    hub->m_leaderBoardList->push_back(std::move(row));
+    hub->friends().leaderboard->push_back(std::move(row));
   }
   EXPECT_EQ(board->getRowCount(), 0) << "not before the table asks";
   layer()->refreshLeaderboard();
@@ -323,7 +323,7 @@ TEST_F(ProfileAndPromptTest, Snapshots) {
   engine->advanceMs(400);
   EXPECT_TRUE(testsupport::matchesSnapshot("table_player_profile"));
   engine->backKey();
-  hub->m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
   const char* names[] = {"Ann", "Bea", "Cal", "Dan"};
   for (int i = 0; i < 4; ++i) {
     auto row = std::make_unique<LeaderInfoStruct>();
@@ -331,7 +331,7 @@ TEST_F(ProfileAndPromptTest, Snapshots) {
     row->user = std::string(names[i]) + "@x";
     row->name = names[i];
     row->money = std::to_string(9000 - 2000 * i);
-    hub->m_leaderBoardList->push_back(std::move(row));
+    hub->friends().leaderboard->push_back(std::move(row));
   }
   panel()->slideLeaderBoardView(panel()->getTab());
   engine->advanceMs(600);
