@@ -78,7 +78,8 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
       m_messages(std::make_shared<Messages>(*m_serviceHost)),
       m_links(*m_serviceHost),
       m_avatars(std::make_shared<Avatars>(*m_serviceHost)),
-      m_friends(*m_serviceHost) {
+      m_friends(*m_serviceHost),
+      m_invites(std::make_shared<Invites>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -141,8 +142,8 @@ void AppController::resetLaunchFields() {
   m_gameViewController.reset();
   m_mineInfo.reset();
   m_friends.dropLeaderboard();
-  m_invitationList.reset();
-  m_inviteInfo.reset();
+  m_invites->dropList();
+  m_invites->dropInfo();
   m_gameInfo = nullptr;
   m_levelArray.reset();
   m_luaHelper.reset();
@@ -368,7 +369,7 @@ void AppController::StartGameScene() {
 }
 
 void AppController::showLoginScene() {
-  m_invitationList.reset();
+  m_invites->dropList();
   removeMessageDialog();
   removePopUpDialogifAny();
   hub::runScene(ModeScene::createScene(m_startPort));

@@ -440,9 +440,9 @@ class AppController : public plat::Application,
   // The answer to the active-table check.
   void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record);
   void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
-  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const {
-    return m_invitationList.get();
-  }
+  // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
+  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const { return m_invites->list.get(); }
+  Invites& invites() { return *m_invites; }
 
   // --- leaderboard ---
   void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
@@ -481,7 +481,7 @@ class AppController : public plat::Application,
   bool isGuestUser();
   void showRedeemCouponCodeLayer(const std::string& code);
   void showInviteFeatureLayer();
-  InviteInfo* getInviteInfo() const { return m_inviteInfo.get(); }
+  InviteInfo* getInviteInfo() const { return m_invites->info.get(); }
   void shareViaWhatsApp();
   void shareViaOtherSharingOptions();
   void shareViaFacebook();
@@ -629,11 +629,13 @@ class AppController : public plat::Application,
   Links m_links;
   const std::shared_ptr<Avatars> m_avatars;
   Friends m_friends;
+  const std::shared_ptr<Invites> m_invites;
+  // The table relay's bodies reset it when a pushed table state builds a table.
+  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
   // The services call the hub's own helpers (listenOnce, startRequest).
-  friend class Invites;
   friend class Lifecycle;
   friend class SignIn;
   friend class TableRequests;
@@ -646,7 +648,6 @@ class AppController : public plat::Application,
   // The services the hub's members forward to; each owns its state, and the
   // field names further down that are references are theirs.
   const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
-  const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
@@ -657,7 +658,6 @@ class AppController : public plat::Application,
   bool m_successFlag = false;
   bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;
-  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
   std::string m_savedTableRefusal;
@@ -674,12 +674,10 @@ class AppController : public plat::Application,
   std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
   double m_nextBonusTime = 0;
   plat::Size m_visibleSize;
-  std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>>& m_invitationList = m_invites->list;
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
   std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
-  std::unique_ptr<InviteInfo>& m_inviteInfo = m_invites->info;
   GameInfo* m_gameInfo = nullptr;  // not owned
   void* m_data = nullptr;          // not owned
   std::unique_ptr<GameStuffStruct> m_gameStuff;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "Classes/game/Game.h"
+#include "Classes/table/MainView.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/Scheduler.h"
 
@@ -55,6 +57,22 @@ void AppController::ServiceHost::leaveTable(const std::string& tableId) { hub_.l
 void AppController::ServiceHost::hideGameTableWithEventTypeAndPerformEventWithData(int eventType,
                                                                                    const std::string& data) {
   hub_.hideGameTableWithEventTypeAndPerformEventWithData(eventType, data);
+}
+
+void AppController::ServiceHost::setSuccessFlag(bool flag) { hub_.setSuccessFlag(flag); }
+
+void AppController::ServiceHost::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) {
+  hub_.onJoinAnswer(ok, std::move(record), create);
+}
+
+void AppController::ServiceHost::forgetTableStateAsked() { hub_.m_tableStateAsked = false; }
+
+void AppController::ServiceHost::dropGame() { hub_.retire(std::move(hub_.m_game)); }
+
+void AppController::ServiceHost::dropGameView() {
+  if (!hub_.m_gameViewController) return;
+  hub_.m_gameViewController->setGameScene(nullptr);
+  hub_.retire(std::move(hub_.m_gameViewController));
 }
 
 void AppController::ServiceHost::showGameTable(Game* game) { hub_.showGameTable(game); }

@@ -11,6 +11,7 @@
 class AppController::ServiceHost final : public Avatars::Host,
                                           public Chat::Host,
                                           public Friends::Host,
+                                          public Invites::Host,
                                           public Lifecycle::Host,
                                           public Links::Host,
                                           public Messages::Host,
@@ -55,6 +56,12 @@ class AppController::ServiceHost final : public Avatars::Host,
   void deleteAllIncomingMessages() override;
   void updateChips() override;
   std::string getMoney() const override;
+  // Invites::Host
+  void setSuccessFlag(bool flag) override;
+  void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) override;
+  void forgetTableStateAsked() override;
+  void dropGame() override;
+  void dropGameView() override;
   // Lifecycle::Host
   bool isOfflineCrash() const override;
   void showGameTable(Game* game) override;

@@ -221,7 +221,7 @@ void SignIn::opened() {
   CJabber* session = jabber();
   const std::string jid = session ? session->GetMyJid().Str() : std::string();
   mine = std::make_unique<CFriend>("", userId, jid, "offline");
-  hub_.m_activeTableJoinAttempts = 0;
+  hub_.invites().resetRejoinAttempts();
   sessionOpenedAtMs = plat::EngineClock::nowMs();
 
   hub_.removeMessageDialog();
@@ -350,7 +350,7 @@ void SignIn::clearSessionMembers() {
   mine.reset();
   hub_.playButtons().forgetShown();
   hub_.friends().dropLeaderboard();
-  hub_.m_activeTableJoinAttempts = 0;
+  hub_.invites().resetRejoinAttempts();
   hub_.m_tableStateAsked = false;
 }
 

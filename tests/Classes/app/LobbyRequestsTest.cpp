@@ -47,8 +47,8 @@ class LobbyRequestsTest : public screentest::ScreensFixture {
     return label ? label->getString() : "<none>";
   }
   void invitations(int count) {
-    hub->m_invitationList = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
-    for (int i = 0; i < count; ++i) hub->m_invitationList->push_back(std::make_unique<CPPInviteReceived>());
+    hub->invites().list = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
+    for (int i = 0; i < count; ++i) hub->invites().list->push_back(std::make_unique<CPPInviteReceived>());
   }
   void unread(int count) {
     for (int i = 0; i < count; ++i) {
@@ -85,7 +85,7 @@ TEST_F(LobbyRequestsTest, TheRequestsButtonFollowsTheInvitationList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.invitations < 0)
-      hub->m_invitationList.reset();
+      hub->invites().list.reset();
     else
       invitations(c.invitations);
     lobby()->refreshRequestLayer();
@@ -117,7 +117,7 @@ TEST_F(LobbyRequestsTest, TheRequestsPopupOpensAtTouchDownAndFollowsTheList) {
   lobby()->refreshRequestLayer();
   engine->tapNode(requestsButton());
   ASSERT_NE(lobby()->getChildByTag(MainScene::kRequestsPopupTag), nullptr);
-  hub->m_invitationList.reset();
+  hub->invites().list.reset();
   lobby()->refreshRequestLayer();
   EXPECT_EQ(lobby()->getChildByTag(MainScene::kRequestsPopupTag), nullptr);
 }

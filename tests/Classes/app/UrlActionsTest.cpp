@@ -89,7 +89,7 @@ TEST_F(UrlActionsTest, ActionsByKey) {
       {"a private table", {{"play_private", "1"}}, nullptr, true, nullptr},
       {"sharing without invite information", {{"open_share_dialog", "1"}}, nullptr, false,
        [this] { EXPECT_EQ(engine->findByTag(InviteFeatureLayer::kTag), nullptr); }},
-      {"sharing with it", {{"open_share_dialog", "1"}}, [this] { hub->m_inviteInfo = std::make_unique<InviteInfo>(); },
+      {"sharing with it", {{"open_share_dialog", "1"}}, [this] { hub->invites().info = std::make_unique<InviteInfo>(); },
        true, [this] { EXPECT_NE(engine->findByTag(InviteFeatureLayer::kTag), nullptr); }},
       {"rating", {{"rate_now", "1"}}, nullptr, true,
        [ratings] { EXPECT_EQ(ratingDialogs(), ratings + 1); }},
