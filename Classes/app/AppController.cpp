@@ -79,7 +79,8 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
       m_links(*m_serviceHost),
       m_avatars(std::make_shared<Avatars>(*m_serviceHost)),
       m_friends(*m_serviceHost),
-      m_invites(std::make_shared<Invites>(*m_serviceHost)) {
+      m_invites(std::make_shared<Invites>(*m_serviceHost)),
+      m_signIn(std::make_shared<SignIn>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -102,7 +103,7 @@ AppController::~AppController() {
   if (UiHub::installed() == this) UiHub::install(nullptr);
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
-  m_mineInfo.reset();
+  m_signIn->setMine(nullptr);
   m_friends.dropLeaderboard();
   // The table goes before the rest: its destructor may still reach the hub.
   m_game.reset();
@@ -140,7 +141,7 @@ void AppController::resetLaunchFields() {
   m_isActivityNotificationOn = true;
   m_game.reset();
   m_gameViewController.reset();
-  m_mineInfo.reset();
+  m_signIn->setMine(nullptr);
   m_friends.dropLeaderboard();
   m_invites->dropList();
   m_invites->dropInfo();

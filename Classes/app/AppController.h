@@ -200,7 +200,8 @@ class AppController : public plat::Application,
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chat->store.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
-  CFriend* getMineInfo() const { return m_mineInfo.get(); }
+  // m_mineInfo is the sign-in service's.
+  CFriend* getMineInfo() const { return m_signIn->mine.get(); }
   void* getInviteFeatureInfoStruct() const { return nullptr; }
   bool IsApplicationRunningInBackground() override { return m_isInBackground; }
   std::string getLuaUrl() override { return m_luaUrl; }
@@ -246,6 +247,7 @@ class AppController : public plat::Application,
   void queueLoginRequests();
   // The wait before the next automatic reconnect (0 for the first one).
   int reconnectDelayMs() const;
+  SignIn& signIn() { return *m_signIn; }
 
   // --- table relay (AppControllerTable.cpp) ---
   void onGameStart(std::unique_ptr<GameStartInfo> record) override;
@@ -632,12 +634,14 @@ class AppController : public plat::Application,
   const std::shared_ptr<Invites> m_invites;
   // The table relay's bodies reset it when a pushed table state builds a table.
   int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
+  const std::shared_ptr<SignIn> m_signIn;
+  // The table relay's bodies read it.
+  const std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
   // The services call the hub's own helpers (listenOnce, startRequest).
   friend class Lifecycle;
-  friend class SignIn;
   friend class TableRequests;
 
  public:
@@ -647,7 +651,6 @@ class AppController : public plat::Application,
   bool m_isActivityNotificationOn = true;
   // The services the hub's members forward to; each owns its state, and the
   // field names further down that are references are theirs.
-  const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
@@ -677,7 +680,6 @@ class AppController : public plat::Application,
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
-  std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
   GameInfo* m_gameInfo = nullptr;  // not owned
   void* m_data = nullptr;          // not owned
   std::unique_ptr<GameStuffStruct> m_gameStuff;
@@ -685,8 +687,6 @@ class AppController : public plat::Application,
   std::unique_ptr<zorva::LuaHelper> m_luaHelper;
   std::string m_luaUrl;
 
-  int& m_failedReconnects = m_signIn->failedReconnects;
-  int64_t& m_sessionOpenedAtMs = m_signIn->sessionOpenedAtMs;
 
  private:
   // The ports the lobby and start screens are made with.

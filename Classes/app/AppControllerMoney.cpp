@@ -34,7 +34,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
     return;
   }
   m_nextBonusTime = record->endTime;
-  const bool notice = m_wallet.take(*record, m_mineInfo != nullptr);
+  const bool notice = m_wallet.take(*record, getMineInfo() != nullptr);
 
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
   if (notice) {

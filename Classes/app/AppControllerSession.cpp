@@ -30,6 +30,6 @@ void AppController::reconnect() { m_signIn->reconnect(); }
 
 void AppController::OnStateChange() { m_signIn->stateChanged(); }
 
-void AppController::setMineInfo(CFriend* info) { m_mineInfo.reset(info); }
+void AppController::setMineInfo(CFriend* info) { m_signIn->setMine(std::unique_ptr<CFriend>(info)); }
 
 std::string AppController::getMyName() { return m_signIn->myName(); }

@@ -94,7 +94,7 @@ void AppController::ServiceHost::showTopAnimatedNotificationWithMessage(const st
 const CFriend* AppController::ServiceHost::getMineInfo() const { return hub_.getMineInfo(); }
 
 void AppController::ServiceHost::replaceMine(std::unique_ptr<CFriend> record) {
-  hub_.m_signIn->mine = std::move(record);
+  hub_.m_signIn->setMine(std::move(record));
 }
 
 void AppController::ServiceHost::refreshMineAvatar() { hub_.refreshMineAvatar(); }
@@ -158,4 +158,38 @@ void AppController::ServiceHost::processDeepLinkURL(bool atTable) { hub_.process
 
 bool AppController::ServiceHost::isOfflineCrash() const { return hub_.isOfflineCrash(); }
 
-void AppController::ServiceHost::forgetFailedReconnects() { hub_.m_signIn->failedReconnects = 0; }
+void AppController::ServiceHost::forgetFailedReconnects() { hub_.m_signIn->resetReconnects(); }
+
+// ---------------------------------------------------------------- the session
+
+void AppController::ServiceHost::resetRejoinAttempts() { hub_.m_invites->resetRejoinAttempts(); }
+
+void AppController::ServiceHost::forgetSession() {
+  hub_.m_avatars->forgetSize();
+  hub_.m_playButtons->forgetShown();
+  hub_.m_friends.dropLeaderboard();
+  hub_.m_invites->resetRejoinAttempts();
+  hub_.m_tableStateAsked = false;
+}
+
+void AppController::ServiceHost::OnGetPdmsSuccess(std::unique_ptr<GamePdmsStruct> record) {
+  hub_.OnGetPdmsSuccess(std::move(record));
+}
+
+void AppController::ServiceHost::readLocallySavedPdms() { hub_.readLocallySavedPdms(); }
+
+void AppController::ServiceHost::onGameStuffRecieved(const GameStuffStruct& configuration) {
+  hub_.onGameStuffRecieved(configuration);
+}
+
+void AppController::ServiceHost::OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows) {
+  hub_.OnGetLeaderBoardSuccess(std::move(rows));
+}
+
+void AppController::ServiceHost::onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations) {
+  hub_.onInvitationListSuccess(invitations);
+}
+
+void AppController::ServiceHost::onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record) {
+  hub_.onActiveTableAnswer(ok, record);
+}

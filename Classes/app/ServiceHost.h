@@ -16,7 +16,8 @@ class AppController::ServiceHost final : public Avatars::Host,
                                           public Links::Host,
                                           public Messages::Host,
                                           public PlayButtons::Host,
-                                          public Shop::Host {
+                                          public Shop::Host,
+                                          public SignIn::Host {
  public:
   explicit ServiceHost(AppController& hub) : hub_(hub) {}
   ServiceHost(const ServiceHost&) = delete;
@@ -87,6 +88,15 @@ class AppController::ServiceHost final : public Avatars::Host,
   void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
   // Shop::Host
   void processDeepLinkURL(bool atTable) override;
+  // SignIn::Host
+  void resetRejoinAttempts() override;
+  void forgetSession() override;
+  void OnGetPdmsSuccess(std::unique_ptr<GamePdmsStruct> record) override;
+  void readLocallySavedPdms() override;
+  void onGameStuffRecieved(const GameStuffStruct& configuration) override;
+  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows) override;
+  void onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations) override;
+  void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record) override;
 
  private:
   AppController& hub_;

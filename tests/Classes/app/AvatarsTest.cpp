@@ -86,7 +86,7 @@ class AvatarsTest : public apptest::HubPeersFixture {
   }
   // The signed-in social user's own record, as sign-in makes it.
   void socialOwnRecord() {
-    hub->m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
+    hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
   }
 };
 
@@ -227,7 +227,7 @@ TEST_F(AvatarsTest, OwnPictureWithoutALeaderboardRowComesFromTheSocialNetwork) {
   EXPECT_EQ(web->countLines("REQ GET /graph/1001/picture?width=200&height=200"), 1u);
 
   // A users'-domain id while nobody is signed in: the default, nothing asked.
-  hub->m_mineInfo.reset();
+  hub->signIn().mine.reset();
   EXPECT_EQ(pictureOf(hub->getSpriteForId("fb_7@tivoka.test")), "default");
 }
 
@@ -346,10 +346,10 @@ TEST_F(AvatarsTest, ACardWithAPictureAddressGoesToTheOwnRecord) {
   startServer("{\"answers\":{\"zorva:game:vcards\":{\"result\":\"<image>" + url + "</image>\"}}}");
   launchToLobby();
   signInAsGuest();
-  hub->m_mineInfo = std::make_unique<CFriend>("", "sam", "sam@guest.tivoka.test", "online");
+  hub->signIn().mine = std::make_unique<CFriend>("", "sam", "sam@guest.tivoka.test", "online");
   hub->retriveAvatarImageAsVCardForId("sam@guest.tivoka.test");
   ASSERT_TRUE(pumpUntil([&] { return hub->avatars().pendingCards.empty(); }));
-  EXPECT_EQ(hub->m_mineInfo->getImageLink(), url);
+  EXPECT_EQ(hub->getMineInfo()->getImageLink(), url);
   ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/card.png") == 1; }));
 }
 

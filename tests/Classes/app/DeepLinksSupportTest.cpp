@@ -111,9 +111,9 @@ TEST_F(DeepLinksSupportTest, TheSupportMailBody) {
     store->setStringForKey("LoginKey", c.loginKey);
     store->setStringForKey("GuestLoginKey", c.guestKey);
     store->setStringForKey("FB_AccountUserIdIdKey", c.socialId);
-    hub->m_mineInfo.reset();
+    hub->signIn().mine.reset();
     if (c.ownRecord)
-      hub->m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
+      hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
     std::string expected = "********** DO NOT DELETE **********\nDevice id : " + std::string(apptest::kDeviceId) + "\n";
     for (const std::string& line : c.middle) expected += line + "\n";
     expected += "Version : 1.0.3\nPlatform : android\nOS Version : 14\nDevice Model : Pixel 8, Tivo\n" + version +

@@ -187,7 +187,7 @@ TEST_F(InvitationsTest, ASuccessfulReplyWithoutPayloadStillExpectsTheTable) {
 TEST_F(InvitationsTest, IsMe) {
   launchToLobby();
   EXPECT_FALSE(hub->isMe("me"));
-  hub->m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test/Tivoka", "online");
+  hub->signIn().mine = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test/Tivoka", "online");
   EXPECT_TRUE(hub->isMe("me"));
   EXPECT_TRUE(hub->isMe("me@guest.tivoka.test"));
   EXPECT_FALSE(hub->isMe("me@guest.tivoka.test/Tivoka"));

@@ -65,7 +65,7 @@ class LateAnswersTest : public apptest::HubFixture {
 
 TEST_F(LateAnswersTest, SignInAnswersReachTheirServicesWhileTheHubLivesAndAreDroppedAfterIt) {
   launch();
-  const protocol::LoginRequestCallbacks callbacks = hub->m_signIn->loginCallbacks();
+  const protocol::LoginRequestCallbacks callbacks = hub->signIn().loginCallbacks();
   callbacks.pdms(true, pdms({"Good game"}));
   EXPECT_EQ(hub->chat().pdms, std::vector<std::string>{"Good game"});
   callbacks.leaderBoard(true, leaders());

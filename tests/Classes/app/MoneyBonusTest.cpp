@@ -46,7 +46,7 @@ class MoneyBonusTest : public apptest::HubPeersFixture {
     record->message = message;
     return record;
   }
-  void ownRecord() { hub->m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online"); }
+  void ownRecord() { hub->signIn().mine = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online"); }
   ClaimHourlyBonusSuccessLayer* bonusPopup() {
     return dynamic_cast<ClaimHourlyBonusSuccessLayer*>(engine->mainLayer()->getChildByTag(AppController::kBonusClaimedTag));
   }
@@ -99,7 +99,7 @@ TEST_F(MoneyBonusTest, TheNoticeComesOnlyForAChangedBalanceWithAMessage) {
   launchToLobby();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hub->m_mineInfo.reset();
+    hub->signIn().mine.reset();
     if (c.own) ownRecord();
     hub->setMoney(c.stored);
     hub->OnPlayerUpdateMoneyReceived(update(c.money, c.message));

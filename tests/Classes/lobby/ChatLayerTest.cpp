@@ -40,7 +40,7 @@ class ChatLayerTest : public apptest::HubPeersFixture {
   // The lobby with the own record and Ann as a friend.
   void SetUp() override {
     launchToLobby();
-    hub->m_mineInfo = std::make_unique<CFriend>("Me", "me", kMe, "online");
+    hub->signIn().mine = std::make_unique<CFriend>("Me", "me", kMe, "online");
     auto* ann = new CFriend("Ann Example", "ann", kAnn, "online");
     g_mainApp->GetFriendStore()->AddFriend(ann);
   }
@@ -365,7 +365,7 @@ TEST_F(ChatLayerTest, CloseAfterSendClosesOnTheFirstSend) {
 }
 
 TEST_F(ChatLayerTest, WithoutAFriendTheTitleIsGameChatAndWithoutAnOwnRecordNothingIsStored) {
-  hub->m_mineInfo.reset();
+  hub->signIn().mine.reset();
   ChatLayer* chat = open("stranger@guest.tivoka.test");
   EXPECT_NE(engine->findLabel("Game Chat"), nullptr);
   type(chatBox(chat), "hi");

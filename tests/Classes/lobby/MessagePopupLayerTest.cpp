@@ -39,7 +39,7 @@ class InboxTest : public apptest::HubPeersFixture {
  protected:
   void SetUp() override {
     launchToLobby();
-    hub->m_mineInfo = std::make_unique<CFriend>("Me", "me", kMe, "online");
+    hub->signIn().mine = std::make_unique<CFriend>("Me", "me", kMe, "online");
     for (auto [name, jid] : {std::pair{"Ann", kAnn}, std::pair{"Bob", kBob}}) {
       auto* f = new CFriend(name, name, jid, "online");
       g_mainApp->GetFriendStore()->AddFriend(f);

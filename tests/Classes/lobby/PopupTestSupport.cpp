@@ -77,7 +77,7 @@ PopupFixture::PopupFixture() {
 PopupFixture::~PopupFixture() = default;
 
 void PopupFixture::setMe(const std::string& jid, const std::string& name) {
-  hub->m_mineInfo = std::make_unique<CFriend>(name, jid.substr(0, jid.find('@')), jid, "online");
+  hub->signIn().mine = std::make_unique<CFriend>(name, jid.substr(0, jid.find('@')), jid, "online");
 }
 
 void PopupFixture::addFriend(const std::string& jid, const std::string& name, bool online) {
