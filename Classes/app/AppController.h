@@ -410,20 +410,21 @@ class AppController : public plat::Application,
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
   // The money and level texts are the wallet's.
-  std::string getMoney() const { return m_money; }
-  std::string getLevel() const { return m_level; }
-  std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
+  std::string getMoney() const { return m_wallet.money.text(); }
+  std::string getLevel() const { return m_wallet.level; }
+  std::string getMoneyAfterDeduction() const { return m_wallet.moneyAfterDeduction.text(); }
+  Wallet& wallet() { return m_wallet; }
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
     return m_levelArray.get();
   }
-  std::string getMAxPointsForPt() const { return m_maxPointsForPt; }
-  std::string getMaxLevels() const { return m_maxLevels; }
-  std::string getMyInitialMoney() const { return m_myInitialMoney; }
+  std::string getMAxPointsForPt() const { return m_wallet.maxPointsForPt; }
+  std::string getMaxLevels() const { return m_wallet.maxLevels; }
+  std::string getMyInitialMoney() const { return m_wallet.initialMoney.text(); }
   SoftUpdateInfo* getSoftUpdateInfo() const { return m_links.softUpdateInfo.get(); }
-  void setMoney(const std::string& money) { m_money = money; }
-  void setLevel(const std::string& level) { m_level = level; }
-  void setMyInitialMoney(const std::string& money) { m_myInitialMoney = money; }
-  void setMoneyAfterDeduction(const std::string& money) { m_moneyAfterDeduction = money; }
+  void setMoney(const std::string& money) { m_wallet.money = Wallet::Chips(money); }
+  void setLevel(const std::string& level) { m_wallet.level = level; }
+  void setMyInitialMoney(const std::string& money) { m_wallet.initialMoney = Wallet::Chips(money); }
+  void setMoneyAfterDeduction(const std::string& money) { m_wallet.moneyAfterDeduction = Wallet::Chips(money); }
   static std::string convertStringToUpperCase(const std::string& text);
 
   // --- invitations, private tables, active table ---
@@ -629,6 +630,9 @@ class AppController : public plat::Application,
   const std::shared_ptr<Chat> m_chat;
   const std::shared_ptr<Messages> m_messages;
   Links m_links;
+  // The user's money and level (m_money, m_level, m_maxLevels, m_moneyMessage,
+  // m_myInitialMoney, m_maxPointsForPt, m_moneyAfterDeduction).
+  Wallet m_wallet;
   const std::shared_ptr<Avatars> m_avatars;
   Friends m_friends;
   const std::shared_ptr<Invites> m_invites;
@@ -664,17 +668,8 @@ class AppController : public plat::Application,
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
   std::string m_savedTableRefusal;
-  // The user's money and level; the names below are its fields.
-  Wallet m_wallet;
-  std::string& m_money = m_wallet.money;
-  std::string& m_moneyAfterDeduction = m_wallet.moneyAfterDeduction;
-  std::string& m_level = m_wallet.level;
-  std::string& m_maxLevels = m_wallet.maxLevels;
   std::string m_bonusText;
   std::string m_bonusText2;
-  std::string& m_moneyMessage = m_wallet.moneyMessage;
-  std::string& m_myInitialMoney = m_wallet.initialMoney;
-  std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
   double m_nextBonusTime = 0;
   plat::Size m_visibleSize;
   std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;

@@ -67,7 +67,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
 
 void AppController::dispatchEvent(float) {
   plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
-  MoneyUpdatePopUp::createPopUp(m_moneyMessage, kMoneyNoticeTag);
+  MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag);
 }
 
 void AppController::updateChips() {
@@ -107,7 +107,7 @@ void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) 
   if (!record) return;
   if (!m_levelArray) m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
   m_levelArray->clear();
-  m_maxPointsForPt = record->maxPoints;
+  m_wallet.maxPointsForPt = record->maxPoints;
   for (const auto& level : record->levels)
     if (level) m_levelArray->push_back(std::make_unique<LevelChipsInfo>(*level));
 }

@@ -24,7 +24,8 @@ constexpr const char* kPrivacyUrlDefault = "https://www.tivoka.example/privacy";
 constexpr const char* kTermsUrlKey = "terms_url";
 constexpr const char* kTermsUrlDefault = "https://www.tivoka.example/terms";
 
-long long readAmount(const std::string& text) { return Wallet::amountOf(text); }
+// The text forms read as the server's balance is read (its leading digits).
+long long readAmount(const std::string& text) { return Wallet::amountOf(text).value(); }
 
 // The Java formatter's text shows no currency code: every "US" it holds
 // goes (one pass, so letters that meet after a removal stay).
@@ -99,9 +100,9 @@ std::string AppController::getMoneyInFormat(const std::string& amount) {
   return getMoneyInFormat(readAmount(amount), false);
 }
 
-std::string AppController::getMyMoneyInShortFormat() { return getMoneyInShortFormat(m_wallet.amount(), true); }
+std::string AppController::getMyMoneyInShortFormat() { return getMoneyInShortFormat(m_wallet.money.amount().value(), true); }
 
-std::string AppController::getMyMoneyInFormat() { return getMoneyInFormat(m_wallet.amount(), true); }
+std::string AppController::getMyMoneyInFormat() { return getMoneyInFormat(m_wallet.money.amount().value(), true); }
 
 std::string AppController::getCommaSeparatedMoney(const std::string& text) {
   // Built backwards from the last character; no "," goes in front of the

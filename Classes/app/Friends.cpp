@@ -211,7 +211,7 @@ void Friends::rankLeaderboard() const {
   auto mine = std::find_if(rows.begin(), rows.end(), [&own](const auto& row) { return row->user == own; });
   if (!own.empty() && mine != rows.end()) (*mine)->money = host_.getMoney();
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    return Wallet::amountOf(a->money) > Wallet::amountOf(b->money);
+    return Wallet::amountOf(b->money) < Wallet::amountOf(a->money);
   });
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->rank = std::to_string(i + 1);
 }

@@ -181,7 +181,7 @@ TEST_F(MoneyBonusTest, TheNoticeIsShownOneSecondLaterAndOnce) {
   // An update during the wait (the same balance: no notice of its own)
   // changes the message shown.
   hub->OnPlayerUpdateMoneyReceived(update("600", "Your balance is 600 chips"));
-  EXPECT_EQ(hub->m_moneyMessage, "Your balance is 600 chips");
+  EXPECT_EQ(hub->wallet().moneyMessage, "Your balance is 600 chips");
   engine->advanceMs(100);
   EXPECT_FALSE(noticeWaiting(hub.get()));
   EXPECT_EQ(notices(*engine), std::vector<std::string>{"Your balance is 600 chips"});
