@@ -146,7 +146,6 @@ void AppController::resetLaunchFields() {
   m_invites->dropList();
   m_invites->dropInfo();
   m_gameInfo = nullptr;
-  m_levelArray.reset();
   m_luaHelper.reset();
   m_successFlag = false;
   m_lifecycle.inBackground = false;

@@ -414,9 +414,7 @@ class AppController : public plat::Application,
   std::string getLevel() const { return m_wallet.level; }
   std::string getMoneyAfterDeduction() const { return m_wallet.moneyAfterDeduction.text(); }
   Wallet& wallet() { return m_wallet; }
-  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
-    return m_levelArray.get();
-  }
+  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const { return m_wallet.levels.get(); }
   std::string getMAxPointsForPt() const { return m_wallet.maxPointsForPt; }
   std::string getMaxLevels() const { return m_wallet.maxLevels; }
   std::string getMyInitialMoney() const { return m_wallet.initialMoney.text(); }
@@ -631,7 +629,9 @@ class AppController : public plat::Application,
   const std::shared_ptr<Messages> m_messages;
   Links m_links;
   // The user's money and level (m_money, m_level, m_maxLevels, m_moneyMessage,
-  // m_myInitialMoney, m_maxPointsForPt, m_moneyAfterDeduction).
+  // m_myInitialMoney, m_maxPointsForPt, m_moneyAfterDeduction), the levels
+  // (m_levelArray) and the hourly bonus (m_nextBonusTime, m_bonusText,
+  // m_bonusText2).
   Wallet m_wallet;
   const std::shared_ptr<Avatars> m_avatars;
   Friends m_friends;
@@ -644,44 +644,29 @@ class AppController : public plat::Application,
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
-  // The services call the hub's own helpers (listenOnce, startRequest).
-  friend class Lifecycle;
+  // The table's requests call the hub's own helpers (startRequest, insertInGame).
   friend class TableRequests;
 
  public:
-  // --- fields (Part of the hub's record; see the Part groups above) ---
+  // --- fields the hub keeps itself; the other fields of the hub's record
+  // are its services' (see the accessors above) ---
   bool m_isPushEnabled = true;
   bool m_isChatNotificationOn = true;
   bool m_isActivityNotificationOn = true;
-  // The services the hub's members forward to; each owns its state, and the
-  // field names further down that are references are theirs.
   const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   // Which table the user sits at; the three names below read it.
   const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
-  bool m_isOfflineCrash = false;
   bool m_successFlag = false;
-  bool m_isReSyncDueToError = false;
   bool m_isCaseOfResync = false;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
-  std::string m_savedTableRefusal;
-  std::string m_bonusText;
-  std::string m_bonusText2;
-  double m_nextBonusTime = 0;
-  plat::Size m_visibleSize;
-  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
   std::unique_ptr<Game> m_game;
   std::unique_ptr<MainView> m_gameViewController;
-  GameInfo* m_gameInfo = nullptr;  // not owned
-  void* m_data = nullptr;          // not owned
   std::unique_ptr<GameStuffStruct> m_gameStuff;
-  // Only a context the hub made itself; the script manager owns the rest.
-  std::unique_ptr<zorva::LuaHelper> m_luaHelper;
   std::string m_luaUrl;
-
 
  private:
   // The ports the lobby and start screens are made with.
@@ -689,4 +674,13 @@ class AppController : public plat::Application,
   std::shared_ptr<StartPort> m_startPort;
   std::vector<std::unique_ptr<Game>> m_retiredGames;
   std::vector<std::unique_ptr<MainView>> m_retiredViews;
+  // The hub's own flags and records, reached through the accessors above.
+  bool m_isOfflineCrash = false;
+  bool m_isReSyncDueToError = false;
+  std::string m_savedTableRefusal;
+  plat::Size m_visibleSize;
+  GameInfo* m_gameInfo = nullptr;  // not owned
+  void* m_data = nullptr;          // not owned
+  // Only a context the hub made itself; the script manager owns the rest.
+  std::unique_ptr<zorva::LuaHelper> m_luaHelper;
 };

@@ -33,7 +33,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
     tablelimits::logRefusal("mcg:iq:updatemoney", *refusal);
     return;
   }
-  m_nextBonusTime = record->endTime;
+  m_wallet.nextBonusTime = record->endTime;
   const bool notice = m_wallet.take(*record, getMineInfo() != nullptr);
 
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
@@ -51,7 +51,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
   if (record->message.find(kBonusClaimedText) != std::string::npos) {
     std::string text = record->message;
     StringHelper::replace(text, "!", "!\n", false);
-    m_bonusText = text;
+    m_wallet.bonusText = text;
     scheduler->schedule(
         this, kBonusNoticeKey,
         [](float dt) {
@@ -88,9 +88,10 @@ void AppController::ClaimNotifier() {
 
 void AppController::showHourlyBonusClaimSuccessDialog(float) {
   plat::Scheduler::getInstance()->unschedule(this, kBonusNoticeKey);
-  if (!m_isInBackground) createAndShowClaimHourlyBonusSuccessLayer(m_bonusText, m_bonusText2);
-  m_bonusText.clear();
-  m_bonusText2.clear();
+  if (!IsApplicationRunningInBackground())
+    createAndShowClaimHourlyBonusSuccessLayer(m_wallet.bonusText, m_wallet.bonusText2);
+  m_wallet.bonusText.clear();
+  m_wallet.bonusText2.clear();
 }
 
 void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
@@ -105,11 +106,7 @@ void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string&
 
 void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) {
   if (!record) return;
-  if (!m_levelArray) m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
-  m_levelArray->clear();
-  m_wallet.maxPointsForPt = record->maxPoints;
-  for (const auto& level : record->levels)
-    if (level) m_levelArray->push_back(std::make_unique<LevelChipsInfo>(*level));
+  m_wallet.takeLevels(*record);
 }
 
 std::string AppController::convertStringToUpperCase(const std::string& text) {

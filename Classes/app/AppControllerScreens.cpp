@@ -26,7 +26,7 @@ double AppController::GetUTCTimeIntervalSince1970() { return ScreenHelpers::GetU
 double AppController::GetUTCTimeIntervalSinceCurrent(double t) {
   return ScreenHelpers::GetUTCTimeIntervalSinceCurrent(t);
 }
-double AppController::getNextBonuxTimeoutTime() { return ScreenHelpers::getNextBonuxTimeoutTime(m_nextBonusTime); }
+double AppController::getNextBonuxTimeoutTime() { return ScreenHelpers::getNextBonuxTimeoutTime(m_wallet.nextBonusTime); }
 
 std::string AppController::getTrimmedStringWithRange(const std::string& text, float count) {
   return ScreenHelpers::getTrimmedStringWithRange(text, count);

@@ -11,6 +11,14 @@ std::optional<tablelimits::Refusal> Wallet::refusalOf(const std::string& text, c
   return std::nullopt;
 }
 
+void Wallet::takeLevels(const LevelsStruct& record) {
+  if (!levels) levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  levels->clear();
+  maxPointsForPt = record.maxPoints;
+  for (const auto& level : record.levels)
+    if (level) levels->push_back(std::make_unique<LevelChipsInfo>(*level));
+}
+
 bool Wallet::take(const UpdateMoneyStruct& record, bool hadBalance) {
   maxLevels = record.maxLevel;
   moneyMessage = record.message;

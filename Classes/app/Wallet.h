@@ -1,15 +1,19 @@
-// The signed-in user's money and level as the server last sent them, and the
-// rule the hub reads the server's money texts by. The hub's money members
-// forward here.
+// The signed-in user's money and level as the server last sent them, the
+// private-table levels, the hourly bonus's time and notice, and the rule the
+// hub reads the server's money texts by. The hub's money members forward
+// here.
 //
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Classes/game/Money.h"
 #include "Classes/game/TableLimits.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 
 struct UpdateMoneyStruct;
 
@@ -43,7 +47,12 @@ class Wallet {
   // neither the initial grant nor a change of nothing.
   bool take(const UpdateMoneyStruct& record, bool hadBalance);
   // What a fresh launch starts from.
-  void reset() { money = Chips("0"); }
+  void reset() {
+    money = Chips("0");
+    levels.reset();
+  }
+  // A levels push: copies of its levels in place of the last ones.
+  void takeLevels(const LevelsStruct& record);
 
   Chips money{"0"};
   // Nothing sets it: the seat display reads it empty.
@@ -54,4 +63,11 @@ class Wallet {
   std::string maxLevels;
   std::string moneyMessage;
   std::string maxPointsForPt;
+  // The private-table levels of the last push; none before one.
+  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> levels;
+  // When the next hourly bonus can be claimed (UTC seconds), and the texts of
+  // the bonus-claimed notice waiting to be shown (nothing sets the second).
+  double nextBonusTime = 0;
+  std::string bonusText;
+  std::string bonusText2;
 };

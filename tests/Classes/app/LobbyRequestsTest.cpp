@@ -208,10 +208,10 @@ TEST_F(LobbyRequestsTest, TheBonusButtonIsDisabledAndCountsDownWithoutShowing) {
   EXPECT_FALSE(bonus->isEnabled());
   EXPECT_FLOAT_EQ(icon->getPositionX(), 0.5f * bonus->getBoundingBox().size.width);
 
-  hub->m_nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 3600;
+  hub->wallet().nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 3600;
   lobby()->updateTimeLabel(0);
   EXPECT_TRUE(countdown->getString() == "00:59:59" || countdown->getString() == "01:00:00") << countdown->getString();
-  hub->m_nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 0.5;
+  hub->wallet().nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 0.5;
   engine->advanceMs(1100);
   EXPECT_EQ(countdown->getString(), MainScene::kClaimText);
   EXPECT_TRUE(bonus->isEnabled());

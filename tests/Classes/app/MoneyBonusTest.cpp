@@ -65,7 +65,7 @@ TEST_F(MoneyBonusTest, AnUpdateStoresTheBalanceAndRefreshesTheChips) {
   EXPECT_EQ(hub->getMyInitialMoney(), "1500");
   EXPECT_EQ(hub->getLevel(), "7");
   EXPECT_EQ(hub->getMaxLevels(), "40");
-  EXPECT_EQ(hub->m_nextBonusTime, 12345.5);
+  EXPECT_EQ(hub->wallet().nextBonusTime, 12345.5);
   EXPECT_EQ(hub->getUrlMap().at("web_tutorial"), "https://help.example/tutorial");
   EXPECT_EQ(count(screen<MainScene>()->refreshCalls(), "updateChips"), 1);
   // An update without a tutorial address keeps the one known.
@@ -194,7 +194,7 @@ TEST_F(MoneyBonusTest, TheBonusLineBreaksAfterTheFirstExclamationMarkOnly) {
   ownRecord();
   hub->OnPlayerUpdateMoneyReceived(
       update("900", "You have successfully claimed the Bonus! You got 100 chips! Come back in an hour"));
-  EXPECT_EQ(hub->m_bonusText, "You have successfully claimed the Bonus!\n You got 100 chips! Come back in an hour");
+  EXPECT_EQ(hub->wallet().bonusText, "You have successfully claimed the Bonus!\n You got 100 chips! Come back in an hour");
   engine->advanceMs(900);
   EXPECT_EQ(bonusPopup(), nullptr);
   engine->advanceMs(200);
@@ -203,7 +203,7 @@ TEST_F(MoneyBonusTest, TheBonusLineBreaksAfterTheFirstExclamationMarkOnly) {
   EXPECT_EQ(popup->text(), "You have successfully claimed the Bonus!\n You got 100 chips! Come back in an hour");
   EXPECT_EQ(popup->text2(), "");
   EXPECT_EQ(popup->getLocalZOrder(), AppController::kBonusClaimedTag);
-  EXPECT_TRUE(hub->m_bonusText.empty());
+  EXPECT_TRUE(hub->wallet().bonusText.empty());
   engine->advanceMs(2000);
   EXPECT_EQ(engine->findAll([](plat::Node* n) { return dynamic_cast<ClaimHourlyBonusSuccessLayer*>(n); }).size(), 1u);
 }
@@ -216,7 +216,7 @@ TEST_F(MoneyBonusTest, ABonusMessageInTheBackgroundIsDropped) {
   engine->advanceMs(1100);
   hub->lifecycle().inBackground = false;
   EXPECT_EQ(bonusPopup(), nullptr);
-  EXPECT_TRUE(hub->m_bonusText.empty());
+  EXPECT_TRUE(hub->wallet().bonusText.empty());
   engine->advanceMs(1100);
   EXPECT_EQ(bonusPopup(), nullptr);
 }
