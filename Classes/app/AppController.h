@@ -10,30 +10,35 @@
 //
 // Main thread only, except where a method says otherwise.
 //
-// The hub is the front: many members hand their work to a service the hub
-// owns (one copy of its state each; the hub's fields of the same names are
-// references into it). Members live in one source file per group (each
-// file's first lines say what it holds); where a service does the work, the
-// group's file holds the one-line hand-overs and the service its own files:
-//   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script
-//   AppControllerScenes.cpp      the top-level screen switches, offline play's start
+// The hub is the front: most members hand their work to a service the hub
+// owns. Each service owns its state and is made with the small Host it
+// needs (ServicePorts.h), which the hub's ServiceHost serves; no service
+// sees the hub or another service. The fields of the hub's record that a
+// service owns are read through one-line accessors, each naming the field.
+// Members live in one source file per group, as the sections below say;
+// where a service does the work, the group's file holds the one-line
+// hand-overs and the service its own files:
+//   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script,
+//                                the referral code and the device bridge's deep links
+//   AppControllerScenes.cpp      the server's script, the scenes screens create, offline play
+//   AppControllerBotFailure.cpp  the offline bots' failure box
 //   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
 //   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
 //   AppControllerTable.cpp       the table relay (state: TableSession.h); its requests -> TableRequests.{h,cpp}
 //   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
-//   AppControllerBotFailure.cpp  the offline bots' failure box
-//   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
-//   AppControllerFriends.cpp     friends and presence, leaderboard, invite popups, shares -> Friends.{h,cpp}
-//   AppControllerChat.cpp        the chat relay, message arrival, predefined messages -> Chat.{h,cpp}
-//   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
-//   AppControllerMoney.cpp       money, levels, the hourly bonus         (state: Wallet.{h,cpp})
-//   AppControllerShop.cpp        the shop relay                          -> Shop.{h,cpp}
 //   AppControllerMessages.cpp    the message dialog, the server's messages -> Messages.{h,cpp}
+//   AppControllerScreens.cpp     the helpers screens reach through the hub, the UI kit's questions
+//   AppControllerKit.cpp         the hub's calls into the UI kit, and its helpers (HubInternal.h)
+//   AppControllerFriends.cpp     friends and presence, leaderboard, invite popups, shares -> Friends.{h,cpp}
 //   AppControllerDeepLinks.cpp   deep links, URL actions, the soft update, the support mail -> Links.{h,cpp}
+//   AppControllerMoney.cpp       money, levels, the hourly bonus         -> Wallet.{h,cpp}
+//   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
+//   AppControllerChat.cpp        the chat relay, message arrival, predefined messages -> Chat.{h,cpp}
 //   AppControllerButtons.cpp     the lobby's play buttons and their pictures -> PlayButtons.{h,cpp}
+//   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
+//   AppControllerShop.cpp        the shop relay                          -> Shop.{h,cpp}
 //   AppControllerServices.cpp    the game configuration and the text services
-//   AppControllerScreens.cpp     the helpers screens reach through the hub
-//   AppControllerKit.cpp         the hub's calls into the UI kit
+//   ServiceHost.{h,cpp}          the hub's side of its services' Hosts
 //
 // Why-notes:
 // - The table model, its view controller and the screens may have one of
@@ -87,6 +92,7 @@
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/Application.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Types.h"
 
@@ -183,9 +189,9 @@ class AppController : public plat::Application,
   void stopAllSounds();
   void initLua();
   std::string getVersionForLua(const std::string& url);
-  void login() {}
-  void showMessageOnTable(const std::string&) {}
-  void clearLog() {}
+  void login() { TIVOKA_MAIN_THREAD_ONLY(); }
+  void showMessageOnTable(const std::string&) { TIVOKA_MAIN_THREAD_ONLY(); }
+  void clearLog() { TIVOKA_MAIN_THREAD_ONLY(); }
   void InitiateFontSizes();
   // The offline engine's resync: a fresh offline table 3.0 s later.
   void startSchedulerForResync() override;
@@ -194,22 +200,18 @@ class AppController : public plat::Application,
   // box that ends the app (AppControllerBotFailure.cpp).
   void onBotBrainFailed() override;
 
-  // --- accessors (AppController.cpp) ---
+  // --- accessors of the hub's own fields, and the table's ---
   Game* getGame() const { return m_game.get(); }
   MainView* getGameViewController() const { return m_gameViewController.get(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
-  ChatSqliteHelper* getChatSqliteHelper() const { return m_chat->store.get(); }
-  GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
-  // m_mineInfo is the sign-in service's.
-  CFriend* getMineInfo() const { return m_signIn->mine.get(); }
-  void* getInviteFeatureInfoStruct() const { return nullptr; }
-  bool IsApplicationRunningInBackground() override { return m_isInBackground; }
-  std::string getLuaUrl() override { return m_luaUrl; }
-  zorva::LuaHelper* getLuaHelperObject() const { return m_luaHelper.get(); }
-  void setFlagForOfflineCrash(bool crashed) { m_isOfflineCrash = crashed; }
-  bool isOfflineCrash() const { return m_isOfflineCrash; }
-  void setReSyncDueToError(bool value) { m_isReSyncDueToError = value; }
-  bool isReSyncDueToError() const { return m_isReSyncDueToError; }
+  GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
+  void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
+  std::string getLuaUrl() override { TIVOKA_MAIN_THREAD_ONLY(); return m_luaUrl; }
+  zorva::LuaHelper* getLuaHelperObject() const { TIVOKA_MAIN_THREAD_ONLY(); return m_luaHelper.get(); }
+  void setFlagForOfflineCrash(bool crashed) { TIVOKA_MAIN_THREAD_ONLY(); m_isOfflineCrash = crashed; }
+  bool isOfflineCrash() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
+  void setReSyncDueToError(bool value) { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
+  bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
   bool wasCaseOfResync() const { return m_isCaseOfResync; }
   void isCaseOfResync(bool value) { m_isCaseOfResync = value; }
   // The table id, game type and mode are the table session's (one copy,
@@ -218,18 +220,20 @@ class AppController : public plat::Application,
   int getGameMode() const { return m_gameMode; }
   void setGameType(const std::string& gameType) override { m_tableSession->setGameType(gameType); }
   std::string getGameType() const { return m_gameType; }
-  void setGameInfo(GameInfo* info) { m_gameInfo = info; }
-  GameInfo* getGameInfo() const { return m_gameInfo; }
-  void setData(void* data) { m_data = data; }
-  void* getData() const { return m_data; }
-  bool isPushEnabled() const { return m_isPushEnabled; }
-  bool isChatNotificationOn() const { return m_isChatNotificationOn; }
-  bool isActivityNotificationOn() const { return m_isActivityNotificationOn; }
-  plat::Size getVisibleSize() const { return m_visibleSize; }
+  void setGameInfo(GameInfo* info) { TIVOKA_MAIN_THREAD_ONLY(); m_gameInfo = info; }
+  GameInfo* getGameInfo() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameInfo; }
+  void setData(void* data) { TIVOKA_MAIN_THREAD_ONLY(); m_data = data; }
+  void* getData() const { TIVOKA_MAIN_THREAD_ONLY(); return m_data; }
+  bool isPushEnabled() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isPushEnabled; }
+  bool isChatNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isChatNotificationOn; }
+  bool isActivityNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isActivityNotificationOn; }
+  plat::Size getVisibleSize() const { TIVOKA_MAIN_THREAD_ONLY(); return m_visibleSize; }
 
   // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
   void onNetworkConnectivityChanged(bool available) override;
-  Lifecycle& lifecycle() { return m_lifecycle; }
+  // m_isInBackground and m_isNetworkChangedInBackground are the life cycle's.
+  bool IsApplicationRunningInBackground() override;
+  Lifecycle& lifecycle();
 
   // --- sign-in and sign-out (AppControllerSession.cpp) ---
   void doFbLogin();
@@ -247,7 +251,9 @@ class AppController : public plat::Application,
   void queueLoginRequests();
   // The wait before the next automatic reconnect (0 for the first one).
   int reconnectDelayMs() const;
-  SignIn& signIn() { return *m_signIn; }
+  // m_mineInfo is the sign-in service's.
+  CFriend* getMineInfo() const;
+  SignIn& signIn();
 
   // --- table relay (AppControllerTable.cpp) ---
   void onGameStart(std::unique_ptr<GameStartInfo> record) override;
@@ -310,6 +316,13 @@ class AppController : public plat::Application,
   int getPlayerIndexById(const std::string& playerId);
   void showGameStartInfo(float dt);
 
+  // --- the table screen's own requests (AppControllerRequests.cpp) ---
+  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
+                            const std::string& action);
+  void cheatClaim(const std::string& tableId, const std::string& accusedId);
+  void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);
+  void onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record);
+
   // --- message dialog and server messages (AppControllerMessages.cpp) ---
   // The message dialog tagged 6001: created, updated or left alone by the
   // flags (see the source); `callbacks` are the engine's call-function
@@ -334,7 +347,7 @@ class AppController : public plat::Application,
   // friend list on the table layer while a table is shown.
   void showPopUpWithPopUpDetail(const PopUpMsgAndButton& details);
 
-  // --- helpers for screens (AppControllerScreens.cpp) ---
+  // --- helpers for screens, and the UI kit's questions (AppControllerScreens.cpp) ---
   float GET_FONT_SIZE_VERY_VERY_SMALL();
   float GET_FONT_SIZE_TINY();
   float GET_FONT_SIZE_SMALLEST();
@@ -353,27 +366,21 @@ class AppController : public plat::Application,
   std::string getTrimmedStringDiff(const std::string& text, int n);
   std::string getTrimmedStringToFitIn(const std::string& text, float width, const std::string& font,
                                       float size);
-  static LoadingDialog* getMessageDialog();
-  void removeMessageDialog() override;
-  static void removePopUpDialogifAny();
-  // The UI kit's questions about the screens.
   plat::Node* tableLayerOf(plat::Node* mainLayer) override;
   bool isLobbyLayer(plat::Node* mainLayer) override;
   bool removeSpecialFunctionalityPopUp(plat::Node* node) override;
-  void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
-  bool isDeepLinkOrFinishUrlString(const std::string& url) override;
   std::string getAndroidId() override;
   void ShowActionBarNotification(const std::string& text, bool ownTurn, const std::string& tableId,
                                  const std::string& picture) override;
-  void saveDeepLinkReferralCodeString(const std::string& code) override;
-  void setDeepLinkValue(const std::map<std::string, std::string>& keyValues);
 
-  // ======================================================================
-  // Operations built later; their stand-in bodies are in the
-  // AppControllerPending*.cpp files until then.
-  // ======================================================================
+  // --- the hub's calls into the UI kit (AppControllerKit.cpp) ---
+  static LoadingDialog* getMessageDialog();
+  void removeMessageDialog() override;
+  static void removePopUpDialogifAny();
+  void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
+  bool isDeepLinkOrFinishUrlString(const std::string& url) override;
 
-  // --- friends list ---
+  // --- friends list, presence, invite popups, shares (AppControllerFriends.cpp) ---
   void UpdateFriendsList(const CPPFriendsList& list) override;
   // Opens the friends list over the current screen (tag 1415): for the
   // current table's invitations, or for social requests without a table.
@@ -382,12 +389,25 @@ class AppController : public plat::Application,
   void refreshLeaderboard();
   FriendListLayer* getFriendListLayer();
   void updateIncomingMessageButton();
-  plat::Sprite* getSpriteForInvitableFriend(const std::string& url);
+  bool isGuestUser();
+  void showRedeemCouponCodeLayer(const std::string& code);
+  void showInviteFeatureLayer();
+  void shareViaWhatsApp();
+  void shareViaOtherSharingOptions();
+  void shareViaFacebook();
+  void shareViaSmsMessage() { TIVOKA_MAIN_THREAD_ONLY(); }
+  void updateButtonsOnGameScene() { TIVOKA_MAIN_THREAD_ONLY(); }
+  // --- leaderboard (AppControllerFriends.cpp) ---
+  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
+  void updateLeaderboardListWithNewChips();
+  // m_leaderBoardList is the friends'.
+  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const;
+  Friends& friends();
 
-  // --- deep links, referral code, support mail ---
+  // --- deep links, referral code, support mail (AppControllerDeepLinks.cpp) ---
   void processDeepLinkURL(bool atTable);
   std::string getDeepLinkReferralCodeString();
-  void processDeepLinkReferralCode() {}
+  void processDeepLinkReferralCode() { TIVOKA_MAIN_THREAD_ONLY(); }
   void sendEmailToSupport();
   std::string getQueryAndSupportUrl();
   std::string getSupportEmailMessageBody();
@@ -396,12 +416,16 @@ class AppController : public plat::Application,
       int invokeSourceType, bool atTable);
   void softUpdate();
   void clearDeepLinkURL();
+  // The referral code and the device bridge's deep links (AppController.cpp).
+  void saveDeepLinkReferralCodeString(const std::string& code) override;
+  void setDeepLinkValue(const std::map<std::string, std::string>& keyValues);
   // m_urlMap, m_deepLinkKeyValue and m_softUpdateInfo are the links'.
-  std::map<std::string, std::string> getUrlMap() const { return m_links.urls; }
-  const std::map<std::string, std::string>& getDeepLinkKeyValue() const { return m_links.pending; }
-  Links& links() { return m_links; }
+  std::map<std::string, std::string> getUrlMap() const;
+  const std::map<std::string, std::string>& getDeepLinkKeyValue() const;
+  SoftUpdateInfo* getSoftUpdateInfo() const;
+  Links& links();
 
-  // --- money, levels, hourly bonus ---
+  // --- money, levels, hourly bonus (AppControllerMoney.cpp) ---
   void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) override;
   void dispatchEvent(float dt);
   void updateChips();
@@ -409,23 +433,24 @@ class AppController : public plat::Application,
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
-  // The money and level texts are the wallet's.
-  std::string getMoney() const { return m_wallet.money.text(); }
-  std::string getLevel() const { return m_wallet.level; }
-  std::string getMoneyAfterDeduction() const { return m_wallet.moneyAfterDeduction.text(); }
-  Wallet& wallet() { return m_wallet; }
-  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const { return m_wallet.levels.get(); }
-  std::string getMAxPointsForPt() const { return m_wallet.maxPointsForPt; }
-  std::string getMaxLevels() const { return m_wallet.maxLevels; }
-  std::string getMyInitialMoney() const { return m_wallet.initialMoney.text(); }
-  SoftUpdateInfo* getSoftUpdateInfo() const { return m_links.softUpdateInfo.get(); }
-  void setMoney(const std::string& money) { m_wallet.money = Wallet::Chips(money); }
-  void setLevel(const std::string& level) { m_wallet.level = level; }
-  void setMyInitialMoney(const std::string& money) { m_wallet.initialMoney = Wallet::Chips(money); }
-  void setMoneyAfterDeduction(const std::string& money) { m_wallet.moneyAfterDeduction = Wallet::Chips(money); }
   static std::string convertStringToUpperCase(const std::string& text);
+  // m_money, m_level, m_maxLevels, m_moneyMessage, m_myInitialMoney,
+  // m_maxPointsForPt, m_moneyAfterDeduction, m_levelArray, m_nextBonusTime,
+  // m_bonusText and m_bonusText2 are the wallet's.
+  std::string getMoney() const;
+  std::string getLevel() const;
+  std::string getMoneyAfterDeduction() const;
+  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const;
+  std::string getMAxPointsForPt() const;
+  std::string getMaxLevels() const;
+  std::string getMyInitialMoney() const;
+  void setMoney(const std::string& money);
+  void setLevel(const std::string& level);
+  void setMyInitialMoney(const std::string& money);
+  void setMoneyAfterDeduction(const std::string& money);
+  Wallet& wallet();
 
-  // --- invitations, private tables, active table ---
+  // --- invitations, private tables, active table (AppControllerInvites.cpp) ---
   void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived> invitation) override;
   void onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations);
   void replyInvitation(const std::string& tableId, bool accept) override;
@@ -442,23 +467,15 @@ class AppController : public plat::Application,
   void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record);
   void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
   // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
-  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const { return m_invites->list.get(); }
-  Invites& invites() { return *m_invites; }
+  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const;
+  InviteInfo* getInviteInfo() const;
+  Invites& invites();
 
-  // --- leaderboard ---
-  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
-  void updateLeaderboardListWithNewChips();
-  // m_leaderBoardList is the friends'.
-  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const { return m_friends.leaderboard.get(); }
-  Friends& friends() { return m_friends; }
-
-  // --- chat relay, predefined messages, chat arrival ---
+  // --- chat relay, message arrival, predefined messages (AppControllerChat.cpp) ---
   virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
-  void setLastEnteredText(const std::string& text) { m_chat->lastEnteredText = text; }
-  std::string getLastEnteredText() const { return m_chat->lastEnteredText; }
   void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
                          bool flag) override;
   void OnMessageReceived(std::unique_ptr<CPPMessageReceived> message);
@@ -468,10 +485,6 @@ class AppController : public plat::Application,
   bool isPdmExist(const std::string& text) const;
   void pushDataIntoPdmArray(const std::string& text);
   void popDataIntoPdmArray(const std::string& text);
-  // m_pdmsArray and m_localSavedPdms are the chat's.
-  std::vector<std::string> getPdmsArray() const { return m_chat->pdms; }
-  std::vector<std::string> getLocalSavedPdms() const { return m_chat->savedPdms; }
-  Chat& chat() { return *m_chat; }
   bool updateNewMessageInChatTable(GameMsgStruct* message);
   void refreshIncomingMessageListView();
   // The chat store's unread list; null without a store.
@@ -479,32 +492,32 @@ class AppController : public plat::Application,
   void showChatBubble(const GameMsgStruct& entry) override;
   void updateChatTable() override;
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
-  bool isGuestUser();
-  void showRedeemCouponCodeLayer(const std::string& code);
-  void showInviteFeatureLayer();
-  InviteInfo* getInviteInfo() const { return m_invites->info.get(); }
-  void shareViaWhatsApp();
-  void shareViaOtherSharingOptions();
-  void shareViaFacebook();
-  void shareViaSmsMessage() {}
-  void updateButtonsOnGameScene() {}
+  // m_pdmsArray, m_localSavedPdms, m_lastEnteredText and m_chatSqliteHelper
+  // are the chat's.
+  std::vector<std::string> getPdmsArray() const;
+  std::vector<std::string> getLocalSavedPdms() const;
+  void setLastEnteredText(const std::string& text);
+  std::string getLastEnteredText() const;
+  ChatSqliteHelper* getChatSqliteHelper() const;
+  Chat& chat();
 
-  // --- lobby play buttons ---
+  // --- lobby play buttons (AppControllerButtons.cpp) ---
   void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override;
   std::vector<ButtonOrderStruct*> getButtonOrder();
   bool isUnZipCompleted() override;
   std::string getImagePathForKey(const std::string& type) override;
-  // m_buttonOrder, the pending list and m_imagePathForKey are the play buttons'.
-  PlayButtons& playButtons() { return *m_playButtons; }
   void updateButtonsOfGameScene();
   void onButtonPicturesFetched(const std::string& type, const std::string& address,
                                const zorva::OResponse& response);
   void onButtonPicturesUnpacked(const std::string& type, const std::string& address, bool ok,
                                 const std::string& folder);
+  // m_buttonOrder, the pending list and m_imagePathForKey are the play buttons'.
+  PlayButtons& playButtons();
 
-  // --- avatars and player cards ---
+  // --- avatars and player cards (AppControllerAvatars.cpp) ---
   plat::Sprite* getSpriteForId(const std::string& playerId) override;
   void updateAvatarWithDownloadedImage(const std::string& url, plat::Sprite* sprite);
+  plat::Sprite* getSpriteForInvitableFriend(const std::string& url);
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);
   void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
@@ -513,15 +526,14 @@ class AppController : public plat::Application,
   void vCardReceived(const std::string& playerId);
   void refreshMineAvatar();
   void setVcard(const std::string& name, const std::string& picturePath);
-  // m_avatarSize is the avatars'.
-  void resetAvtarSize() { m_avatars->forgetSize(); }
-  int getAvtarSize() const { return m_avatars->size; }
-  Avatars& avatars() { return *m_avatars; }
-  std::string getPlayerAvatar(const std::string& userId) override;
   // Frees the card records a closed session still held, after its answers.
   void dropPendingCards();
+  // m_avatarSize is the avatars'.
+  void resetAvtarSize();
+  int getAvtarSize() const;
+  Avatars& avatars();
 
-  // --- shop relay, game configuration, formatting ---
+  // --- shop relay (AppControllerShop.cpp) ---
   void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
   std::unique_ptr<ProductInfoStruct> getProductSkuForSkuId(const std::string& id);
   void PurchaseProduct(const std::string& id);
@@ -529,14 +541,14 @@ class AppController : public plat::Application,
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
   // The chips catalogue the store last published (m_productList), or null.
-  const ProductAndOfferInfoStruct* getProductList() const { return m_shop.catalogue.get(); }
-  Shop& shop() { return m_shop; }
-  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
-                            const std::string& action);
-  void cheatClaim(const std::string& tableId, const std::string& accusedId);
-  void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);
-  void onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record);
+  const ProductAndOfferInfoStruct* getProductList() const;
+  Shop& shop();
+
+  // --- game configuration and text services (AppControllerServices.cpp) ---
   void onGameStuffRecieved(const GameStuffStruct& configuration);
+  // The scripts the hub starts: https on one of the maker's hosts, or the
+  // built-in one.
+  static bool isAllowedScriptUrl(const std::string& url);
   std::string getPrivacyAndLegalUrl();
   std::string getTermsAndConditionsUrl();
   std::string getMoneyInShortFormat(const std::string& amount);
@@ -550,12 +562,9 @@ class AppController : public plat::Application,
   static std::string getTrimmedStringOfGivenSize(const std::string& text, int size);
   static std::string getBareJid(const std::string& text);
   std::string getServerSideCohorts();
-  void logEventToFlurry(const std::string&, const std::map<std::string, std::string>&) {}
+  void logEventToFlurry(const std::string&, const std::map<std::string, std::string>&) { TIVOKA_MAIN_THREAD_ONLY(); }
 
-  // --- script start-up, scene creation, offline play ---
-  // The scripts the hub starts: https on one of the maker's hosts, or the
-  // built-in one.
-  static bool isAllowedScriptUrl(const std::string& url);
+  // --- the server's script, scene creation, offline play (AppControllerScenes.cpp) ---
   void initializeLuaWithUrlAndHash(const std::string& url, const std::string& hash);
   void initializeLuaMethod(bool ok);
   void luaInitializationSuccess();
@@ -576,6 +585,7 @@ class AppController : public plat::Application,
   static void setShuffleSeed(std::optional<uint32_t> seed);
   static int getSuit(int cardId);
   static int getValue(int cardId);
+  std::string getPlayerAvatar(const std::string& userId) override;
   void onPTableInfo(std::unique_ptr<Debug_Struct> record) override;
 
  protected:

@@ -41,3 +41,9 @@ void AppController::setVcard(const std::string& name, const std::string& picture
 }
 
 void AppController::dropPendingCards() { m_avatars->dropPending(); }
+
+void AppController::resetAvtarSize() { m_avatars->forgetSize(); }
+
+int AppController::getAvtarSize() const { return m_avatars->size; }
+
+Avatars& AppController::avatars() { return *m_avatars; }

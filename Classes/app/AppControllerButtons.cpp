@@ -28,3 +28,5 @@ std::string AppController::getImagePathForKey(const std::string& type) { return 
 void AppController::updateButtonsOfGameScene() {
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createButtonScrollView();
 }
+
+PlayButtons& AppController::playButtons() { return *m_playButtons; }

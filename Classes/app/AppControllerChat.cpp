@@ -51,3 +51,17 @@ bool AppController::isPdmExist(const std::string& text) const { return m_chat->h
 void AppController::pushDataIntoPdmArray(const std::string& text) { m_chat->add(text); }
 
 void AppController::popDataIntoPdmArray(const std::string& text) { m_chat->remove(text); }
+
+// ---------------------------------------------------------------- the chat's state
+
+std::vector<std::string> AppController::getPdmsArray() const { return m_chat->pdms; }
+
+std::vector<std::string> AppController::getLocalSavedPdms() const { return m_chat->savedPdms; }
+
+void AppController::setLastEnteredText(const std::string& text) { m_chat->lastEnteredText = text; }
+
+std::string AppController::getLastEnteredText() const { return m_chat->lastEnteredText; }
+
+ChatSqliteHelper* AppController::getChatSqliteHelper() const { return m_chat->store.get(); }
+
+Chat& AppController::chat() { return *m_chat; }

@@ -24,3 +24,11 @@ bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
 void AppController::softUpdate() { m_links.softUpdate(); }
 
 void AppController::clearDeepLinkURL() { m_links.dropPending(); }
+
+std::map<std::string, std::string> AppController::getUrlMap() const { return m_links.urls; }
+
+const std::map<std::string, std::string>& AppController::getDeepLinkKeyValue() const { return m_links.pending; }
+
+SoftUpdateInfo* AppController::getSoftUpdateInfo() const { return m_links.softUpdateInfo.get(); }
+
+Links& AppController::links() { return m_links; }

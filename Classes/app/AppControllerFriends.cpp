@@ -40,3 +40,9 @@ void AppController::shareViaFacebook() { m_friends.shareViaSocial(); }
 void AppController::shareViaWhatsApp() { m_friends.shareViaWhatsApp(); }
 
 void AppController::shareViaOtherSharingOptions() { m_friends.shareViaOthers(); }
+
+std::vector<std::unique_ptr<LeaderInfoStruct>>* AppController::getLeaderBoardList() const {
+  return m_friends.leaderboard.get();
+}
+
+Friends& AppController::friends() { return m_friends; }

@@ -48,3 +48,11 @@ void AppController::OnAskForActiveTableSuccess(const std::string& tableAddress) 
 void AppController::OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText) {
   m_invites->rejoinRefused(tableAddress, errorText);
 }
+
+std::vector<std::unique_ptr<CPPInviteReceived>>* AppController::getInvitationList() const {
+  return m_invites->list.get();
+}
+
+InviteInfo* AppController::getInviteInfo() const { return m_invites->info.get(); }
+
+Invites& AppController::invites() { return *m_invites; }

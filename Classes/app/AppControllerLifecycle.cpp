@@ -8,3 +8,7 @@ void AppController::applicationDidEnterBackground() { m_lifecycle.toBackground()
 void AppController::applicationWillEnterForeground() { m_lifecycle.toForeground(); }
 
 void AppController::onNetworkConnectivityChanged(bool available) { m_lifecycle.connectivityChanged(available); }
+
+bool AppController::IsApplicationRunningInBackground() { return m_lifecycle.inBackground; }
+
+Lifecycle& AppController::lifecycle() { return m_lifecycle; }

@@ -114,3 +114,33 @@ std::string AppController::convertStringToUpperCase(const std::string& text) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
 }
+
+// ---------------------------------------------------------------- the wallet's texts
+
+std::string AppController::getMoney() const { return m_wallet.money.text(); }
+
+std::string AppController::getLevel() const { return m_wallet.level; }
+
+std::string AppController::getMoneyAfterDeduction() const { return m_wallet.moneyAfterDeduction.text(); }
+
+const std::vector<std::unique_ptr<LevelChipsInfo>>* AppController::getTivokaLevelArray() const {
+  return m_wallet.levels.get();
+}
+
+std::string AppController::getMAxPointsForPt() const { return m_wallet.maxPointsForPt; }
+
+std::string AppController::getMaxLevels() const { return m_wallet.maxLevels; }
+
+std::string AppController::getMyInitialMoney() const { return m_wallet.initialMoney.text(); }
+
+void AppController::setMoney(const std::string& money) { m_wallet.money = Wallet::Chips(money); }
+
+void AppController::setLevel(const std::string& level) { m_wallet.level = level; }
+
+void AppController::setMyInitialMoney(const std::string& money) { m_wallet.initialMoney = Wallet::Chips(money); }
+
+void AppController::setMoneyAfterDeduction(const std::string& money) {
+  m_wallet.moneyAfterDeduction = Wallet::Chips(money);
+}
+
+Wallet& AppController::wallet() { return m_wallet; }

@@ -33,3 +33,7 @@ void AppController::OnStateChange() { m_signIn->stateChanged(); }
 void AppController::setMineInfo(CFriend* info) { m_signIn->setMine(std::unique_ptr<CFriend>(info)); }
 
 std::string AppController::getMyName() { return m_signIn->myName(); }
+
+CFriend* AppController::getMineInfo() const { return m_signIn->mine.get(); }
+
+SignIn& AppController::signIn() { return *m_signIn; }

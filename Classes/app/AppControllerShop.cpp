@@ -14,3 +14,7 @@ void AppController::OnPurchaseSuccess(const ProductInfoStruct&) { m_shop.purchas
 void AppController::OnPurchaseError(const std::string& text) { m_shop.purchaseFailed(text); }
 
 void AppController::showShopScreen() { m_shop.open(); }
+
+const ProductAndOfferInfoStruct* AppController::getProductList() const { return m_shop.catalogue.get(); }
+
+Shop& AppController::shop() { return m_shop; }
