@@ -123,6 +123,7 @@ AppController* AppController::getInstance(const char* caller) {
 }
 
 void AppController::initGLContextAttrs() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::GLContextAttrs attrs;
   attrs.redBits = 8;
   attrs.greenBits = 8;
@@ -155,6 +156,7 @@ void AppController::resetLaunchFields() {
 }
 
 bool AppController::applicationDidFinishLaunching() {
+  TIVOKA_MAIN_THREAD_ONLY();
   // Before anything reads the settings: secrets an older version left in
   // the plain store move to the protected one.
   buzz::SessionSecrets::moveAllFromPlainStore();
@@ -266,7 +268,10 @@ bool AppController::applicationDidFinishLaunching() {
   return true;
 }
 
-void AppController::InitiateFontSizes() { ScreenHelpers::resetFontSizes(); }
+void AppController::InitiateFontSizes() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  ScreenHelpers::resetFontSizes();
+}
 
 void AppController::onReferralCode(const std::string& code) {
   plat::UserDefault* store = plat::UserDefault::getInstance();
@@ -277,18 +282,21 @@ void AppController::onReferralCode(const std::string& code) {
 }
 
 void AppController::saveDeepLinkReferralCodeString(const std::string& code) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* store = plat::UserDefault::getInstance();
   store->setStringForKey("ReferralCodeKey", code);
   store->flush();
 }
 
 void AppController::setDeepLinkValue(const std::map<std::string, std::string>& keyValues) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_links.keep(keyValues);
 }
 
 // ---------------------------------------------------------------- the script
 
 void AppController::initLua() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_luaUrl.empty()) {
     hub::logDebug("APPCONTROLLER", "failed to initialize lua for url url emmpty");
     m_luaUrl = kBuiltInScript;
@@ -312,6 +320,7 @@ void AppController::initLua() {
 }
 
 std::string AppController::getVersionForLua(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::string version;
   std::string name;
   if (!url.empty()) {
@@ -341,15 +350,20 @@ std::string AppController::getVersionForLua(const std::string& url) {
 // ---------------------------------------------------------------- scenes
 
 void AppController::startFreshGame() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "STARTING FRESH GENERATOR");
   clearAllMembers();
   m_game = Generator::createGenerator(*this);
   showGameTable(m_game.get());
 }
 
-void AppController::showSplashScene() { hub::runScene(ShowSplash::showSplash()); }
+void AppController::showSplashScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(ShowSplash::showSplash());
+}
 
 void AppController::showStartingScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* store = plat::UserDefault::getInstance();
   const bool knownUser = !store->getStringForKey("FB_AccountUserIdIdKey").empty() ||
                          !store->getStringForKey("GuestLoginKey").empty();
@@ -364,11 +378,13 @@ void AppController::showStartingScene() {
 }
 
 void AppController::StartGameScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
   removeMessageDialog();
   hub::runScene(MainScene::createScene(m_lobbyPort));
 }
 
 void AppController::showLoginScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_invites->dropList();
   removeMessageDialog();
   removePopUpDialogifAny();
@@ -376,9 +392,13 @@ void AppController::showLoginScene() {
   clearAllMembers();
 }
 
-void AppController::startGuestScene() { hub::runScene(GuestLoginScene::createScene(m_startPort, false)); }
+void AppController::startGuestScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(GuestLoginScene::createScene(m_startPort, false));
+}
 
 void AppController::clearAllMembers() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_game) retire(std::move(m_game));
   if (m_gameViewController) {
     if (auto* table = dynamic_cast<GameScene*>(ScreenHelpers::getMainLayer())) {
@@ -419,11 +439,13 @@ void AppController::emptyRetired() {
 }
 
 void AppController::setGame(std::unique_ptr<Game> game) {
+  TIVOKA_MAIN_THREAD_ONLY();
   retire(std::move(m_game));
   m_game = std::move(game);
 }
 
 void AppController::setGameViewController(std::unique_ptr<MainView> view) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
   retire(std::move(m_gameViewController));
   if (view) view->shareSession(m_tableSession);
@@ -433,6 +455,7 @@ void AppController::setGameViewController(std::unique_ptr<MainView> view) {
 // ---------------------------------------------------------------- exits
 
 void AppController::onBackbuttonForGameExit() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "ANDROID BACK BUTTON PRESSED : Tivoka game does not exist");
   if (m_isInBackground) return;
   JsonReadAndWrite::getInstance()->clearData();
@@ -441,12 +464,17 @@ void AppController::onBackbuttonForGameExit() {
 }
 
 void AppController::onApplicationWillTerminate() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_game && !m_game->isUserPlayingOffline()) CJabber::destruct();
 }
 
-void AppController::stopAllSounds() { hub::stopSounds(false); }
+void AppController::stopAllSounds() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::stopSounds(false);
+}
 
 void AppController::startSchedulerForResync() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->schedule(
       this, kResyncKey,
       [](float dt) {
@@ -456,6 +484,7 @@ void AppController::startSchedulerForResync() {
 }
 
 void AppController::startScheduler(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kResyncKey);
   startFreshGame();
 }

@@ -14,6 +14,7 @@
 #include "GameLib/services/foundation/StringHelper.h"
 #include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr const char* kBonusClaimedText = "You have successfully claimed the Bon
 }  // namespace
 
 void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!record) return;
   // A balance no screen can show is refused with the rest of its push: the
   // last balance stays.
@@ -66,15 +68,18 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
 }
 
 void AppController::dispatchEvent(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
   MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag);
 }
 
 void AppController::updateChips() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->updateChips();
 }
 
 void AppController::ClaimNotifier() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->disableClaimBonusButton();
   const std::string service = gameServiceAddress();
   startRequest([service] {
@@ -87,6 +92,7 @@ void AppController::ClaimNotifier() {
 }
 
 void AppController::showHourlyBonusClaimSuccessDialog(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kBonusNoticeKey);
   if (!IsApplicationRunningInBackground())
     createAndShowClaimHourlyBonusSuccessLayer(m_wallet.bonusText, m_wallet.bonusText2);
@@ -95,6 +101,7 @@ void AppController::showHourlyBonusClaimSuccessDialog(float) {
 }
 
 void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (ClaimHourlyBonusSuccessLayer* popup =
@@ -105,6 +112,7 @@ void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string&
 }
 
 void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!record) return;
   m_wallet.takeLevels(*record);
 }
@@ -117,30 +125,62 @@ std::string AppController::convertStringToUpperCase(const std::string& text) {
 
 // ---------------------------------------------------------------- the wallet's texts
 
-std::string AppController::getMoney() const { return m_wallet.money.text(); }
+std::string AppController::getMoney() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.money.text();
+}
 
-std::string AppController::getLevel() const { return m_wallet.level; }
+std::string AppController::getLevel() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.level;
+}
 
-std::string AppController::getMoneyAfterDeduction() const { return m_wallet.moneyAfterDeduction.text(); }
+std::string AppController::getMoneyAfterDeduction() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.moneyAfterDeduction.text();
+}
 
 const std::vector<std::unique_ptr<LevelChipsInfo>>* AppController::getTivokaLevelArray() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   return m_wallet.levels.get();
 }
 
-std::string AppController::getMAxPointsForPt() const { return m_wallet.maxPointsForPt; }
+std::string AppController::getMAxPointsForPt() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.maxPointsForPt;
+}
 
-std::string AppController::getMaxLevels() const { return m_wallet.maxLevels; }
+std::string AppController::getMaxLevels() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.maxLevels;
+}
 
-std::string AppController::getMyInitialMoney() const { return m_wallet.initialMoney.text(); }
+std::string AppController::getMyInitialMoney() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.initialMoney.text();
+}
 
-void AppController::setMoney(const std::string& money) { m_wallet.money = Wallet::Chips(money); }
+void AppController::setMoney(const std::string& money) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.money = Wallet::Chips(money);
+}
 
-void AppController::setLevel(const std::string& level) { m_wallet.level = level; }
+void AppController::setLevel(const std::string& level) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.level = level;
+}
 
-void AppController::setMyInitialMoney(const std::string& money) { m_wallet.initialMoney = Wallet::Chips(money); }
+void AppController::setMyInitialMoney(const std::string& money) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.initialMoney = Wallet::Chips(money);
+}
 
 void AppController::setMoneyAfterDeduction(const std::string& money) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_wallet.moneyAfterDeduction = Wallet::Chips(money);
 }
 
-Wallet& AppController::wallet() { return m_wallet; }
+Wallet& AppController::wallet() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet;
+}

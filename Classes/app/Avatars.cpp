@@ -41,6 +41,7 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/FileUtils.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Image.h"
@@ -96,12 +97,14 @@ Avatars::Avatars(Host& host) : host_(host) {}
 Avatars::~Avatars() = default;
 
 std::string Avatars::tablePrefix() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string tableId = host_.getTableId();
   if (!host_.getGame() || tableId.empty()) return std::string();
   return tableId.substr(0, tableId.find('@'));
 }
 
 bool Avatars::fileKey(const std::string& playerId, std::string* key) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string prefix = tablePrefix();
   const std::string node = avatarNode(buzz::Jid(playerId), playerId);
   if (!isPlainName(node) || (!prefix.empty() && !isPlainName(prefix))) {
@@ -113,6 +116,7 @@ bool Avatars::fileKey(const std::string& playerId, std::string* key) const {
 }
 
 plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const CFriend* mine = host_.getMineInfo();
   const auto* leaders = host_.getLeaderBoardList();
   plat::Sprite* sprite = defaultAvatarSprite();
@@ -167,6 +171,7 @@ plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
 }
 
 void Avatars::fillFrom(const std::string& url, plat::Sprite* sprite) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (url.empty() || !sprite) return;
   std::shared_ptr<plat::Sprite> held = keepAlive(sprite);
   auto* request = new zorva::ORequest(
@@ -189,6 +194,7 @@ void Avatars::fillFrom(const std::string& url, plat::Sprite* sprite) {
 }
 
 plat::Sprite* Avatars::spriteForInvitable(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Sprite* sprite = defaultAvatarSprite();
   if (url.empty()) return sprite;
   std::shared_ptr<plat::Sprite> held = keepAlive(sprite);
@@ -206,6 +212,7 @@ plat::Sprite* Avatars::spriteForInvitable(const std::string& url) {
 }
 
 void Avatars::askCard(const std::string& playerId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string botsDomain = ServerSettings::Current().gameServiceHost;
   if (!botsDomain.empty() && playerId.find(botsDomain) != std::string::npos) {
     hub::logDebug(kTag, "not asking avatar for bot : %s", playerId.c_str());
@@ -229,6 +236,7 @@ void Avatars::askCard(const std::string& playerId) {
 }
 
 std::string Avatars::socialPictureUrl(const std::string& socialId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::string id = socialId;
   for (size_t at; (at = id.find("fb_")) != std::string::npos;) id.erase(at, 3);
   const size_t at = id.find('@');
@@ -244,6 +252,7 @@ std::string Avatars::socialPictureUrl(const std::string& socialId) {
 
 void Avatars::download(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
                        const std::string& tag, int ttlSeconds) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* request = new zorva::ORequest(
       url, [callback](zorva::OResponse* response) { if (callback) callback(response); }, tag, false,
       ttlSeconds > 0 ? static_cast<uint32_t>(ttlSeconds) : kAvatarTtlSec);
@@ -251,6 +260,7 @@ void Avatars::download(const std::string& url, std::function<void(const zorva::O
 }
 
 void Avatars::cardAnswered(VCardInfoStrt* answered) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto pending = std::find_if(pendingCards.begin(), pendingCards.end(),
                               [answered](const auto& card) { return card.get() == answered; });
   if (!answered || pending == pendingCards.end()) {
@@ -307,6 +317,7 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
 }
 
 void Avatars::cardReceived(const std::string& playerId) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   Game* game = host_.getGame();
   if (!game) return;
   game->addOnIncomingNetworkEvent(
@@ -314,10 +325,12 @@ void Avatars::cardReceived(const std::string& playerId) const {
 }
 
 void Avatars::refreshMine() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
 }
 
 void Avatars::setCard(const std::string& name, const std::string& picturePath) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->IsLoggedIn()) return;
   std::string bytes;
   plat::FileUtils::getInstance()->readFile(picturePath, &bytes);
@@ -333,6 +346,7 @@ void Avatars::setCard(const std::string& name, const std::string& picturePath) {
 }
 
 void Avatars::dropPending() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (pendingCards.empty()) return;
   // Answers the closed session queued before now still name these records:
   // they are freed after them, in queue order, and are no longer matched.

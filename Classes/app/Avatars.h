@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Classes/app/ServicePorts.h"
+#include "platform/MainThread.h"
 
 struct LeaderInfoStruct;
 struct VCardInfoStrt;
@@ -65,7 +66,10 @@ class Avatars : public std::enable_shared_from_this<Avatars> {
   // extension) of a player's picture; false when the id gives no plain name.
   std::string tablePrefix() const;
   bool fileKey(const std::string& playerId, std::string* key) const;
-  void forgetSize() { size = -1; }
+  void forgetSize() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    size = -1;
+  }
 
   // Card records the session is working on (they stay ours).
   std::vector<std::unique_ptr<VCardInfoStrt>> pendingCards;

@@ -29,6 +29,7 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "GameLib/xmpp/session/SessionRecords.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Node.h"
 
@@ -65,6 +66,7 @@ std::string nodeOf(const std::string& address) {
 }  // namespace
 
 void Friends::takeList(const CPPFriendsList& list) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "UPDATE FRIEND LIST");
   plat::UserDefault* settings = plat::UserDefault::getInstance();
   CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
@@ -117,12 +119,14 @@ void Friends::takeList(const CPPFriendsList& list) {
 }
 
 FriendListLayer* Friends::popup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!dynamic_cast<MainScene*>(layer) && !dynamic_cast<GameScene*>(layer)) return nullptr;
   return dynamic_cast<FriendListLayer*>(layer->getChildByTag(hubnames::kFriendListTag));
 }
 
 void Friends::openPopup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   Game* game = host_.getGame();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   FriendListLayer* popup = FriendListLayer::createFriendListLayer();
@@ -137,10 +141,12 @@ void Friends::openPopup() const {
 }
 
 void Friends::refreshPopup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (FriendListLayer* layer = popup()) layer->refreshFriendsList();
 }
 
 void Friends::refreshLeaderboardScreens() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   MainView* view = host_.getGameViewController();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->refreshLeaderboard();
@@ -150,6 +156,7 @@ void Friends::refreshLeaderboardScreens() const {
 }
 
 void Friends::updateMessageButtons() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->updateIncomingMessageButton();
   } else if (GameScene* table = hub::mainLayerAs<GameScene>()) {
@@ -160,6 +167,7 @@ void Friends::updateMessageButtons() const {
 // ---------------------------------------------------------------- leaderboard
 
 void Friends::takeLeaderboard(Rows rows) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (leaderboard)
     leaderboard->clear();
   else
@@ -204,6 +212,7 @@ void Friends::takeLeaderboard(Rows rows) {
 }
 
 void Friends::rankLeaderboard() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!host_.getMineInfo() || !leaderboard || leaderboard->empty()) return;
   auto& rows = *leaderboard;
   const std::string own =
@@ -219,6 +228,7 @@ void Friends::rankLeaderboard() const {
 // ---------------------------------------------------------------- invites and shares
 
 void Friends::openInvitePopup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
@@ -228,6 +238,7 @@ void Friends::openInvitePopup() const {
 }
 
 void Friends::openCouponPopup(const std::string& code) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create()) {
@@ -238,12 +249,14 @@ void Friends::openCouponPopup(const std::string& code) const {
 }
 
 void Friends::shareViaSocial() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const InviteInfo* info = host_.getInviteInfo();
   const std::string text = info && info->fbSharing ? info->fbSharing->msg : std::string();
   FacebookHandler::getInstance()->appRequest([](bool) {}, text, std::string());
 }
 
 void Friends::shareViaWhatsApp() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const InviteInfo* info = host_.getInviteInfo();
   const WhatsAppSharing* sharing = info ? info->whatsAppSharing.get() : nullptr;
   const std::string text = sharing ? sharing->msg : std::string();
@@ -252,6 +265,7 @@ void Friends::shareViaWhatsApp() const {
 }
 
 void Friends::shareViaOthers() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const InviteInfo* info = host_.getInviteInfo();
   const OtherSharing* sharing = info ? info->otherSharing.get() : nullptr;
   const std::string text = sharing ? sharing->msg : std::string();

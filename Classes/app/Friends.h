@@ -15,6 +15,7 @@
 #include "GameLib/tasks/SessionHub.h"
 #include "Classes/app/ServicePorts.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
+#include "platform/MainThread.h"
 
 class FriendListLayer;
 struct InviteInfo;
@@ -56,7 +57,10 @@ class Friends {
   void takeLeaderboard(Rows rows);
   // The user's row with his balance, ranked by chips.
   void rankLeaderboard() const;
-  void dropLeaderboard() { leaderboard.reset(); }
+  void dropLeaderboard() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    leaderboard.reset();
+  }
   void openInvitePopup() const;
   void openCouponPopup(const std::string& code) const;
   void shareViaSocial() const;

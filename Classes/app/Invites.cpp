@@ -23,6 +23,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ Invites::~Invites() = default;
 // ---------------------------------------------------------------- received
 
 void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!invitation) return;
   if (!list) list = std::make_unique<List>();
   auto& entries = *list;
@@ -69,6 +71,7 @@ void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
 }
 
 void Invites::takeList(const std::vector<InviteReceivedStruct>& invitations) {
+  TIVOKA_MAIN_THREAD_ONLY();
   for (const InviteReceivedStruct& invitation : invitations)
     take(std::make_unique<CPPInviteReceived>(invitation));
 }
@@ -76,6 +79,7 @@ void Invites::takeList(const std::vector<InviteReceivedStruct>& invitations) {
 // ---------------------------------------------------------------- replies
 
 size_t Invites::indexOf(const std::string& tableId) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!list) return 0;
   for (size_t i = 0; i < list->size(); ++i) {
     const auto& entry = (*list)[i];
@@ -85,6 +89,7 @@ size_t Invites::indexOf(const std::string& tableId) const {
 }
 
 void Invites::reply(size_t index, bool accept) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!list || index >= list->size() || !(*list)[index]) return;
   const std::string tableId = (*list)[index]->tableId;
 
@@ -106,6 +111,7 @@ void Invites::reply(size_t index, bool accept) {
 }
 
 void Invites::remove(size_t index) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (list && index < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->refreshRequestLayer();
@@ -116,6 +122,7 @@ void Invites::remove(size_t index) {
 }
 
 void Invites::refreshScreens(bool flag) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->refreshRequestLayer();
     return;
@@ -126,6 +133,7 @@ void Invites::refreshScreens(bool flag) const {
 }
 
 bool Invites::isMe(const std::string& id) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const CFriend* mine = host_.getMineInfo();
   if (!mine) return false;
   return id == mine->GetFriendId() || id == mine->GetJid().BareJid().Str();
@@ -134,6 +142,7 @@ bool Invites::isMe(const std::string& id) const {
 // ---------------------------------------------------------------- sent
 
 void Invites::invite(const std::string& tableId, std::unique_ptr<std::vector<std::string>> jids) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::vector<std::string> addresses = jids ? *jids : std::vector<std::string>();
   host_.startRequest([tableId, addresses] {
     std::vector<buzz::Jid> friends;
@@ -146,6 +155,7 @@ void Invites::invite(const std::string& tableId, std::unique_ptr<std::vector<std
 }
 
 void Invites::createPrivateTable(const std::string& level) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string service = host_.gameServiceAddress();
   host_.startRequest([self = handle(), service, level] {
     auto* task = new CreatePrivateTableTask();
@@ -158,6 +168,7 @@ void Invites::createPrivateTable(const std::string& level) {
 }
 
 void Invites::startPrivateTable() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string tableId = host_.getTableId();
   host_.startRequest([tableId] {
     auto* task = new StartPrivateTable();
@@ -168,6 +179,7 @@ void Invites::startPrivateTable() {
 }
 
 void Invites::askForInviteInfo() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string service = host_.gameServiceAddress();
   host_.startRequest([self = handle(), service] {
     auto* task = new InviteInfoTask();
@@ -189,6 +201,7 @@ void Invites::askForInviteInfo() {
 // ---------------------------------------------------------------- active table
 
 void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStruct* record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (ok && record) {
     rejoin(record->table.Str());
     return;
@@ -198,6 +211,7 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 }
 
 void Invites::rejoin(const std::string& tableAddress) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
     ++rejoinAttempts;
     const bool asked = host_.startRequest([self = handle(), tableAddress] {
@@ -240,6 +254,7 @@ void Invites::rejoin(const std::string& tableAddress) {
 }
 
 void Invites::rejoinRefused(const std::string& tableAddress, const std::string& errorText) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "rejoin of %s refused", tableAddress.c_str());
   host_.forgetTableStateAsked();
   host_.removeMessageDialog();

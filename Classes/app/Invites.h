@@ -17,6 +17,7 @@
 #include "Classes/app/ServicePorts.h"
 #include "GameLib/tasks/SessionHub.h"
 #include "GameLib/tasks/lobby/InviteFriendMessages.h"
+#include "platform/MainThread.h"
 
 struct JoinGame;
 
@@ -67,9 +68,18 @@ class Invites : public std::enable_shared_from_this<Invites> {
   void activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStruct* record);
   void rejoin(const std::string& tableAddress);
   void rejoinRefused(const std::string& tableAddress, const std::string& errorText);
-  void dropList() { list.reset(); }
-  void dropInfo() { info.reset(); }
-  void resetRejoinAttempts() { rejoinAttempts = 0; }
+  void dropList() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    list.reset();
+  }
+  void dropInfo() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    info.reset();
+  }
+  void resetRejoinAttempts() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    rejoinAttempts = 0;
+  }
 
   std::unique_ptr<List> list;
   std::unique_ptr<InviteInfo> info;

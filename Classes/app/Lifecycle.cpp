@@ -18,6 +18,7 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrameCache.h"
@@ -40,6 +41,7 @@ std::string sessionUserName() {
 }  // namespace
 
 void Lifecycle::toBackground() {
+  TIVOKA_MAIN_THREAD_ONLY();
   Game* game = host_.getGame();
   MainView* view = host_.getGameViewController();
   const bool offlineTable = dynamic_cast<Generator*>(game) && view && view->isUserPlayingOffline();
@@ -65,6 +67,7 @@ void Lifecycle::toBackground() {
 }
 
 void Lifecycle::toForeground() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "app in foreground");
   FacebookHandler::getInstance()->activateApp();
   zorva::WebManager::getInstance()->setInBackground(false);
@@ -116,6 +119,7 @@ void Lifecycle::toForeground() {
 }
 
 void Lifecycle::connectivityChanged(bool available) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (inBackground) {
     hub::logDebug("APPCONTROLLER", "onNetworkConnectivityChanged-----0");
     networkChangedInBackground = true;

@@ -26,6 +26,7 @@
 #include "GameLib/tasks/lobby/ProductRecords.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -51,6 +52,7 @@ std::string masked(const std::string& code) {
 }  // namespace
 
 void Links::runPending(bool atTable) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue..%i", static_cast<int>(pending.size()));
   if (pending.empty()) return;
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue.found");
@@ -63,6 +65,7 @@ void Links::runPending(bool atTable) {
 }
 
 bool Links::run(const KeyValues& keyValues, bool atTable) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (keyValues.empty()) return true;
   const std::string* coupon = valueOf(keyValues, "redeem_coupon");
 
@@ -142,18 +145,21 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
 }
 
 void Links::takeSoftUpdate(const SoftUpdateInfo& info) {
+  TIVOKA_MAIN_THREAD_ONLY();
   softUpdateInfo = std::make_unique<SoftUpdateInfo>(info);
   pending = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(softUpdateInfo->deepLink);
   runPending(false);
 }
 
 void Links::softUpdate() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!softUpdateInfo) return;
   zorva::DeviceHelper::getInstance()->formatUrl(softUpdateInfo->deepLink);
   Messages::openOutside(softUpdateInfo->deepLink);
 }
 
 bool Links::takePageLink(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (url.find(WebViewLayer::closeAddress()) != std::string::npos) return true;
   if (!GameHelper::getInstance()->isDeepLinkUrl(url)) return false;
   hub::logDebug("APPCONTROLLER", "url string is.1..%i", 1);
@@ -167,10 +173,12 @@ bool Links::takePageLink(const std::string& url) {
 }
 
 void Links::mailSupport() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   GameHelper::getInstance()->WriteEmailTo(supportAddress(), kSupportSubject, supportMailBody());
 }
 
 std::string Links::supportAddress() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const GameStuffStruct* configuration = host_.getGameStuffStruct();
   if (configuration && !configuration->help.empty()) return configuration->help;
   return plat::UserDefault::getInstance()->getStringForKey(hubnames::kSupportAddressKey,
@@ -178,6 +186,7 @@ std::string Links::supportAddress() const {
 }
 
 std::string Links::supportMailBody() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* settings = plat::UserDefault::getInstance();
   std::string loginId;
   std::string loginType;

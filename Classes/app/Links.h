@@ -13,6 +13,7 @@
 
 #include "Classes/app/ServicePorts.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
+#include "platform/MainThread.h"
 
 struct GameStuffStruct;
 struct InviteInfo;
@@ -57,12 +58,21 @@ class Links {
   std::string supportAddress() const;
   std::string supportMailBody() const;
   // A link to keep until it can run, in place of the one waiting.
-  void keep(const KeyValues& keyValues) { pending = keyValues; }
-  void dropPending() { pending.clear(); }
+  void keep(const KeyValues& keyValues) {
+    TIVOKA_MAIN_THREAD_ONLY();
+    pending = keyValues;
+  }
+  void dropPending() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    pending.clear();
+  }
   // The server's soft-update offer: kept, and its store link run as a deep
   // link.
   void takeSoftUpdate(const SoftUpdateInfo& info);
-  void setUrl(const std::string& key, const std::string& address) { urls[key] = address; }
+  void setUrl(const std::string& key, const std::string& address) {
+    TIVOKA_MAIN_THREAD_ONLY();
+    urls[key] = address;
+  }
 
   KeyValues pending;
   KeyValues urls;

@@ -25,6 +25,7 @@
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/Application.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -46,6 +47,7 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
 
 void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag,
                           plat::Sequence* sequence, const std::vector<plat::CallFunc*>& callbacks) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (text.empty()) return;
   LoadingDialog* shown = ScreenHelpers::getMessageDialog();
   if (shown && !firstFlag && !thirdFlag && !sequence && callbacks.empty()) {
@@ -77,6 +79,7 @@ void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFla
 // ---------------------------------------------------------------- admin messages
 
 void Messages::takeAdminMessage(const CPPAdminMessage& message) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (message.loyaltyBonus && !message.loyaltyBonus->days.empty()) return;
   if (message.type == kDailyReward) {
     hub::showAdminDialog(message.heading, message.subheading, message.message, message.positiveButton,
@@ -103,6 +106,7 @@ void Messages::takeAdminMessage(const CPPAdminMessage& message) {
 }
 
 bool Messages::openOutside(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!startsWithNoCase(url, "https://") && !startsWithNoCase(url, kStoreScheme)) {
     // The address may carry a token: only that it was dropped is logged.
     hub::logDebug("APPCONTROLLER", "a link that is neither https nor the store's was not opened");
@@ -115,6 +119,7 @@ bool Messages::openOutside(const std::string& url) {
 // ---------------------------------------------------------------- table kill, pop-up details
 
 void Messages::tableKilled() {
+  TIVOKA_MAIN_THREAD_ONLY();
   MainView* view = host_.getGameViewController();
   if (!view || view->getTableType().empty()) return;
   host_.clearAllMembers();
@@ -123,6 +128,7 @@ void Messages::tableKilled() {
 }
 
 void Messages::popUpDetailsArrived() {
+  TIVOKA_MAIN_THREAD_ONLY();
   host_.schedule(
       kPopUpDelayKey,
       [self = handle()](float) {
@@ -131,11 +137,15 @@ void Messages::popUpDetailsArrived() {
       1.0f);
 }
 
-void Messages::popUpDelayEnded() { host_.unschedule(kPopUpDelayKey); }
+void Messages::popUpDelayEnded() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.unschedule(kPopUpDelayKey);
+}
 
 // Nothing calls it: the pushed details are not kept, so the caller hands
 // them over.
 void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
+  TIVOKA_MAIN_THREAD_ONLY();
   PopUpDialog::createAndShowPopUpDialog(hubnames::kProductTitle, details.message, hubnames::kStartText, "",
                                         [](POPUP_CALLBACK_TYPE answer) {
                                           if (answer != POPUP_CALLBACK_POSITIVE) return;
@@ -149,6 +159,7 @@ void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
 // ---------------------------------------------------------------- coupons
 
 void Messages::redeemCoupon(const std::string& code) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The code itself never reaches a log line.
   hub::logDebug("APPCONTROLLER", "REDEEM COUPON CODE");
   // The game service answers coupons, as it does the other lobby requests.
@@ -166,5 +177,6 @@ void Messages::redeemCoupon(const std::string& code) {
 }
 
 void Messages::couponRefused(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!text.empty()) hub::showNotice(hubnames::kProductTitle, text);
 }

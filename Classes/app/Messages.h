@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Classes/app/ServicePorts.h"
+#include "platform/MainThread.h"
 
 struct CPPAdminMessage;
 struct PopUpMsgAndButton;
@@ -52,7 +53,7 @@ class Messages : public std::enable_shared_from_this<Messages> {
   void popUpDelayEnded();
   void showPopUpDetail(const PopUpMsgAndButton& details);
   void redeemCoupon(const std::string& code);
-  void couponRedeemed() {}
+  void couponRedeemed() { TIVOKA_MAIN_THREAD_ONLY(); }
   void couponRefused(const std::string& text);
   // https, or the app store's own scheme; anything else is logged and
   // dropped.

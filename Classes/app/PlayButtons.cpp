@@ -16,6 +16,7 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/web/ORequest.h"
 #include "GameLib/services/web/WebManager.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ std::unique_ptr<ButtonOrderStruct> defaultButton(const char* type, const char* i
 }  // namespace
 
 void PlayButtons::take(std::unique_ptr<ButtonOrderList> buttons) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!buttons) return;
   for (const ButtonOrderStruct& received : *buttons)
     pending.push_back(std::make_unique<ButtonOrderStruct>(received));
@@ -63,6 +65,7 @@ void PlayButtons::take(std::unique_ptr<ButtonOrderList> buttons) {
 }
 
 void PlayButtons::fetched(const std::string& type, const std::string& address, const zorva::OResponse& response) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (response.isError || !response.data || response.data->empty()) {
     hub::logDebug(kTag, "button pictures not fetched for %s", type.c_str());
     return;
@@ -80,6 +83,7 @@ void PlayButtons::fetched(const std::string& type, const std::string& address, c
 }
 
 void PlayButtons::unpacked(const std::string& type, const std::string& address, bool ok, const std::string& folder) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!ok || folder.empty()) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
                                         "button pictures of %s do not unpack: removed from the cache", type.c_str());
@@ -94,6 +98,7 @@ void PlayButtons::unpacked(const std::string& type, const std::string& address, 
 }
 
 std::vector<ButtonOrderStruct*> PlayButtons::shown() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (order.empty()) {
     order.push_back(defaultButton("private", "3"));
     order.push_back(defaultButton("classic", "1"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "platform/MainThread.h"
 
 namespace zorva {
 class OResponse;
@@ -41,13 +42,20 @@ class PlayButtons : public std::enable_shared_from_this<PlayButtons> {
   void unpacked(const std::string& type, const std::string& address, bool ok, const std::string& folder);
   // The shown order; the built-in buttons while none came.
   std::vector<ButtonOrderStruct*> shown();
-  bool unpackedAll() const { return folders.size() == order.size() && pending.empty(); }
+  bool unpackedAll() const {
+    TIVOKA_MAIN_THREAD_ONLY();
+    return folders.size() == order.size() && pending.empty();
+  }
   // The pictures' folder of a button type; the look-up makes an (empty)
   // entry, which counts as unpacked.
-  std::string folderFor(const std::string& type) { return folders[type]; }
+  std::string folderFor(const std::string& type) {
+    TIVOKA_MAIN_THREAD_ONLY();
+    return folders[type];
+  }
   // The shown order and its folders go (a new launch, a closed session); the
   // pending order stays.
   void forgetShown() {
+    TIVOKA_MAIN_THREAD_ONLY();
     folders.clear();
     order.clear();
   }

@@ -6,14 +6,17 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Node.h"
 
 void Shop::takeCatalogue(const ProductAndOfferInfoStruct& list) {
+  TIVOKA_MAIN_THREAD_ONLY();
   catalogue = std::make_unique<ProductAndOfferInfoStruct>(list);
   host_.processDeepLinkURL(false);
 }
 
 std::unique_ptr<ProductInfoStruct> Shop::product(const std::string& id) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   // No product before the store's details arrived (the first has no title).
   if (!catalogue || catalogue->products.empty() || catalogue->products.front()->title.empty()) return nullptr;
   for (const auto& entry : catalogue->products)
@@ -22,6 +25,7 @@ std::unique_ptr<ProductInfoStruct> Shop::product(const std::string& id) const {
 }
 
 void Shop::purchase(const std::string& id) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::unique_ptr<ProductInfoStruct> found = product(id);
   if (!found || !CJabber::isJabberInitialised()) return;
   CJabber::getInstance()->PurchaseProduct(found->productId);
@@ -30,14 +34,19 @@ void Shop::purchase(const std::string& id) {
   host_.showMessageDialog("Purchasing...");
 }
 
-void Shop::purchaseDone() { host_.removeMessageDialog(); }
+void Shop::purchaseDone() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.removeMessageDialog();
+}
 
 void Shop::purchaseFailed(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
   host_.removeMessageDialog();
   hub::showNotice("Purchase Failed!", text);
 }
 
 void Shop::open() {
+  TIVOKA_MAIN_THREAD_ONLY();
   host_.removeMessageDialog();
   if (!catalogue) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "APPCONTROLLER", "product list null  ");

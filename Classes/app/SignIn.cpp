@@ -35,6 +35,7 @@
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "GameLib/xmpp/session/TransportChoice.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EventDispatcher.h"
@@ -112,6 +113,7 @@ SignIn::~SignIn() = default;
 // ---------------------------------------------------------------- social sign-in
 
 void SignIn::socialLogin() {
+  TIVOKA_MAIN_THREAD_ONLY();
   FacebookHandler::getInstance()->login(kSocialPermissions, [self = handle()](bool success) {
     std::shared_ptr<SignIn> live = self.lock();
     if (!live) return;
@@ -133,6 +135,7 @@ void SignIn::socialLogin() {
 }
 
 void SignIn::socialLoginDone(bool success) {
+  TIVOKA_MAIN_THREAD_ONLY();
   store()->setStringForKey(TaskManager::kLoginKey, kSocialLogin);
   store()->setStringForKey("GuestLoginKey", "");
   store()->flush();
@@ -157,6 +160,7 @@ void SignIn::socialLoginDone(bool success) {
 // ---------------------------------------------------------------- guest sign-in
 
 void SignIn::guestLogin() {
+  TIVOKA_MAIN_THREAD_ONLY();
   // A login whose thread is up but has not reported its first state yet is
   // under way too.
   CJabber* session = jabber();
@@ -173,6 +177,7 @@ void SignIn::guestLogin() {
 // ---------------------------------------------------------------- sign-out
 
 void SignIn::socialLogout() {
+  TIVOKA_MAIN_THREAD_ONLY();
   store()->setStringForKey(TaskManager::kLoginKey, "");
   store()->setStringForKey("GuestLoginKey", "");
   emptySessionUserName();
@@ -184,6 +189,7 @@ void SignIn::socialLogout() {
 }
 
 void SignIn::logout() {
+  TIVOKA_MAIN_THREAD_ONLY();
   store()->setStringForKey("FB_AccountUserIdIdKey", "");
   buzz::SessionSecrets::erase(buzz::kSecretSocialTokenKey);
   store()->setStringForKey("FB_ExpirationDateKey", "");
@@ -198,6 +204,7 @@ void SignIn::logout() {
 }
 
 void SignIn::socialLoginPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!plat::Director::getInstance()->getRunningScene()) return;
   auto* table = hub::mainLayerAs<GameScene>();
   Game* game = host_.getGame();
@@ -215,6 +222,7 @@ void SignIn::socialLoginPressed() {
 // ---------------------------------------------------------------- the session opened
 
 void SignIn::opened() {
+  TIVOKA_MAIN_THREAD_ONLY();
   zorva::PushNotificationHelper::getInstance()->EnablePushNotification();
   const std::string kind = stored(TaskManager::kLoginKey);
   const std::string userId = stored(kind == kSocialLogin ? "FB_AccountUserIdIdKey" : "GuestLoginKey");
@@ -242,6 +250,7 @@ void SignIn::opened() {
 }
 
 protocol::LoginRequestCallbacks SignIn::loginCallbacks() {
+  TIVOKA_MAIN_THREAD_ONLY();
   protocol::LoginRequestCallbacks callbacks;
   callbacks.pdms = [self = handle()](bool ok, std::unique_ptr<GamePdmsStruct> record) {
     std::shared_ptr<SignIn> live = self.lock();
@@ -270,6 +279,7 @@ protocol::LoginRequestCallbacks SignIn::loginCallbacks() {
 }
 
 void SignIn::queueLoginRequests() {
+  TIVOKA_MAIN_THREAD_ONLY();
   CJabber* session = jabber();
   if (!session) return;
   protocol::queueLoginRequests([this](std::function<void()> closure) { host_.startRequest(std::move(closure)); },
@@ -279,6 +289,7 @@ void SignIn::queueLoginRequests() {
 // ---------------------------------------------------------------- the session closed
 
 void SignIn::closed(int error, int subCode, bool byUser) {
+  TIVOKA_MAIN_THREAD_ONLY();
   MainView* view = host_.getGameViewController();
   if (view && view->isUserPlayingOffline()) return;
 
@@ -346,17 +357,20 @@ void SignIn::closed(int error, int subCode, bool byUser) {
 }
 
 void SignIn::clearSessionMembers() {
+  TIVOKA_MAIN_THREAD_ONLY();
   mine.reset();
   host_.forgetSession();
 }
 
 int SignIn::reconnectDelayMs() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (failedReconnects <= 0) return 0;
   const int shift = std::min(failedReconnects - 1, 5);
   return std::min(kFirstBackoffMs << shift, kMaxBackoffMs);
 }
 
 void SignIn::reconnect() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const int delayMs = reconnectDelayMs();
   ++failedReconnects;
   if (delayMs == 0) {
@@ -371,6 +385,7 @@ void SignIn::reconnect() {
 // ---------------------------------------------------------------- state and name
 
 void SignIn::stateChanged() {
+  TIVOKA_MAIN_THREAD_ONLY();
   CJabber* session = jabber();
   const int state = session ? session->GetJabberState() : 0;
   static const char* const kStateTexts[] = {"Logged Out", "Connecting...", "Logging In...", "Logged In",
@@ -378,19 +393,25 @@ void SignIn::stateChanged() {
   host_.showMessageDialog(state >= 0 && state <= 4 ? kStateTexts[state] : "");
 }
 
-void SignIn::setMine(std::unique_ptr<CFriend> record) { mine = std::move(record); }
+void SignIn::setMine(std::unique_ptr<CFriend> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  mine = std::move(record);
+}
 
 void SignIn::setOwnImageLink(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (mine) mine->setImageLink(url);
 }
 
 void SignIn::takeOwnCard(const std::string& picturePath, const std::string& nickname) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!mine) return;
   mine->SetAvatarImagePath(picturePath);
   if (!nickname.empty()) mine->SetFriendName(nickname);
 }
 
 std::string SignIn::myName() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string nickname = stored("GuestNickNameKey");
   const std::string guestName = nickname.empty() ? "Guest" : nickname;
   if (stored("GuestLoginKey") == TaskManager::kGuestLoginValue) return guestName;

@@ -15,6 +15,7 @@
 
 #include "Classes/app/ServicePorts.h"
 #include "GameLib/tasks/lobby/LoginRequests.h"
+#include "platform/MainThread.h"
 
 class CFriend;
 
@@ -66,7 +67,10 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
   // The user's own record in place of the one held (none: signed out).
   void setMine(std::unique_ptr<CFriend> record);
   // The next reconnect is a first try.
-  void resetReconnects() { failedReconnects = 0; }
+  void resetReconnects() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    failedReconnects = 0;
+  }
   // What a card answer tells of the user: his picture's address, or his
   // picture's file and (empty: unchanged) his name.
   void setOwnImageLink(const std::string& url);

@@ -2,6 +2,7 @@
 #include "Classes/app/Wallet.h"
 
 #include "GameLib/tasks/records/LobbyRecords.h"
+#include "platform/MainThread.h"
 
 money::Amount Wallet::amountOf(const std::string& text) { return money::parseClamped(text); }
 
@@ -12,6 +13,7 @@ std::optional<tablelimits::Refusal> Wallet::refusalOf(const std::string& text, c
 }
 
 void Wallet::takeLevels(const LevelsStruct& record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!levels) levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
   levels->clear();
   maxPointsForPt = record.maxPoints;
@@ -20,6 +22,7 @@ void Wallet::takeLevels(const LevelsStruct& record) {
 }
 
 bool Wallet::take(const UpdateMoneyStruct& record, bool hadBalance) {
+  TIVOKA_MAIN_THREAD_ONLY();
   maxLevels = record.maxLevel;
   moneyMessage = record.message;
   const money::Amount before = hadBalance ? money.amount() : money::Amount(0);

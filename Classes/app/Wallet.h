@@ -14,6 +14,7 @@
 #include "Classes/game/Money.h"
 #include "Classes/game/TableLimits.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "platform/MainThread.h"
 
 struct UpdateMoneyStruct;
 
@@ -48,6 +49,7 @@ class Wallet {
   bool take(const UpdateMoneyStruct& record, bool hadBalance);
   // What a fresh launch starts from.
   void reset() {
+    TIVOKA_MAIN_THREAD_ONLY();
     money = Chips("0");
     levels.reset();
   }
