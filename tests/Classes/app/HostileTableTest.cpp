@@ -407,9 +407,9 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
        "<pile><playerid>" + bot(4) + "</playerid><topile>1</topile>" + card(9000, "40") + "</pile>");
   constexpr int kBurst = 500;
   // A thousand pushes, each checked against the whole table, take seconds
-  // under the sanitizers and far longer on a loaded machine: the limit only
-  // ends a hung run.
-  constexpr int kBurstLimitMs = 300000;
+  // under the sanitizers and longer on a loaded machine: the limit (inside
+  // the test's own time-out) only ends a hung run.
+  constexpr int kBurstLimitMs = 100000;
   std::vector<std::string> ids;
   for (int i = 0; i < 2 * kBurst + 1; ++i) {
     ids.push_back("burst" + std::to_string(i));
