@@ -5,13 +5,13 @@
 # The files are found on disk, so a copy of the project without git checks too.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-find platform GameLib Classes -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z |
-  xargs -0 -r grep -HE '^\s*#\s*include\s+"(platform|GameLib|Classes)/' |
+find platform GameLib Classes host -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z |
+  xargs -0 -r grep -HE '^\s*#\s*include\s+"(platform|GameLib|Classes|host)/' |
   awk -v allowed="$(grep -v '^#' scripts/hub-header-users.txt || true)" '
     BEGIN {
       n = split("platform GameLib/services/foundation GameLib/talk/base GameLib/services/device " \
         "GameLib/xmpp GameLib/tasks GameLib/services Classes/game Classes/ui Classes/lobby " \
-        "Classes/table Classes/app platform/host", layer, " ")
+        "Classes/table Classes/app host", layer, " ")
       split(allowed, a, "\n"); for (i in a) hubUser[a[i]] = 1
     }
     # The layer of a path: the longest listed folder it starts with.
