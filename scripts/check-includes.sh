@@ -4,6 +4,11 @@
 # the including file's folder, or <Classes/app/X.h>. The layers, lowest first,
 # are the build targets: a folder sees only those before it.
 #
+# The build stops an upward include from the root on its own (each target sees
+# the headers of the targets it links and no others), but the compiler finds a
+# "../" include beside the including file whatever the include path says: this
+# check is what stops that one, and every build runs it before it compiles.
+#
 #   scripts/check-includes.sh [-q] [ROOT]
 #
 # ROOT is the tree to check (default: this project); -q leaves out the line
