@@ -23,9 +23,9 @@
 #include "Classes/table/MainView.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "host/TrickLog.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
-#include "platform/host/TrickLog.h"
 #include "tests/Classes/app/AppTestSupport.h"
 
 namespace {
