@@ -17,6 +17,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -65,7 +66,7 @@ plat::MenuItemSprite* pictureItem(const std::string& key, plat::MenuItem::Callba
 // Leaves at once: the leave request for the hub's table, then the lobby.
 void leaveForLobby(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();
-  if (!hub) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   hub->leaveTable(hub->getTableId());
   hub->createMainScene();
 }
@@ -101,7 +102,8 @@ void GamePlayLayer::chatButtonPressed(plat::Ref*) {
     return;
   }
   log("CHAT BUTTON PRESSED");
-  if (hub) hub->showChatLayerFor(view_->getTableId(), false);
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->showChatLayerFor(view_->getTableId(), false);
 }
 
 void GamePlayLayer::showInfoButton() {

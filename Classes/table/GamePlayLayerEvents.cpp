@@ -24,6 +24,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 
 namespace {
@@ -157,8 +158,9 @@ void GamePlayLayer::applyTurn(const TurnReceivedStruct* record) {
   TurnReceivedInfo* turn = view_ ? view_->getTurnInfo() : nullptr;
   if (!turn) return;
   std::shared_ptr<TablePort> hub = port_.get();
+  TIVOKA_CHECK_OR_RETURN(hub);
   GameSoundManager* sounds = GameSoundManager::getInstance();
-  if (hub && hub->isMyPlayer(turn->getPlayerId())) {
+  if (hub->isMyPlayer(turn->getPlayerId())) {
     ScreenHelpers::removePopUpDialogifAny();
     removeChildByTag(kProfileTag, true);
     hub->removeChatLayer();
@@ -188,10 +190,9 @@ void GamePlayLayer::applyHand(const CardInfo* record) {
   }
   setCardSpriteWithCard(mine->getHandCards());
   addSortButton();
-  std::shared_ptr<TablePort> hub = port_.get();
   if (const std::vector<Winners>* winners = view_->getWinners()) {
     for (const Winners& winner : *winners) {
-      if (hub && hub->isMyPlayer(winner.playerId)) {
+      if (port_.isMyPlayer(winner.playerId)) {
         if (!view_->isUserPlayingOffline()) createInGameWinnerMsgs();
         break;
       }
@@ -354,7 +355,7 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
       plat::CallFunc::create([copy, port = port_]() { SpecialFunctionalityPopUp::createLayer(copy.get(), port); }),
       plat::DelayTime::create(total), plat::CallFunc::create([port = port_.handle()]() {
         std::shared_ptr<TablePort> hub = port.lock();
-        if (!hub) return;
+        TIVOKA_CHECK_OR_RETURN(hub);
         hub->setReSyncDueToError(true);
         hub->reSyncGame("");
       })));

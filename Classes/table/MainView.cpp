@@ -17,6 +17,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
+#include "platform/Check.h"
 #include "platform/MainThread.h"
 
 namespace {
@@ -31,7 +32,8 @@ void logDebug(const char* text) { logger()->writeLog(zorva::Log::LOG_DEBUG, Main
 
 bool inBackground(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();
-  return hub && hub->IsApplicationRunningInBackground();
+  TIVOKA_CHECK_OR_RETURN(hub, false);
+  return hub->IsApplicationRunningInBackground();
 }
 
 }  // namespace
@@ -292,7 +294,6 @@ std::optional<int> MainView::seatIndexOf(const std::string& position, int maxPla
 }
 
 void MainView::createPlayerMap(const std::vector<PlayerInfoStruct>& records) {
-  std::shared_ptr<TablePort> hub = port_.get();
   for (const PlayerInfoStruct& record : records) {
     const std::optional<int> seat = seatIndexOf(record.seatIndex, maxPlayers_);
     if (!seat) continue;
@@ -300,7 +301,7 @@ void MainView::createPlayerMap(const std::vector<PlayerInfoStruct>& records) {
     player->setImage(kDefaultSeatAvatar);
     // The local player's own record stays his: a seat drawn from it must not
     // look like a stranger's (with a CHEAT button to report himself).
-    const bool mine = hub && hub->isMyPlayer(record.playerId);
+    const bool mine = port_.isMyPlayer(record.playerId);
     player->setType(mine ? Player::TYPE_MINE : Player::TYPE_OTHER);
     player->setPlayerBackground(kSeatBackground);
     seats_[*seat] = std::move(player);
@@ -382,9 +383,8 @@ std::vector<std::string> MainView::getWinnigMsgs() {
   } else if (winners_->empty()) {
     rankWord = "second";
   } else {
-    std::shared_ptr<TablePort> hub = port_.get();
     for (const Winners& winner : *winners_) {
-      if (!hub || !hub->isMyPlayer(winner.playerId)) continue;
+      if (!port_.isMyPlayer(winner.playerId)) continue;
       switch (winner.rank) {
         case 1: rankWord = "first"; break;
         case 2: rankWord = "second"; break;

@@ -7,6 +7,7 @@
 #include "Classes/table/ResultScene.h"
 #include "Classes/table/SlidingMenu.h"
 #include "Classes/table/TablePort.h"
+#include "platform/SystemLog.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ScreenQuery.h"
 #include "tests/Classes/table/TableTestSupport.h"
@@ -121,6 +122,21 @@ TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
   endHub();
   EXPECT_EQ(plain.port().get(), nullptr);
   EXPECT_EQ(ResultScene::moneyText(2400), "2400");
+}
+
+// A screen whose port went says what was missing, once per question, and
+// falls back on what it has: the plain amount, and nobody is the user.
+TEST_F(TablePortTest, AScreenWhosePortWentLogsWhatWasMissing) {
+  plat::RecordingSystemLog log;
+  const TablePortRef gone{std::weak_ptr<TablePort>()};
+  EXPECT_EQ(ResultScene::moneyText(-2400, gone), "-2400");
+  EXPECT_FALSE(gone.isMyPlayer(kPortsUser));
+  std::vector<std::string> checks;
+  for (const plat::SystemLogLine& line : log.lines())
+    if (line.text.find("check failed: hub") != std::string::npos) checks.push_back(line.text);
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_NE(checks[0].find("ResultScene.cpp:"), std::string::npos) << checks[0];
+  EXPECT_NE(checks[1].find("TablePort.cpp:"), std::string::npos) << checks[1];
 }
 
 TEST_F(TablePortTest, AHandedPortIsHeldWeakly) {
