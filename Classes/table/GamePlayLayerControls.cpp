@@ -5,7 +5,6 @@
 // prompt.
 #include "Classes/game/JsonReadAndWrite.h"
 #include "Classes/lobby/FriendListLayer.h"
-#include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/MessagePopupLayer.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
@@ -337,17 +336,22 @@ void GamePlayLayer::showPopUpWithDelay(float) {
           GamePlayLayer* table = GameScene::runningTableLayer();
           if (table && friends) table->addFriendListLayer(friends);
         } else if (answer == POPUP_CALLBACK_NEGATIVE) {
-          stopSounds();
-          std::shared_ptr<TablePort> hub = port.lock();
-          // The table's id is read before the lobby takes the screen.
-          const std::string tableId =
-              hub && hub->getGameViewController() ? hub->getGameViewController()->getTableId() : std::string();
-          const bool hasView = hub && hub->getGameViewController();
-          plat::Director::getInstance()->replaceScene(MainScene::createScene());
-          if (hasView) hub->leaveTable(tableId);
+          leaveTableForLobby(port);
         }
       },
       PopUpDialog::kNoticeTag);
+}
+
+void GamePlayLayer::leaveTableForLobby(const TablePortRef& port) {
+  stopSounds();
+  std::shared_ptr<TablePort> hub = port.get();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  // The table's id is read before the lobby takes the screen.
+  const MainView* view = hub->getGameViewController();
+  const bool hasView = view != nullptr;
+  const std::string tableId = hasView ? view->getTableId() : std::string();
+  hub->createMainScene();
+  if (hasView) hub->leaveTable(tableId);
 }
 
 void GamePlayLayer::addFriendListLayer(FriendListLayer* friends) {
