@@ -68,10 +68,6 @@ enum TableState : int {
   TS_RESET = 17,
 };
 
-// The record-less hand event a re-entry queues: the hand is drawn again from
-// the view's copy. Applied like ANIMATE_HAND_CARDS.
-constexpr GameAnimationEvent ANIMATE_HAND_CARDS_REDRAW = static_cast<GameAnimationEvent>(6);
-
 class MainView : public sigslot::has_slots<> {
  public:
   using AnimationQueue = std::deque<std::unique_ptr<GameAnimation>>;
