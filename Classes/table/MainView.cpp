@@ -38,12 +38,12 @@ bool inBackground(const TablePortRef& port) {
 
 }  // namespace
 
-MainView::MainView(std::shared_ptr<TableSession> session) { shareSession(std::move(session)); }
+MainView::MainView(std::shared_ptr<TableFacts> facts) : facts_(std::move(facts)) {}
 
 MainView::~MainView() { detachScene(); }
 
-void MainView::shareSession(std::shared_ptr<TableSession> session) {
-  if (session) session_ = std::move(session);
+void MainView::showTableOf(std::shared_ptr<TableFacts> facts) {
+  if (facts) facts_ = std::move(facts);
 }
 
 // ---------------------------------------------------------------- entering
@@ -135,8 +135,6 @@ void MainView::setGame(Game* game) {
     }
   }
 
-  session_->setGameMode(game->getGameMode());
-  session_->setGameType(game->getGameType());
   playingOffline_ = game->isUserPlayingOffline();
   standUpPressed_ = game->isStandUpPressed();
 
@@ -185,8 +183,7 @@ void MainView::setGame(Game* game) {
   if (!lines.empty()) setTableBasicInfo(lines);
   if (const Player* mine = game->getMyPlayer()) myPlayer_ = std::make_unique<Player>(*mine);
 
-  session_->setTableId(game->getTableId());
-  logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", session_->tableId().c_str());
+  logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", facts_->tableId().c_str());
   maxPlayers_ = game->getMaxPlayers();
   dealer_ = game->getDealer();
   rows_ = game->getRows();

@@ -33,7 +33,7 @@
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/table/TablePort.h"
-#include "Classes/table/TableSession.h"
+#include "Classes/table/TableFacts.h"
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/tasks/records/TableRecords.h"
 
@@ -77,9 +77,8 @@ class MainView : public sigslot::has_slots<> {
   static constexpr double kPacingSlackSec = 1e-06;
   static constexpr const char* kWaitingForTurnText = "Waiting for next Player Turn";
 
-  // A view of its own, or one that shares the hub's table session.
-  MainView() = default;
-  explicit MainView(std::shared_ptr<TableSession> session);
+  // A view of the table `facts` name (the table session's one copy).
+  explicit MainView(std::shared_ptr<TableFacts> facts);
   virtual ~MainView();
   MainView(const MainView&) = delete;
   MainView& operator=(const MainView&) = delete;
@@ -179,16 +178,17 @@ class MainView : public sigslot::has_slots<> {
 
   // --- plain fields ---
   // The table id, game type and mode are the table session's.
-  std::string getTableId() const { return session_->tableId(); }
-  void setTableId(const std::string& v) { session_->setTableId(v); }
+  std::string getTableId() const { return facts_->tableId(); }
+  void setTableId(const std::string& v) { facts_->setTableId(v); }
   std::string getTableType() const { return tableType_; }
   void setTableType(const std::string& v) { tableType_ = v; }
-  std::string getGameType() const { return session_->gameType(); }
-  void setGameType(const std::string& v) { session_->setGameType(v); }
-  int getGameMode() const { return session_->gameMode(); }
-  void setGameMode(int v) { session_->setGameMode(v); }
-  // Shares `session` from now on (the hub's, when it takes the view over).
-  void shareSession(std::shared_ptr<TableSession> session);
+  std::string getGameType() const { return facts_->gameType(); }
+  void setGameType(const std::string& v) { facts_->setGameType(v); }
+  int getGameMode() const { return facts_->gameMode(); }
+  void setGameMode(int v) { facts_->setGameMode(v); }
+  // Shows the table `facts` name from now on (the hub's table session's,
+  // when it takes the view over).
+  void showTableOf(std::shared_ptr<TableFacts> facts);
   // The port this view and the screens it makes ask: the one handed in, or
   // the installed one while none was.
   void setPort(std::weak_ptr<TablePort> port) { port_ = TablePortRef(std::move(port)); }
@@ -234,7 +234,7 @@ class MainView : public sigslot::has_slots<> {
   // The result screen's layer for the record; null until it is built.
   plat::Node* createResultLayer(const ResultScreenInfo& info);
 
-  std::shared_ptr<TableSession> session_ = std::make_shared<TableSession>();
+  std::shared_ptr<TableFacts> facts_;
   TablePortRef port_;
   std::string privateChat_;
   std::string publicChat_;

@@ -76,7 +76,7 @@ class TablePortTest : public TableFixture {
     ownView.setMaxPlayers(2);
   }
   std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
-  MainView ownView;
+  MainView ownView{std::make_shared<TableFacts>()};
 };
 
 TEST_F(TablePortTest, AViewHandedAPortAsksItWhoTheUserIs) {
@@ -120,7 +120,7 @@ TEST_F(TablePortTest, TheLeaveButtonLeavesThePortsTableNotTheHubs) {
 }
 
 TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
-  MainView plain;
+  MainView plain{std::make_shared<TableFacts>()};
   EXPECT_EQ(plain.port().get(), hub->tablePort().lock());
   ASSERT_NE(plain.port().get(), nullptr);
   // With the hub gone its port goes too: nothing is asked.
