@@ -46,7 +46,9 @@ enum GameState : int {
   GAMESTATE_RESET = 17,
 };
 
-class Game {
+// Shared by the table session that owns it; the view controller that shows
+// it holds a weak handle.
+class Game : public std::enable_shared_from_this<Game> {
  public:
   using Seats = std::map<int, std::shared_ptr<Player>>;
 

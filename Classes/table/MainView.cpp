@@ -118,10 +118,29 @@ void MainView::queueHere(GameAnimationEvent event, OwnedRecord record) {
 
 // ---------------------------------------------------------------- copying
 
+template <class T>
+T MainView::fromModel(T (Game::*read)() const) const {
+  const std::shared_ptr<const Game> shown = model_.lock();
+  return shown ? (shown.get()->*read)() : T();
+}
+
+std::string MainView::getTableType() const { return fromModel(&Game::getTableType); }
+std::string MainView::getPrivateChat() const { return fromModel(&Game::getPrivatechatButton); }
+std::string MainView::getPublicChat() const { return fromModel(&Game::getPublicchatButton); }
+std::string MainView::getPrivateTableAdmin() const { return fromModel(&Game::getTableAdmin); }
+int MainView::getMaxPlayers() const { return fromModel(&Game::getMaxPlayers); }
+bool MainView::getDealer() const { return fromModel(&Game::getDealer); }
+int MainView::getRows() const { return fromModel(&Game::getRows); }
+int MainView::getColumns() const { return fromModel(&Game::getColumns); }
+int MainView::getTimerRows() const { return fromModel(&Game::getTimerRows); }
+int MainView::getTimerColumns() const { return fromModel(&Game::getTimerColumns); }
+bool MainView::isUserPlayingOffline() const { return fromModel(&Game::isUserPlayingOffline); }
+
 void MainView::setGame(Game* game) {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!game || inBackground(port_)) return;
   logDebug("IN SET GAME");
+  model_ = game->weak_from_this();
 
   if (const std::vector<PileModel>* modelPiles = game->getPiles()) {
     if (!piles_ && !modelPiles->empty()) piles_.emplace();
@@ -135,7 +154,6 @@ void MainView::setGame(Game* game) {
     }
   }
 
-  playingOffline_ = game->isUserPlayingOffline();
   standUpPressed_ = game->isStandUpPressed();
 
   animations_.clear();
@@ -149,9 +167,6 @@ void MainView::setGame(Game* game) {
     }
   }
 
-  const std::vector<std::string> messages = game->getWinnigMsgs();
-  if (!messages.empty()) winningMessages_ = messages;
-
   const std::map<std::string, Card> cards = game->getPlayersCardInfo();
   logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "SIZE OF PLAYER CARDS MAP %zu", cards.size());
   for (const auto& [playerId, card] : cards) {
@@ -160,7 +175,6 @@ void MainView::setGame(Game* game) {
     playersCards_.insert_or_assign(playerId, card);
   }
 
-  tableType_ = game->getTableType();
   setTableState(game);
   handCardShape_ = game->getHandCardsShape();
 
@@ -184,15 +198,6 @@ void MainView::setGame(Game* game) {
   if (const Player* mine = game->getMyPlayer()) myPlayer_ = std::make_unique<Player>(*mine);
 
   logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", facts_->tableId().c_str());
-  maxPlayers_ = game->getMaxPlayers();
-  dealer_ = game->getDealer();
-  rows_ = game->getRows();
-  columns_ = game->getColumns();
-  tableAdmin_ = game->getTableAdmin();
-  timerRows_ = game->getTimerRows();
-  timerColumns_ = game->getTimerColumns();
-  publicChat_ = game->getPublicchatButton();
-  privateChat_ = game->getPrivatechatButton();
   logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "SPRITES INFO SIZE %zu", seats_.size());
 }
 
@@ -292,7 +297,7 @@ std::optional<int> MainView::seatIndexOf(const std::string& position, int maxPla
 
 void MainView::createPlayerMap(const std::vector<PlayerInfoStruct>& records) {
   for (const PlayerInfoStruct& record : records) {
-    const std::optional<int> seat = seatIndexOf(record.seatIndex, maxPlayers_);
+    const std::optional<int> seat = seatIndexOf(record.seatIndex, getMaxPlayers());
     if (!seat) continue;
     auto player = std::make_unique<Player>(record);
     player->setImage(kDefaultSeatAvatar);
@@ -372,8 +377,7 @@ bool MainView::hasPlayerThrownCard(const std::string& playerId) const {
 
 void MainView::setWinners(std::vector<Winners> winners) { winners_ = std::move(winners); }
 
-std::vector<std::string> MainView::getWinnigMsgs() {
-  winningMessages_.clear();
+std::vector<std::string> MainView::getWinnigMsgs() const {
   std::string rankWord;
   if (!winners_) {
     rankWord = "first";
@@ -391,8 +395,7 @@ std::vector<std::string> MainView::getWinnigMsgs() {
       }
     }
   }
-  winningMessages_ = {"Hurray!I finished " + rankWord, "I'm pro", "Lol laddo dorumi", "Please play fast"};
-  return winningMessages_;
+  return {"Hurray!I finished " + rankWord, "I'm pro", "Lol laddo dorumi", "Please play fast"};
 }
 
 // ---------------------------------------------------------------- turn, result, drops

@@ -134,9 +134,56 @@ TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   EXPECT_EQ(view.getSpritesInfo().size(), 4u);
 }
 
-TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
+// What the model fixes for the whole table is read from the model the view
+// shows, never kept twice; a view whose model went reads nothing of it.
+TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
+  TableInfo record = tableRecord(3, {seatRecord(0, kMe, "Me")});
+  record.rows = 9;
+  record.columns = 7;
+  record.timerRow = 2;
+  record.timerColumn = 5;
+  record.dealer = 1;
+  record.admin = "adm@x";
+  record.privateChat = "disable";
+  record.tableType = "private";
+  auto game = std::make_shared<Game>(*hub, record);
   MainView view{std::make_shared<TableFacts>()};
-  view.setMaxPlayers(4);
+  view.setGame(game.get());
+  struct Fact {
+    const char* name;
+    std::string shown;
+    std::string model;
+  };
+  const Fact facts[] = {
+      {"max players", std::to_string(view.getMaxPlayers()), std::to_string(game->getMaxPlayers())},
+      {"rows", std::to_string(view.getRows()), std::to_string(game->getRows())},
+      {"columns", std::to_string(view.getColumns()), std::to_string(game->getColumns())},
+      {"timer rows", std::to_string(view.getTimerRows()), std::to_string(game->getTimerRows())},
+      {"timer columns", std::to_string(view.getTimerColumns()), std::to_string(game->getTimerColumns())},
+      {"dealer", std::to_string(view.getDealer()), std::to_string(game->getDealer())},
+      {"admin", view.getPrivateTableAdmin(), game->getTableAdmin()},
+      {"private chat", view.getPrivateChat(), game->getPrivatechatButton()},
+      {"public chat", view.getPublicChat(), game->getPublicchatButton()},
+      {"table type", view.getTableType(), game->getTableType()},
+      {"offline", std::to_string(view.isUserPlayingOffline()), std::to_string(game->isUserPlayingOffline())},
+  };
+  for (const Fact& fact : facts) EXPECT_EQ(fact.shown, fact.model) << fact.name;
+  EXPECT_EQ(view.getRows(), 9);
+  EXPECT_EQ(view.getTableType(), "private");
+
+  game.reset();
+  EXPECT_EQ(view.getMaxPlayers(), 0);
+  EXPECT_EQ(view.getTableType(), "");
+  EXPECT_FALSE(view.getDealer());
+  // The view's own state stays: the seats it derived.
+  EXPECT_EQ(view.getSpritesInfo().size(), 1u);
+}
+
+TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
+  // A table of four seats, none taken.
+  auto game = std::make_shared<Game>(*hub, tableRecord(4, {}));
+  MainView view{std::make_shared<TableFacts>()};
+  view.setGame(game.get());
   std::vector<PlayerInfoStruct> records = {seatRecord(1, "b@x", "Bea"), seatRecord(0, kMe, "Me")};
   for (const char* bad : {"abc", "-1", "4", "", " 2", "1x"}) {
     PlayerInfoStruct odd = seatRecord(0, std::string("odd") + bad, "Odd");
@@ -208,8 +255,10 @@ TEST_F(MainViewTest, WinnerTextsCarryTheLocalPlayersRank) {
 }
 
 TEST_F(MainViewTest, MoneyAndCardCountsUseCheckedArithmetic) {
+  // A table of four seats, none taken.
+  auto game = std::make_shared<Game>(*hub, tableRecord(4, {}));
   MainView view{std::make_shared<TableFacts>()};
-  view.setMaxPlayers(4);
+  view.setGame(game.get());
   PlayerInfoStruct rich = seatRecord(0, "a@x", "A");
   rich.money = "1000";
   PlayerInfoStruct odd = seatRecord(1, "b@x", "B");

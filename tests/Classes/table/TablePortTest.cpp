@@ -73,9 +73,11 @@ class TablePortTest : public TableFixture {
   TablePortTest() {
     port->view = &ownView;
     ownView.setPort(port);
-    ownView.setMaxPlayers(2);
+    ownView.setGame(ownModel.get());
   }
   std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
+  // A table of two seats, none taken.
+  std::shared_ptr<Game> ownModel = std::make_shared<Game>(*hub, tableRecord(2, {}));
   MainView ownView{std::make_shared<TableFacts>()};
 };
 
