@@ -262,7 +262,7 @@ bool visitRow(const Table& table, int code, F&& f) {
   return std::apply([&](const auto&... row) { return ((row.code == code ? (f(row), true) : false) || ...); }, table);
 }
 
-// The record type of a code's row, checked when the code has no row.
+// The record type of `Code`'s row; a code without a row does not compile.
 template <const auto& Table, int Code>
 struct RowOf {
   static constexpr size_t index = rowIndex(Table, Code);

@@ -116,7 +116,7 @@ void MainView::queueHere(GameAnimationEvent event, OwnedRecord record) {
   updateUIOnNetworkEvent(std::make_unique<GameAnimation>(event, std::move(record)));
 }
 
-// ---------------------------------------------------------------- copying
+// ---------------------------------------------------------------- the model it shows
 
 template <class T>
 T MainView::fromModel(T (Game::*read)() const) const {
