@@ -81,8 +81,8 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   // Shows the current model on the view controller, made when there is
   // none; in the background nothing is built (the foreground shows it).
   void show();
-  // A view controller of its own for the current model: the old one retires
-  // and the table is shown anew. False when no model is open.
+  // A new view controller for the current model: the old one retires and
+  // the table is shown anew. False when no model is open.
   bool rebuildView();
   // Drops the model and the view controller (detached from its scene);
   // close() also takes the running table layer off the screen.
@@ -98,8 +98,8 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   void retire(std::unique_ptr<MainView> view);
 
   // --- into the model ---
-  // A push for the table `tableId` names: appended when it is the current
-  // table.
+  // A push for the table its record names: appended when that is the
+  // current table.
   template <IncomingNetworkEventForGame Code>
   void pushForTable(std::unique_ptr<events::IncomingRecord<Code>> record) {
     if (record && isCurrentTable(record->tableId)) append(incomingEvent<Code>(std::move(record)));
