@@ -19,7 +19,7 @@
 //   AppControllerScenes.cpp      the top-level screen switches, offline play's start
 //   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
 //   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
-//   AppControllerTable.cpp       the table relay (state: TableSession.h); its requests -> TableRequests.{h,cpp}
+//   AppControllerTable.cpp       the table relay                        -> TableSession.{h,cpp}; its requests -> TableRequests.{h,cpp}
 //   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
 //   AppControllerBotFailure.cpp  the offline bots' failure box
 //   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
@@ -39,7 +39,8 @@
 // - The table model, its view controller and the screens may have one of
 //   their own methods on the stack when they ask the hub to drop them (a
 //   resync asked by the table screen, a listener closing the table), so the
-//   hub never deletes them at once: they wait for the next frame (retire()).
+//   table session never deletes them at once: they wait for the next frame
+//   (retire()).
 // - Answer callbacks find the hub, the current table and the running scene
 //   when they run, never through pointers taken when the request was made;
 //   a service's callbacks hold a weak handle to it, so an answer after the
@@ -66,11 +67,12 @@
 #include "Classes/app/Shop.h"
 #include "Classes/app/SignIn.h"
 #include "Classes/app/StartPort.h"
+#include "Classes/app/TableHostAdapter.h"
 #include "Classes/app/TableRequests.h"
+#include "Classes/app/TableSession.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
-#include "Classes/table/TableSession.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -203,8 +205,8 @@ class AppController : public plat::Application,
   void onBotBrainFailed() override;
 
   // --- accessors (AppController.cpp) ---
-  Game* getGame() const { return m_game.get(); }
-  MainView* getGameViewController() const { return m_gameViewController.get(); }
+  Game* getGame() const { return m_tableSession->model(); }
+  MainView* getGameViewController() const { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
   GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
@@ -217,14 +219,14 @@ class AppController : public plat::Application,
   bool isOfflineCrash() const { return m_isOfflineCrash; }
   void setReSyncDueToError(bool value) { m_isReSyncDueToError = value; }
   bool isReSyncDueToError() const { return m_isReSyncDueToError; }
-  bool wasCaseOfResync() const { return m_isCaseOfResync; }
-  void isCaseOfResync(bool value) { m_isCaseOfResync = value; }
+  bool wasCaseOfResync() const { return m_tableSession->resync; }
+  void isCaseOfResync(bool value) { m_tableSession->resync = value; }
   // The table id, game type and mode are the table session's (one copy,
-  // shared with the view controllers the hub makes).
+  // which the view controllers it makes read).
   void setGameMode(int gameMode) override { m_tableSession->setGameMode(gameMode); }
-  int getGameMode() const { return m_gameMode; }
+  int getGameMode() const { return m_tableSession->gameMode(); }
   void setGameType(const std::string& gameType) override { m_tableSession->setGameType(gameType); }
-  std::string getGameType() const { return m_gameType; }
+  std::string getGameType() const { return m_tableSession->gameType(); }
   void setGameInfo(GameInfo* info) { m_gameInfo = info; }
   GameInfo* getGameInfo() const { return m_gameInfo; }
   void setData(void* data) { m_data = data; }
@@ -273,11 +275,11 @@ class AppController : public plat::Application,
   void onPlayerStandUpSuccess(std::unique_ptr<StandUpData> record);
   void onPlayerStandUpError(std::unique_ptr<StandUpData> record);
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
-  std::string getTableId() const { return m_tableId; }
+  std::string getTableId() const { return m_tableSession->tableId(); }
   // The table id the table screen shows, or empty with no table screen.
-  std::string shownTableId() const;
+  std::string shownTableId() const { return m_tableSession->shownTableId(); }
   void setTableId(const std::string& tableId) override { m_tableSession->setTableId(tableId); }
-  bool hasGame() const override { return m_game != nullptr; }
+  bool hasGame() const override { return m_tableSession->model() != nullptr; }
   virtual void sendCardThrown(int cardId, int baseValue, int pileTag);
   virtual void sendCardPicked(int a, int b, int c);
   void sendGetPlayerInfo(const std::string& playerId);
@@ -307,9 +309,9 @@ class AppController : public plat::Application,
   void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create);
   bool isMyPlayer(const std::string& playerId) override;
   std::optional<std::string> getMineAddress() override;
-  bool getSuccessFlag() const { return m_successFlag; }
-  void setSuccessFlag(bool flag) { m_successFlag = flag; }
-  void setGame(std::unique_ptr<Game> game);
+  bool getSuccessFlag() const { return m_tableSession->tableExpected; }
+  void setSuccessFlag(bool flag) { m_tableSession->tableExpected = flag; }
+  void setGame(std::shared_ptr<Game> game) { m_tableSession->setModel(std::move(game)); }
   void setGameViewController(std::unique_ptr<MainView> view);
   void sendGetPlayerInfoToGame(const std::string& playerId) { sendGetPlayerInfo(playerId); }
   int getPlayerIndexById(const std::string& playerId);
@@ -574,9 +576,8 @@ class AppController : public plat::Application,
 
  protected:
   // --- retiring: the table model and its view go at the next frame ---
-  void retire(std::unique_ptr<Game> game);
+  void retire(std::shared_ptr<Game> game) { m_tableSession->retire(std::move(game)); }
   void retire(std::unique_ptr<MainView> view);
-  void emptyRetired();
 
  private:
   // Listens for one custom event once: the handler runs, then every listener
@@ -588,16 +589,6 @@ class AppController : public plat::Application,
   // Sign-in helpers (AppControllerSession.cpp).
   void reconnect();
   void clearSessionMembers();
-  // The table check of the push handlers: a table model is open and its id
-  // is the record's.
-  bool isCurrentTable(const std::string& tableId) const;
-  void appendToGame(std::unique_ptr<IncomingNetworkEvent> event);
-  void insertInGame(std::unique_ptr<IncomingNetworkEvent> event);
-  // A chat action's answer into the current table model, when it is the
-  // answering table.
-  void queueChatAction(int code, std::unique_ptr<GameChatActionStruct> record);
-  // Drops the table model and its view controller, detached from its scene.
-  void dropTable();
   // Sets the screen-independent launch fields again (launch step 3).
   void resetLaunchFields();
   void onReferralCode(const std::string& code);
@@ -618,7 +609,7 @@ class AppController : public plat::Application,
   friend class Lifecycle;
   friend class Messages;
   friend class SignIn;
-  friend class TableRequests;
+  friend class TableHostAdapter;
 
  public:
   // --- fields (Part of the hub's record; see the Part groups above) ---
@@ -632,7 +623,6 @@ class AppController : public plat::Application,
   const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
   const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
   const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
-  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
   Lifecycle m_lifecycle{*this};
   Shop m_shop{*this};
   Links m_links{*this};
@@ -640,8 +630,12 @@ class AppController : public plat::Application,
   const std::shared_ptr<Messages> m_messages = std::make_shared<Messages>(*this);
   std::vector<std::string>& m_pdmsArray = m_chat->pdms;
   std::vector<std::string>& m_localSavedPdms = m_chat->savedPdms;
-  // Which table the user sits at; the three names below read it.
-  const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
+  // The table the user sits at: its model, its view controller and which
+  // table it is; the names below read it. Its requests go through the
+  // session.
+  TableHostAdapter m_tableHost{*this};
+  const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>(m_tableHost);
+  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*m_tableSession, m_tableHost);
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
@@ -649,9 +643,9 @@ class AppController : public plat::Application,
   int& m_avatarSize = m_avatars->size;
   bool& m_isInBackground = m_lifecycle.inBackground;
   bool& m_isNetworkChangedInBackground = m_lifecycle.networkChangedInBackground;
-  bool m_successFlag = false;
+  bool& m_successFlag = m_tableSession->tableExpected;
   bool m_isReSyncDueToError = false;
-  bool m_isCaseOfResync = false;
+  bool& m_isCaseOfResync = m_tableSession->resync;
   int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
@@ -676,8 +670,8 @@ class AppController : public plat::Application,
   std::map<std::string, std::string>& m_urlMap = m_links.urls;
   std::map<std::string, std::string>& m_deepLinkKeyValue = m_links.pending;
   std::unique_ptr<ProductAndOfferInfoStruct>& m_productList = m_shop.catalogue;
-  std::unique_ptr<Game> m_game;
-  std::unique_ptr<MainView> m_gameViewController;
+  std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
+  std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
   std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
   std::unique_ptr<ChatSqliteHelper>& m_chatSqliteHelper = m_chat->store;
   std::unique_ptr<InviteInfo>& m_inviteInfo = m_invites->info;
@@ -700,6 +694,4 @@ class AppController : public plat::Application,
   // The ports the lobby and start screens are made with.
   std::shared_ptr<LobbyHub> m_lobbyPort;
   std::shared_ptr<StartPort> m_startPort;
-  std::vector<std::unique_ptr<Game>> m_retiredGames;
-  std::vector<std::unique_ptr<MainView>> m_retiredViews;
 };

@@ -92,28 +92,19 @@ void AppController::createMainScene() { hub::runScene(MainScene::createScene(m_l
 void AppController::createLoginScene() { hub::runScene(LoginScene::createScene(m_startPort)); }
 
 void AppController::createModeScene() {
-  dropTable();
+  m_tableSession->drop();
   hub::runScene(ModeScene::createScene(m_startPort));
 }
 
 void AppController::createGuestLoginScene() { hub::runScene(GuestLoginScene::createScene(m_startPort, true)); }
 
 void AppController::offlineButtonPressed() {
-  dropTable();
+  m_tableSession->drop();
   JsonReadAndWrite::getInstance()->clearData();
   startFreshGame();
 }
 
 void AppController::playOffline() { startFreshGame(); }
-
-void AppController::dropTable() {
-  retire(std::move(m_game));
-  if (m_gameViewController) {
-    // Detached first: its scene must not reach it once it is gone.
-    m_gameViewController->setGameScene(nullptr);
-    retire(std::move(m_gameViewController));
-  }
-}
 
 bool AppController::isFirstLaunch() { return plat::UserDefault::getInstance()->getBoolForKey(kFirstLaunchKey, true); }
 
