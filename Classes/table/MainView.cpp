@@ -136,6 +136,21 @@ int MainView::getTimerRows() const { return fromModel(&Game::getTimerRows); }
 int MainView::getTimerColumns() const { return fromModel(&Game::getTimerColumns); }
 bool MainView::isUserPlayingOffline() const { return fromModel(&Game::isUserPlayingOffline); }
 
+template <class T>
+void MainView::toModel(void (Game::*write)(T), T value) {
+  if (const std::shared_ptr<Game> shown = model_.lock()) (shown.get()->*write)(value);
+}
+
+void MainView::setTableType(const std::string& v) { toModel<const std::string&>(&Game::setTableType, v); }
+void MainView::setPrivateChat(const std::string& v) { toModel<const std::string&>(&Game::setPrivatechatButton, v); }
+void MainView::setPublicChat(const std::string& v) { toModel<const std::string&>(&Game::setPublicchatButton, v); }
+void MainView::setMaxPlayers(int v) { toModel(&Game::setMaxPlayers, v); }
+void MainView::setDealer(int v) { toModel(&Game::setDealer, v); }
+void MainView::setRows(int v) { toModel(&Game::setRows, v); }
+void MainView::setColumns(int v) { toModel(&Game::setColumns, v); }
+void MainView::setTimerRows(int v) { toModel(&Game::setTimerRows, v); }
+void MainView::setTimerColumns(int v) { toModel(&Game::setTimerColumns, v); }
+
 void MainView::setGame(Game* game) {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!game || inBackground(port_)) return;

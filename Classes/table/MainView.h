@@ -213,6 +213,17 @@ class MainView : public sigslot::has_slots<> {
   int getColumns() const;
   int getTimerRows() const;
   int getTimerColumns() const;
+  // The setters of the same facts write the model's one copy (nothing
+  // without a model).
+  void setTableType(const std::string& v);
+  void setPrivateChat(const std::string& v);
+  void setPublicChat(const std::string& v);
+  void setMaxPlayers(int v);
+  void setDealer(int v);
+  void setRows(int v);
+  void setColumns(int v);
+  void setTimerRows(int v);
+  void setTimerColumns(int v);
   CardShape getHandCardsShape() const { return handCardShape_; }
   void setHandCardShape(CardShape shape) { handCardShape_ = shape; }
   bool isUserPlayingOffline() const;
@@ -228,6 +239,8 @@ class MainView : public sigslot::has_slots<> {
   // A fact of the model it shows, or none without one.
   template <class T>
   T fromModel(T (Game::*read)() const) const;
+  template <class T>
+  void toModel(void (Game::*write)(T), T value);
   std::string valueOf(const std::string& key) const;
   // Hands an event through the port to the current view controller (normally
   // this one).
@@ -241,7 +254,7 @@ class MainView : public sigslot::has_slots<> {
   plat::Node* createResultLayer(const ResultScreenInfo& info);
 
   std::shared_ptr<TableFacts> facts_;
-  std::weak_ptr<const Game> model_;
+  std::weak_ptr<Game> model_;
   TablePortRef port_;
   // The view's own state (see the why-notes).
   bool standUpPressed_ = false;

@@ -171,7 +171,29 @@ TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
   EXPECT_EQ(view.getRows(), 9);
   EXPECT_EQ(view.getTableType(), "private");
 
+  // The view's setters of those facts write the model's one copy.
+  view.setRows(11);
+  view.setColumns(12);
+  view.setTimerRows(3);
+  view.setTimerColumns(4);
+  view.setMaxPlayers(5);
+  view.setDealer(0);
+  view.setPrivateChat("enable");
+  view.setPublicChat("disable");
+  view.setTableType("public");
+  EXPECT_EQ(game->getRows(), 11);
+  EXPECT_EQ(game->getColumns(), 12);
+  EXPECT_EQ(game->getTimerRows(), 3);
+  EXPECT_EQ(game->getTimerColumns(), 4);
+  EXPECT_EQ(game->getMaxPlayers(), 5);
+  EXPECT_FALSE(game->getDealer());
+  EXPECT_EQ(game->getPrivatechatButton(), "enable");
+  EXPECT_EQ(game->getPublicchatButton(), "disable");
+  EXPECT_EQ(game->getTableType(), "public");
+
   game.reset();
+  view.setRows(13);  // no model: nothing to write
+  EXPECT_EQ(view.getRows(), 0);
   EXPECT_EQ(view.getMaxPlayers(), 0);
   EXPECT_EQ(view.getTableType(), "");
   EXPECT_FALSE(view.getDealer());
