@@ -50,25 +50,75 @@ function(tivoka_test)
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
-# tivoka_glob_library(name [SUBDIRS d1 d2] [EXTRA generated.cpp] [DEPS lib1 lib2]):
+# tivoka_header_dir(var name folder...): a folder of the build tree holding,
+# at their paths from the source root, links to the named source folders and
+# nothing else; var is set to it. On the include path it finds
+# "Classes/game/Card.h" for the named folders alone.
+function(tivoka_header_dir var name)
+  set(dir ${CMAKE_BINARY_DIR}/include/${name})
+  foreach(folder ${ARGN})
+    get_filename_component(parent ${dir}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endforeach()
+  set(${var} ${dir} PARENT_SCOPE)
+endfunction()
+
+# The include check (scripts/check-includes.sh) as a step of every build,
+# before any library compiles: the compiler finds a "../" include beside the
+# including file whatever the include path says, so only the check stops one
+# that runs up the layers. It reads every file each time (a fraction of a
+# second), so it needs no list of its own to miss a new file by.
+function(tivoka_include_check)
+  add_custom_target(include_check
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-includes.sh -q ${CMAKE_SOURCE_DIR}
+    COMMENT "Checking that no include runs up the layers"
+    VERBATIM)
+endfunction()
+
+# tivoka_export_headers(target folder...): the target's own folders (from the
+# source root) on its include path and on that of whatever links it, and no
+# one else's, so that an include up the layers fails to compile.
+function(tivoka_export_headers target)
+  tivoka_header_dir(dir ${target} ${ARGN})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${dir})
+  else()
+    target_include_directories(${target} PUBLIC ${dir})
+  endif()
+  if(TARGET include_check)
+    add_dependencies(${target} include_check)
+  endif()
+endfunction()
+
+# tivoka_glob_library(name [SUBDIRS d1 d2] [HEADERS d1 d2] [EXTRA generated.cpp] [DEPS lib1 lib2]):
 # a static library of every .cpp/.c in the calling folder (and the named
-# subfolders), so parallel work in one folder never edits the same list.
+# subfolders), so parallel work in one folder never edits the same list. It
+# exports the headers of the calling folder, or of the folders HEADERS names
+# in it where other targets' folders sit beside them.
 function(tivoka_glob_library name)
-  cmake_parse_arguments(L "" "" "SUBDIRS;EXTRA;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SUBDIRS;HEADERS;EXTRA;DEPS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(d ${L_SUBDIRS})
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
   endforeach()
+  file(RELATIVE_PATH here ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(headers ${here})
+  if(L_HEADERS)
+    list(TRANSFORM L_HEADERS PREPEND ${here}/ OUTPUT_VARIABLE headers)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   list(APPEND sources ${L_EXTRA})
   if(NOT sources)
     # An empty library still lets dependants link against the name.
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${L_DEPS})
-    return()
+  else()
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
   endif()
-  add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  tivoka_export_headers(${name} ${headers})
 endfunction()
 
 # tivoka_glob_test(NAME name LIBS ... [LABELS ...]): one test binary from every

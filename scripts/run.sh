@@ -31,7 +31,7 @@ if [ "${1:-}" = --online ]; then
   shift
 fi
 build="$(release_tree)"
-if [ -x "$build/platform/host/tivoka" ]; then
+if [ -x "$build/host/tivoka" ]; then
   say "run.sh: brings the build in ${build#"$root/"} up to date ($jobs jobs), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
 else
   say "run.sh: installs what is missing, builds the game in ${build#"$root/"} ($jobs jobs; a first build takes about 4 to 8 minutes), then plays $([ $online = 1 ] && echo "an online game against a loopback server" || echo "an offline game")"
@@ -51,7 +51,7 @@ fi
 mkdir -p "$TIVOKA_HOME"
 
 if [ "$online" = 0 ]; then
-  exec "$build/platform/host/tivoka" --play offline "$@"
+  exec "$build/host/tivoka" --play offline "$@"
 fi
 
 # --drop-at goes to the server too: it makes the drop, the host expects it.
@@ -81,7 +81,7 @@ certs="$(mktemp -d)"
 trap 'rm -rf "$certs"' EXIT
 coproc SERVER {
   python3 "$root/tools/gameserver/gameserver.py" --host 127.0.0.1 --cert-dir "$certs" \
-    --scenario "${TIVOKA_SCENARIO:-$root/platform/host/table-scenario.json}" --log "$TIVOKA_HOME/gameserver.log" \
+    --scenario "${TIVOKA_SCENARIO:-$root/host/table-scenario.json}" --log "$TIVOKA_HOME/gameserver.log" \
     --time-limit 300 "${server_args[@]}" 2>>"$TIVOKA_HOME/gameserver.err"
 }
 server_pid=$SERVER_PID
@@ -98,7 +98,7 @@ print("host=%s tls_port=%d plain_port=%d ca=%s" % (shlex.quote(d["host"]), d["tl
 echo "loopback game server: $host, TLS port $tls_port, plain port $plain_port (log $TIVOKA_HOME/gameserver.log)"
 
 set +e
-"${TIVOKA_HOST:-$build/platform/host/tivoka}" --play online --server-host "$host" --tls-port "$tls_port" \
+"${TIVOKA_HOST:-$build/host/tivoka}" --play online --server-host "$host" --tls-port "$tls_port" \
   --plain-port "$plain_port" --trusted-root "$ca" "${args[@]}"
 status=$?
 set -e

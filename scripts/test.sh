@@ -29,7 +29,9 @@ fail() {
   failed_steps+=("$1")
 }
 
-# No file includes a header of a layer above its own.
+# No file includes a header of a layer above its own. Every build runs the
+# same check before it compiles anything; here it comes first, as a step of
+# its own, before the long builds.
 say "the include check (scripts/check-includes.sh)"
 if "$root/scripts/check-includes.sh"; then pass "include check"; else fail "include check"; fi
 

@@ -16,7 +16,6 @@
 #include "Classes/game/JsonReadAndWrite.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/MainScene.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
@@ -106,10 +105,7 @@ AppController::~AppController() {
   m_signIn->setMine(nullptr);
   m_friends.dropLeaderboard();
   // The table goes before the rest: its destructor may still reach the hub.
-  m_game.reset();
-  m_gameViewController.reset();
-  m_retiredGames.clear();
-  m_retiredViews.clear();
+  m_tableSession->endNow();
   // Screens and late callbacks still holding a port find it gone.
   m_tablePort.reset();
   m_lobbyPort.reset();
@@ -399,58 +395,12 @@ void AppController::startGuestScene() {
 
 void AppController::clearAllMembers() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (m_game) retire(std::move(m_game));
-  if (m_gameViewController) {
-    if (auto* table = dynamic_cast<GameScene*>(ScreenHelpers::getMainLayer())) {
-      if (GamePlayLayer* layer = table->getGamePlayLayer()) hub::removeLater(layer);
-    }
-    m_gameViewController->setGameScene(nullptr);
-    retire(std::move(m_gameViewController));
-  }
+  m_tableSession->close();
 }
 
-// ---------------------------------------------------------------- retiring
+void AppController::setGameViewController(std::unique_ptr<MainView> view) { m_tableSession->setView(std::move(view)); }
 
-void AppController::retire(std::unique_ptr<Game> game) {
-  if (!game) return;
-  // A retired offline engine plays no further step.
-  if (auto* engine = dynamic_cast<Generator*>(game.get()))
-    plat::Scheduler::getInstance()->unscheduleAllFor(engine);
-  m_retiredGames.push_back(std::move(game));
-  plat::Scheduler::getInstance()->performFunctionInMainThread([] {
-    if (AppController* hub = AppController::getInstance()) hub->emptyRetired();
-  });
-}
-
-void AppController::retire(std::unique_ptr<MainView> view) {
-  if (!view) return;
-  m_retiredViews.push_back(std::move(view));
-  plat::Scheduler::getInstance()->performFunctionInMainThread([] {
-    if (AppController* hub = AppController::getInstance()) hub->emptyRetired();
-  });
-}
-
-void AppController::emptyRetired() {
-  // Moved out first: a destructor may retire something else meanwhile.
-  std::vector<std::unique_ptr<Game>> games;
-  games.swap(m_retiredGames);
-  std::vector<std::unique_ptr<MainView>> views;
-  views.swap(m_retiredViews);
-}
-
-void AppController::setGame(std::unique_ptr<Game> game) {
-  TIVOKA_MAIN_THREAD_ONLY();
-  retire(std::move(m_game));
-  m_game = std::move(game);
-}
-
-void AppController::setGameViewController(std::unique_ptr<MainView> view) {
-  TIVOKA_MAIN_THREAD_ONLY();
-  if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
-  retire(std::move(m_gameViewController));
-  if (view) view->shareSession(m_tableSession);
-  m_gameViewController = std::move(view);
-}
+void AppController::retire(std::unique_ptr<MainView> view) { m_tableSession->retire(std::move(view)); }
 
 // ---------------------------------------------------------------- exits
 

@@ -24,7 +24,7 @@
 //   AppControllerBotFailure.cpp  the offline bots' failure box
 //   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
 //   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
-//   AppControllerTable.cpp       the table relay (state: TableSession.h); its requests -> TableRequests.{h,cpp}
+//   AppControllerTable.cpp       the table relay                        -> TableSession.{h,cpp}; its requests -> TableRequests.{h,cpp}
 //   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
 //   AppControllerMessages.cpp    the message dialog, the server's messages -> Messages.{h,cpp}
 //   AppControllerScreens.cpp     the helpers screens reach through the hub, the UI kit's questions
@@ -44,7 +44,8 @@
 // - The table model, its view controller and the screens may have one of
 //   their own methods on the stack when they ask the hub to drop them (a
 //   resync asked by the table screen, a listener closing the table), so the
-//   hub never deletes them at once: they wait for the next frame (retire()).
+//   table session never deletes them at once: they wait for the next frame
+//   (retire()).
 // - Answer callbacks find the hub, the current table and the running scene
 //   when they run, never through pointers taken when the request was made;
 //   a service's callbacks hold a weak handle to it, so an answer after the
@@ -73,11 +74,12 @@
 #include "Classes/app/Shop.h"
 #include "Classes/app/SignIn.h"
 #include "Classes/app/StartPort.h"
+#include "Classes/app/TableHostAdapter.h"
 #include "Classes/app/TableRequests.h"
+#include "Classes/app/TableSession.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
-#include "Classes/table/TableSession.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -201,8 +203,8 @@ class AppController : public plat::Application,
   void onBotBrainFailed() override;
 
   // --- accessors of the hub's own fields, and the table's ---
-  Game* getGame() const { return m_game.get(); }
-  MainView* getGameViewController() const { return m_gameViewController.get(); }
+  Game* getGame() const { return m_tableSession->model(); }
+  MainView* getGameViewController() const { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
   void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
@@ -212,14 +214,14 @@ class AppController : public plat::Application,
   bool isOfflineCrash() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
   void setReSyncDueToError(bool value) { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
   bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
-  bool wasCaseOfResync() const { return m_isCaseOfResync; }
-  void isCaseOfResync(bool value) { m_isCaseOfResync = value; }
+  bool wasCaseOfResync() const { return m_tableSession->resync; }
+  void isCaseOfResync(bool value) { m_tableSession->resync = value; }
   // The table id, game type and mode are the table session's (one copy,
-  // shared with the view controllers the hub makes).
+  // which the view controllers it makes read).
   void setGameMode(int gameMode) override { m_tableSession->setGameMode(gameMode); }
-  int getGameMode() const { return m_gameMode; }
+  int getGameMode() const { return m_tableSession->gameMode(); }
   void setGameType(const std::string& gameType) override { m_tableSession->setGameType(gameType); }
-  std::string getGameType() const { return m_gameType; }
+  std::string getGameType() const { return m_tableSession->gameType(); }
   void setGameInfo(GameInfo* info) { TIVOKA_MAIN_THREAD_ONLY(); m_gameInfo = info; }
   GameInfo* getGameInfo() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameInfo; }
   void setData(void* data) { TIVOKA_MAIN_THREAD_ONLY(); m_data = data; }
@@ -274,11 +276,11 @@ class AppController : public plat::Application,
   void onPlayerStandUpSuccess(std::unique_ptr<StandUpData> record);
   void onPlayerStandUpError(std::unique_ptr<StandUpData> record);
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
-  std::string getTableId() const { return m_tableId; }
+  std::string getTableId() const { return m_tableSession->tableId(); }
   // The table id the table screen shows, or empty with no table screen.
-  std::string shownTableId() const;
+  std::string shownTableId() const { return m_tableSession->shownTableId(); }
   void setTableId(const std::string& tableId) override { m_tableSession->setTableId(tableId); }
-  bool hasGame() const override { return m_game != nullptr; }
+  bool hasGame() const override { return m_tableSession->model() != nullptr; }
   virtual void sendCardThrown(int cardId, int baseValue, int pileTag);
   virtual void sendCardPicked(int a, int b, int c);
   void sendGetPlayerInfo(const std::string& playerId);
@@ -308,9 +310,9 @@ class AppController : public plat::Application,
   void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create);
   bool isMyPlayer(const std::string& playerId) override;
   std::optional<std::string> getMineAddress() override;
-  bool getSuccessFlag() const { return m_successFlag; }
-  void setSuccessFlag(bool flag) { m_successFlag = flag; }
-  void setGame(std::unique_ptr<Game> game);
+  bool getSuccessFlag() const { return m_tableSession->tableExpected; }
+  void setSuccessFlag(bool flag) { m_tableSession->tableExpected = flag; }
+  void setGame(std::shared_ptr<Game> game) { m_tableSession->setModel(std::move(game)); }
   void setGameViewController(std::unique_ptr<MainView> view);
   void sendGetPlayerInfoToGame(const std::string& playerId) { sendGetPlayerInfo(playerId); }
   int getPlayerIndexById(const std::string& playerId);
@@ -590,9 +592,8 @@ class AppController : public plat::Application,
 
  protected:
   // --- retiring: the table model and its view go at the next frame ---
-  void retire(std::unique_ptr<Game> game);
+  void retire(std::shared_ptr<Game> game) { m_tableSession->retire(std::move(game)); }
   void retire(std::unique_ptr<MainView> view);
-  void emptyRetired();
 
  private:
   // Listens for one custom event once: the handler runs, then every listener
@@ -604,16 +605,6 @@ class AppController : public plat::Application,
   // Sign-in helpers (AppControllerSession.cpp).
   void reconnect();
   void clearSessionMembers();
-  // The table check of the push handlers: a table model is open and its id
-  // is the record's.
-  bool isCurrentTable(const std::string& tableId) const;
-  void appendToGame(std::unique_ptr<IncomingNetworkEvent> event);
-  void insertInGame(std::unique_ptr<IncomingNetworkEvent> event);
-  // A chat action's answer into the current table model, when it is the
-  // answering table.
-  void queueChatAction(int code, std::unique_ptr<GameChatActionStruct> record);
-  // Drops the table model and its view controller, detached from its scene.
-  void dropTable();
   // Sets the screen-independent launch fields again (launch step 3).
   void resetLaunchFields();
   void onReferralCode(const std::string& code);
@@ -654,8 +645,8 @@ class AppController : public plat::Application,
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
-  // The table's requests call the hub's own helpers (startRequest, insertInGame).
-  friend class TableRequests;
+  // The table's host calls the hub's own helpers (startRequest, the join answers).
+  friend class TableHostAdapter;
 
  public:
   // --- fields the hub keeps itself; the other fields of the hub's record
@@ -663,18 +654,21 @@ class AppController : public plat::Application,
   bool m_isPushEnabled = true;
   bool m_isChatNotificationOn = true;
   bool m_isActivityNotificationOn = true;
-  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*this);
-  // Which table the user sits at; the three names below read it.
-  const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>();
+  // The table the user sits at: its model, its view controller and which
+  // table it is; the names below read it. Its requests go through the
+  // session.
+  TableHostAdapter m_tableHost{*this};
+  const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>(m_tableHost);
+  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*m_tableSession, m_tableHost);
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
-  bool m_successFlag = false;
-  bool m_isCaseOfResync = false;
+  bool& m_successFlag = m_tableSession->tableExpected;
+  bool& m_isCaseOfResync = m_tableSession->resync;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
-  std::unique_ptr<Game> m_game;
-  std::unique_ptr<MainView> m_gameViewController;
+  std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
+  std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
   std::unique_ptr<GameStuffStruct> m_gameStuff;
   std::string m_luaUrl;
 
@@ -682,8 +676,6 @@ class AppController : public plat::Application,
   // The ports the lobby and start screens are made with.
   std::shared_ptr<LobbyHub> m_lobbyPort;
   std::shared_ptr<StartPort> m_startPort;
-  std::vector<std::unique_ptr<Game>> m_retiredGames;
-  std::vector<std::unique_ptr<MainView>> m_retiredViews;
   // The hub's own flags and records, reached through the accessors above.
   bool m_isOfflineCrash = false;
   bool m_isReSyncDueToError = false;

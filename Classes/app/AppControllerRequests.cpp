@@ -14,17 +14,11 @@ void AppController::performChatActionFor(const std::string& tableId, const std::
 }
 
 void AppController::onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record) {
-  queueChatAction(IN_CHAT_ACTION_DONE, std::move(record));
+  m_tableSession->chatActionAnswered(IN_CHAT_ACTION_DONE, std::move(record));
 }
 
 void AppController::onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record) {
-  queueChatAction(IN_CHAT_ACTION_FAILED, std::move(record));
-}
-
-void AppController::queueChatAction(int code, std::unique_ptr<GameChatActionStruct> record) {
-  // Only the answering table's model takes it, in front of what waits.
-  if (!record || !m_game || m_game->getTableId() != record->sender) return;
-  m_game->insertOnIncomingNetworkEvent(std::make_unique<IncomingNetworkEvent>(code, OwnedRecord(std::move(record))));
+  m_tableSession->chatActionAnswered(IN_CHAT_ACTION_FAILED, std::move(record));
 }
 
 void AppController::cheatClaim(const std::string& tableId, const std::string& accusedId) {

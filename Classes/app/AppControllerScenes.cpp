@@ -106,7 +106,7 @@ void AppController::createLoginScene() {
 
 void AppController::createModeScene() {
   TIVOKA_MAIN_THREAD_ONLY();
-  dropTable();
+  m_tableSession->drop();
   hub::runScene(ModeScene::createScene(m_startPort));
 }
 
@@ -117,7 +117,7 @@ void AppController::createGuestLoginScene() {
 
 void AppController::offlineButtonPressed() {
   TIVOKA_MAIN_THREAD_ONLY();
-  dropTable();
+  m_tableSession->drop();
   JsonReadAndWrite::getInstance()->clearData();
   startFreshGame();
 }
@@ -125,15 +125,6 @@ void AppController::offlineButtonPressed() {
 void AppController::playOffline() {
   TIVOKA_MAIN_THREAD_ONLY();
   startFreshGame();
-}
-
-void AppController::dropTable() {
-  retire(std::move(m_game));
-  if (m_gameViewController) {
-    // Detached first: its scene must not reach it once it is gone.
-    m_gameViewController->setGameScene(nullptr);
-    retire(std::move(m_gameViewController));
-  }
 }
 
 bool AppController::isFirstLaunch() {

@@ -1,6 +1,7 @@
-// The table relay: server answers and pushes for the open table go into the
-// table model's queues, the model's requests go out through the session, and
-// tables are opened, rebuilt after an error and closed.
+// The table relay: the hub's table members hand the server's answers and
+// pushes for the open table, the table screen's requests and the opening,
+// rebuilding and closing of tables to the table session (TableSession.h);
+// the model's requests go out through the table requests.
 #include "Classes/app/AppController.h"
 
 #include <set>
@@ -10,11 +11,8 @@
 #include "Classes/game/Game.h"
 #include "Classes/game/TableLimits.h"
 #include "Classes/lobby/MainScene.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "Classes/app/TableRequests.h"
-#include "GameLib/tasks/PileMessages.h"
-#include "GameLib/tasks/StandUpMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
@@ -27,96 +25,74 @@ namespace {
 
 constexpr float kLobbyAfterFailedJoinSec = 1.5f;
 
-template <class T>
-std::unique_ptr<IncomingNetworkEvent> eventWith(int code, std::unique_ptr<T> record) {
-  return std::make_unique<IncomingNetworkEvent>(code, OwnedRecord(std::move(record)));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- incoming
 
-bool AppController::isCurrentTable(const std::string& tableId) const {
-  return m_game && m_game->getTableId() == tableId;
-}
-
-void AppController::appendToGame(std::unique_ptr<IncomingNetworkEvent> event) {
-  if (m_game) m_game->addOnIncomingNetworkEvent(std::move(event));
-}
-
-void AppController::insertInGame(std::unique_ptr<IncomingNetworkEvent> event) {
-  if (m_game) m_game->insertOnIncomingNetworkEvent(std::move(event));
-}
-
 void AppController::onGameStart(std::unique_ptr<GameStartInfo> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_GAME_START, std::move(record)));
+  m_tableSession->pushForTable<IN_GAME_START>(std::move(record));
 }
 
 void AppController::onPlayerTurnReceived(std::unique_ptr<TurnReceivedStruct> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_PLAYER_TURN, std::move(record)));
+  m_tableSession->pushForTable<IN_PLAYER_TURN>(std::move(record));
 }
 
 void AppController::onRoundResultReceived(std::unique_ptr<RoundResult> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_ROUND_RESULT, std::move(record)));
+  m_tableSession->pushForTable<IN_ROUND_RESULT>(std::move(record));
 }
 
 void AppController::onPileInformationReceived(std::unique_ptr<PileVector> record) {
-  if (record && isCurrentTable(record->tableId))
-    appendToGame(eventWith(IN_PILE_INFORMATION, std::move(record)));
+  m_tableSession->pushForTable<IN_PILE_INFORMATION>(std::move(record));
 }
 
 void AppController::onHandCardsReceived(std::unique_ptr<CardInfo> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_HAND_CARDS, std::move(record)));
+  m_tableSession->pushForTable<IN_HAND_CARDS>(std::move(record));
 }
 
 void AppController::onUpdatePileModel(std::unique_ptr<PileVector> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_PILE_UPDATE, std::move(record)));
+  m_tableSession->pushForTable<IN_PILE_UPDATE>(std::move(record));
 }
 
 void AppController::onFinalResultReceived(std::unique_ptr<ResultScreenInfo> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_FINAL_RESULT, std::move(record)));
+  m_tableSession->pushForTable<IN_FINAL_RESULT>(std::move(record));
 }
 
 void AppController::onTurnMiss(std::unique_ptr<PileVector> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_TURN_MISSED, std::move(record)));
+  m_tableSession->pushForTable<IN_TURN_MISSED>(std::move(record));
 }
 
 void AppController::cheatingInfoReceived(std::unique_ptr<CheaterClaimedInfo> record) {
-  if (record && isCurrentTable(record->tableId)) appendToGame(eventWith(IN_CHEAT_JUDGED, std::move(record)));
+  m_tableSession->pushForTable<IN_CHEAT_JUDGED>(std::move(record));
 }
 
 void AppController::onUpdateNewPlayers(std::unique_ptr<std::vector<PlayerInfoStruct>> record) {
-  if (record && m_game) appendToGame(eventWith(IN_PLAYERS_SEATED, std::move(record)));
+  m_tableSession->push<IN_PLAYERS_SEATED>(std::move(record));
 }
 
 void AppController::onPlayerLeft(std::unique_ptr<PlayerLeftInfo> record) {
-  if (record && m_game) appendToGame(eventWith(IN_PLAYER_LEFT, std::move(record)));
+  m_tableSession->push<IN_PLAYER_LEFT>(std::move(record));
 }
 
 // Answers to the model's own requests go in front of the queue.
 
 void AppController::onCardThrownSuccess(std::unique_ptr<PileVector> record) {
-  if (!m_game) return;
-  m_isCaseOfResync = false;
-  insertInGame(eventWith(IN_THROW_CONFIRMED, std::move(record)));
+  m_tableSession->throwConfirmed(std::move(record));
 }
 
 void AppController::onCardThrownError(const std::string& text) {
-  if (m_game) insertInGame(eventWith(IN_THROW_REFUSED, std::make_unique<std::string>(text)));
+  m_tableSession->answer<IN_THROW_REFUSED>(std::make_unique<std::string>(text));
 }
 
 void AppController::onCardPickSuccess(std::unique_ptr<HandcardOrPileUpdate> record) {
-  if (m_game) insertInGame(eventWith(IN_CARD_PICK_CONFIRMED, std::move(record)));
+  m_tableSession->answer<IN_CARD_PICK_CONFIRMED>(std::move(record));
 }
 
 void AppController::onPlayerInfoSuccess(std::unique_ptr<GamePlayerInfoStruct> record) {
-  if (m_game) insertInGame(eventWith(IN_PLAYER_INFO, std::move(record)));
+  m_tableSession->answer<IN_PLAYER_INFO>(std::move(record));
 }
 
 void AppController::onPlayerStandUpSuccess(std::unique_ptr<StandUpData> record) {
-  // Matched by the hub's table id: the answer names the table that sent it.
-  if (record && m_game && m_tableId == record->tableId)
-    insertInGame(eventWith(IN_STAND_UP_CONFIRMED, std::move(record)));
+  m_tableSession->standUpConfirmed(std::move(record));
 }
 
 void AppController::onPlayerStandUpError(std::unique_ptr<StandUpData> record) {
@@ -124,28 +100,20 @@ void AppController::onPlayerStandUpError(std::unique_ptr<StandUpData> record) {
 }
 
 void AppController::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) {
-  if (m_gameViewController) m_gameViewController->updateUIOnNetworkEvent(std::move(animation));
+  m_tableSession->animate(std::move(animation));
 }
 
 // ---------------------------------------------------------------- from the table screen
 
 void AppController::sendCardThrown(int cardId, int baseValue, int pileTag) {
-  if (!m_gameViewController || !m_game) return;
-  m_gameViewController->setCardThrown();
-  m_game->cardThrowFromHandcard(cardId, baseValue, pileTag);
+  m_tableSession->throwCard(cardId, baseValue, pileTag);
 }
 
-void AppController::sendCardPicked(int a, int b, int c) {
-  if (m_game) m_game->cardPickFromPile(a, b, c);
-}
+void AppController::sendCardPicked(int a, int b, int c) { m_tableSession->pickCard(a, b, c); }
 
-void AppController::sendGetPlayerInfo(const std::string& playerId) {
-  if (m_game) m_game->sendGetPlayerInfo(playerId);
-}
+void AppController::sendGetPlayerInfo(const std::string& playerId) { m_tableSession->askPlayerInfo(playerId); }
 
-void AppController::leaveTable(const std::string& tableId) {
-  if (m_game && m_game->getTableId() == tableId) m_game->leaveTable();
-}
+void AppController::leaveTable(const std::string& tableId) { m_tableSession->leave(tableId); }
 
 void AppController::getGameSuccess(const std::string& gameType) {
   if (gameType == "classic" || gameType == "pro") getGameSuccessTask(4, gameType);
@@ -155,10 +123,6 @@ void AppController::getGameSuccess(const std::string& gameType) {
 
 bool AppController::SendCardThrown(int baseValue, int pileTag, int cardId) {
   return m_tableRequests->sendThrow(baseValue, pileTag, cardId);
-}
-
-std::string AppController::shownTableId() const {
-  return m_gameViewController ? m_gameViewController->getTableId() : std::string();
 }
 
 bool AppController::SendCardPicked(int a, int b, int c) { return m_tableRequests->sendPick(a, b, c); }
@@ -207,9 +171,7 @@ void AppController::onJoinGameSuccess() {
 }
 
 void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId) {
-  if (!tableId || !m_game || m_game->getTableId() != *tableId) return;
-  if (m_gameViewController) m_gameViewController->setGameScene(nullptr);
-  clearAllMembers();
+  if (tableId) m_tableSession->leftTable(*tableId);
 }
 
 // ---------------------------------------------------------------- showing the table
@@ -217,8 +179,7 @@ void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> table
 void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record) {
   m_tableStateAsked = false;
   // Whoever sat at this table before may still be named by its results.
-  std::set<std::string> earlier;
-  if (record && m_game && m_game->getTableId() == record->tableId) earlier = m_game->getKnownPlayers();
+  const std::set<std::string> earlier = record ? m_tableSession->knownPlayersOf(record->tableId) : std::set<std::string>();
   if (record) {
     tablelimits::cutShownTexts(*record);
     tablelimits::Verdict refusal = tablelimits::checkTableInfo(*record, earlier);
@@ -237,31 +198,14 @@ void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record
   if (!record || !m_successFlag) return;
   m_refusedTableStates = 0;
   m_activeTableJoinAttempts = 0;
-  m_game = std::make_unique<Game>(*this, *record);
-  m_game->addKnownPlayers(earlier);
-  showGameTable(m_game.get());
+  m_tableSession->open(std::make_shared<Game>(*this, *record), earlier);
 }
 
-void AppController::showGameTable(Game*) {
-  // The current model is the one shown; in the background nothing is built
-  // (the foreground path shows it again).
-  if (m_isInBackground || !m_game) return;
-  if (!m_gameViewController) {
-    m_gameViewController = std::make_unique<MainView>(m_tableSession);
-    m_gameViewController->setPort(m_tablePort);
-  }
-  m_gameViewController->createGame(m_game.get());
-}
+// The current model is the one shown.
+void AppController::showGameTable(Game*) { m_tableSession->show(); }
 
 void AppController::reSyncGame(const std::string& text) {
-  if (!m_game) return;
-  m_isCaseOfResync = true;
-  hub::stopSounds(true);
-  if (m_gameViewController) {
-    m_gameViewController->setGameScene(nullptr);
-    retire(std::move(m_gameViewController));
-  }
-  showGameTable(m_game.get());
+  if (!m_tableSession->rebuildView()) return;
   // Shown once the rebuilt table layer is on screen; an empty text (the
   // return from the background) shows none rather than an empty box.
   listenOnce(kShowErrorPopUpEvent, [text] {
@@ -275,14 +219,11 @@ void AppController::hideGameTableWithEventTypeAndPerformEventWithData(int eventT
   listenOnce(kShowGameSceneEvent, [eventType] {
     AppController* hub = getInstance();
     if (!hub) return;
-    if (!hub->m_isInBackground && hub->m_gameViewController) {
-      hub->m_gameViewController->setGameScene(nullptr);
-      hub->retire(std::move(hub->m_gameViewController));
-    }
+    if (!hub->m_isInBackground) hub->m_tableSession->dropView();
     if (eventType == 3) hub->loginWithFbPressed();
   });
   StartGameScene();
-  retire(std::move(m_game));
+  m_tableSession->dropModel();
 }
 
 // ---------------------------------------------------------------- who is who

@@ -11,7 +11,9 @@
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "platform/Check.h"
 #include "platform/FileUtils.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
@@ -80,11 +82,13 @@ plat::Label* whiteLabel(const std::string& text, float size) {
 bool GuestLoginScene::m_isPlayingOffline = false;
 
 plat::Scene* GuestLoginScene::createScene(bool playingOffline) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_isPlayingOffline = playingOffline;
   return screens::sceneWith(GuestLoginScene::create());
 }
 
 plat::Scene* GuestLoginScene::createScene(std::weak_ptr<StartPort> port, bool playingOffline) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_isPlayingOffline = playingOffline;
   return screens::sceneWith(plat::createNode<GuestLoginScene>(std::move(port)));
 }
@@ -370,11 +374,13 @@ void GuestLoginScene::updateSelectedImage() {
 // ---------------------------------------------------------------- camera and gallery
 
 void GuestLoginScene::onCameraButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   ImagePicker::getInstance()->showImagePicker(IMAGE_TYPE_CAMERA);
   installPathReceiver(kCameraPauseSec);
 }
 
 void GuestLoginScene::onGalleryButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   ImagePicker::getInstance()->showImagePicker(IMAGE_TYPE_GALLERY);
   installPathReceiver(kGalleryPauseSec);
 }
@@ -405,6 +411,7 @@ void GuestLoginScene::updateImage(const std::string& path) {
 // ---------------------------------------------------------------- leaving
 
 void GuestLoginScene::onLoginButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   GameSoundManager::getInstance()->playButtonClickSound();
   if (!m_nameField) return;
   std::shared_ptr<StartPort> hub = port();
@@ -419,7 +426,8 @@ void GuestLoginScene::onLoginButtonPressed(plat::Ref*) {
     store->setStringForKey(kNickNameKey, name);
     store->setStringForKey(kAvatarKey, m_selectedPicture);
     store->flush();
-    if (hub) hub->offlineButtonPressed();
+    TIVOKA_CHECK_OR_RETURN(hub);
+    hub->offlineButtonPressed();
     return;
   }
   if (!zorva::DeviceHelper::getInstance()->IsNetworkAvailable()) {
@@ -440,18 +448,23 @@ void GuestLoginScene::onLoginButtonPressed(plat::Ref*) {
   screens::logDebug(kLogTag, "ON LOGIN BUTTON PRESSED %s", m_selectedPicture.c_str());
   store->setStringForKey(kAvatarKey, m_selectedPicture);
   store->flush();
-  if (hub) hub->doGuestLogin();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->doGuestLogin();
 }
 
 void GuestLoginScene::backButton(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_isPlayingOffline) {
-    if (std::shared_ptr<StartPort> hub = port()) hub->createModeScene();
+    std::shared_ptr<StartPort> hub = port();
+    TIVOKA_CHECK_OR_RETURN(hub);
+    hub->createModeScene();
     return;
   }
   plat::Director::getInstance()->replaceScene(LoginScene::createScene(portHandle()));
 }
 
 void GuestLoginScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) backButton(this);
 }
 

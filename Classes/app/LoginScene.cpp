@@ -6,6 +6,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/device/DeviceHelper.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -47,9 +49,13 @@ plat::Sprite* choicePart(const char* picture) {
 
 }  // namespace
 
-plat::Scene* LoginScene::createScene() { return screens::sceneWith(LoginScene::create()); }
+plat::Scene* LoginScene::createScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return screens::sceneWith(LoginScene::create());
+}
 
 plat::Scene* LoginScene::createScene(std::weak_ptr<StartPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return screens::sceneWith(plat::createNode<LoginScene>(std::move(port)));
 }
 
@@ -167,6 +173,7 @@ void LoginScene::announceAndListen() {
 }
 
 void LoginScene::facebookLoginButtonSelector(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   GameSoundManager::getInstance()->playButtonClickSound();
   if (!networkUp()) {
     showNoNetworkNotice();
@@ -177,10 +184,13 @@ void LoginScene::facebookLoginButtonSelector(plat::Ref*) {
     return;
   }
   m_buttonPressed = true;
-  if (std::shared_ptr<StartPort> hub = port()) hub->doFbLogin();
+  std::shared_ptr<StartPort> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->doFbLogin();
 }
 
 void LoginScene::guestLoginButtonSelector(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // A social sign-in is under way: the guest button stays silent.
   if (m_buttonPressed) {
     screens::logDebug(kLogTag, "VALUE OF BUTTON PRESSED IS..%i", m_buttonPressed ? 1 : 0);
@@ -191,14 +201,22 @@ void LoginScene::guestLoginButtonSelector(plat::Ref*) {
     showNoNetworkNotice();
     return;
   }
-  if (std::shared_ptr<StartPort> hub = port()) hub->startGuestScene();
+  std::shared_ptr<StartPort> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->startGuestScene();
 }
 
 void LoginScene::backButtonPressed(plat::Ref*, plat::Widget::TouchEventType) {
-  if (std::shared_ptr<StartPort> hub = port()) hub->createModeScene();
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::shared_ptr<StartPort> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->createModeScene();
 }
 
 void LoginScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  if (std::shared_ptr<StartPort> hub = port()) hub->createModeScene();
+  std::shared_ptr<StartPort> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->createModeScene();
 }

@@ -4,6 +4,8 @@
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -30,9 +32,13 @@ void onTermsAnswered(const std::weak_ptr<StartPort>& port, POPUP_CALLBACK_TYPE a
 
 }  // namespace
 
-plat::Scene* ModeScene::createScene() { return screens::sceneWith(ModeScene::create()); }
+plat::Scene* ModeScene::createScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return screens::sceneWith(ModeScene::create());
+}
 
 plat::Scene* ModeScene::createScene(std::weak_ptr<StartPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return screens::sceneWith(plat::createNode<ModeScene>(std::move(port)));
 }
 
@@ -53,11 +59,15 @@ void ModeScene::onEnter() {
 void ModeScene::onExit() { LoginScene::onExit(); }
 
 void ModeScene::onlineButtonSelector(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Director::getInstance()->replaceScene(LoginScene::createScene(portHandle()));
 }
 
 void ModeScene::offlineButtonSelector(plat::Ref*) {
-  if (std::shared_ptr<StartPort> hub = port()) hub->playOffline();
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::shared_ptr<StartPort> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->playOffline();
 }
 
 void ModeScene::onAppLaunch() {
@@ -74,6 +84,9 @@ void ModeScene::onAppLaunch() {
 }
 
 void ModeScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  if (std::shared_ptr<StartPort> hub = port()) hub->onBackbuttonForGameExit();
+  std::shared_ptr<StartPort> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->onBackbuttonForGameExit();
 }

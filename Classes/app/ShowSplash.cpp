@@ -3,15 +3,20 @@
 #include "Classes/ui/ScreenParts.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 constexpr const char* kLogTag = "SPLASH";
 constexpr const char* kHandOverKey = "splashCallBack";
 }  // namespace
 
-plat::Scene* ShowSplash::showSplash() { return screens::sceneWith(ShowSplash::create()); }
+plat::Scene* ShowSplash::showSplash() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return screens::sceneWith(ShowSplash::create());
+}
 
 plat::Scene* ShowSplash::showSplash(std::weak_ptr<StartPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return screens::sceneWith(plat::createNode<ShowSplash>(std::move(port)));
 }
 
@@ -31,6 +36,7 @@ bool ShowSplash::init() {
 }
 
 void ShowSplash::CallBack(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   screens::logDebug(kLogTag, "STARTING SCENE CALLED FROM SPLASH SCREEN");
   if (std::shared_ptr<StartPort> hub = port()) hub->showStartingScene();
   unscheduleAllCallbacks();

@@ -1,12 +1,12 @@
 // The table's requests through the session, their answers handed to the
-// hub's relay, and the table's state asked for again.
+// table session, and the table's state asked for again.
 #include "Classes/app/TableRequests.h"
 
 #include <functional>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/TableSession.h"
 #include "Classes/game/Game.h"
 #include "GameLib/tasks/CheatMessages.h"
 #include "GameLib/tasks/LeaveMessages.h"
@@ -31,18 +31,18 @@ constexpr int kMaxRefusedTableStates = 2;
 template <class Record, class Answer>
 auto TableRequests::whileAlive(Answer answer) {
   return [self = handle(), answer](bool ok, std::unique_ptr<Record> record) {
-    if (std::shared_ptr<TableRequests> live = self.lock()) answer(live->hub_, ok, std::move(record));
+    if (std::shared_ptr<TableRequests> live = self.lock()) answer(live->table_, ok, std::move(record));
   };
 }
 
 bool TableRequests::sendThrow(int baseValue, int pileTag, int cardId) {
-  const std::string tableId = hub_.m_tableId;
+  const std::string tableId = table_.tableId();
   return hub_.startRequest(protocol::requestClosure<CardThrownTask>(
-      whileAlive<PileVector>([](AppController& hub, bool ok, std::unique_ptr<PileVector> record) {
+      whileAlive<PileVector>([](TableSession& table, bool ok, std::unique_ptr<PileVector> record) {
         if (ok)
-          hub.onCardThrownSuccess(std::move(record));
+          table.throwConfirmed(std::move(record));
         else
-          hub.onCardThrownError(record ? record->error : std::string());
+          table.answer<IN_THROW_REFUSED>(std::make_unique<std::string>(record ? record->error : std::string()));
       }),
       [tableId, baseValue, pileTag, cardId](CardThrownTask& task) {
         task.SendPileInfo(tableId, baseValue, pileTag, cardId);
@@ -50,49 +50,50 @@ bool TableRequests::sendThrow(int baseValue, int pileTag, int cardId) {
 }
 
 bool TableRequests::sendPick(int a, int b, int c) {
-  const std::string tableId = hub_.shownTableId();
+  const std::string tableId = table_.shownTableId();
   return hub_.startRequest(protocol::requestClosure<CardPicked>(
-      whileAlive<HandcardOrPileUpdate>([](AppController& hub, bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
+      whileAlive<HandcardOrPileUpdate>([](TableSession& table, bool ok, std::unique_ptr<HandcardOrPileUpdate> record) {
         if (ok)
-          hub.onCardPickSuccess(std::move(record));
+          table.answer<IN_CARD_PICK_CONFIRMED>(std::move(record));
         else
-          hub.insertInGame(makeIncomingEvent(IN_CARD_PICK_REFUSED));
+          table.insert(makeIncomingEvent(IN_CARD_PICK_REFUSED));
       }),
       [tableId, a, b, c](CardPicked& task) { task.sendPickSuccess(tableId, a, b, c); }));
 }
 
 bool TableRequests::askPlayerInfo(const std::string& playerId) {
-  const std::string tableId = hub_.hasGame() ? hub_.m_tableId : std::string();
+  const std::string tableId = table_.model() ? table_.tableId() : std::string();
   return hub_.startRequest(protocol::requestClosure<GetPlayerInfoTask>(
-      whileAlive<GamePlayerInfoStruct>([](AppController& hub, bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
+      whileAlive<GamePlayerInfoStruct>([](TableSession& table, bool ok, std::unique_ptr<GamePlayerInfoStruct> record) {
         if (ok)
-          hub.onPlayerInfoSuccess(std::move(record));
+          table.answer<IN_PLAYER_INFO>(std::move(record));
         else
-          hub.insertInGame(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
+          table.insert(makeIncomingEvent(IN_PLAYER_INFO_REFUSED));
       }),
       [tableId, playerId](GetPlayerInfoTask& task) { task.SendGetPlayerInfo(tableId, playerId); }));
 }
 
 bool TableRequests::leave(const std::string& tableId) {
   return hub_.startRequest(protocol::requestClosure<PlayerLeaveTableTask>(
-      whileAlive<std::string>([](AppController& hub, bool ok, std::unique_ptr<std::string> record) {
-        if (ok)
-          hub.OnPlayerLeaveTableSuccess(std::move(record));
-        else
-          hub.insertInGame(makeIncomingEvent(IN_LEAVE_REFUSED));
+      whileAlive<std::string>([](TableSession& table, bool ok, std::unique_ptr<std::string> record) {
+        if (!ok)
+          table.insert(makeIncomingEvent(IN_LEAVE_REFUSED));
+        else if (record)
+          table.leftTable(*record);
       }),
       [tableId](PlayerLeaveTableTask& task) { task.LeaveTable(tableId); }));
 }
 
 void TableRequests::standUp(bool standUp) {
   hub::stopTurnSound();
-  const std::string tableId = hub_.m_tableId;
+  const std::string tableId = table_.tableId();
   hub_.startRequest(protocol::requestClosure<StandUpForNextRoundTask>(
-      whileAlive<StandUpData>([](AppController& hub, bool ok, std::unique_ptr<StandUpData> record) {
-        if (!ok)
-          hub.onPlayerStandUpError(std::move(record));
-        else if (record)
-          hub.onPlayerStandUpSuccess(std::move(record));
+      whileAlive<StandUpData>([](TableSession& table, bool ok, std::unique_ptr<StandUpData> record) {
+        if (!ok) {
+          if (record) hub::showErrorNotice(record->error);
+        } else if (record) {
+          table.standUpConfirmed(std::move(record));
+        }
       }),
       [tableId, standUp](StandUpForNextRoundTask& task) { task.getStandUpSuccess(tableId, standUp); }));
 }
@@ -107,8 +108,8 @@ void TableRequests::join(int gameMode, const std::string& gameType) {
 }
 
 void TableRequests::askTableState() {
-  Game* game = hub_.getGame();
-  if (game ? game->isUserPlayingOffline() : !hub_.m_successFlag) return;
+  const Game* game = table_.model();
+  if (game ? game->isUserPlayingOffline() : !table_.tableExpected) return;
   if (tableStateAsked) return;
   if (refusedTableStates >= kMaxRefusedTableStates) {
     hub::logError("TABLE LIMITS", "%d table states in a row refused; the table's state is not asked again",
@@ -142,8 +143,7 @@ void TableRequests::chatAction(const std::string& tableId, const std::string& pl
     task->callback = [self](bool ok, std::unique_ptr<GameChatActionStruct> record) {
       std::shared_ptr<TableRequests> live = self.lock();
       if (!live) return;
-      AppController* hub = &live->hub_;
-      // A record of the hub's own, with what the table screen reads.
+      // A record of the table's own, with what the table screen reads.
       auto answer = std::make_unique<GameChatActionStruct>();
       if (record) {
         answer->sender = record->sender;
@@ -154,10 +154,7 @@ void TableRequests::chatAction(const std::string& tableId, const std::string& pl
           answer->error = record->error;
         }
       }
-      if (ok)
-        hub->onGameChatActionSetSuccess(std::move(answer));
-      else
-        hub->onGameChatActionSetError(std::move(answer));
+      live->table_.chatActionAnswered(ok ? IN_CHAT_ACTION_DONE : IN_CHAT_ACTION_FAILED, std::move(answer));
     };
     task->performChatActionFor(tableId, playerId, action);
     task->Start();

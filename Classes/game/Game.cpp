@@ -25,32 +25,6 @@ std::vector<int> cardIdsOf(const std::vector<PileInfo>& pileRecords) {
 
 int seatIndexOf(const std::string& position) { return std::atoi(position.c_str()); }
 
-// Codes that clear the request in flight when they are applied.
-bool clearsPendingRequest(int code) {
-  switch (code) {
-    case IN_PLAYER_TURN:
-    case IN_HAND_CARDS:
-    case IN_PILE_INFORMATION:
-    case IN_TURN_MISSED:
-    case IN_CHEAT_JUDGED:
-    case IN_LEAVE_CONFIRMED:
-    case IN_LEAVE_REFUSED:
-    case IN_STAND_UP_CONFIRMED:
-    case IN_CARD_PICK_CONFIRMED:
-    case IN_CARD_PICK_REFUSED:
-    case IN_THROW_CONFIRMED:
-    case IN_THROW_REFUSED:
-    case IN_PLAYER_INFO:
-    case IN_PLAYER_INFO_REFUSED:
-    case IN_CHAT_ACTION_DONE:
-    case IN_CHAT_ACTION_FAILED:
-    case IN_PLAYER_LEFT:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Codes that answer one of the model's request kinds: a refused answer still
 // settles its request.
 bool answersARequest(int code) {
@@ -60,30 +34,23 @@ bool answersARequest(int code) {
   return false;
 }
 
-// The message a code's record came in, as the log names it.
-const char* recordNameOf(int code) {
-  switch (code) {
-    case IN_PLAYERS_SEATED: return "mcg:iq:seatupdate";
-    case IN_PLAYER_TURN: return "mcg:iq:playerturn";
-    case IN_HAND_CARDS: return "mcg:iq:handcards";
-    case IN_PILE_INFORMATION: return "mcg:iq:pileinfo";
-    case IN_PILE_UPDATE: return "mcg:iq:updatemodelhandcard";
-    case IN_TURN_MISSED: return "mcg:iq:turnmissedlistener";
-    case IN_ROUND_RESULT: return "mcg:iq:winnerinfo";
-    case IN_FINAL_RESULT: return "mcg:iq:result";
-    case IN_CHEAT_JUDGED: return "mcg:iq:broadcastclaimcheater";
-    case IN_GAME_START: return "mcg:iq:startgame";
-    case IN_CARD_PICK_CONFIRMED: return "mcg:iq:cardpicked answer";
-    case IN_THROW_CONFIRMED: return "mcg:iq:cardthrown answer";
-    default: return "table event";
-  }
+// The texts a record shows, cut to what the table shows; the records of
+// the other codes show none.
+void cutShownTexts(std::vector<PlayerInfoStruct>& seats) {
+  for (PlayerInfoStruct& seat : seats) tablelimits::cutShownTexts(seat);
 }
-
-template <class T>
-OwnedRecord copyOf(const IncomingNetworkEvent& event) {
-  const T* typed = event.record<T>();
-  return typed ? makeRecord(*typed) : OwnedRecord();
+void cutShownTexts(TurnReceivedStruct& turn) {
+  turn.text = tablelimits::cutText(turn.text, tablelimits::kTextChars);
+  turn.text1 = tablelimits::cutText(turn.text1, tablelimits::kTextChars);
 }
+void cutShownTexts(ResultScreenInfo& result) {
+  if (!result.finalResults) return;
+  for (FinalResult& row : *result.finalResults) row.resultText = tablelimits::cutText(row.resultText, tablelimits::kTextChars);
+}
+void cutShownTexts(CheaterClaimedInfo& claim) { tablelimits::cutShownLines(claim.messages); }
+void cutShownTexts(GameStartInfo& start) { tablelimits::cutShownLines(start.messages); }
+template <class Record>
+void cutShownTexts(Record&) {}
 
 // The hub a trial copy reports to: it answers questions as the real hub
 // does and drops everything the copy would hand on or send.
@@ -478,137 +445,57 @@ void Game::addGameAnimationEvent(GameAnimationEvent event, OwnedRecord item) {
   hub_.updateUIOnNetworkEvent(std::make_unique<GameAnimation>(event, std::move(item)));
 }
 
-// Applies an event whose handler reads a record of type T and hands the record
-// on with `animation`. Without such a record a required-record event changes
-// nothing but still settles the request it answers, so the queue moves on;
-// an optional-record event just does nothing.
-template <class T, class Apply>
-void Game::applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
-                           std::optional<GameAnimationEvent> animation, Apply apply) {
-  OwnedRecord& item = event.getItem();
-  T* record = event.record<T>();
-  if (record == nullptr) {
-    if (rule == RecordRule::Optional) return;
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag,
-                                        "event %d without its record", event.getEvent());
-    if (clearsPendingRequest(event.getEvent())) pendingRequest_ = 0;
-    return;
-  }
-  apply(*record);
-  if (animation) addGameAnimationEvent(*animation, std::move(item));
-}
-
+// What the code's row says (events::kIncoming) frames what its handler
+// changes: the rule for a missing record, settling the request in flight
+// before anything the handler sets off may send the next one, and the
+// animation that follows.
 void Game::applyEvent(IncomingNetworkEvent& event) {
   const int code = event.getEvent();
+  const events::IncomingFacts* row = events::incomingRow(code);
+  if (!row) {
+    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "UNHANDLED NETWORK EVENT %d", code);
+    return;
+  }
   if (tablelimits::Verdict refusal = checkIncoming(event)) {
-    tablelimits::logRefusal(recordNameOf(code), *refusal);
+    tablelimits::logRefusal(row->name, *refusal);
     if (answersARequest(code)) pendingRequest_ = 0;
     hub_.askForTableState();
     return;
   }
-  OwnedRecord& item = event.getItem();
-  const auto required = RecordRule::Required;
-  const auto optional = RecordRule::Optional;
-  auto nothing = [](const auto&) {};
-
-  switch (code) {
-    case IN_AVATAR_READY:
-      return applyWithRecord<std::string>(event, required, ANIMATE_AVATAR_DOWNLOADED, nothing);
-    case IN_PLAYERS_SEATED:
-      return applyWithRecord<std::vector<PlayerInfoStruct>>(
-          event, required, ANIMATE_TABLE_UPDATE_RECEIVED,
-          [this](const auto& seats) { onPlayersSeated(seats); });
-    case IN_PLAYER_TURN:
-      return applyWithRecord<TurnReceivedStruct>(event, required, ANIMATE_PLAYER_TURN_RECEIVED,
-                                                 [this](const auto& turn) { onPlayerTurn(turn); });
-    case IN_HAND_CARDS:
-      return applyWithRecord<CardInfo>(event, required, ANIMATE_HAND_CARDS,
-                                       [this](const auto& hand) { onHandCards(hand); });
-    case IN_PILE_INFORMATION:
-      return applyWithRecord<PileVector>(event, required, ANIMATE_PILE_INFORMATION_RECEIVED,
-                                         [this](const auto& piles) { onPileInformation(piles); });
-    case IN_PILE_UPDATE:
-      return applyWithRecord<PileVector>(event, optional, ANIMATE_PILE_UPDATE,
-                                         [this](const auto& update) { onPileUpdate(update); });
-    case IN_TURN_MISSED:
-      // Animated once per matching pile, by the handler itself.
-      return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
-        onTurnMissed(event.takeRecord<PileVector>());
-      });
-    case IN_ROUND_RESULT:
-      return applyWithRecord<RoundResult>(event, required, ANIMATE_WINNER_TURN,
-                                          [this](const auto& result) { onRoundResult(result); });
-    case IN_FINAL_RESULT:
-      return applyWithRecord<ResultScreenInfo>(event, optional, ANIMATE_RESULT_SCENE,
-                                               [this](const auto& result) {
-                                                 result_ = result;
-                                                 gameState_ = GAMESTATE_RESULT;
-                                                 ++progress_.results;
-                                                 progress_.inPlay = false;
-                                                 progress_.onTurn.clear();
-                                               });
-    case IN_CHEAT_JUDGED:
-      // Hands on a copy; the event keeps (and frees) the original.
-      return applyWithRecord<CheaterClaimedInfo>(event, optional, std::nullopt,
-                                                 [this](const auto& claim) { onCheatJudged(claim); });
-    case IN_GAME_START:
-      return applyWithRecord<GameStartInfo>(event, optional, ANIMATE_GAME_START,
-                                            [this](const auto& start) { onGameStart(start); });
-    case IN_LEAVE_CONFIRMED:
-    case IN_LEAVE_REFUSED:
-    case IN_CARD_PICK_REFUSED:
-    case IN_PLAYER_INFO_REFUSED:
-      pendingRequest_ = 0;
-      return;
-    case IN_STAND_UP_CONFIRMED:
-      return applyWithRecord<StandUpData>(event, required, ANIMATE_TABLE_STANDUP_SUCCESS,
-                                          [this](const auto& standUp) {
-                                            pendingRequest_ = 0;
-                                            standUpPressed_ = standUp.standUp;
-                                          });
-    case IN_CARD_PICK_CONFIRMED:
-      applyWithRecord<HandcardOrPileUpdate>(event, required, std::nullopt, [this](const auto& pick) {
-        onCardPickConfirmed(pick);
-        addGameAnimationEvent(ANIMATE_CARD_PICK_SUCCESS, OwnedRecord());
-      });
-      return;
-    case IN_THROW_CONFIRMED:
-      // Animated once per matching pile, by the handler itself.
-      return applyWithRecord<PileVector>(event, required, std::nullopt, [&](const auto&) {
-        onThrowConfirmed(event.takeRecord<PileVector>());
-      });
-    case IN_THROW_REFUSED: {
-      const std::string* text = event.record<std::string>();
-      gameState_ = GAMESTATE_THROW_CARD;
-      pendingRequest_ = 0;
-      hub_.reSyncGame(text ? *text : std::string());
+  if (!event.hasRecord()) {
+    if (row->rule == events::RecordRule::IfPresent) return;
+    if (row->rule == events::RecordRule::Required) {
+      // Changes nothing, but still settles the request it answers, so the
+      // queue moves on.
+      zorva::Log::getInstance()->writeLog(zorva::Log::LOG_WARNING, kTag, "event %d without its record", code);
+      if (row->settlesRequest()) pendingRequest_ = 0;
       return;
     }
-    case IN_PLAYER_INFO:
-      return applyWithRecord<GamePlayerInfoStruct>(event, required, ANIMATE_PLAYER_INFO_SUCCESS,
-                                                   [this](const auto&) { pendingRequest_ = 0; });
-    case IN_CHAT_ACTION_DONE:
-      pendingRequest_ = 0;
-      onChatAction(event.record<GameChatActionStruct>());
-      addGameAnimationEvent(ANIMATE_CHAT_ACTION, std::move(item));
-      return;
-    case IN_CHAT_ACTION_FAILED:
-      return applyWithRecord<GameChatActionStruct>(event, required, ANIMATE_CHAT_ACTION_ERROR,
-                                                   [this](const auto&) { pendingRequest_ = 0; });
-    case IN_PLAYER_LEFT:
-      return applyWithRecord<PlayerLeftInfo>(event, required, ANIMATE_GAME_OVER, [this](const auto&) {
-        zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag,
-                                            "GAME OVER AFTER RESULT");
-        pendingRequest_ = 0;
-        gameState_ = GAMESTATE_RESET;
-        progress_.inPlay = false;
-        progress_.onTurn.clear();
-      });
-    default:
-      zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag,
-                                          "UNHANDLED NETWORK EVENT %d", code);
-      return;
   }
+  if (row->settlesRequest()) pendingRequest_ = 0;
+
+  switch (code) {
+    case IN_PLAYERS_SEATED: onPlayersSeated(*event.record<IN_PLAYERS_SEATED>()); break;
+    case IN_PLAYER_TURN: onPlayerTurn(*event.record<IN_PLAYER_TURN>()); break;
+    case IN_HAND_CARDS: onHandCards(*event.record<IN_HAND_CARDS>()); break;
+    case IN_PILE_INFORMATION: onPileInformation(*event.record<IN_PILE_INFORMATION>()); break;
+    case IN_PILE_UPDATE: onPileUpdate(*event.record<IN_PILE_UPDATE>()); break;
+    case IN_TURN_MISSED: onTurnMissed(event.takeRecord<IN_TURN_MISSED>()); break;
+    case IN_ROUND_RESULT: onRoundResult(*event.record<IN_ROUND_RESULT>()); break;
+    case IN_FINAL_RESULT: onFinalResult(*event.record<IN_FINAL_RESULT>()); break;
+    case IN_CHEAT_JUDGED: onCheatJudged(*event.record<IN_CHEAT_JUDGED>()); break;
+    case IN_GAME_START: onGameStart(*event.record<IN_GAME_START>()); break;
+    case IN_STAND_UP_CONFIRMED: standUpPressed_ = event.record<IN_STAND_UP_CONFIRMED>()->standUp; break;
+    case IN_CARD_PICK_CONFIRMED: onCardPickConfirmed(*event.record<IN_CARD_PICK_CONFIRMED>()); break;
+    case IN_THROW_CONFIRMED: onThrowConfirmed(event.takeRecord<IN_THROW_CONFIRMED>()); break;
+    case IN_THROW_REFUSED: onThrowRefused(event.record<IN_THROW_REFUSED>()); break;
+    case IN_CHAT_ACTION_DONE: onChatAction(event.record<IN_CHAT_ACTION_DONE>()); break;
+    case IN_PLAYER_LEFT: onPlayerLeft(); break;
+    default: break;  // the row says it all
+  }
+  if (row->animation == events::kNoAnimation || row->handing == events::Handing::ByHandler) return;
+  addGameAnimationEvent(static_cast<GameAnimationEvent>(row->animation),
+                        row->handing == events::Handing::Record ? std::move(event.getItem()) : OwnedRecord());
 }
 
 // ---------------------------------------------------------------- what the table can hold
@@ -617,31 +504,7 @@ tablelimits::Verdict Game::checkIncoming(IncomingNetworkEvent& event) {
   // The offline engine's records are its own, made from a checked save and
   // from script answers it checks against the rules: nothing from outside.
   if (trial_ || playingOffline_) return std::nullopt;
-  switch (event.getEvent()) {
-    case IN_PLAYERS_SEATED:
-      if (auto* seats = event.record<std::vector<PlayerInfoStruct>>())
-        for (PlayerInfoStruct& seat : *seats) tablelimits::cutShownTexts(seat);
-      break;
-    case IN_PLAYER_TURN:
-      if (auto* turn = event.record<TurnReceivedStruct>()) {
-        turn->text = tablelimits::cutText(turn->text, tablelimits::kTextChars);
-        turn->text1 = tablelimits::cutText(turn->text1, tablelimits::kTextChars);
-      }
-      break;
-    case IN_FINAL_RESULT:
-      if (auto* result = event.record<ResultScreenInfo>(); result && result->finalResults)
-        for (FinalResult& row : *result->finalResults)
-          row.resultText = tablelimits::cutText(row.resultText, tablelimits::kTextChars);
-      break;
-    case IN_CHEAT_JUDGED:
-      if (auto* claim = event.record<CheaterClaimedInfo>()) tablelimits::cutShownLines(claim->messages);
-      break;
-    case IN_GAME_START:
-      if (auto* start = event.record<GameStartInfo>()) tablelimits::cutShownLines(start->messages);
-      break;
-    default:
-      break;
-  }
+  event.visitRecord([](auto& record) { cutShownTexts(record); });
   if (tablelimits::Verdict refusal = checkRecord(event)) return refusal;
   return checkAfterApplying(event);
 }
@@ -673,11 +536,11 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
   using tablelimits::Refusal;
   switch (event.getEvent()) {
     case IN_PLAYERS_SEATED:
-      if (const auto* seats = event.record<std::vector<PlayerInfoStruct>>())
+      if (const auto* seats = event.record<IN_PLAYERS_SEATED>())
         return tablelimits::checkSeats(*seats, seatLimit(), "player");
       return std::nullopt;
     case IN_PLAYER_TURN: {
-      const auto* turn = event.record<TurnReceivedStruct>();
+      const auto* turn = event.record<IN_PLAYER_TURN>();
       if (!turn) return std::nullopt;
       if (tablelimits::Verdict v = checkSeated(turn->playerTurn, "playerturn")) return v;
       // A card the message names, or none.
@@ -689,14 +552,14 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return tablelimits::checkWait(turn->turnStartTime, turn->turnEndTime, "timeout");
     }
     case IN_HAND_CARDS:
-      if (const auto* hand = event.record<CardInfo>()) {
+      if (const auto* hand = event.record<IN_HAND_CARDS>()) {
         if (hand->cards.size() > static_cast<size_t>(tablelimits::kCardsInDeck))
           return Refusal{"handcards/card", std::to_string(hand->cards.size()) + " cards", "more than a hand holds"};
         return tablelimits::checkCards(hand->cards, "handcards/card", decks());
       }
       return std::nullopt;
     case IN_PILE_INFORMATION:
-      if (const auto* piles = event.record<PileVector>()) {
+      if (const auto* piles = event.record<IN_PILE_INFORMATION>()) {
         for (size_t i = 0; i < piles->piles.size(); ++i)
           if (tablelimits::Verdict v = tablelimits::checkCards(
                   piles->piles[i].cards, "pile[" + std::to_string(i) + "]/pileofcards/card", decks()))
@@ -706,7 +569,7 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return std::nullopt;
     case IN_PILE_UPDATE:
     case IN_TURN_MISSED:
-      if (const auto* update = event.record<PileVector>()) {
+      if (const auto* update = event.record<IN_PILE_UPDATE>()) {
         // A pile update without a player is the table's own move (no seat
         // loses a card); a missed turn always names the player.
         if (!update->playerId.empty() || event.getEvent() == IN_TURN_MISSED)
@@ -715,10 +578,10 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       }
       return std::nullopt;
     case IN_THROW_CONFIRMED:
-      if (const auto* thrown = event.record<PileVector>()) return checkPileTags(thrown->piles, "pile");
+      if (const auto* thrown = event.record<IN_THROW_CONFIRMED>()) return checkPileTags(thrown->piles, "pile");
       return std::nullopt;
     case IN_ROUND_RESULT: {
-      const auto* result = event.record<RoundResult>();
+      const auto* result = event.record<IN_ROUND_RESULT>();
       if (!result) return std::nullopt;
       if (!result->toHand.empty())
         if (tablelimits::Verdict v = checkSeated(result->toHand, "winner/tohand")) return v;
@@ -743,7 +606,7 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return std::nullopt;
     }
     case IN_FINAL_RESULT: {
-      const auto* result = event.record<ResultScreenInfo>();
+      const auto* result = event.record<IN_FINAL_RESULT>();
       if (!result) return std::nullopt;
       if (result->finalResults) {
         for (size_t i = 0; i < result->finalResults->size(); ++i) {
@@ -757,7 +620,7 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return tablelimits::checkWait(result->nextRoundTimerStart, result->nextRoundStartTime, "newroundstarttimer");
     }
     case IN_CHEAT_JUDGED:
-      if (const auto* claim = event.record<CheaterClaimedInfo>()) {
+      if (const auto* claim = event.record<IN_CHEAT_JUDGED>()) {
         if (!std::isfinite(claim->displayTime) || claim->displayTime < 0 ||
             claim->displayTime > tablelimits::kMaxWaitSeconds)
           return Refusal{"msg/cheatdisplaytime", std::to_string(claim->displayTime), "not a time to show"};
@@ -765,13 +628,13 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       }
       return std::nullopt;
     case IN_GAME_START:
-      if (const auto* start = event.record<GameStartInfo>()) {
+      if (const auto* start = event.record<IN_GAME_START>()) {
         if (tablelimits::Verdict v = tablelimits::checkMoney(start->bootValue, "boot")) return v;
         return tablelimits::checkMoney(start->potMoney, "pot_money");
       }
       return std::nullopt;
     case IN_CARD_PICK_CONFIRMED:
-      if (const auto* pick = event.record<HandcardOrPileUpdate>()) {
+      if (const auto* pick = event.record<IN_CARD_PICK_CONFIRMED>()) {
         if (tablelimits::Verdict v = tablelimits::checkCards(pick->handCards, "handcards/card", decks())) return v;
         for (size_t i = 0; i < pick->piles.size(); ++i)
           if (tablelimits::Verdict v =
@@ -789,21 +652,10 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
 // (TableLimits.h's checkTable).
 tablelimits::Verdict Game::checkAfterApplying(IncomingNetworkEvent& event) const {
   const int code = event.getEvent();
+  const events::IncomingFacts* row = events::incomingRow(code);
+  if (!row || !row->triedOnACopy()) return std::nullopt;
   OwnedRecord copy;
-  switch (code) {
-    case IN_PLAYERS_SEATED: copy = copyOf<std::vector<PlayerInfoStruct>>(event); break;
-    case IN_PLAYER_TURN: copy = copyOf<TurnReceivedStruct>(event); break;
-    case IN_HAND_CARDS: copy = copyOf<CardInfo>(event); break;
-    case IN_PILE_INFORMATION:
-    case IN_PILE_UPDATE:
-    case IN_TURN_MISSED:
-    case IN_THROW_CONFIRMED: copy = copyOf<PileVector>(event); break;
-    case IN_ROUND_RESULT: copy = copyOf<RoundResult>(event); break;
-    case IN_FINAL_RESULT: copy = copyOf<ResultScreenInfo>(event); break;
-    case IN_GAME_START: copy = copyOf<GameStartInfo>(event); break;
-    case IN_CARD_PICK_CONFIRMED: copy = copyOf<HandcardOrPileUpdate>(event); break;
-    default: return std::nullopt;
-  }
+  event.visitRecord([&](const auto& record) { copy = makeRecord(record); });
   if (copy.empty()) return std::nullopt;  // the event's own rule for a missing record applies
   // A model that does not hold already (only one not built from a checked
   // table can be) refuses nothing for it.
@@ -828,7 +680,6 @@ void Game::onPlayersSeated(const std::vector<PlayerInfoStruct>& seats) {
 }
 
 void Game::onPlayerTurn(const TurnReceivedStruct& turn) {
-  pendingRequest_ = 0;
   turnInfo_ = std::make_unique<TurnReceivedInfo>(turn);
   progress_.onTurn = turn.playerTurn;
   if (myPlayer_ && turn.playerTurn == myPlayer_->getPlayerId()) {
@@ -858,7 +709,6 @@ void Game::showTurnNotification(const TurnReceivedStruct& turn) {
 }
 
 void Game::onHandCards(const CardInfo& hand) {
-  pendingRequest_ = 0;
   handCardsShape_ = static_cast<CardShape>(hand.cardShape);
   if (myPlayer_) myPlayer_->addHandCardsToPlayer(cardsFromRecords(hand.cards));
   progress_.handAwaited = false;
@@ -866,7 +716,6 @@ void Game::onHandCards(const CardInfo& hand) {
 }
 
 void Game::onPileInformation(const PileVector& piles) {
-  pendingRequest_ = 0;
   progress_.lastGameOnPiles = false;
   if (!piles_) piles_.emplace();
   // A pile the table already has is described anew (each game sends its
@@ -896,7 +745,6 @@ void Game::onPileUpdate(const PileVector& update) {
 }
 
 void Game::onTurnMissed(std::unique_ptr<PileVector> missed) {
-  pendingRequest_ = 0;
   if (turnInfo_) turnInfo_->setTurn(false);
   progress_.onTurn.clear();
   changeCardCount(missed->playerId, -1);
@@ -940,7 +788,6 @@ void Game::onRoundResult(const RoundResult& result) {
 }
 
 void Game::onCheatJudged(const CheaterClaimedInfo& claim) {
-  pendingRequest_ = 0;
   if (turnInfo_) {
     turnInfo_->setStartTime(turnInfo_->getStartTime() + claim.displayTime);
     turnInfo_->setEndTime(turnInfo_->getEndTime() + claim.displayTime);
@@ -987,7 +834,6 @@ void Game::onGameStart(const GameStartInfo& start) {
 }
 
 void Game::onCardPickConfirmed(const HandcardOrPileUpdate& pick) {
-  pendingRequest_ = 0;
   removeFromPile(pick.fromPile, pick.piles);
   // A named target pile receives the picked cards.
   if (pick.toPile != -1) appendToPile(pick.toPile, pick.piles);
@@ -996,7 +842,6 @@ void Game::onCardPickConfirmed(const HandcardOrPileUpdate& pick) {
 }
 
 void Game::onThrowConfirmed(std::unique_ptr<PileVector> thrown) {
-  pendingRequest_ = 0;
   if (turnInfo_) turnInfo_->setTurn(false);
   progress_.onTurn.clear();
   const size_t matches = appendToEveryPileWithTag(thrown->piles, [this](const std::vector<Card>& cards) {
@@ -1007,6 +852,26 @@ void Game::onThrowConfirmed(std::unique_ptr<PileVector> thrown) {
   if (myPlayer_) myPlayer_->removeHandCardsWithIds(cardIdsOf(thrown->piles));
   gameState_ = GAMESTATE_CARD_THROWN;
   emitPerMatchingPile(ANIMATE_CARD_THROWN_SUCCESS, std::move(thrown), matches);
+}
+
+void Game::onFinalResult(const ResultScreenInfo& result) {
+  result_ = result;
+  gameState_ = GAMESTATE_RESULT;
+  ++progress_.results;
+  progress_.inPlay = false;
+  progress_.onTurn.clear();
+}
+
+void Game::onThrowRefused(const std::string* text) {
+  gameState_ = GAMESTATE_THROW_CARD;
+  hub_.reSyncGame(text ? *text : std::string());
+}
+
+void Game::onPlayerLeft() {
+  zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag, "GAME OVER AFTER RESULT");
+  gameState_ = GAMESTATE_RESET;
+  progress_.inPlay = false;
+  progress_.onTurn.clear();
 }
 
 void Game::onChatAction(const GameChatActionStruct* action) {

@@ -46,7 +46,9 @@ enum GameState : int {
   GAMESTATE_RESET = 17,
 };
 
-class Game {
+// Shared by the table session that owns it; the view controller that shows
+// it holds a weak handle.
+class Game : public std::enable_shared_from_this<Game> {
  public:
   using Seats = std::map<int, std::shared_ptr<Player>>;
 
@@ -269,7 +271,6 @@ class Game {
   bool trial_ = false;
 
  private:
-  enum class RecordRule { Required, Optional };
   // A copy of the model's state (no queues) that reports to `hub`; a trial
   // copy applies events without checking them.
   Game(GameHub& hub, const Game& other);
@@ -284,9 +285,6 @@ class Game {
   tablelimits::Verdict checkSeated(const std::string& playerId, const std::string& field) const;
   int seatLimit() const;
   int decks() const { return tablelimits::decksOf(getDeckCount()); }
-  template <class T, class Apply>
-  void applyWithRecord(IncomingNetworkEvent& event, RecordRule rule,
-                       std::optional<GameAnimationEvent> animation, Apply apply);
   void queueRequest(OutgoingNetworkEvent request);
   std::string valueFor(const std::string& key) const;
   void fillPlayersCardInfoFromTrickPile();
@@ -313,6 +311,9 @@ class Game {
   void onPileUpdate(const PileVector& update);
   void onTurnMissed(std::unique_ptr<PileVector> missed);
   void onRoundResult(const RoundResult& result);
+  void onFinalResult(const ResultScreenInfo& result);
+  void onThrowRefused(const std::string* text);
+  void onPlayerLeft();
   void onCheatJudged(const CheaterClaimedInfo& claim);
   void onGameStart(const GameStartInfo& start);
   void onCardPickConfirmed(const HandcardOrPileUpdate& pick);

@@ -24,6 +24,21 @@ std::string nameOf(const std::type_info& type) {
 
 }  // namespace
 
+namespace {
+
+template <class Facts, class Table>
+const Facts* rowFacts(const Table& table, int code) {
+  const Facts* found = nullptr;
+  visitRow(table, code, [&](const Facts& row) { found = &row; });
+  return found;
+}
+
+}  // namespace
+
+const IncomingFacts* incomingRow(int code) { return rowFacts<IncomingFacts>(kIncoming, code); }
+
+const AnimationFacts* animationRow(int code) { return rowFacts<AnimationFacts>(kAnimations, code); }
+
 OwnedRecord checkedRecord(const char* kind, int code, const std::type_info* carried, OwnedRecord record) {
   const std::type_info* held = record.type();
   if (!held || !carried || *held == *carried) return record;

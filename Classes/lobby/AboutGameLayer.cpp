@@ -13,6 +13,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -32,6 +33,7 @@ plat::Scale9Sprite* fromFile(const std::string& file) {
 AboutGameLayer* AboutGameLayer::createAboutLayer() { return create(); }
 
 AboutGameLayer* AboutGameLayer::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<AboutGameLayer>();
 }
 
@@ -130,11 +132,13 @@ void AboutGameLayer::acceptTouchesOnPopUp() {
 }
 
 void AboutGameLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) backButton(nullptr);
 }
 
 void AboutGameLayer::backButton(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<AboutGameLayer> keep(this);
   plat::EventDispatcher* dispatcher = plat::EventDispatcher::getInstance();
   if (box_) dispatcher->removeEventListenersForTarget(box_, true);

@@ -5,6 +5,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 
 ApplicationRatingManager* ApplicationRatingManager::getInstance() {
@@ -24,6 +25,7 @@ double ApplicationRatingManager::timeOrNow(const char* key) {
 void ApplicationRatingManager::userTapOnRateButton() { openRatingDialog(); }
 
 void ApplicationRatingManager::openRatingDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string link = storeLink();
   if (!dynamic_cast<MainScene*>(ScreenHelpers::getMainLayer())) return;
   PopUpDialog::createAndShowPopUpDialog(
@@ -50,6 +52,7 @@ void ApplicationRatingManager::incrementAndUpdateValues() {
 }
 
 void ApplicationRatingManager::applicationLaunched() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* store = plat::UserDefault::getInstance();
   store->setIntegerForKey(kLaunchesKey, store->getIntegerForKey(kLaunchesKey, 0) + 1);
   const std::string version = zorva::DeviceHelper::getInstance()->getAppVersion();

@@ -6,12 +6,14 @@
 #include "Classes/ui/Scale9SpriteBase.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
+#include "platform/Check.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Scale9Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -42,6 +44,7 @@ plat::Scale9Sprite* picture9(const std::string& key, const Size& size, const Vec
 }  // namespace
 
 BuyChipsLayer* BuyChipsLayer::createBuyChipsLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   BuyChipsLayer* shop = create();
   if (shop) shop->setTag(kTag);
   return shop;
@@ -50,6 +53,7 @@ BuyChipsLayer* BuyChipsLayer::createBuyChipsLayer() {
 std::string BuyChipsLayer::coinPicture(size_t index) { return kCoinPicturePrefix + std::to_string(index) + ".png"; }
 
 void BuyChipsLayer::setList(const ProductAndOfferInfoStruct* catalogue) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!catalogue) return;
   products_.clear();
   for (const auto& product : catalogue->products)
@@ -80,6 +84,7 @@ void BuyChipsLayer::acceptTouchesOnPopUp() {
 }
 
 void BuyChipsLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
   plat::RefPtr<BuyChipsLayer> keep(this);
@@ -113,6 +118,7 @@ void BuyChipsLayer::showBackButton() {
 }
 
 void BuyChipsLayer::backButtonPressed(plat::Ref*, plat::Widget::TouchEventType type) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (type != plat::Widget::TouchEventType::ENDED) return;
   GameSoundManager::getInstance()->playButtonClickSound();
   plat::RefPtr<BuyChipsLayer> keep(this);
@@ -241,10 +247,12 @@ plat::Node* BuyChipsLayer::buyChipsButton(size_t index) {
 }
 
 void BuyChipsLayer::addEvents(plat::Ref* sender, plat::Widget::TouchEventType type) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (type != plat::Widget::TouchEventType::ENDED) return;
   auto* node = dynamic_cast<plat::Node*>(sender);
   std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
-  if (!node || !hub) return;
+  if (!node) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   const int index = node->getTag();
   if (index < 0 || static_cast<size_t>(index) >= products_.size()) return;
   hub->PurchaseProduct(products_[static_cast<size_t>(index)].productId);

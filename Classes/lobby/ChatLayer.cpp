@@ -16,6 +16,8 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Director.h"
@@ -116,11 +118,13 @@ int chatReloadCount = 0;
 }  // namespace
 
 ChatLayer* ChatLayer::createLayer(const std::string& conversationId, bool closeAfterSend) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return initialised(new (std::nothrow) ChatLayer(conversationId, closeAfterSend));
 }
 
 ChatLayer* ChatLayer::createLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId,
                                   bool closeAfterSend) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return initialised(new (std::nothrow) ChatLayer(std::move(port), conversationId, closeAfterSend));
 }
 
@@ -198,11 +202,13 @@ void ChatLayer::acceptTouchesOnPopUp() {
 }
 
 void ChatLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removeChat();
 }
 
 void ChatLayer::removeChat() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<ChatLayer> keep(this);
   if (colourLayer_) {
     colourLayer_->removeFromParentAndCleanup(true);
@@ -422,6 +428,7 @@ void ChatLayer::enableChat() {
 }
 
 void ChatLayer::enableChatButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   enableChat();
   if (std::shared_ptr<LobbyHub> hub = port()) hub->setChatNotificationOn(true);
   plat::UserDefault::getInstance()->setBoolForKey(kChatSettingKey, true);
@@ -429,6 +436,7 @@ void ChatLayer::enableChatButtonPressed() {
 }
 
 void ChatLayer::disablePdmButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   setShown({kOpenMenuTag}, true);
   setShown({kPdmBackgroundTag, kCollapseMenuTag}, false);
   disablePdm();
@@ -449,6 +457,7 @@ void ChatLayer::disablePdm() {
 }
 
 void ChatLayer::enablePdmButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   setShown({kOpenMenuTag}, false);
   setShown({kPdmBackgroundTag, kCollapseMenuTag}, true);
   enablePdm();
@@ -489,12 +498,14 @@ void ChatLayer::updatePdmTableView(float height) {
 // ---------------------------------------------------------------- predefined messages
 
 void ChatLayer::addNewPdmButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   setShown({kAddNewPdmMenuTag}, false);
   setShown(kEntryControls, true);
   updatePdmTableView(visibleSize_.height - 5 * barHeight_);
 }
 
 void ChatLayer::cancelPdmButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   setShown({kAddNewPdmMenuTag}, true);
   setShown(kEntryControls, false);
   if (auto* entry = dynamic_cast<plat::EditBox*>(control(kEntryBoxTag))) entry->setText("");
@@ -502,9 +513,11 @@ void ChatLayer::cancelPdmButtonPressed() {
 }
 
 void ChatLayer::addButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* entry = dynamic_cast<plat::EditBox*>(control(kEntryBoxTag));
   std::shared_ptr<LobbyHub> hub = port();
-  if (!entry || !hub) return;
+  if (!entry) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   const std::string text = stripSpaces(entry->getText());
   if (text.empty()) return;
   if (hub->isPdmExist(text)) {
@@ -518,13 +531,15 @@ void ChatLayer::addButtonPressed() {
 }
 
 void ChatLayer::deletePdmButtonPressed(plat::Ref* sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The button sits in its menu on the grey panel that holds the label.
   auto* item = dynamic_cast<plat::Node*>(sender);
   plat::Node* menu = item ? item->getParent() : nullptr;
   plat::Node* panel = menu ? menu->getParent() : nullptr;
   auto* label = panel ? dynamic_cast<plat::Label*>(panel->getChildByTag(kPdmLabelTag)) : nullptr;
   std::shared_ptr<LobbyHub> hub = port();
-  if (!label || !hub) return;
+  if (!label) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   hub->popDataIntoPdmArray(stripSpaces(label->getString()));
   if (auto* table = dynamic_cast<plat::TableView*>(control(kPdmTableTag))) table->reloadData();
 }
@@ -532,6 +547,7 @@ void ChatLayer::deletePdmButtonPressed(plat::Ref* sender) {
 // ---------------------------------------------------------------- sending
 
 void ChatLayer::sendChatButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!colourLayer_) return;
   auto* box = dynamic_cast<plat::EditBox*>(control(kChatBoxTag));
   if (!box) return;
@@ -585,6 +601,7 @@ void ChatLayer::processMessage(const std::string& text) {
 }
 
 bool ChatLayer::updateNewMessageInChatTable(const GameMsgStruct& msg) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const bool ours = (!msg.sender.empty() && msg.sender == conversationId_) ||
                     (!msg.tableId.empty() && msg.tableId == conversationId_);
   if (!ours) return false;
@@ -618,6 +635,7 @@ void ChatLayer::editBoxTextChanged(plat::EditBox* box, const std::string& text) 
 }
 
 void ChatLayer::editBoxReturn(plat::EditBox* box) {
+  TIVOKA_MAIN_THREAD_ONLY();
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kSendTag, "editBox %p was returned !",
                                       static_cast<void*>(box));
   if (!box || box != control(kChatBoxTag) ||
@@ -674,7 +692,7 @@ plat::TableViewCell* ChatLayer::tableCellAtIndex(plat::TableView* table, ssize_t
 plat::TableViewCell* ChatLayer::pdmCell(plat::TableView* table, ssize_t idx) {
   plat::TableViewCell* cell = reusedCell(table, kPdmCellTag);
   std::shared_ptr<LobbyHub> hub = port();
-  if (!hub) return cell;
+  TIVOKA_CHECK_OR_RETURN(hub, cell);
   const std::vector<std::string> texts = hub->getPdmsArray();
   if (idx < 0 || static_cast<size_t>(idx) >= texts.size()) return cell;
   const std::string& text = texts[idx];
@@ -755,6 +773,7 @@ plat::TableViewCell* ChatLayer::messageCell(plat::TableView* table, ssize_t idx)
 }
 
 void ChatLayer::tableCellTouched(plat::TableView* table, plat::TableViewCell* cell) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (table->getTag() != kPdmTableTag || !cell) return;
   plat::Node* panel = cell->getChildByTag(kPdmPanelTag);
   auto* label = panel ? dynamic_cast<plat::Label*>(panel->getChildByTag(kPdmLabelTag)) : nullptr;

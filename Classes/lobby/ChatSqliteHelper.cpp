@@ -8,6 +8,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/storage/SqliteStatement.h"
 #include "platform/FileUtils.h"
+#include "platform/MainThread.h"
 #include "platform/SystemLog.h"
 
 using zorva::sql::Connection;
@@ -86,6 +87,7 @@ bool ChatSqliteHelper::CreateMessageLogTable() {
 // ---------------------------------------------------------------- stored history
 
 void ChatSqliteHelper::AddMessageLogToDataBase(const GameMsgStruct& msg) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own) return;
   Connection db(m_dbPath);
@@ -120,6 +122,7 @@ bool ChatSqliteHelper::trim(Connection& db, const std::string& own, const std::s
 }
 
 void ChatSqliteHelper::CheckCountAndDeleteMessageForPlayer(const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own) return;
   Connection db(m_dbPath);
@@ -127,6 +130,7 @@ void ChatSqliteHelper::CheckCountAndDeleteMessageForPlayer(const std::string& se
 }
 
 int ChatSqliteHelper::GetChatMessageCountForPlayer(const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own) return 0;
   Connection db(m_dbPath);
@@ -137,6 +141,7 @@ int ChatSqliteHelper::GetChatMessageCountForPlayer(const std::string& sender) {
 }
 
 void ChatSqliteHelper::MarkAllMessagesAsReadMessageForSender(const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own) return;
   Connection db(m_dbPath);
@@ -164,12 +169,14 @@ void ChatSqliteHelper::readRows(const std::string& own, const std::string& sende
 
 void ChatSqliteHelper::GetMessageFromDataBaseForSender(MessageList* out,
                                                        const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own || !out) return;
   readRows(*own, sender, false, out);
 }
 
 void ChatSqliteHelper::DeleteAllMessageFromDatabaseForSender(const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own) return;
   Connection db(m_dbPath);
@@ -179,6 +186,7 @@ void ChatSqliteHelper::DeleteAllMessageFromDatabaseForSender(const std::string& 
 }
 
 void ChatSqliteHelper::LoadUnreadMessages() {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::optional<std::string> own = ownAddress();
   if (!own) return;
   readRows(*own, std::string(), true, &m_incoming);
@@ -187,27 +195,32 @@ void ChatSqliteHelper::LoadUnreadMessages() {
 // ---------------------------------------------------------------- the unread list
 
 void ChatSqliteHelper::pushIncomingMessageInList(std::unique_ptr<GameMsgStruct> msg) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!msg) return;
   m_incoming.insert(m_incoming.begin(), std::move(msg));
 }
 
 int ChatSqliteHelper::getIncomingMessageListSize() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_incoming.empty()) LoadUnreadMessages();
   return static_cast<int>(m_incoming.size());
 }
 
 GameMsgStruct* ChatSqliteHelper::getIncomingMessageAtIndex(int index) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (index < 0 || static_cast<size_t>(index) >= m_incoming.size()) return nullptr;
   return m_incoming[static_cast<size_t>(index)].get();
 }
 
 void ChatSqliteHelper::deleteIncomingMessageAtIndex(long index) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (index < 0 || static_cast<size_t>(index) >= m_incoming.size()) return;
   MarkAllMessagesAsReadMessageForSender(m_incoming[static_cast<size_t>(index)]->sender);
   m_incoming.erase(m_incoming.begin() + index);
 }
 
 void ChatSqliteHelper::deleteIncomingMessagesForSender(const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The argument may be a listed entry's own text: copy it before erasing.
   const std::string who = sender;
   for (auto it = m_incoming.begin(); it != m_incoming.end();) {
@@ -220,6 +233,7 @@ void ChatSqliteHelper::deleteIncomingMessagesForSender(const std::string& sender
 }
 
 void ChatSqliteHelper::deleteAllIncomingMessages(bool markAsRead) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (markAsRead) {
     getIncomingMessageListSize();
     for (const auto& msg : m_incoming) MarkAllMessagesAsReadMessageForSender(msg->sender);

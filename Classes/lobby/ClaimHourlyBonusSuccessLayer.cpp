@@ -8,12 +8,14 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "Classes/ui/UiHub.h"
+#include "platform/Check.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -43,6 +45,7 @@ ClaimHourlyBonusSuccessLayer::ClaimHourlyBonusSuccessLayer(const std::string& te
 
 ClaimHourlyBonusSuccessLayer* ClaimHourlyBonusSuccessLayer::createClaimHourlyBonusSuccessLayer(
     const std::string& text, const std::string& text2) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) ClaimHourlyBonusSuccessLayer(text, text2);
   if (!layer || !layer->init()) {
     delete layer;
@@ -128,18 +131,23 @@ void ClaimHourlyBonusSuccessLayer::onExit() {
 }
 
 void ClaimHourlyBonusSuccessLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) close();
 }
 
 void ClaimHourlyBonusSuccessLayer::close() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<ClaimHourlyBonusSuccessLayer> keep(this);
   if (getParent()) removeFromParentAndCleanup(true);
 }
 
 void ClaimHourlyBonusSuccessLayer::buyChipsPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   close();
-  if (UiHub* hub = UiHub::installed()) hub->showShopScreen();
+  UiHub* hub = UiHub::installed();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->showShopScreen();
 }
 
 void ClaimHourlyBonusSuccessLayer::HandleAdCallback(const std::string& text) {

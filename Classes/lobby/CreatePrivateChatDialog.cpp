@@ -13,6 +13,7 @@
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
@@ -44,6 +45,7 @@ CreatePrivateChatDialog::CreatePrivateChatDialog() = default;
 CreatePrivateChatDialog::~CreatePrivateChatDialog() = default;
 
 CreatePrivateChatDialog* CreatePrivateChatDialog::createPrivateChatDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* dialog = new (std::nothrow) CreatePrivateChatDialog();
   if (!dialog || !dialog->init()) {
     delete dialog;
@@ -54,6 +56,7 @@ CreatePrivateChatDialog* CreatePrivateChatDialog::createPrivateChatDialog() {
 }
 
 void CreatePrivateChatDialog::setTuvekPlayer(const Player* player) {
+  TIVOKA_MAIN_THREAD_ONLY();
   player_ = player ? std::make_unique<Player>(*player) : nullptr;
 }
 
@@ -148,11 +151,13 @@ void CreatePrivateChatDialog::onExit() {
 }
 
 void CreatePrivateChatDialog::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) close();
 }
 
 void CreatePrivateChatDialog::close() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!bubble_) return;
   plat::RefPtr<CreatePrivateChatDialog> keep(this);
   bubble_ = nullptr;
@@ -160,6 +165,7 @@ void CreatePrivateChatDialog::close() {
 }
 
 void CreatePrivateChatDialog::sendChatButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   logDebug("sendChatButtonPressed...");
   plat::EditBox* field = getTextField();
   if (!field) return;
@@ -201,6 +207,7 @@ void CreatePrivateChatDialog::editBoxTextChanged(plat::EditBox* box, const std::
 }
 
 void CreatePrivateChatDialog::editBoxReturn(plat::EditBox* box) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (box && box == getTextField() && box->getEndAction() == plat::EditBoxDelegate::EditBoxEndAction::RETURN)
     sendChatButtonPressed();
 }

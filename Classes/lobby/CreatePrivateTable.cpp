@@ -15,6 +15,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -58,10 +59,12 @@ std::optional<int64_t> CreatePrivateTable::readAmount(const std::string& text, c
 CreatePrivateTable* CreatePrivateTable::createLayer() { return create(); }
 
 CreatePrivateTable* CreatePrivateTable::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<CreatePrivateTable>();
 }
 
 CreatePrivateTable* CreatePrivateTable::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<CreatePrivateTable>(std::move(port));
 }
 
@@ -208,6 +211,7 @@ void CreatePrivateTable::onEnter() {
 void CreatePrivateTable::onExit() { plat::Layer::onExit(); }
 
 void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (type != plat::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider_) return;
   if (slider_->getPercent() == 100) slider_->setPercent(99);
   auto* list = levels(port().get());
@@ -225,6 +229,7 @@ void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
 }
 
 void CreatePrivateTable::createTableCB(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<CreatePrivateTable> keep(this);
   std::shared_ptr<LobbyHub> hub = port();
   if (hub && reaches(readAmount(balanceText(port().get()), "money"), minimum_, true)) {
@@ -237,6 +242,7 @@ void CreatePrivateTable::createTableCB(plat::Ref*) {
 }
 
 void CreatePrivateTable::Goback(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<CreatePrivateTable> keep(this);
   removeFromParentAndCleanup(true);
 }
@@ -248,6 +254,7 @@ void CreatePrivateTable::closeWindow(float) {
 }
 
 void CreatePrivateTable::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) Goback(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -63,6 +65,7 @@ DailyBonusLayer::DailyBonusLayer() = default;
 DailyBonusLayer::~DailyBonusLayer() = default;
 
 DailyBonusLayer* DailyBonusLayer::createDailyBonusDialog(const CPPAdminMessage* message) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) DailyBonusLayer();
   if (!layer) return nullptr;
   layer->message_ = message ? copyOf(*message) : std::make_unique<CPPAdminMessage>();
@@ -211,6 +214,7 @@ void DailyBonusLayer::showBonusImages(int today, int day) {
 }
 
 void DailyBonusLayer::close(bool withSound) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<DailyBonusLayer> keep(this);
   if (withSound) GameSoundManager::getInstance()->playButtonClickSound();
   removeFromParentAndCleanup(true);
@@ -219,12 +223,16 @@ void DailyBonusLayer::close(bool withSound) {
 void DailyBonusLayer::xCrossCB() { close(true); }
 
 void DailyBonusLayer::getMoreChipsButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<DailyBonusLayer> keep(this);
   removeFromParentAndCleanup(true);
-  if (UiHub* hub = UiHub::installed()) hub->showShopScreen();
+  UiHub* hub = UiHub::installed();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->showShopScreen();
 }
 
 void DailyBonusLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) close(true);
 }

@@ -12,6 +12,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/MainThread.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -48,6 +49,7 @@ const plat::Color3B kNameColour(52, 25, 0);
 }  // namespace
 
 FriendListLayer* FriendListLayer::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<FriendListLayer>(std::move(port));
 }
 
@@ -198,7 +200,7 @@ void FriendListLayer::initFriendListWithText(const std::string& text) {
   for (CFriend* pal : store->GetFriendListContainingString(text)) {
     ShownFriend shown;
     shown.bareJid = pal->isGameFriend() ? pal->GetJid().BareJid().Str() : std::string();
-    if (hub && !shown.bareJid.empty() && hub->isMe(shown.bareJid)) continue;
+    if (!shown.bareJid.empty() && hub->isMe(shown.bareJid)) continue;
     shown.name = pal->GetFriendName();
     shown.id = pal->GetFriendId();
     shown.imageLink = pal->getImageLink();
@@ -209,6 +211,7 @@ void FriendListLayer::initFriendListWithText(const std::string& text) {
 }
 
 void FriendListLayer::refreshFriendsList() {
+  TIVOKA_MAIN_THREAD_ONLY();
   initFriendListWithText(m_searchText);
   if (m_tableView) m_tableView->reloadData();
 }
@@ -335,6 +338,7 @@ plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, s
 }
 
 void FriendListLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const ShownFriend* pal = getFriendInfoForIndex(static_cast<int>(cell->getIdx()));
   if (!pal) return;
   if (!pal->gameFriend) {
@@ -365,6 +369,7 @@ void FriendListLayer::InviteFacebookFriend(const std::string& friendId) {
 }
 
 void FriendListLayer::inviteButtonClicked(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto jids = std::make_unique<std::vector<std::string>>();
   for (const ShownFriend& pal : m_shown)
     if (pal.gameFriend && isSelected(pal.bareJid)) jids->push_back(pal.bareJid);
@@ -382,12 +387,14 @@ void FriendListLayer::backButton(plat::Ref*) { unselectallandRemoveSelf(); }
 void FriendListLayer::close() { unselectallandRemoveSelf(); }
 
 void FriendListLayer::unselectallandRemoveSelf() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<FriendListLayer> keep(this);
   m_selection.clear();
   removeFromParentAndCleanup(true);
 }
 
 void FriendListLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (event) event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) unselectallandRemoveSelf();
 }
@@ -403,6 +410,7 @@ void FriendListLayer::editBoxEditingDidEnd(plat::EditBox*) {
 }
 
 void FriendListLayer::editBoxTextChanged(plat::EditBox*, const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_searchText = text;
   refreshFriendsList();
 }

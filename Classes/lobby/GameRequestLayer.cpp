@@ -9,6 +9,8 @@
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
@@ -43,10 +45,12 @@ CPPInviteReceived* invitationOf(const LobbyHub* hub, long index) {
 GameRequestLayer* GameRequestLayer::createGameRequest() { return create(); }
 
 GameRequestLayer* GameRequestLayer::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<GameRequestLayer>();
 }
 
 GameRequestLayer* GameRequestLayer::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<GameRequestLayer>(std::move(port));
 }
 
@@ -123,6 +127,7 @@ void GameRequestLayer::placeBelowLocation(const Vec2& point) {
 }
 
 void GameRequestLayer::refresh() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* list = hubInvitations(port().get());
   if (!list || list->empty() || !bubble_ || !tableView_) return;
   const int n = static_cast<int>(list->size());
@@ -145,6 +150,7 @@ Size GameRequestLayer::tableCellSizeForIndex(plat::TableView*, ssize_t) {
 }
 
 void GameRequestLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::SystemLog::print(plat::LOG_PRIO_DEBUG, "engine", "cell touched at index: %ld",
                          static_cast<long>(cell ? cell->getIdx() : -1));
 }
@@ -153,9 +159,9 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   plat::TableViewCell* cell = uikit::emptiedCell(table);
   const int row = static_cast<int>(idx);
   cell->setTag(row);
-  CPPInviteReceived* invitation = invitationOf(port().get(), row);
-  if (!invitation) return cell;
   std::shared_ptr<LobbyHub> hub = port();
+  CPPInviteReceived* invitation = invitationOf(hub.get(), row);
+  if (!invitation) return cell;
   const float cw = static_cast<float>(cellWidth_);
   const float ch = static_cast<float>(cellHeight_);
 
@@ -167,7 +173,7 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   const float bw = background->getContentSize().width;
   const float bh = background->getContentSize().height;
 
-  plat::Sprite* avatar = hub ? hub->getSpriteForId(invitation->sender) : nullptr;
+  plat::Sprite* avatar = hub->getSpriteForId(invitation->sender);
   if (!avatar) avatar = popupkit::sprite(LobbyHub::kDefaultAvatar);
   const float avatarHeight = avatar->getContentSize().height;
   const float scale = avatarHeight > 0 ? (ch - 10) / avatarHeight : 1.0f;
@@ -181,13 +187,13 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   cell->addChild(mask, 0, kAvatarMaskTag);
   const float maskWidth = 2.0f * radius;
 
-  if (hub && hub->getLeaderBoardList()) {
+  if (hub->getLeaderBoardList()) {
     for (const auto& entry : *hub->getLeaderBoardList())
       if (entry && entry->user == invitation->sender && !entry->image.empty())
         popupkit::loadPictureInto(avatar, entry->image, entry->user, 0);
   }
 
-  plat::Label* time = popupkit::label(hub ? hub->getTimeElapsedWithTimeStamp(invitation->time) : std::string(),
+  plat::Label* time = popupkit::label(hub->getTimeElapsedWithTimeStamp(invitation->time),
                                       kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALLEST());
   time->setAnchorPoint(Vec2(0.5f, 0.5f));
   const Size timeSize = time->getContentSize();
@@ -242,18 +248,22 @@ plat::Scale9Sprite* GameRequestLayer::getSpriteWithText(const std::string& text,
 }
 
 void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
   std::shared_ptr<LobbyHub> hub = port();
-  if (!node || !hub) return;
+  if (!node) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   plat::RefPtr<GameRequestLayer> keep(this);
   hub->replyInvitation(static_cast<size_t>(node->getTag()), false);
   refresh();
 }
 
 void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
   std::shared_ptr<LobbyHub> hub = port();
-  if (!node || !hub) return;
+  if (!node) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   const int index = node->getTag();
   plat::RefPtr<GameRequestLayer> keep(this);
   if (dynamic_cast<MainScene*>(getParent())) {
@@ -275,6 +285,7 @@ void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
 }
 
 void GameRequestLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removeSelf(0);
 }
@@ -282,6 +293,7 @@ void GameRequestLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Ev
 void GameRequestLayer::backButton(plat::Ref*) { removeSelf(0); }
 
 void GameRequestLayer::removeSelf(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (isScheduled(kRemoveKey)) unschedule(kRemoveKey);
   plat::RefPtr<GameRequestLayer> keep(this);
   removeFromParentAndCleanup(true);

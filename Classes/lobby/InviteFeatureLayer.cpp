@@ -4,6 +4,7 @@
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/ScreenHelpers.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/MessageBox.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -31,6 +33,7 @@ void click() { GameSoundManager::getInstance()->playButtonClickSound(); }
 }  // namespace
 
 InviteFeatureLayer* InviteFeatureLayer::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<InviteFeatureLayer>(std::move(port));
 }
 
@@ -146,9 +149,10 @@ void InviteFeatureLayer::showCancelButton() {
 // ---------------------------------------------------------------- buttons
 
 void InviteFeatureLayer::fbButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   click();
   std::shared_ptr<LobbyHub> hub = port();
-  if (!hub) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   if (hub->isGuestUser()) {
     hub->loginWithFbPressed();
   } else {
@@ -157,22 +161,32 @@ void InviteFeatureLayer::fbButtonPressed(plat::Ref*) {
 }
 
 void InviteFeatureLayer::whatsAppButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   click();
   m_whatsAppPending = true;
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->shareViaWhatsApp();
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->shareViaWhatsApp();
 }
 
 void InviteFeatureLayer::otherOptionsButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   click();
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->shareViaOtherSharingOptions();
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->shareViaOtherSharingOptions();
 }
 
 void InviteFeatureLayer::messageButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   click();
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->shareViaSmsMessage();
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->shareViaSmsMessage();
 }
 
 void InviteFeatureLayer::enterCodeButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<InviteFeatureLayer> keep(this);
   click();
   if (std::shared_ptr<LobbyHub> hub = port()) hub->showRedeemCouponCodeLayer(std::string());
@@ -181,22 +195,26 @@ void InviteFeatureLayer::enterCodeButtonPressed(plat::Ref*) {
 }
 
 void InviteFeatureLayer::cancelPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   click();
   click();
   removeSelf();
 }
 
 void InviteFeatureLayer::removeDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   click();
   removeSelf();
 }
 
 void InviteFeatureLayer::removeSelf() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<InviteFeatureLayer> keep(this);
   removeFromParentAndCleanup(true);
 }
 
 void InviteFeatureLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (event) event->stopPropagation();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
   click();

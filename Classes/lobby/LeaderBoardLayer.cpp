@@ -11,6 +11,8 @@
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/ClippingNode.h"
@@ -65,10 +67,12 @@ LeaderInfoStruct makePlaceholder() {
 LeaderBoardLayer* LeaderBoardLayer::createLeaderBoard() { return create(); }
 
 LeaderBoardLayer* LeaderBoardLayer::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<LeaderBoardLayer>();
 }
 
 LeaderBoardLayer* LeaderBoardLayer::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<LeaderBoardLayer>(std::move(port));
 }
 
@@ -186,20 +190,28 @@ void LeaderBoardLayer::onEnter() {
 void LeaderBoardLayer::onExit() { plat::Layer::onExit(); }
 
 void LeaderBoardLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removeFromParentAndCleanup(true);
 }
 
 void LeaderBoardLayer::acceptTouchesOnPopUp() { uikit::swallowPopupTouches(this, nullptr); }
 
-void LeaderBoardLayer::backButton(plat::Ref*) { removeFromParentAndCleanup(true); }
+void LeaderBoardLayer::backButton(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  removeFromParentAndCleanup(true);
+}
 void LeaderBoardLayer::hideLeaderboard() { removeFromParentAndCleanup(true); }
 
 void LeaderBoardLayer::facebookLoginButtonPressed(plat::Ref*) {
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->loginWithFbPressed();
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->loginWithFbPressed();
 }
 
 void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* item = dynamic_cast<plat::MenuItem*>(sender);
   if (!item) return;
   const std::string user = recordAt(item->getTag())->user;
@@ -209,10 +221,12 @@ void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
 }
 
 void LeaderBoardLayer::infoButtonPressed(plat::Ref* sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (auto* item = dynamic_cast<plat::MenuItem*>(sender)) selectedRow_ = item->getTag();
 }
 
 void LeaderBoardLayer::refreshLeaderboardList() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* list = hubList(port().get());
   const int listed = list ? static_cast<int>(list->size()) : 0;
   // Without the own record row 0 is empty and every record moves down one.
@@ -299,7 +313,7 @@ void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStr
   plat::Sprite* frame = popupkit::sprite("tvka_profile.png");
   const float fw = frame->getContentSize().width;
   plat::Sprite* picture = nullptr;
-  if (pal && hub) picture = hub->getSpriteForId(pal->GetJid().BareJid().Str());
+  if (pal) picture = hub->getSpriteForId(pal->GetJid().BareJid().Str());
   if (!picture) picture = popupkit::sprite(LobbyHub::kDefaultAvatar);
   const Size pictureSize = picture->getContentSize();
   if (pictureSize.width > 0 && pictureSize.height > 0)
@@ -342,7 +356,7 @@ void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStr
     background->addChild(presence);
   }
 
-  if (online && record->user == own && hub) record->money = hub->getMoney();
+  if (online && record->user == own) record->money = hub->getMoney();
 
   plat::Label* money = popupkit::label(hub ? hub->getMoneyInShortFormat(record->money) : record->money, kBodyFont,
                                        regular);

@@ -16,6 +16,7 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/xmpp/XmppEngine.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ClippingNode.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -96,6 +98,7 @@ plat::Scene* MainScene::createScene(std::weak_ptr<LobbyHub> port) {
 }
 
 MainScene* MainScene::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<MainScene>(std::move(port));
 }
 
@@ -149,10 +152,13 @@ void MainScene::onEnter() {
 void MainScene::OnExit() { plat::Layer::onExit(); }
 
 void MainScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // Every key stops here; only the back key acts.
   if (event) event->stopPropagation();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  if (std::shared_ptr<LobbyHub> app = port()) app->onBackbuttonForGameExit();
+  std::shared_ptr<LobbyHub> app = port();
+  TIVOKA_CHECK_OR_RETURN(app);
+  app->onBackbuttonForGameExit();
 }
 
 // ---------------------------------------------------------------- layout
@@ -461,6 +467,7 @@ void MainScene::createBackground() {
 // ---------------------------------------------------------------- own avatar and figures
 
 void MainScene::refreshPlayerAvatar() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("refreshPlayerAvatar");
   plat::Node* footer = getChildByTag(kFooterTag);
   plat::Node* menu = footer ? footer->getChildByTag(kProfileMenuTag) : nullptr;
@@ -527,6 +534,7 @@ void MainScene::setMoneyBarSize() {
 }
 
 void MainScene::updateChips() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("updateChips");
   showFigures();
 }
@@ -564,6 +572,7 @@ void MainScene::shakyAnimation(plat::Node* node, float scale) {
 // ---------------------------------------------------------------- header and footer buttons
 
 void MainScene::settingsCB(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
   if (SettingLayer* settings = SettingLayer::create(portHandle())) {
     settings->setTag(kSettingsPopupTag);
@@ -572,20 +581,24 @@ void MainScene::settingsCB(plat::Ref*) {
 }
 
 void MainScene::leaderBoardCB(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
   showLeaderboardList();
 }
 
 void MainScene::onRateButtonTouch(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
   ApplicationRatingManager::getInstance()->userTapOnRateButton();
 }
 
 void MainScene::showRateLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("showRateLayer");
   ApplicationRatingManager::getInstance()->userTapOnRateButton(); }
 
 void MainScene::avatarPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
   removeChildByTag(kProfilePopupTag);
   if (PlayerInfoLayer* profile = PlayerInfoLayer::createPlayerInfoLayer(portHandle())) {
@@ -595,14 +608,18 @@ void MainScene::avatarPressed(plat::Ref*) {
 }
 
 void MainScene::addMoney(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
-  if (std::shared_ptr<LobbyHub> app = port()) app->showShopScreen();
+  std::shared_ptr<LobbyHub> app = port();
+  TIVOKA_CHECK_OR_RETURN(app);
+  app->showShopScreen();
 }
 
 void MainScene::inviteFrnd(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
   std::shared_ptr<LobbyHub> app = port();
-  if (!app) return;
+  TIVOKA_CHECK_OR_RETURN(app);
   if (app->hasInviteInfo())
     app->showInviteFeatureLayer();
   else
@@ -610,8 +627,9 @@ void MainScene::inviteFrnd(plat::Ref*) {
 }
 
 void MainScene::onHelpButtonTouched(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::shared_ptr<LobbyHub> app = port();
-  if (!app) return;
+  TIVOKA_CHECK_OR_RETURN(app);
   const std::string url = app->tutorialUrl();
   app->openInternalWebviewWithUrlAndTitle(url, kTutorialTitle);
 }

@@ -19,6 +19,8 @@
 #include "GameLib/services/web/JoinSplittedFile.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
@@ -83,6 +85,7 @@ plat::ScrollView* MainScene::getPlayRow() const { return getChildByTag<plat::Scr
 // ---------------------------------------------------------------- the row
 
 void MainScene::createButtonScrollView() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("createButtonScrollView");
   plat::ScrollView* row = getPlayRow();
   std::shared_ptr<LobbyHub> app = port();
@@ -184,6 +187,7 @@ void MainScene::rememberPressed(plat::Ref* sender) {
 
 void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventType phase, const std::string& type,
                                    const std::string& actionUrl) {
+  TIVOKA_MAIN_THREAD_ONLY();
   (void)actionUrl;
   switch (phase) {
     case plat::Widget::TouchEventType::BEGAN:
@@ -203,7 +207,7 @@ void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventTy
     return;
   }
   std::shared_ptr<LobbyHub> app = port();
-  if (!app) return;
+  TIVOKA_CHECK_OR_RETURN(app);
   GameSoundManager* sounds = GameSoundManager::getInstance();
   const std::string kind = lowerCase(type);
   if (kind.find("classic") != std::string::npos) {
@@ -229,6 +233,7 @@ void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventTy
 // ---------------------------------------------------------------- waiting for the table
 
 void MainScene::connectingToTable() {
+  TIVOKA_MAIN_THREAD_ONLY();
   runAction(plat::Sequence::create(
       plat::CallFunc::create([this] {
         const float W = m_visibleSize.width, H = m_visibleSize.height;
@@ -278,6 +283,7 @@ void MainScene::connectingToTable() {
 }
 
 void MainScene::createTransitionScreen() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("createTransitionScreen");
   plat::ScrollView* row = getPlayRow();
   const ButtonOrderStruct* entry = entryOf(m_buttonPressed);

@@ -14,6 +14,8 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/StringHelper.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
@@ -54,6 +56,7 @@ bool isGuestLogin() {
 // ---------------------------------------------------------------- game requests
 
 void MainScene::refreshRequestLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("refreshRequestLayer");
   const auto* list = port() ? port()->getInvitationList() : nullptr;
   if (!list || list->empty()) removeChildByTag(kRequestsPopupTag, true);
@@ -69,6 +72,7 @@ void MainScene::refreshRequestLayer() {
 }
 
 void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The popup opens as the finger touches the button.
   if (phase != plat::Widget::TouchEventType::BEGAN) return;
   if (GameRequestLayer* popup = GameRequestLayer::create(portHandle())) {
@@ -80,6 +84,7 @@ void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase)
 // ---------------------------------------------------------------- inbox
 
 void MainScene::updateIncomingMessageButton() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("updateIncomingMessageButton");
   ChatSqliteHelper* chats = port() ? port()->getChatSqliteHelper() : nullptr;
   plat::Node* button = getChildByTag(kInboxButtonTag);
@@ -94,14 +99,18 @@ void MainScene::updateIncomingMessageButton() {
 }
 
 void MainScene::refreshIncomingMessageListView() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("refreshIncomingMessageListView");
   auto* popup = dynamic_cast<MessagePopupLayer*>(getChildByTag(kInboxPopupTag));
-  if (!popup || !port()) return;
-  popup->setMessageList(port()->getIncomingMessageList());
+  if (!popup) return;
+  std::shared_ptr<LobbyHub> app = port();
+  TIVOKA_CHECK_OR_RETURN(app);
+  popup->setMessageList(app->getIncomingMessageList());
   popup->refreshMessageLayer();
 }
 
 void MainScene::showMessageLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (getChildByTag(kInboxPopupTag)) return;
   MessagePopupLayer* popup = MessagePopupLayer::create(portHandle());
   if (!popup) return;
@@ -114,6 +123,7 @@ void MainScene::showMessageLayer() {
 // ---------------------------------------------------------------- leaderboard
 
 void MainScene::showLeaderboardList() {
+  TIVOKA_MAIN_THREAD_ONLY();
   stopActionByTag(kLeaderboardWaitActionTag);
   m_leaderboardRetries = 0;
   tryShowLeaderboard();
@@ -126,7 +136,7 @@ void MainScene::tryShowLeaderboard() {
   }
   if (getChildByTag(kLeaderboardPopupTag)) return;
   std::shared_ptr<LobbyHub> app = port();
-  if (!app) return;
+  TIVOKA_CHECK_OR_RETURN(app);
   const auto* list = app->getLeaderBoardList();
   if (!list || list->empty()) {
     if (m_leaderboardRetries >= kLeaderboardRetries) {
@@ -155,6 +165,7 @@ void MainScene::tryShowLeaderboard() {
 }
 
 void MainScene::refreshLeaderboard() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("refreshLeaderboard");
   if (LeaderBoardLayer* popup = getLeaderboardLayer()) popup->refreshLeaderboardList();
 }
@@ -166,10 +177,14 @@ LeaderBoardLayer* MainScene::getLeaderboardLayer() {
 // ---------------------------------------------------------------- time bonus
 
 void MainScene::showBonusLayer() {
-  if (std::shared_ptr<LobbyHub> app = port()) app->ClaimNotifier();
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::shared_ptr<LobbyHub> app = port();
+  TIVOKA_CHECK_OR_RETURN(app);
+  app->ClaimNotifier();
 }
 
 void MainScene::disableClaimBonusButton() {
+  TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("disableClaimBonusButton");
   auto* button = dynamic_cast<plat::Button*>(getChildByTag(kBonusButtonTag));
   if (!button) return;
@@ -182,10 +197,12 @@ void MainScene::disableClaimBonusButton() {
 }
 
 void MainScene::updateTimeLabel(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* button = dynamic_cast<plat::Button*>(getChildByTag(kBonusButtonTag));
   auto* label = button ? button->getChildByTag<plat::Label*>(kBonusCountdownTag) : nullptr;
   std::shared_ptr<LobbyHub> app = port();
-  if (!label || !app) return;
+  if (!label) return;
+  TIVOKA_CHECK_OR_RETURN(app);
   const double secondsLeft = app->getNextBonuxTimeoutTime();
   if (secondsLeft > 1.0) {
     label->setString(StringHelper::humanReadableTimeFromMillisecond(secondsLeft * 1000));

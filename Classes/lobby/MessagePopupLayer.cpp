@@ -14,6 +14,7 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -62,9 +64,13 @@ struct MessagePopupLayer::RowMetrics {
   float height = 0;
 };
 
-MessagePopupLayer* MessagePopupLayer::create() { return initialised(new (std::nothrow) MessagePopupLayer()); }
+MessagePopupLayer* MessagePopupLayer::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return initialised(new (std::nothrow) MessagePopupLayer());
+}
 
 MessagePopupLayer* MessagePopupLayer::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return initialised(new (std::nothrow) MessagePopupLayer(std::move(port)));
 }
 
@@ -158,6 +164,7 @@ void MessagePopupLayer::onExit() {
 }
 
 void MessagePopupLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) close();
 }
@@ -165,6 +172,7 @@ void MessagePopupLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::E
 void MessagePopupLayer::removeSelf(float) { close(); }
 
 void MessagePopupLayer::close() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<MessagePopupLayer> keep(this);
   if (getParent()) removeFromParentAndCleanup(true);
 }
@@ -221,6 +229,7 @@ Size MessagePopupLayer::tableCellSizeForIndex(plat::TableView*, ssize_t idx) {
 }
 
 void MessagePopupLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell) {
+  TIVOKA_MAIN_THREAD_ONLY();
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "cell touched at index: %ld",
                                       cell ? static_cast<long>(cell->getIdx()) : -1L);
 }
@@ -313,6 +322,7 @@ plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table,
 // ---------------------------------------------------------------- refreshing and placing
 
 void MessagePopupLayer::refreshMessageLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!messageList_ || messageList_->empty() || !bubble_ || !table_) return;
   if (arrowDirection_ == POPUP_ARROW_LEFT || arrowDirection_ == POPUP_ARROW_RIGHT)
     maximumHeight_ = 0.55f * visibleSize_.height;
@@ -372,9 +382,11 @@ void MessagePopupLayer::repositionPointingArrow() {
 // ---------------------------------------------------------------- actions
 
 void MessagePopupLayer::replyButtonPressed(plat::Ref* item) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
   std::shared_ptr<LobbyHub> hub = port();
-  ChatSqliteHelper* store = hub ? hub->getChatSqliteHelper() : nullptr;
+  TIVOKA_CHECK_OR_RETURN(hub);
+  ChatSqliteHelper* store = hub->getChatSqliteHelper();
   if (!node || !store) return;
   plat::RefPtr<MessagePopupLayer> keep(this);
   const GameMsgStruct* msg = store->getIncomingMessageAtIndex(node->getTag());
@@ -389,9 +401,11 @@ void MessagePopupLayer::replyButtonPressed(plat::Ref* item) {
 }
 
 void MessagePopupLayer::deleteChatButtonPressed(plat::Ref* item) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
   std::shared_ptr<LobbyHub> hub = port();
-  ChatSqliteHelper* store = hub ? hub->getChatSqliteHelper() : nullptr;
+  TIVOKA_CHECK_OR_RETURN(hub);
+  ChatSqliteHelper* store = hub->getChatSqliteHelper();
   if (!node || !store || !store->getIncomingMessageAtIndex(node->getTag())) return;
   plat::RefPtr<MessagePopupLayer> keep(this);
   store->deleteIncomingMessageAtIndex(node->getTag());
@@ -403,6 +417,7 @@ void MessagePopupLayer::deleteChatButtonPressed(plat::Ref* item) {
 }
 
 void MessagePopupLayer::clearAllButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::shared_ptr<LobbyHub> hub = port();
   plat::RefPtr<MessagePopupLayer> keep(this);
   if (hub && hub->getChatSqliteHelper()) {

@@ -18,6 +18,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Color3B;
 using plat::Color4B;
@@ -36,10 +37,12 @@ Size boxOf(const plat::Node* node) { return node->getBoundingBox().size; }
 }  // namespace
 
 PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<PlayerInfoLayer>();
 }
 
 PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<PlayerInfoLayer>(std::move(port));
 }
 
@@ -62,6 +65,7 @@ void PlayerInfoLayer::onExit() {
 }
 
 void PlayerInfoLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removePlayerInfoLayer();
 }
@@ -69,6 +73,7 @@ void PlayerInfoLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Eve
 void PlayerInfoLayer::backButton(plat::Ref*) { removePlayerInfoLayer(); }
 
 void PlayerInfoLayer::removePlayerInfoLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<PlayerInfoLayer> keep(this);
   removeFromParentAndCleanup(true);
 }
@@ -138,7 +143,7 @@ void PlayerInfoLayer::addPlayerAvatar() {
   panel_->addChild(ring, 0, kRingTag);
   std::shared_ptr<LobbyHub> hub = port();
   CFriend* mine = hub ? hub->getMineInfo() : nullptr;
-  if (!hub || !mine) return;
+  if (!mine) return;
   plat::Sprite* picture = hub->getSpriteForId(mine->GetJid().BareJid().Str());
   if (!picture) return;
   const float r = 0.4f * ring->getContentSize().width;

@@ -15,6 +15,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/MainThread.h"
 
 namespace popupkit {
 
@@ -34,6 +35,7 @@ plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length) {
 
 void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
                      int ttlSeconds) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
   if (!sprite || !hub || url.empty()) return;
   sprite->retain();

@@ -8,6 +8,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace lobbyui {
 
@@ -39,6 +40,7 @@ plat::Label* centredLabel(const std::string& text, const std::string& font, floa
 }
 
 void swallowTouches(plat::Node* target, plat::Node* panel, std::function<void()> outside) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::function<void(plat::Touch*)> ended;
   if (outside) {
     ended = [target, panel, outside](plat::Touch* touch) {
@@ -51,6 +53,7 @@ void swallowTouches(plat::Node* target, plat::Node* panel, std::function<void()>
 
 void listenForKeys(plat::Node* target,
                    std::function<void(plat::EventKeyboard::KeyCode, plat::Event*)> released) {
+  TIVOKA_MAIN_THREAD_ONLY();
   uikit::listenForKeyReleases(target, std::move(released));
 }
 

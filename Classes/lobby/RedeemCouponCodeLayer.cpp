@@ -5,6 +5,7 @@
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -37,6 +38,7 @@ void addButton(plat::Node* parent, plat::MenuItem* item, const Vec2& centre) {
 }  // namespace
 
 void RedeemCouponCodeLayer::onEnter() {
+  TIVOKA_MAIN_THREAD_ONLY();
   Layer::onEnter();
   const Size visible = plat::Director::getInstance()->getVisibleSize();
   m_width = visible.width;
@@ -128,6 +130,7 @@ plat::Node* RedeemCouponCodeLayer::getSpriteWithText(const std::string& text, co
 }
 
 void RedeemCouponCodeLayer::submitButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string code = m_codeBox ? m_codeBox->getText() : std::string();
   if (code.empty() || code == kPlaceholder) {
     PopUpDialog::createAndShowPopUpDialog(LobbyHub::kProductTitle, kEnterCodeText, PopUpDialog::kNoticeTag);
@@ -138,12 +141,14 @@ void RedeemCouponCodeLayer::submitButtonPressed(plat::Ref*) {
 }
 
 void RedeemCouponCodeLayer::inviteNewFriendsButtonPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<RedeemCouponCodeLayer> keep(this);
   if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->showInviteFeatureLayer();
   removeSelf();
 }
 
 void RedeemCouponCodeLayer::editBoxReturn(plat::EditBox* box) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (box != m_codeBox || box->getEndAction() != plat::EditBoxDelegate::EditBoxEndAction::RETURN) return;
   plat::RefPtr<RedeemCouponCodeLayer> self(this);
   plat::Scheduler::getInstance()->performFunctionInMainThread([self] {
@@ -153,11 +158,13 @@ void RedeemCouponCodeLayer::editBoxReturn(plat::EditBox* box) {
 }
 
 void RedeemCouponCodeLayer::removeSelf() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<RedeemCouponCodeLayer> keep(this);
   removeFromParentAndCleanup(true);
 }
 
 void RedeemCouponCodeLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (event) event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removeSelf();
 }

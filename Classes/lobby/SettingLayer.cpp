@@ -13,6 +13,8 @@
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/device/PushNotificationHelper.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
@@ -46,10 +48,12 @@ plat::Scale9Sprite* keyed9(const std::string& key) {
 SettingLayer* SettingLayer::createSettingLayer() { return create(); }
 
 SettingLayer* SettingLayer::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<SettingLayer>();
 }
 
 SettingLayer* SettingLayer::create(std::weak_ptr<LobbyHub> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<SettingLayer>(std::move(port));
 }
 
@@ -117,6 +121,7 @@ void SettingLayer::onEnter() {
 void SettingLayer::onExit() { plat::Layer::onExit(); }
 
 void SettingLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) {
     plat::RefPtr<SettingLayer> keep(this);
@@ -185,6 +190,7 @@ void SettingLayer::setUnSelected(plat::Sprite* picture) {
 }
 
 void SettingLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!cell || cell->getIdx() < 0 || cell->getIdx() >= rowCount_) return;
   const std::string text = rows_[cell->getIdx()];
   if (isSection(text)) return;
@@ -233,7 +239,8 @@ bool SettingLayer::flip(plat::TableViewCell* cell, bool wasOn, const std::functi
 
 void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
   std::shared_ptr<LobbyHub> hub = port();
-  if (!hub || !flip(cell, hub->isPushEnabled(), [&hub](bool on) { hub->setPushEnabled(on); }, kPushKey)) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
+  if (!flip(cell, hub->isPushEnabled(), [&hub](bool on) { hub->setPushEnabled(on); }, kPushKey)) return;
   zorva::PushNotificationHelper* push = zorva::PushNotificationHelper::getInstance();
   if (hub->isPushEnabled()) {
     logDebug("SettingLayer", "push notifications on: registering the token");
@@ -245,18 +252,20 @@ void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
 }
 
 void SettingLayer::activity_Notification_Messages(plat::TableViewCell* cell) {
-  if (std::shared_ptr<LobbyHub> hub = port())
-    flip(cell, hub->isActivityNotificationOn(), [&hub](bool on) { hub->setActivityNotificationOn(on); }, kActivityKey);
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  flip(cell, hub->isActivityNotificationOn(), [&hub](bool on) { hub->setActivityNotificationOn(on); }, kActivityKey);
 }
 
 void SettingLayer::table_Chat_Active(plat::TableViewCell* cell) {
-  if (std::shared_ptr<LobbyHub> hub = port())
-    flip(cell, hub->isChatNotificationOn(), [&hub](bool on) { hub->setChatNotificationOn(on); }, kChatKey);
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  flip(cell, hub->isChatNotificationOn(), [&hub](bool on) { hub->setChatNotificationOn(on); }, kChatKey);
 }
 
 void SettingLayer::help_And_Support(plat::TableViewCell*) {
   std::shared_ptr<LobbyHub> hub = port();
-  if (!hub) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   PopUpDialog::createAndShowPopUpDialog(
       kHelpTitle, "Please write an email to : " + hub->getQueryAndSupportUrl(), "Write E-Mail", "Not Right Now",
       [weak = portHandle()](POPUP_CALLBACK_TYPE answer) {
@@ -267,11 +276,13 @@ void SettingLayer::help_And_Support(plat::TableViewCell*) {
 }
 
 void SettingLayer::privacy_and_legal(plat::TableViewCell*) {
-  if (std::shared_ptr<LobbyHub> hub = port())
-    hub->openInternalWebviewWithUrlAndTitle(hub->getPrivacyAndLegalUrl(), "Privacy & Legal");
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->openInternalWebviewWithUrlAndTitle(hub->getPrivacyAndLegalUrl(), "Privacy & Legal");
 }
 
 void SettingLayer::terms_and_conditions(plat::TableViewCell*) {
-  if (std::shared_ptr<LobbyHub> hub = port())
-    hub->openInternalWebviewWithUrlAndTitle(hub->getTermsAndConditionsUrl(), "Terms & Conditions");
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->openInternalWebviewWithUrlAndTitle(hub->getTermsAndConditionsUrl(), "Terms & Conditions");
 }

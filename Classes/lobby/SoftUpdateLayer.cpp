@@ -9,6 +9,7 @@
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -42,6 +44,7 @@ SoftUpdateLayer::SoftUpdateLayer() {
 SoftUpdateLayer::~SoftUpdateLayer() { dimLayer_->release(); }
 
 SoftUpdateLayer* SoftUpdateLayer::createLayer(std::vector<std::string> texts) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new (std::nothrow) SoftUpdateLayer();
   if (layer && layer->init(std::move(texts))) {
     layer->autorelease();
@@ -81,6 +84,7 @@ void SoftUpdateLayer::onEnter() {
 void SoftUpdateLayer::onExit() { plat::Layer::onExit(); }
 
 void SoftUpdateLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) {
     plat::RefPtr<SoftUpdateLayer> keep(this);
@@ -104,6 +108,7 @@ void SoftUpdateLayer::addCrossButton() {
 }
 
 void SoftUpdateLayer::crossButtonPressed(plat::Ref*, plat::Widget::TouchEventType type) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (type != plat::Widget::TouchEventType::ENDED) return;
   plat::RefPtr<SoftUpdateLayer> keep(this);
   removeFromParentAndCleanup(true);
@@ -160,6 +165,9 @@ void SoftUpdateLayer::addTitle() {
 }
 
 void SoftUpdateLayer::updateButtonpressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "SoftUpdateLayer", "UPDATE BUTTON PRESSED");
-  if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->softUpdate();
+  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->softUpdate();
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 using plat::Vec2;
@@ -55,6 +56,7 @@ plat::MenuItemSprite* switchPicture(const char* picture) {
 SoundOptionLayer* SoundOptionLayer::createSoundOption() { return create(); }
 
 SoundOptionLayer* SoundOptionLayer::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<SoundOptionLayer>();
 }
 
@@ -146,6 +148,7 @@ void SoundOptionLayer::updateInterfaceForDisableAll() {
 }
 
 void SoundOptionLayer::disable_all(plat::Ref* toggle) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* item = dynamic_cast<plat::MenuItemToggle*>(toggle);
   const bool silent = !sounds()->getDisableAll();
   sounds()->setDisableAll(silent);
@@ -154,6 +157,7 @@ void SoundOptionLayer::disable_all(plat::Ref* toggle) {
 }
 
 void SoundOptionLayer::flip(plat::Ref* toggle, bool (*get)(), void (*set)(bool)) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const bool on = !get();
   set(on);
   if (auto* item = dynamic_cast<plat::MenuItemToggle*>(toggle)) item->setSelectedIndex(on ? kOnState : kOffState);
@@ -184,6 +188,7 @@ void SoundOptionLayer::acceptTouchesOnPopUp() {
 }
 
 void SoundOptionLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) {
     plat::RefPtr<SoundOptionLayer> keep(this);

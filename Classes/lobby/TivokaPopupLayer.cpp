@@ -6,6 +6,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ClippingNode.h"
@@ -175,6 +176,7 @@ void TivokaPopupLayer::acceptTouchesOnPopUp() {
 bool TivokaPopupLayer::onTouchBegan(plat::Touch*, plat::Event*) { return true; }
 
 void TivokaPopupLayer::onTouchEnded(plat::Touch* touch, plat::Event*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* backdrop = getChildByTag(kBackdropTag);
   plat::Node* box = backdrop ? backdrop->getChildByTag(kBoxTag) : nullptr;
   if (!box) return;
@@ -182,12 +184,16 @@ void TivokaPopupLayer::onTouchEnded(plat::Touch* touch, plat::Event*) {
 }
 
 void TivokaPopupLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (event) event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) removeDialog();
 }
 
 void TivokaPopupLayer::facebookLoginButtonSelector(plat::Ref*) {
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->loginWithFbPressed();
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::shared_ptr<LobbyHub> hub = port();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->loginWithFbPressed();
 }
 
 void TivokaPopupLayer::showCrossButton() {
@@ -209,6 +215,7 @@ void TivokaPopupLayer::crossPressed(plat::Ref*) {
 }
 
 void TivokaPopupLayer::removeDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<TivokaPopupLayer> keepAlive(this);
   removeFromParentAndCleanup(true);
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/MainThread.h"
 
 // ---------------------------------------------------------------- pages
 
@@ -57,6 +58,7 @@ TutorialHelper::TutorialHelper(const TutorialHelper* other) {
 TutorialOverlay* TutorialOverlay::createTutorialLayer() { return create(); }
 
 TutorialOverlay* TutorialOverlay::create() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<TutorialOverlay>();
 }
 
@@ -74,11 +76,13 @@ bool TutorialOverlay::init() {
 }
 
 void TutorialOverlay::setTutHelper(const std::vector<std::string>& urls) {
+  TIVOKA_MAIN_THREAD_ONLY();
   helper_ = std::make_unique<TutorialHelper>(urls);
   dropPagesWithoutPicture();
 }
 
 void TutorialOverlay::setTutHelper(const TutorialHelper* helper) {
+  TIVOKA_MAIN_THREAD_ONLY();
   helper_ = std::make_unique<TutorialHelper>(helper);
   dropPagesWithoutPicture();
 }
@@ -90,12 +94,14 @@ void TutorialOverlay::dropPagesWithoutPicture() {
 }
 
 void TutorialOverlay::setBtnImgs(const std::string& next, const std::string& exit) {
+  TIVOKA_MAIN_THREAD_ONLY();
   nextName_ = next;
   exitName_ = exit;
 }
 
 void TutorialOverlay::setBtnImgs(const unsigned char* next, size_t nextLength, const unsigned char* exit,
                                  size_t exitLength) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!helper_) return;
   helper_->nextPicture = next ? std::make_unique<TutorialBytes>(next, next + nextLength) : nullptr;
   helper_->exitPicture = exit ? std::make_unique<TutorialBytes>(exit, exit + exitLength) : nullptr;
@@ -169,6 +175,7 @@ plat::Sprite* TutorialOverlay::nextPage() {
 }
 
 void TutorialOverlay::OnButtonOnePressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* dim = getChildByName(kDimName);
   if (!dim || !helper_) return;
   if (pageIndex_ < static_cast<int>(helper_->pages.size())) {
@@ -182,6 +189,7 @@ void TutorialOverlay::OnButtonOnePressed(plat::Ref*) {
 void TutorialOverlay::OnButtonTwoPressed(plat::Ref*) { closeTutorial(); }
 
 void TutorialOverlay::closeTutorial() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<TutorialOverlay> keep(this);
   removeFromParent();
 }

@@ -8,6 +8,7 @@
 #include "Classes/table/MainView.h"
 #include "Classes/table/PileSprite.h"
 #include "Classes/ui/PopUpDialog.h"
+#include "platform/Check.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 
@@ -398,7 +399,8 @@ void CardSprite::linearEnded(plat::Touch* touch, const plat::Rect& box) {
     setPos(onTable.x, onTable.y);
     if (layer->setCardsOnTable(this)) {
       std::shared_ptr<TablePort> hub = layer->port().get();
-      const bool keep = shown->isUserPlayingOffline() && hub && hub->wasCaseOfResync();
+      TIVOKA_CHECK_OR_RETURN(hub);
+      const bool keep = shown->isUserPlayingOffline() && hub->wasCaseOfResync();
       if (!keep) layer->removeCardFromHandsOnMiss(this);
       return;
     }

@@ -7,9 +7,9 @@
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/SpriteProperty.h"
-#include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -271,20 +271,12 @@ void GamePlayLayer::tableButtonEvent(plat::Ref* sender, plat::Widget::TouchEvent
   auto* label = button ? button->getChildByTag<plat::Label*>(kStartLeaveLabelTag) : nullptr;
   if (!label) return;
   const std::string text = label->getString();
-  std::shared_ptr<TablePort> hub = port_.get();
   if (text == kLeaveTableText) {
-    GameSoundManager* sounds = GameSoundManager::getInstance();
-    sounds->stopPlayerTurnSound();
-    sounds->stopCurrentSound();
-    sounds->stopAllEffects();
-    if (!hub) return;
-    // The table id is read before the lobby takes the screen.
-    const std::string tableId = hub->getGameViewController() ? hub->getGameViewController()->getTableId() : "";
-    const bool hasView = hub->getGameViewController() != nullptr;
-    hub->createMainScene();
-    if (hasView) hub->leaveTable(tableId);
+    leaveTableForLobby(port_);
   } else if (text == kStartGameText) {
-    if (hub) hub->createPrivateTable();
+    std::shared_ptr<TablePort> hub = port_.get();
+    TIVOKA_CHECK_OR_RETURN(hub);
+    hub->createPrivateTable();
   }
 }
 

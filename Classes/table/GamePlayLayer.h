@@ -120,6 +120,12 @@ class GamePlayLayer : public plat::Layer {
   // Null detaches the layer from its view controller.
   void setGameViewController(MainView* view) { view_ = view; }
   const TablePortRef& port() const { return port_; }
+  // The table's way back to the lobby, taken by the in-table menu's "Back to
+  // lobby", the invite-or-leave prompt's "LEAVE" and the table's leave
+  // button: the table's sounds stop, the hub shows a new lobby, then the
+  // model is asked to leave the table the view controller shows, when the
+  // hub has one.
+  static void leaveTableForLobby(const TablePortRef& port);
   bool getIsCardThrow() const { return cardThrow_; }
   void setIsCardThrow(bool canThrow) { cardThrow_ = canThrow; }
   // The piles grid of the table as built; a cell outside it has no centre.

@@ -16,6 +16,7 @@
 #include "Classes/table/SpriteProperty.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -144,7 +145,7 @@ void GamePlayLayer::processMessageVector(float) {
 
 void GamePlayLayer::processMessage(const std::string& text) {
   std::shared_ptr<TablePort> hub = port_.get();
-  if (!hub) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   const CFriend* mine = hub->getMineInfo();
   GameMsgStruct entry;
   entry.sender = mine ? mine->GetJid().Str() : std::string();

@@ -5,7 +5,6 @@
 // prompt.
 #include "Classes/game/JsonReadAndWrite.h"
 #include "Classes/lobby/FriendListLayer.h"
-#include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/MessagePopupLayer.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
@@ -17,6 +16,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -65,7 +65,7 @@ plat::MenuItemSprite* pictureItem(const std::string& key, plat::MenuItem::Callba
 // Leaves at once: the leave request for the hub's table, then the lobby.
 void leaveForLobby(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();
-  if (!hub) return;
+  TIVOKA_CHECK_OR_RETURN(hub);
   hub->leaveTable(hub->getTableId());
   hub->createMainScene();
 }
@@ -101,7 +101,8 @@ void GamePlayLayer::chatButtonPressed(plat::Ref*) {
     return;
   }
   log("CHAT BUTTON PRESSED");
-  if (hub) hub->showChatLayerFor(view_->getTableId(), false);
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->showChatLayerFor(view_->getTableId(), false);
 }
 
 void GamePlayLayer::showInfoButton() {
@@ -335,17 +336,22 @@ void GamePlayLayer::showPopUpWithDelay(float) {
           GamePlayLayer* table = GameScene::runningTableLayer();
           if (table && friends) table->addFriendListLayer(friends);
         } else if (answer == POPUP_CALLBACK_NEGATIVE) {
-          stopSounds();
-          std::shared_ptr<TablePort> hub = port.lock();
-          // The table's id is read before the lobby takes the screen.
-          const std::string tableId =
-              hub && hub->getGameViewController() ? hub->getGameViewController()->getTableId() : std::string();
-          const bool hasView = hub && hub->getGameViewController();
-          plat::Director::getInstance()->replaceScene(MainScene::createScene());
-          if (hasView) hub->leaveTable(tableId);
+          leaveTableForLobby(port);
         }
       },
       PopUpDialog::kNoticeTag);
+}
+
+void GamePlayLayer::leaveTableForLobby(const TablePortRef& port) {
+  stopSounds();
+  std::shared_ptr<TablePort> hub = port.get();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  // The table's id is read before the lobby takes the screen.
+  const MainView* view = hub->getGameViewController();
+  const bool hasView = view != nullptr;
+  const std::string tableId = hasView ? view->getTableId() : std::string();
+  hub->createMainScene();
+  if (hasView) hub->leaveTable(tableId);
 }
 
 void GamePlayLayer::addFriendListLayer(FriendListLayer* friends) {

@@ -183,7 +183,6 @@ void GamePlayLayer::showCountDownTimer() {
   TurnReceivedInfo* turn = view_ ? view_->getTurnInfo() : nullptr;
   if (!turn) return;
   removeglowOnPlayerIfAny();
-  std::shared_ptr<TablePort> hub = port_.get();
   // Never more than the whole turn, never below nothing.
   const double length = std::max(0.0, turn->getEndTime() - turn->getStartTime());
   const double remaining =
@@ -194,7 +193,7 @@ void GamePlayLayer::showCountDownTimer() {
   seat->showTurnIndicatorTimer(static_cast<float>(remaining), turn->getStartTime(), turn->getEndTime());
   // The seat's ring may have stored the turn again.
   turn = view_ ? view_->getTurnInfo() : nullptr;
-  if (hub && hub->isMyPlayer(player)) {
+  if (port_.isMyPlayer(player)) {
     plat::EffectPlayer::getInstance()->setEffectsVolume(kMyTurnVolume);
   } else if (turn) {
     turn->setTurn(false);

@@ -24,6 +24,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 
 namespace {
@@ -34,21 +35,6 @@ constexpr int kCardsInADeck = 52;
 constexpr float kPileUpdateDelaySec = 0.3f;
 constexpr float kTurnMissedDelaySec = 0.5f;
 constexpr float kGameOverDelaySec = 2.0f;
-
-const char* loggedName(int code) {
-  switch (code) {
-    case ANIMATE_TABLE_UPDATE_RECEIVED: return "ANIMATE_TABLE_UPDATE_RECEIVED";
-    case ANIMATE_PLAYER_TURN_RECEIVED: return "ANIMATE_PLAYER_TURN_RECEIVED";
-    case ANIMATE_HAND_CARDS: return "ANIMATE_HAND_CARDS";
-    case ANIMATE_WINNER_TURN: return "ANIMATE_WINNER_TURN";
-    case ANIMATE_PILE_INFORMATION_RECEIVED: return "ANIMATE_PILE_INFORMATION_RECEIVED";
-    case ANIMATE_RESULT_SCENE: return "ANIMATE_RESULT_SCENE";
-    case AMIMATE_CHEAT_INFORMATION: return "AMIMATE_CHEAT_INFORMATION";
-    case ANIMATE_PLAYER_INFO_SUCCESS: return "ANIMATE_PLAYER_INFO_SUCCESS";
-    case ANIMATE_TABLE_STANDUP_SUCCESS: return "ANIMATE_TABLE_STANDUP_SUCCESS";
-    default: return nullptr;
-  }
-}
 
 GamePlayLayer::AppliedEventWatcher& appliedEventWatcher() {
   static GamePlayLayer::AppliedEventWatcher watcher;
@@ -67,38 +53,38 @@ int GamePlayLayer::applyAnimatedMoves() {
   // can apply it again; it goes (with the record it still holds) at the end.
   std::unique_ptr<GameAnimation> event = view_->removeAnimationArrayFirstElem();
   const int code = static_cast<int>(event->getEvent());
-  if (const char* name = loggedName(code))
-    zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "%s", name);
+  const events::AnimationFacts* row = events::animationRow(code);
+  if (row && row->logged) zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kTag, "%s", row->name);
   if (const AppliedEventWatcher& watcher = appliedEventWatcher()) watcher(*this, *event);
+  // An event whose row needs a record has nothing to show without one.
+  if (!row || (row->rule == events::RecordRule::Required && !event->hasRecord())) return 1;
 
   switch (code) {
     case ANIMATE_AVATAR_DOWNLOADED:
-      if (const auto* playerId = event->record<std::string>()) updateWithDownloadedAvatar(*playerId);
+      updateWithDownloadedAvatar(*event->record<ANIMATE_AVATAR_DOWNLOADED>());
       break;
     case ANIMATE_TABLE_UPDATE_RECEIVED:
-      if (const auto* seats = event->record<std::vector<PlayerInfoStruct>>()) {
-        view_->createPlayerMap(*seats);
-        for (const auto& [seat, player] : view_->getSpritesInfo()) addSprite(seat);
-        replaceLeaveButton();
-        spritePosition();
-      }
+      view_->createPlayerMap(*event->record<ANIMATE_TABLE_UPDATE_RECEIVED>());
+      for (const auto& [seat, player] : view_->getSpritesInfo()) addSprite(seat);
+      replaceLeaveButton();
+      spritePosition();
       break;
-    case 2:
+    case ANIMATE_PLAYER_TURN_REDRAW:
     case ANIMATE_PLAYER_TURN_RECEIVED:
-      applyTurn(event->record<TurnReceivedStruct>());
+      applyTurn(event->record<ANIMATE_PLAYER_TURN_RECEIVED>());
       break;
     case ANIMATE_HAND_CARDS:
     case ANIMATE_HAND_CARDS_REDRAW:
-      applyHand(event->record<CardInfo>());
+      applyHand(event->record<ANIMATE_HAND_CARDS>());
       break;
     case ANIMATE_CARD_THROWN_SUCCESS:
-      applyThrowAccepted(event->record<PileVector>());
+      applyThrowAccepted(event->record<ANIMATE_CARD_THROWN_SUCCESS>());
       break;
     case ANIMATE_WINNER_TURN:
-      if (const auto* trick = event->record<RoundResult>()) applyTrickEnd(*trick);
+      applyTrickEnd(*event->record<ANIMATE_WINNER_TURN>());
       break;
     case ANIMATE_PILE_INFORMATION_RECEIVED:
-      if (const auto* record = event->record<PileVector>()) {
+      if (const auto* record = event->record<ANIMATE_PILE_INFORMATION_RECEIVED>()) {
         std::vector<PileModel> piles;
         for (const PileInfo& pile : record->piles) piles.emplace_back(pile);
         view_->setvectorOfPile(std::move(piles));
@@ -107,25 +93,25 @@ int GamePlayLayer::applyAnimatedMoves() {
       break;
     case ANIMATE_PILE_UPDATE:
       GameSoundManager::getInstance()->playCardMomentSound();
-      if (const auto* record = event->record<PileVector>()) applyPileUpdate(*record);
+      if (const auto* record = event->record<ANIMATE_PILE_UPDATE>()) applyPileUpdate(*record);
       break;
     case ANIMATE_TURN_MISSED:
-      if (const auto* record = event->record<PileVector>()) applyTurnMissed(*record);
+      applyTurnMissed(*event->record<ANIMATE_TURN_MISSED>());
       break;
     case ANIMATE_RESULT_SCENE:
-      applyFinalResult(event->record<ResultScreenInfo>());
+      applyFinalResult(event->record<ANIMATE_RESULT_SCENE>());
       break;
     case AMIMATE_CHEAT_INFORMATION:
-      if (const auto* verdict = event->record<CheaterClaimedInfo>()) applyCheatVerdict(*verdict);
+      applyCheatVerdict(*event->record<AMIMATE_CHEAT_INFORMATION>());
       break;
     case ANIMATE_GAME_START:
-      applyGameStart(event->record<GameStartInfo>());
+      applyGameStart(event->record<ANIMATE_GAME_START>());
       break;
     case ANIMATE_PLAYER_INFO_SUCCESS:
-      if (const auto* info = event->record<GamePlayerInfoStruct>()) getPlayerInfo(info->playerId);
+      getPlayerInfo(event->record<ANIMATE_PLAYER_INFO_SUCCESS>()->playerId);
       break;
     case ANIMATE_CHAT_ACTION:
-      if (const auto* action = event->record<GameChatActionStruct>()) onGameChatSetAction(*action);
+      onGameChatSetAction(*event->record<ANIMATE_CHAT_ACTION>());
       break;
     case ANIMATE_GAME_OVER:
       runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([port = port_.handle()]() {
@@ -157,8 +143,9 @@ void GamePlayLayer::applyTurn(const TurnReceivedStruct* record) {
   TurnReceivedInfo* turn = view_ ? view_->getTurnInfo() : nullptr;
   if (!turn) return;
   std::shared_ptr<TablePort> hub = port_.get();
+  TIVOKA_CHECK_OR_RETURN(hub);
   GameSoundManager* sounds = GameSoundManager::getInstance();
-  if (hub && hub->isMyPlayer(turn->getPlayerId())) {
+  if (hub->isMyPlayer(turn->getPlayerId())) {
     ScreenHelpers::removePopUpDialogifAny();
     removeChildByTag(kProfileTag, true);
     hub->removeChatLayer();
@@ -188,10 +175,9 @@ void GamePlayLayer::applyHand(const CardInfo* record) {
   }
   setCardSpriteWithCard(mine->getHandCards());
   addSortButton();
-  std::shared_ptr<TablePort> hub = port_.get();
   if (const std::vector<Winners>* winners = view_->getWinners()) {
     for (const Winners& winner : *winners) {
-      if (hub && hub->isMyPlayer(winner.playerId)) {
+      if (port_.isMyPlayer(winner.playerId)) {
         if (!view_->isUserPlayingOffline()) createInGameWinnerMsgs();
         break;
       }
@@ -354,7 +340,7 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
       plat::CallFunc::create([copy, port = port_]() { SpecialFunctionalityPopUp::createLayer(copy.get(), port); }),
       plat::DelayTime::create(total), plat::CallFunc::create([port = port_.handle()]() {
         std::shared_ptr<TablePort> hub = port.lock();
-        if (!hub) return;
+        TIVOKA_CHECK_OR_RETURN(hub);
         hub->setReSyncDueToError(true);
         hub->reSyncGame("");
       })));

@@ -22,6 +22,7 @@
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
@@ -62,7 +63,8 @@ bool GamePlayLayer::mayThrowNow() const { return cardThrow_ && isThrowTurnOpen()
 bool GamePlayLayer::isThrowTurnOpen() const {
   if (!view_ || !view_->getTurnInfo()) return false;
   std::shared_ptr<TablePort> hub = port_.get();
-  if (hub && hub->getGameType() == "pro") return true;
+  TIVOKA_CHECK_OR_RETURN(hub, false);
+  if (hub->getGameType() == "pro") return true;
   const Player* mine = view_->getMyPlayer();
   return mine && view_->getTurnInfo()->getPlayerId() == mine->getPlayerId();
 }

@@ -117,7 +117,6 @@ void GamePlayLayer::applyTrickEnd(const RoundResult& record) {
 }
 
 void GamePlayLayer::rankFinishedPlayers(const std::vector<Winners>& winners) {
-  std::shared_ptr<TablePort> hub = port_.get();
   for (const auto& [index, seat] : seats_) {
     const Player* player = seat ? seat->getPlayer() : nullptr;
     if (!player) continue;
@@ -125,7 +124,7 @@ void GamePlayLayer::rankFinishedPlayers(const std::vector<Winners>& winners) {
     for (const Winners& winner : winners) {
       if (winner.playerId != id) continue;
       animateRankOfPlayer(winner.rank, winner.playerId);
-      if (hub && hub->isMyPlayer(winner.playerId)) {
+      if (port_.isMyPlayer(winner.playerId)) {
         if (view_ && !view_->isUserPlayingOffline()) createInGameWinnerMsgs();
         if (plat::Node* sort = getChildByTag(kSortButtonTag)) sort->setVisible(false);
       }

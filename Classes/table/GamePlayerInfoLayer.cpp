@@ -12,6 +12,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ClippingNode.h"
@@ -81,7 +82,8 @@ Player* GamePlayerInfoLayer::getPlayer() {
     if (SpriteProperty* seat = table->getSpriteInfoOfPlayer(playerId_)) m_player = seat->getPlayer();
   } else if (m_mainView) {
     std::shared_ptr<TablePort> hub = port_.get();
-    if (hub && hub->getGameViewController() == m_mainView) m_player = m_mainView->getPlayerInfo(playerId_);
+    TIVOKA_CHECK_OR_RETURN(hub, m_player);
+    if (hub->getGameViewController() == m_mainView) m_player = m_mainView->getPlayerInfo(playerId_);
   }
   return m_player;
 }

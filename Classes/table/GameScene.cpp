@@ -4,6 +4,7 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Check.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
@@ -88,14 +89,15 @@ void GameScene::onEnter() {
                 MainView::tableStateName(state).c_str(), state);
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "STATE IS...%s", text.c_str());
   std::shared_ptr<TablePort> hub = port_.get();
+  TIVOKA_CHECK_OR_RETURN(hub);
   const bool offline = view_ && view_->isUserPlayingOffline();
   if (!text.empty() && !offline) {
-    if (hub) hub->showMessageDialog(text, false, false, false);
+    hub->showMessageDialog(text, false, false, false);
     return;
   }
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "CHECKING FOR WAITING FOR PLAYERS....TableState.....%d",
                 state);
-  if (hub && hub->getGameViewController() && view_ && state < TS_GAME_STARTED &&
+  if (hub->getGameViewController() && view_ && state < TS_GAME_STARTED &&
       view_->getTableType() == "public")
     hub->showMessageDialog(kWaitingForPlayersText, false, true, false);
 }

@@ -17,6 +17,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
+#include "platform/Check.h"
 #include "platform/MainThread.h"
 
 namespace {
@@ -31,17 +32,18 @@ void logDebug(const char* text) { logger()->writeLog(zorva::Log::LOG_DEBUG, Main
 
 bool inBackground(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();
-  return hub && hub->IsApplicationRunningInBackground();
+  TIVOKA_CHECK_OR_RETURN(hub, false);
+  return hub->IsApplicationRunningInBackground();
 }
 
 }  // namespace
 
-MainView::MainView(std::shared_ptr<TableSession> session) { shareSession(std::move(session)); }
+MainView::MainView(std::shared_ptr<TableFacts> facts) : facts_(std::move(facts)) {}
 
 MainView::~MainView() { detachScene(); }
 
-void MainView::shareSession(std::shared_ptr<TableSession> session) {
-  if (session) session_ = std::move(session);
+void MainView::showTableOf(std::shared_ptr<TableFacts> facts) {
+  if (facts) facts_ = std::move(facts);
 }
 
 // ---------------------------------------------------------------- entering
@@ -114,12 +116,46 @@ void MainView::queueHere(GameAnimationEvent event, OwnedRecord record) {
   updateUIOnNetworkEvent(std::make_unique<GameAnimation>(event, std::move(record)));
 }
 
-// ---------------------------------------------------------------- copying
+// ---------------------------------------------------------------- the model it shows
+
+template <class T>
+T MainView::fromModel(T (Game::*read)() const) const {
+  const std::shared_ptr<const Game> shown = model_.lock();
+  return shown ? (shown.get()->*read)() : T();
+}
+
+std::string MainView::getTableType() const { return fromModel(&Game::getTableType); }
+std::string MainView::getPrivateChat() const { return fromModel(&Game::getPrivatechatButton); }
+std::string MainView::getPublicChat() const { return fromModel(&Game::getPublicchatButton); }
+std::string MainView::getPrivateTableAdmin() const { return fromModel(&Game::getTableAdmin); }
+int MainView::getMaxPlayers() const { return fromModel(&Game::getMaxPlayers); }
+bool MainView::getDealer() const { return fromModel(&Game::getDealer); }
+int MainView::getRows() const { return fromModel(&Game::getRows); }
+int MainView::getColumns() const { return fromModel(&Game::getColumns); }
+int MainView::getTimerRows() const { return fromModel(&Game::getTimerRows); }
+int MainView::getTimerColumns() const { return fromModel(&Game::getTimerColumns); }
+bool MainView::isUserPlayingOffline() const { return fromModel(&Game::isUserPlayingOffline); }
+
+template <class T>
+void MainView::toModel(void (Game::*write)(T), T value) {
+  if (const std::shared_ptr<Game> shown = model_.lock()) (shown.get()->*write)(value);
+}
+
+void MainView::setTableType(const std::string& v) { toModel<const std::string&>(&Game::setTableType, v); }
+void MainView::setPrivateChat(const std::string& v) { toModel<const std::string&>(&Game::setPrivatechatButton, v); }
+void MainView::setPublicChat(const std::string& v) { toModel<const std::string&>(&Game::setPublicchatButton, v); }
+void MainView::setMaxPlayers(int v) { toModel(&Game::setMaxPlayers, v); }
+void MainView::setDealer(int v) { toModel(&Game::setDealer, v); }
+void MainView::setRows(int v) { toModel(&Game::setRows, v); }
+void MainView::setColumns(int v) { toModel(&Game::setColumns, v); }
+void MainView::setTimerRows(int v) { toModel(&Game::setTimerRows, v); }
+void MainView::setTimerColumns(int v) { toModel(&Game::setTimerColumns, v); }
 
 void MainView::setGame(Game* game) {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!game || inBackground(port_)) return;
   logDebug("IN SET GAME");
+  model_ = game->weak_from_this();
 
   if (const std::vector<PileModel>* modelPiles = game->getPiles()) {
     if (!piles_ && !modelPiles->empty()) piles_.emplace();
@@ -133,9 +169,6 @@ void MainView::setGame(Game* game) {
     }
   }
 
-  session_->setGameMode(game->getGameMode());
-  session_->setGameType(game->getGameType());
-  playingOffline_ = game->isUserPlayingOffline();
   standUpPressed_ = game->isStandUpPressed();
 
   animations_.clear();
@@ -149,9 +182,6 @@ void MainView::setGame(Game* game) {
     }
   }
 
-  const std::vector<std::string> messages = game->getWinnigMsgs();
-  if (!messages.empty()) winningMessages_ = messages;
-
   const std::map<std::string, Card> cards = game->getPlayersCardInfo();
   logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "SIZE OF PLAYER CARDS MAP %zu", cards.size());
   for (const auto& [playerId, card] : cards) {
@@ -160,7 +190,6 @@ void MainView::setGame(Game* game) {
     playersCards_.insert_or_assign(playerId, card);
   }
 
-  tableType_ = game->getTableType();
   setTableState(game);
   handCardShape_ = game->getHandCardsShape();
 
@@ -183,17 +212,7 @@ void MainView::setGame(Game* game) {
   if (!lines.empty()) setTableBasicInfo(lines);
   if (const Player* mine = game->getMyPlayer()) myPlayer_ = std::make_unique<Player>(*mine);
 
-  session_->setTableId(game->getTableId());
-  logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", session_->tableId().c_str());
-  maxPlayers_ = game->getMaxPlayers();
-  dealer_ = game->getDealer();
-  rows_ = game->getRows();
-  columns_ = game->getColumns();
-  tableAdmin_ = game->getTableAdmin();
-  timerRows_ = game->getTimerRows();
-  timerColumns_ = game->getTimerColumns();
-  publicChat_ = game->getPublicchatButton();
-  privateChat_ = game->getPrivatechatButton();
+  logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "MAIN VIEW TABLE ID %s", facts_->tableId().c_str());
   logger()->writeLog(zorva::Log::LOG_DEBUG, kTag, "SPRITES INFO SIZE %zu", seats_.size());
 }
 
@@ -292,15 +311,14 @@ std::optional<int> MainView::seatIndexOf(const std::string& position, int maxPla
 }
 
 void MainView::createPlayerMap(const std::vector<PlayerInfoStruct>& records) {
-  std::shared_ptr<TablePort> hub = port_.get();
   for (const PlayerInfoStruct& record : records) {
-    const std::optional<int> seat = seatIndexOf(record.seatIndex, maxPlayers_);
+    const std::optional<int> seat = seatIndexOf(record.seatIndex, getMaxPlayers());
     if (!seat) continue;
     auto player = std::make_unique<Player>(record);
     player->setImage(kDefaultSeatAvatar);
     // The local player's own record stays his: a seat drawn from it must not
     // look like a stranger's (with a CHEAT button to report himself).
-    const bool mine = hub && hub->isMyPlayer(record.playerId);
+    const bool mine = port_.isMyPlayer(record.playerId);
     player->setType(mine ? Player::TYPE_MINE : Player::TYPE_OTHER);
     player->setPlayerBackground(kSeatBackground);
     seats_[*seat] = std::move(player);
@@ -374,17 +392,15 @@ bool MainView::hasPlayerThrownCard(const std::string& playerId) const {
 
 void MainView::setWinners(std::vector<Winners> winners) { winners_ = std::move(winners); }
 
-std::vector<std::string> MainView::getWinnigMsgs() {
-  winningMessages_.clear();
+std::vector<std::string> MainView::getWinnigMsgs() const {
   std::string rankWord;
   if (!winners_) {
     rankWord = "first";
   } else if (winners_->empty()) {
     rankWord = "second";
   } else {
-    std::shared_ptr<TablePort> hub = port_.get();
     for (const Winners& winner : *winners_) {
-      if (!hub || !hub->isMyPlayer(winner.playerId)) continue;
+      if (!port_.isMyPlayer(winner.playerId)) continue;
       switch (winner.rank) {
         case 1: rankWord = "first"; break;
         case 2: rankWord = "second"; break;
@@ -394,8 +410,7 @@ std::vector<std::string> MainView::getWinnigMsgs() {
       }
     }
   }
-  winningMessages_ = {"Hurray!I finished " + rankWord, "I'm pro", "Lol laddo dorumi", "Please play fast"};
-  return winningMessages_;
+  return {"Hurray!I finished " + rankWord, "I'm pro", "Lol laddo dorumi", "Please play fast"};
 }
 
 // ---------------------------------------------------------------- turn, result, drops

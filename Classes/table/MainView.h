@@ -1,14 +1,23 @@
-// The view controller of the one table the user sits at, owned by the hub.
-// It stands between the table model (Game) and the table screen: it keeps
-// its own copies of what the screen shows, derives the table state from the
-// model's game state, holds the first-in first-out queue of view events that
-// the table layer applies one at a time, and builds the table scene each
-// time the hub shows the table.
+// The view controller of the one table the user sits at, owned by the hub's
+// table session. It stands between the table model (Game) and the table
+// screen: it reads the table's fixed facts from the model it is given,
+// derives the table state from the model's game state, holds the first-in
+// first-out queue of view events that the table layer applies one at a
+// time, and builds the table scene each time the hub shows the table.
 //
 // Why-notes:
-// - Everything is a value copy (seats, my player, piles, winners, the turn,
-//   the trick cards, the result): no pointer into the model outlives a model
-//   change, and the model may go while the view lives on.
+// - What never changes while a model lives (its size, grid, chat settings,
+//   admin, kind, offline or not) is read from the model, through a weak
+//   handle: a view whose model went reads nothing, never a dangling pointer.
+//   Which table it is (id, game type, mode) is the table session's.
+// - What the screen shows as the paced events play (seats, my player, piles,
+//   winners, the turn, the trick cards, the result, the table information,
+//   the hand's shape, the stand-up choice) is the view's own state: the
+//   model applies an event at once while the screen shows it later, so the
+//   model is ahead while events wait. That state is derived from the model
+//   at one point, setGame(), when the table is (re)built, and after that
+//   moved on only by the events the table layer applies. It holds values, no
+//   pointer into the model.
 // - The table scene and its layer reach this object only through the pointer
 //   they hold, which the destructor clears; seats and piles go through the
 //   layer. So a view deleted under a running table leaves nodes that skip,
@@ -33,7 +42,7 @@
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/game/TableObjects.h"
 #include "Classes/table/TablePort.h"
-#include "Classes/table/TableSession.h"
+#include "Classes/table/TableFacts.h"
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/tasks/records/TableRecords.h"
 
@@ -68,10 +77,6 @@ enum TableState : int {
   TS_RESET = 17,
 };
 
-// The record-less hand event a re-entry queues: the hand is drawn again from
-// the view's copy. Applied like ANIMATE_HAND_CARDS.
-constexpr GameAnimationEvent ANIMATE_HAND_CARDS_REDRAW = static_cast<GameAnimationEvent>(6);
-
 class MainView : public sigslot::has_slots<> {
  public:
   using AnimationQueue = std::deque<std::unique_ptr<GameAnimation>>;
@@ -81,17 +86,18 @@ class MainView : public sigslot::has_slots<> {
   static constexpr double kPacingSlackSec = 1e-06;
   static constexpr const char* kWaitingForTurnText = "Waiting for next Player Turn";
 
-  // A view of its own, or one that shares the hub's table session.
-  MainView() = default;
-  explicit MainView(std::shared_ptr<TableSession> session);
+  // A view of the table `facts` name (the table session's one copy).
+  explicit MainView(std::shared_ptr<TableFacts> facts);
   virtual ~MainView();
   MainView(const MainView&) = delete;
   MainView& operator=(const MainView&) = delete;
 
   // --- creation and model copy ---
-  // Enters or re-enters the table: copies the model, makes a new table scene
+  // Enters or re-enters the table: shows the model, makes a new table scene
   // the running scene and queues the events that redraw a game in progress.
   void createGame(Game* game);
+  // Shows `game` from now on, and derives the view's own state from it: the
+  // one point where the screen's state is taken from the model.
   void setGame(Game* game);
   void setTableState(Game* game);
   // The name of the current table state ("default state" outside 0-17).
@@ -154,7 +160,7 @@ class MainView : public sigslot::has_slots<> {
   void setWinners(std::vector<Winners> winners);
   // The quick-chat texts for a finished player, with the rank word of the
   // local player's finish.
-  std::vector<std::string> getWinnigMsgs();
+  std::vector<std::string> getWinnigMsgs() const;
 
   // --- turn and result ---
   TurnReceivedInfo* getTurnInfo() const { return turnInfo_.get(); }
@@ -183,40 +189,44 @@ class MainView : public sigslot::has_slots<> {
 
   // --- plain fields ---
   // The table id, game type and mode are the table session's.
-  std::string getTableId() const { return session_->tableId(); }
-  void setTableId(const std::string& v) { session_->setTableId(v); }
-  std::string getTableType() const { return tableType_; }
-  void setTableType(const std::string& v) { tableType_ = v; }
-  std::string getGameType() const { return session_->gameType(); }
-  void setGameType(const std::string& v) { session_->setGameType(v); }
-  int getGameMode() const { return session_->gameMode(); }
-  void setGameMode(int v) { session_->setGameMode(v); }
-  // Shares `session` from now on (the hub's, when it takes the view over).
-  void shareSession(std::shared_ptr<TableSession> session);
+  std::string getTableId() const { return facts_->tableId(); }
+  void setTableId(const std::string& v) { facts_->setTableId(v); }
+  // What the model it shows fixes; none (empty, 0, false) without one.
+  std::string getTableType() const;
+  std::string getGameType() const { return facts_->gameType(); }
+  void setGameType(const std::string& v) { facts_->setGameType(v); }
+  int getGameMode() const { return facts_->gameMode(); }
+  void setGameMode(int v) { facts_->setGameMode(v); }
+  // Shows the table `facts` name from now on (the hub's table session's,
+  // when it takes the view over).
+  void showTableOf(std::shared_ptr<TableFacts> facts);
   // The port this view and the screens it makes ask: the one handed in, or
   // the installed one while none was.
   void setPort(std::weak_ptr<TablePort> port) { port_ = TablePortRef(std::move(port)); }
   const TablePortRef& port() const { return port_; }
-  std::string getPrivateChat() const { return privateChat_; }
-  void setPrivateChat(const std::string& v) { privateChat_ = v; }
-  std::string getPublicChat() const { return publicChat_; }
-  void setPublicChat(const std::string& v) { publicChat_ = v; }
-  std::string getPrivateTableAdmin() const { return tableAdmin_; }
-  int getMaxPlayers() const { return maxPlayers_; }
-  void setMaxPlayers(int v) { maxPlayers_ = v; }
-  bool getDealer() const { return dealer_; }
-  void setDealer(bool v) { dealer_ = v; }
-  int getRows() const { return rows_; }
-  void setRows(int v) { rows_ = v; }
-  int getColumns() const { return columns_; }
-  void setColumns(int v) { columns_ = v; }
-  int getTimerRows() const { return timerRows_; }
-  void setTimerRows(int v) { timerRows_ = v; }
-  int getTimerColumns() const { return timerColumns_; }
-  void setTimerColumns(int v) { timerColumns_ = v; }
+  std::string getPrivateChat() const;
+  std::string getPublicChat() const;
+  std::string getPrivateTableAdmin() const;
+  int getMaxPlayers() const;
+  bool getDealer() const;
+  int getRows() const;
+  int getColumns() const;
+  int getTimerRows() const;
+  int getTimerColumns() const;
+  // The setters of the same facts write the model's one copy (nothing
+  // without a model).
+  void setTableType(const std::string& v);
+  void setPrivateChat(const std::string& v);
+  void setPublicChat(const std::string& v);
+  void setMaxPlayers(int v);
+  void setDealer(int v);
+  void setRows(int v);
+  void setColumns(int v);
+  void setTimerRows(int v);
+  void setTimerColumns(int v);
   CardShape getHandCardsShape() const { return handCardShape_; }
   void setHandCardShape(CardShape shape) { handCardShape_ = shape; }
-  bool isUserPlayingOffline() const { return playingOffline_; }
+  bool isUserPlayingOffline() const;
   bool isStandUpPressed() const { return standUpPressed_; }
   void setStandUpPressed(bool v) { standUpPressed_ = v; }
   GameScene* getGameScene() const { return scene_; }
@@ -226,6 +236,11 @@ class MainView : public sigslot::has_slots<> {
   void refreshLeaderboard();
 
  private:
+  // A fact of the model it shows, or none without one.
+  template <class T>
+  T fromModel(T (Game::*read)() const) const;
+  template <class T>
+  void toModel(void (Game::*write)(T), T value);
   std::string valueOf(const std::string& key) const;
   // Hands an event through the port to the current view controller (normally
   // this one).
@@ -238,20 +253,11 @@ class MainView : public sigslot::has_slots<> {
   // The result screen's layer for the record; null until it is built.
   plat::Node* createResultLayer(const ResultScreenInfo& info);
 
-  std::shared_ptr<TableSession> session_ = std::make_shared<TableSession>();
+  std::shared_ptr<TableFacts> facts_;
+  std::weak_ptr<Game> model_;
   TablePortRef port_;
-  std::string privateChat_;
-  std::string publicChat_;
-  std::string tableType_;
-  std::string tableAdmin_;
-  int maxPlayers_ = 0;
-  int rows_ = 0;
-  int columns_ = 0;
-  int timerRows_ = 0;
-  int timerColumns_ = 0;
-  bool dealer_ = false;
+  // The view's own state (see the why-notes).
   bool standUpPressed_ = false;
-  bool playingOffline_ = false;
   CardShape handCardShape_ = CARD_SHAPE_LINEAR;
   std::optional<std::vector<PileModel>> piles_;
   std::optional<std::vector<Winners>> winners_;
@@ -262,7 +268,6 @@ class MainView : public sigslot::has_slots<> {
   std::map<std::string, Card> playersCards_;
   std::vector<std::string> tableBasicInfo_;
   std::unordered_map<std::string, std::string> keyValue_;
-  std::vector<std::string> winningMessages_;
   AnimationQueue animations_;
   double nextItemTime_ = 0.0;
   TableState tableState_ = TS_TABLE_CREATED;

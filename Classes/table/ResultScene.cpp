@@ -12,6 +12,7 @@
 #include "Classes/table/StandUpToggle.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/device/DeviceHelper.h"
+#include "platform/Check.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
@@ -197,7 +198,7 @@ std::string ResultScene::moneyText(int amount) { return moneyText(amount, TableP
 std::string ResultScene::moneyText(int amount, const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();
   const std::string text = std::to_string(amount);
-  if (!hub) return text;
+  TIVOKA_CHECK_OR_RETURN(hub, text);
   if (amount >= 0) return hub->getMoneyInShortFormat(text);
   return "-" + hub->getMoneyInShortFormat(text.substr(text.find('-') + 1));
 }
@@ -525,9 +526,9 @@ void ResultScene::backButtonPressed(plat::Ref*) {
   plat::RefPtr<ResultScene> keepAlive(this);
   stopAllActions();
   std::shared_ptr<TablePort> hub = port_.get();
-  if (hub && hub->getGameViewController()) hub->leaveTable(hub->getTableId());
+  TIVOKA_CHECK_OR_RETURN(hub);
+  if (hub->getGameViewController()) hub->leaveTable(hub->getTableId());
   unscheduleUpdate();
-  if (!hub) return;
   if (offline_) {
     hub->clearAllMembers();
     hub->createModeScene();

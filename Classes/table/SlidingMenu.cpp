@@ -1,6 +1,5 @@
 #include "Classes/table/SlidingMenu.h"
 
-#include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/StandUpToggle.h"
@@ -36,11 +35,10 @@ constexpr int kCrossMenuTag = 10000000;
 
 bool effectsOn() { return plat::UserDefault::getInstance()->getBoolForKey(SlidingMenu::kEffectsKey); }
 
-void stopSounds(bool allEffects) {
+void stopTurnAndCurrentSound() {
   GameSoundManager* sounds = GameSoundManager::getInstance();
   sounds->stopPlayerTurnSound();
   sounds->stopCurrentSound();
-  if (allEffects) sounds->stopAllEffects();
 }
 
 plat::Label* plainLabel(const std::string& text, float size) {
@@ -283,7 +281,7 @@ void SlidingMenu::soundButtonPressed(plat::Ref* sender, plat::Widget::TouchEvent
   const bool wasOn = effectsOn();
   if (wasOn) {
     text->setString(kMusicOff);
-    stopSounds(false);
+    stopTurnAndCurrentSound();
   } else {
     text->setString(kMusicOn);
   }
@@ -295,10 +293,7 @@ void SlidingMenu::soundButtonPressed(plat::Ref* sender, plat::Widget::TouchEvent
 
 void SlidingMenu::leaveButtonPressed(plat::Ref*, plat::Widget::TouchEventType type) {
   if (type != plat::Widget::TouchEventType::ENDED) return;
-  stopSounds(true);
-  plat::Director::getInstance()->replaceScene(MainScene::createScene());
-  std::shared_ptr<TablePort> hub = port_.get();
-  if (hub && hub->getGameViewController()) hub->leaveTable(hub->getGameViewController()->getTableId());
+  GamePlayLayer::leaveTableForLobby(port_);
 }
 
 void SlidingMenu::standUpForNextRoundPressed(plat::Ref* sender) { standup::toggle(sender, kChecked, kUnchecked, port_); }

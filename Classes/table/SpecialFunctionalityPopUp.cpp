@@ -31,8 +31,9 @@ constexpr const char* kFalseBadgePicture = "tvka_cheat_red.png";
 constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
 constexpr const char* kTransparentPicture = "transparentbg_new.png";
 const plat::Color4B kGreen(0, 200, 0, 255);
-// Light enough to read on the dimmed table.
-const plat::Color4B kRed(255, 64, 64, 255);
+// Light enough to read on the dimmed table, where the verdict crosses the
+// top seat's avatar showing through the dimmer.
+const plat::Color4B kRed(255, 120, 120, 255);
 
 GamePlayLayer* tableLayer(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();

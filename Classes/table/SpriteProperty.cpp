@@ -9,6 +9,7 @@
 #include "Classes/ui/GameSoundManager.h"
 #include "Classes/ui/Mask.h"
 #include "Classes/ui/ScreenHelpers.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ClippingNode.h"
@@ -136,14 +137,14 @@ bool SpriteProperty::initWithPlayer(const Player* player) {
 
 void SpriteProperty::addAvatar(const Player& player, bool mine) {
   std::shared_ptr<TablePort> hub = port_.get();
-  const bool offline =
-      hub && hub->getGameViewController() && hub->getGameViewController()->isUserPlayingOffline();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  const MainView* view = hub->getGameViewController();
   plat::Sprite* picture = nullptr;
-  if (offline) {
+  if (view && view->isUserPlayingOffline()) {
     std::string file = mine ? player.getImage() : player.getPlayerImageURL();
     if (mine && file.empty()) file = kDefaultAvatar;
     picture = plat::Sprite::create(file);
-  } else if (hub) {
+  } else {
     picture = hub->getSpriteForId(player.getPlayerId());
   }
   if (!picture) return;
@@ -343,7 +344,6 @@ void SpriteProperty::showTurnIndicatorTimer(float secondsLeft, double startTime,
         plat::Sequence::create(plat::ScaleTo::create(1.0f, 1.0f), plat::ScaleTo::create(1.0f, 0.9f))));
   }
 
-  std::shared_ptr<TablePort> hub = port_.get();
   GamePlayLayer* layer = tableLayer();
   MainView* view = layer ? layer->getGameViewController() : nullptr;
   TurnReceivedInfo* turn = view ? view->getTurnInfo() : nullptr;
@@ -353,7 +353,7 @@ void SpriteProperty::showTurnIndicatorTimer(float secondsLeft, double startTime,
   if (turn) {
     turnPlayer = turn->getPlayerId();
     turnEnd = turn->getEndTime();
-    myTurn = hub && hub->isMyPlayer(turnPlayer);
+    myTurn = port_.isMyPlayer(turnPlayer);
     turn->setTurn(myTurn);
     view->setTurnInfo(turn);
   }

@@ -1,5 +1,6 @@
 #include "Classes/table/TablePort.h"
 
+#include "platform/Check.h"
 #include "platform/MainThread.h"
 
 namespace {
@@ -22,4 +23,10 @@ std::shared_ptr<TablePort> TablePortRef::get() const { return handle().lock(); }
 
 std::weak_ptr<TablePort> TablePortRef::handle() const {
   return handed_ ? port_ : TablePort::installedHandle("TablePortRef::handle");
+}
+
+bool TablePortRef::isMyPlayer(const std::string& playerId) const {
+  std::shared_ptr<TablePort> hub = get();
+  TIVOKA_CHECK_OR_RETURN(hub, false);
+  return hub->isMyPlayer(playerId);
 }

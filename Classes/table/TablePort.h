@@ -106,6 +106,8 @@ class TablePortRef {
   // The weak handle to pass on to a screen this one makes, or to capture in
   // a callback that runs later.
   std::weak_ptr<TablePort> handle() const;
+  // Whether the id names the signed-in user; with no port (logged) nobody is.
+  bool isMyPlayer(const std::string& playerId) const;
 
  private:
   std::weak_ptr<TablePort> port_;

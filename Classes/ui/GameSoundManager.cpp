@@ -61,6 +61,7 @@ void GameSoundManager::setTimeOverNoftification(bool on) { store(kTimeOverKey, o
 bool GameSoundManager::getTimeOverNoftification() const { return stored(kTimeOverKey); }
 
 void GameSoundManager::updateApplicationSounds() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* settings = plat::UserDefault::getInstance();
   settings->setBoolForKey(kDisableAllKey, false);
   settings->setBoolForKey(kGameRequestKey, true);
@@ -78,11 +79,13 @@ bool GameSoundManager::effectsAllowed() const { return getEffectsSound() && !get
 bool GameSoundManager::turnEffectsAllowed() const { return getPlayerTurnSound() && effectsAllowed(); }
 
 void GameSoundManager::playEffect(const std::string& path) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (inBackground()) return;
   lastEffectId_ = plat::EffectPlayer::getInstance()->playEffect(path, false, 1.0f, 0.0f, 1.0f);
 }
 
 void GameSoundManager::playBackgroundSound(const std::string& path) {
+  TIVOKA_MAIN_THREAD_ONLY();
   lastEffectId_ = plat::EffectPlayer::getInstance()->playEffect(path, true, 1.0f, 0.0f, 1.0f);
 }
 
@@ -106,16 +109,22 @@ void GameSoundManager::playTurnSound() {
 }
 
 void GameSoundManager::stopPlayerTurnSound() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (lastEffectId_ != kNoEffect) plat::EffectPlayer::getInstance()->stopEffect(lastEffectId_);
 }
 
 void GameSoundManager::stopCurrentSound() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (currentSoundId_ != kNoEffect) plat::EffectPlayer::getInstance()->stopEffect(currentSoundId_);
 }
 
-void GameSoundManager::stopAllEffects() { plat::EffectPlayer::getInstance()->stopAllEffects(); }
+void GameSoundManager::stopAllEffects() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  plat::EffectPlayer::getInstance()->stopAllEffects();
+}
 
 void GameSoundManager::playVibration() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (inBackground() || getDisableAll()) return;
   if (getVibrate()) GameHelper::getInstance()->playVibration();
 }

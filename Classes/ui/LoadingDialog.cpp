@@ -6,6 +6,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SessionState.h"
 #include "Classes/ui/UiHub.h"
+#include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 
@@ -31,6 +33,7 @@ constexpr int kButtonDepth = 1000;
 
 
 LoadingDialog* LoadingDialog::build(const std::string& message, plat::Node* host) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* dialog = new LoadingDialog();
   if (!dialog->init()) {
     delete dialog;
@@ -75,6 +78,7 @@ void LoadingDialog::buildContents() {
 }
 
 LoadingDialog* LoadingDialog::create(const std::string& message) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getMainLayer();
   if (!host) return nullptr;
   LoadingDialog* dialog = build(message, host);
@@ -83,11 +87,13 @@ LoadingDialog* LoadingDialog::create(const std::string& message) {
 }
 
 LoadingDialog* LoadingDialog::create(const std::string& message, bool /*flag*/) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getMainLayer();
   return host ? build(message, host) : nullptr;
 }
 
 LoadingDialog* LoadingDialog::create(const std::string& message, bool /*flag*/, plat::Sequence* sequence) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getMainLayer();
   if (!host) return nullptr;
   if (plat::Node* previous = host->getChildByTag(kMessageDialogTag)) {
@@ -106,6 +112,7 @@ LoadingDialog* LoadingDialog::create(const std::string& message, bool /*flag*/, 
 
 LoadingDialog* LoadingDialog::create(const std::string& message, std::function<void()> callback,
                                      const std::string& buttonText) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getMainLayer();
   if (!host) return nullptr;
   LoadingDialog* dialog = build(message, host);
@@ -156,11 +163,13 @@ void LoadingDialog::showCancelButton() {
 }
 
 void LoadingDialog::showRemoveLoadingPopUp(const std::string& buttonText, std::function<void()> callback) {
+  TIVOKA_MAIN_THREAD_ONLY();
   buttonCallback_ = std::move(callback);
   addButton(buttonText, [this](plat::Ref* sender) { buttonpressed(sender); });
 }
 
 void LoadingDialog::setMessage(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
   message_ = text;
   if (messageLabel_) messageLabel_->setString(text);
   plat::Node* menu = box_ ? box_->getChildByTag(kButtonMenuTag) : nullptr;
@@ -174,11 +183,15 @@ void LoadingDialog::setMessage(const std::string& text) {
 }
 
 void LoadingDialog::cancelPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<LoadingDialog> keep(this);
-  if (UiHub* hub = UiHub::installed()) hub->doFBLogOut();
+  UiHub* hub = UiHub::installed();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->doFBLogOut();
 }
 
 void LoadingDialog::buttonpressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<LoadingDialog> keep(this);
   if (buttonCallback_) {
     std::function<void()> callback = buttonCallback_;
@@ -187,6 +200,7 @@ void LoadingDialog::buttonpressed(plat::Ref*) {
 }
 
 void LoadingDialog::removeDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<LoadingDialog> keep(this);
   uikit::removeListenersOf(dimLayer_);
   if (touchListener_) {

@@ -7,6 +7,7 @@
 
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/MainThread.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/ClippingNode.h"
@@ -216,6 +217,7 @@ std::string ModalBox::numberedLines(const std::vector<std::string>& lines) {
 }
 
 void ModalBox::show(int depth, int firstTag) {
+  TIVOKA_MAIN_THREAD_ONLY();
   host_->addChild(this, depth, firstTag);
   acceptTouchesOnPopUp();
 }
@@ -236,6 +238,7 @@ void ModalBox::acceptTouchesOnPopUp() {
 }
 
 void ModalBox::onTouchEnded(plat::Touch* touch) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const Vec2 point = dimLayer_->convertToNodeSpace(touch->getLocation());
   plat::Node* box = dimLayer_->getChildByTag(kBoxTag);
   if (box && box->getBoundingBox().containsPoint(point)) {
@@ -252,11 +255,13 @@ void ModalBox::onTouchEnded(plat::Touch* touch) {
 }
 
 void ModalBox::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK && cancelableOnBackButton_) dismiss();
 }
 
 void ModalBox::dismiss() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<ModalBox> keep(this);
   if (cancelCallback_) {
     std::function<void()> callback = cancelCallback_;
@@ -320,6 +325,7 @@ void ModalBox::showCancelButton() {
 }
 
 void ModalBox::cancelPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<ModalBox> keep(this);
   if (cancelCallback_) {
     std::function<void()> callback = cancelCallback_;
@@ -334,6 +340,7 @@ void ModalBox::setMessage(const std::string& message) {
 }
 
 void ModalBox::removeDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<ModalBox> keep(this);
   removeFromParentAndCleanup(true);
 }

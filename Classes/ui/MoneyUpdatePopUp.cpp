@@ -2,10 +2,12 @@
 
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/UiHub.h"
+#include "platform/Check.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 namespace {
 constexpr const char* kEmptyBoxFrame = "9patchpopup.png";
@@ -45,6 +47,7 @@ MoneyUpdatePopUp* MoneyUpdatePopUp::createAndShowMoneyUpdatePopUpWithCrossButton
 
 MoneyUpdatePopUp* MoneyUpdatePopUp::build(Form form, const std::string& title, const std::string& message,
                                           int tag) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getDialogHostLayer();
   if (!host) return nullptr;
   auto* popUp = new MoneyUpdatePopUp();
@@ -88,7 +91,10 @@ void MoneyUpdatePopUp::addBuyChipsButton() {
 }
 
 void MoneyUpdatePopUp::buyChipsPressed(plat::Ref*) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<MoneyUpdatePopUp> keep(this);
   removeFromParentAndCleanup(true);
-  if (UiHub* hub = UiHub::installed()) hub->showShopScreen();
+  UiHub* hub = UiHub::installed();
+  TIVOKA_CHECK_OR_RETURN(hub);
+  hub->showShopScreen();
 }

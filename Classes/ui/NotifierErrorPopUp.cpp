@@ -11,6 +11,7 @@
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/Sprite.h"
+#include "platform/MainThread.h"
 
 using plat::Size;
 
@@ -35,6 +36,7 @@ plat::Node* closeImage(float crossHeightFactor) {
 }  // namespace
 
 void NotifierErrorPopUp::createNotifierErrorPopUp(const std::string& message) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getDialogHostLayer();
   if (!host) return;
   auto* notice = new NotifierErrorPopUp(message, host);
@@ -129,6 +131,7 @@ void NotifierErrorPopUp::removeSelf() {
 }
 
 void NotifierErrorPopUp::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) close();
 }
@@ -136,6 +139,7 @@ void NotifierErrorPopUp::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::
 void NotifierErrorPopUp::backButton(plat::Ref*) { close(); }
 
 void NotifierErrorPopUp::close() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<NotifierErrorPopUp> keep(this);
   removeFromParentAndCleanup(true);
 }

@@ -6,6 +6,8 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/DeviceHelper.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -100,6 +102,7 @@ PopUpDialog* PopUpDialog::createAndShowPopUpDialog(const std::string& title, con
 }
 
 PopUpDialog* PopUpDialog::build(Form form, Content content, int tag) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* host = ScreenHelpers::getDialogHostLayer();
   if (!host) {
     plat::SystemLog::print(plat::LOG_PRIO_DEBUG, "engine", "no screen to show a dialog on");
@@ -201,6 +204,7 @@ void PopUpDialog::showPositiveNegativeButtons(ResultCallback callback) {
 }
 
 void PopUpDialog::positiveNegativePressed(plat::Ref* sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<PopUpDialog> keep(this);
   if (resultCallback_) {
     auto* node = dynamic_cast<plat::Node*>(sender);
@@ -250,6 +254,7 @@ void PopUpDialog::setShouldShowCrossButton(bool on) {
 }
 
 void PopUpDialog::linkTapped(int which) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (which == 1) {
     link1Clicked();
   } else {
@@ -261,9 +266,12 @@ void PopUpDialog::link1Clicked() { openLink(privacyLink_, "Privacy Policy"); }
 void PopUpDialog::link2Clicked() { openLink(termsLink_, "Terms of Service"); }
 
 void PopUpDialog::openLink(const std::string& address, const char* title) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<PopUpDialog> keep(this);
   if (zorva::DeviceHelper::getInstance()->IsNetworkAvailable()) {
-    if (UiHub* hub = UiHub::installed()) hub->openInternalWebviewWithUrlAndTitle(address, title);
+    UiHub* hub = UiHub::installed();
+    TIVOKA_CHECK_OR_RETURN(hub);
+    hub->openInternalWebviewWithUrlAndTitle(address, title);
     return;
   }
   plat::SystemLog::print(plat::LOG_PRIO_DEBUG, "engine", "you are offline :!!!!!");

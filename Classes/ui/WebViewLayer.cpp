@@ -9,6 +9,8 @@
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/HttpsLink.h"
 #include "GameLib/services/foundation/Log.h"
+#include "platform/Check.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Action.h"
@@ -40,6 +42,7 @@ void refuse() {
 }  // namespace
 
 WebViewLayer* WebViewLayer::createWebView() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* layer = new WebViewLayer();
   if (!layer->init()) {
     delete layer;
@@ -152,10 +155,12 @@ void WebViewLayer::hideSpinnerLater() {
 }
 
 void WebViewLayer::setURLToWebView(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<WebViewLayer> keep(this);
   if (isCloseOrDeepLinkUrl(url)) {
     UiHub* hub = UiHub::installed();
-    if (hub && hub->isDeepLinkOrFinishUrlString(url)) closeWebViewLayer(true);
+    TIVOKA_CHECK_OR_RETURN(hub);
+    if (hub->isDeepLinkOrFinishUrlString(url)) closeWebViewLayer(true);
     return;
   }
   if (!zorva::isHttpsLink(url)) {
@@ -166,10 +171,12 @@ void WebViewLayer::setURLToWebView(const std::string& url) {
 }
 
 void WebViewLayer::setTitleToWebView(const std::string& title) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (titleLabel_) titleLabel_->setString(title);
 }
 
 void WebViewLayer::closeWebViewLayer(bool animated) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (closing_) return;
   closing_ = true;
   if (animated) {
@@ -190,6 +197,7 @@ void WebViewLayer::acceptTouchesOnPopUp() {
 }
 
 void WebViewLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event) {
+  TIVOKA_MAIN_THREAD_ONLY();
   event->stopPropagation();
   if (code == plat::EventKeyboard::KeyCode::KEY_BACK) closeWebViewLayer(true);
 }
@@ -209,6 +217,7 @@ void WebViewLayer::addCrossButton() {
 }
 
 void WebViewLayer::backButtonPressed(plat::Ref*, plat::Widget::TouchEventType type) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (type == plat::Widget::TouchEventType::ENDED) closeWebViewLayer(true);
 }
 

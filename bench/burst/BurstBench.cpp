@@ -32,13 +32,13 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "bench/support/BenchHome.h"
 #include "bench/support/BenchRatio.h"
+#include "host/HostJava.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/SpriteFrameCache.h"
-#include "platform/host/HostJava.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "bench/snapshot/CairoRenderer.h"
 #include "bench/support/BenchHome.h"
 #include "bench/support/BenchRatio.h"
+#include "host/HostJava.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
@@ -33,7 +34,6 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
-#include "platform/host/HostJava.h"
 
 namespace {
 

@@ -62,6 +62,9 @@ PictureSpec parsePicture(const std::string& name, const rapidjson::Value& v) {
     if (s == "arrow_up") p.shape = PictureSpec::Shape::ARROW_UP;
     if (s == "arrow_down") p.shape = PictureSpec::Shape::ARROW_DOWN;
     if (s == "arrow_right") p.shape = PictureSpec::Shape::ARROW_RIGHT;
+    if (s == "glow") p.shape = PictureSpec::Shape::GLOW;
+    if (s == "card_back") p.shape = PictureSpec::Shape::CARD_BACK;
+    if (s == "deck") p.shape = PictureSpec::Shape::DECK;
   }
   return p;
 }

@@ -19,7 +19,11 @@ class Image;
 
 struct PictureSpec {
   // The arrows: a pointer whose base is the opposite edge of the picture.
-  enum class Shape { PANEL, CIRCLE, PLAIN, CARD, ARROW_UP, ARROW_DOWN, ARROW_RIGHT };
+  // A glow: the colour at its full strength in the middle, fading out
+  // smoothly to nothing at the picture's edge, so a glow that the screen's
+  // edge or a box cuts shows no hard rim. A card back and a closed deck: the
+  // card sheet's back, alone or as a short stack.
+  enum class Shape { PANEL, CIRCLE, PLAIN, CARD, ARROW_UP, ARROW_DOWN, ARROW_RIGHT, GLOW, CARD_BACK, DECK };
   std::string name;
   int width = 64;
   int height = 64;

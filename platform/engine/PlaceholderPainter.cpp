@@ -1,7 +1,8 @@
 // Placeholder pictures for the manifest's entries: panels with a border as
 // thick as their nine-slice edges suggest, circles, plain fills, pointers, a short
-// mark in the middle, and playing cards a person can read (rank and suit in
-// two corners and a large suit in the middle, red or black).
+// mark in the middle, soft glows, card backs and closed decks, and playing
+// cards a person can read (rank and suit in two corners and a large suit in
+// the middle, red or black).
 #include <algorithm>
 #include <cmath>
 
@@ -65,20 +66,59 @@ void text(Rasteriser& r, const std::string& s, float cx, float cy, float size, f
   r.drawText(AffineTransform::IDENTITY, block, colour, 0, Color4F());
 }
 
+const Color4F kBackBlue(0.13f, 0.25f, 0.63f, 1);
+// The card sheet's paper and ink.
+const Color4F kPaper(Color4B(250, 250, 246, 255));
+const Color4F kInk(Color4B(40, 40, 40, 255));
+
+// A card back of w x h with its lower left corner at (x0, y0): paper with an
+// ink edge, and inside it a field in `field` crossed by light stripes that
+// stop at the field's sides.
+void paintBack(Rasteriser& r, float x0, float y0, float w, float h, const Color4F& paper, const Color4F& ink,
+               const Color4F& field) {
+  r.drawPolygon(AffineTransform::IDENTITY, roundedRect(x0 + 0.5f, y0 + 0.5f, w - 1, h - 1, w / 12), paper, 2, ink);
+  const float left = x0 + w * 0.08f, right = x0 + w * 0.92f, bottom = y0 + h * 0.06f, rise = h * 0.88f;
+  r.drawPolygon(AffineTransform::IDENTITY, roundedRect(left, bottom, w * 0.84f, rise, w / 16), field, 2,
+                Color4F(1, 1, 1, 1));
+  for (float x = -h; x < w; x += w / 6) {
+    // Each stripe climbs at 45 degrees; only its part over the field is drawn.
+    const float from = std::max(0.0f, (left - (x0 + x)) / rise), to = std::min(1.0f, (right - (x0 + x)) / rise);
+    if (to <= from) continue;
+    r.drawSegment(AffineTransform::IDENTITY, Vec2(x0 + x + from * rise, bottom + from * rise),
+                  Vec2(x0 + x + to * rise, bottom + to * rise), 1.5f, Color4F(0.4f, 0.55f, 0.95f, 1));
+  }
+  r.drawPolygon(AffineTransform::IDENTITY, roundedRect(left, bottom, w * 0.84f, rise, w / 16), Color4F(0, 0, 0, 0), 3,
+                Color4F(1, 1, 1, 1));
+}
+
+// A glow: the colour at full strength in the middle of the ellipse that
+// fills the picture, fading as (1 - d^2)^2 with d the distance from the
+// middle as a share of the ellipse's radius, to nothing at its rim.
+Image* paintGlow(const PictureSpec& spec) {
+  auto* image = new Image();  // one reference for the caller, as toImage hands over
+  image->initWithSize(spec.width, spec.height, Color4B(0, 0, 0, 0));
+  const float rx = spec.width / 2.0f, ry = spec.height / 2.0f;
+  for (int y = 0; y < spec.height; ++y) {
+    for (int x = 0; x < spec.width; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - rx) / rx, dy = (static_cast<float>(y) + 0.5f - ry) / ry;
+      const float d2 = dx * dx + dy * dy;
+      if (d2 >= 1) continue;
+      const float strength = (1 - d2) * (1 - d2);
+      image->setPixel(x, y, Color4B(spec.colour.r, spec.colour.g, spec.colour.b,
+                                    static_cast<uint8_t>(std::lround(spec.colour.a * strength))));
+    }
+  }
+  return image;
+}
+
 void paintCard(Rasteriser& r, const PictureSpec& s) {
   const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
   const Color4F paper(s.colour), ink(s.border);
-  r.drawPolygon(AffineTransform::IDENTITY, roundedRect(0.5f, 0.5f, w - 1, h - 1, w / 12), paper, 2, ink);
-  if (s.cardValue == 14) {  // the back
-    r.drawPolygon(AffineTransform::IDENTITY, roundedRect(w * 0.08f, h * 0.06f, w * 0.84f, h * 0.88f, w / 16),
-                  Color4F(0.13f, 0.25f, 0.63f, 1), 2, Color4F(1, 1, 1, 1));
-    for (float x = -h; x < w; x += w / 6)
-      r.drawSegment(AffineTransform::IDENTITY, Vec2(x, h * 0.06f), Vec2(x + h * 0.88f, h * 0.94f), 1.5f,
-                    Color4F(0.4f, 0.55f, 0.95f, 1));
-    r.drawPolygon(AffineTransform::IDENTITY, roundedRect(w * 0.08f, h * 0.06f, w * 0.84f, h * 0.88f, w / 16),
-                  Color4F(0, 0, 0, 0), 3, Color4F(1, 1, 1, 1));
+  if (s.cardValue == 14) {
+    paintBack(r, 0, 0, w, h, paper, ink, kBackBlue);
     return;
   }
+  r.drawPolygon(AffineTransform::IDENTITY, roundedRect(0.5f, 0.5f, w - 1, h - 1, w / 12), paper, 2, ink);
   if (s.cardValue == 0) {
     text(r, "JOKER", w / 2, h / 2, w * 0.22f, w * 0.85f, true, Color4F(0.55f, 0.1f, 0.6f, 1));
     text(r, "\u2605", w / 2, h * 0.72f, w * 0.4f, w, false, Color4F(0.55f, 0.1f, 0.6f, 1));
@@ -127,6 +167,7 @@ void paintLock(Rasteriser& r, float w, float h, const Color4F& ink, const Color4
 }  // namespace
 
 Image* paintPlaceholder(const PictureSpec& spec) {
+  if (spec.shape == PictureSpec::Shape::GLOW) return paintGlow(spec);
   Rasteriser r(spec.width, spec.height, Color4F(0, 0, 0, 0));
   const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
   const Color4F fill(spec.colour), border(spec.border);
@@ -139,6 +180,19 @@ Image* paintPlaceholder(const PictureSpec& spec) {
     case PictureSpec::Shape::CARD:
       paintCard(r, spec);
       break;
+    case PictureSpec::Shape::GLOW:  // painted above, pixel by pixel
+      break;
+    case PictureSpec::Shape::CARD_BACK:
+      paintBack(r, 0, 0, w, h, kPaper, kInk, fill);
+      break;
+    case PictureSpec::Shape::DECK: {
+      // Three backs, each a step up and to the left of the one beneath.
+      const float step = std::max(2.0f, std::round(w * 0.06f));
+      for (int i = 2; i >= 0; --i)
+        paintBack(r, step * static_cast<float>(i), step * static_cast<float>(2 - i), w - 2 * step, h - 2 * step, kPaper,
+                  kInk, fill);
+      break;
+    }
     case PictureSpec::Shape::PLAIN:
       r.fillRect(AffineTransform::IDENTITY, Rect(0, 0, w, h), fill);
       break;

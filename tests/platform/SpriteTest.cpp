@@ -92,6 +92,39 @@ TEST(SpriteTest, PlaceholderPointersAndSideMarginsLeaveTheirCornersClear) {
   }
 }
 
+// A glow behind a popup or a tile is strongest in its middle and fades to
+// nothing at its rim, so where a box or the screen's edge cuts it no hard
+// edge shows.
+TEST(SpriteTest, AGlowFadesFromItsMiddleToNothingAtItsRim) {
+  TestHome home;
+  for (const char* name : {"tvka_glowbg.png", "glow.png"}) {
+    SCOPED_TRACE(name);
+    const PictureSpec* spec = AssetManifest::getInstance()->picture(name);
+    ASSERT_NE(spec, nullptr);
+    ASSERT_EQ(spec->shape, PictureSpec::Shape::GLOW);
+    Image* glow = paintPlaceholder(*spec);
+    const int w = glow->getWidth(), h = glow->getHeight();
+    const int middle = glow->pixelAt(w / 2, h / 2).a;
+    EXPECT_NEAR(middle, spec->colour.a, 1);
+    // Strong near the middle, faint well before the rim: a fade, not a disc.
+    EXPECT_GE(glow->pixelAt(w / 2 + w * 3 / 20, h / 2).a, middle * 7 / 10);
+    EXPECT_LE(glow->pixelAt(w / 2 + w * 4 / 10, h / 2).a, middle / 3);
+    EXPECT_LE(glow->pixelAt(w / 2, h / 2 + h * 4 / 10).a, middle / 3);
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) {
+      int x = w / 2, y = h / 2, last = 255;
+      while (x >= 0 && x < w && y >= 0 && y < h) {
+        EXPECT_LE(glow->pixelAt(x, y).a, last) << x << "," << y;
+        last = glow->pixelAt(x, y).a;
+        x += dx;
+        y += dy;
+      }
+      EXPECT_LE(last, 1) << "at the rim, going " << dx << "," << dy;
+    }
+    EXPECT_EQ(glow->pixelAt(0, 0).a, 0);
+    glow->release();
+  }
+}
+
 TEST(SpriteTest, NewTextureKeepsTheSpritesSizeAndUnusedTexturesGo) {
   TestHome home;
   RefPtr<Sprite> avatar = Sprite::create("player_male.png");

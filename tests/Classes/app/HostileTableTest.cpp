@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -22,9 +23,9 @@
 #include "Classes/table/MainView.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "host/TrickLog.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
-#include "platform/host/TrickLog.h"
 #include "tests/Classes/app/AppTestSupport.h"
 
 namespace {
@@ -405,6 +406,10 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
   push("card", "mcg:iq:updatemodelhandcard",
        "<pile><playerid>" + bot(4) + "</playerid><topile>1</topile>" + card(9000, "40") + "</pile>");
   constexpr int kBurst = 500;
+  // A thousand pushes, each checked against the whole table, take seconds
+  // under the sanitizers and longer on a loaded machine: the limit (inside
+  // the test's own time-out) only ends a hung run.
+  constexpr int kBurstLimitMs = 100000;
   std::vector<std::string> ids;
   for (int i = 0; i < 2 * kBurst + 1; ++i) {
     ids.push_back("burst" + std::to_string(i));
@@ -418,20 +423,44 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
   }
   // Everything reaches the table with the clock standing, so the card is
   // still flying: the burst and the turn wait behind it.
+  // Other events may come between them (a seat's picture answered late on
+  // a loaded machine): the burst's own are counted and their order checked.
+  auto ofTheBurst = [](int code) {
+    return code == ANIMATE_PILE_UPDATE || code == ANIMATE_TABLE_UPDATE_RECEIVED || code == ANIMATE_PLAYER_TURN_RECEIVED;
+  };
+  auto burstOnly = [&](const std::vector<int>& codes) {
+    std::vector<int> kept;
+    std::copy_if(codes.begin(), codes.end(), std::back_inserter(kept), ofTheBurst);
+    return kept;
+  };
+  size_t queuedAheadOfTurn = 0;
   ASSERT_TRUE(pumpUntil([&] {
     MainView* view = hub->getGameViewController();
-    return view && view->getAnimationArray().size() == ids.size();
-  }, 60000));
+    if (!view) return false;
+    const auto& queue = view->getAnimationArray();
+    if (static_cast<size_t>(std::count_if(queue.begin(), queue.end(), [&](const auto& e) {
+          return ofTheBurst(e->getEvent());
+        })) != ids.size())
+      return false;
+    // The place of the turn in the whole queue, other events included.
+    queuedAheadOfTurn = 0;
+    for (const auto& e : queue) {
+      ++queuedAheadOfTurn;
+      if (e->getEvent() == ANIMATE_PLAYER_TURN_RECEIVED) break;
+    }
+    return true;
+  }, kBurstLimitMs));
   ASSERT_TRUE(pumpUntil([&] {
     const std::set<std::string> acks = ackedIds();
     return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return acks.count(id) > 0; });
-  }, 60000)) << "every push acknowledged";
-  ASSERT_EQ(applied, std::vector<int>{ANIMATE_PILE_UPDATE});
+  }, kBurstLimitMs)) << "every push acknowledged";
+  ASSERT_EQ(burstOnly(applied), std::vector<int>{ANIMATE_PILE_UPDATE});
 
   const int64_t cardAtMs = plat::EngineClock::nowMs();
   ASSERT_TRUE(framesUntil([&] { return turnShownAtMs >= 0; }));
   // The card's 0.3 s, then the events ahead of the turn at the frames' bound.
-  const int framesAhead = (kBurst + 1 + GamePlayLayer::kEventsPerFrame - 1) / GamePlayLayer::kEventsPerFrame + 1;
+  const int framesAhead = static_cast<int>((queuedAheadOfTurn + GamePlayLayer::kEventsPerFrame - 1) /
+                                           GamePlayLayer::kEventsPerFrame) + 1;
   const int frameMs = static_cast<int>(1000 * testsupport::EngineDriver::kFrameSec) + 1;
   EXPECT_LE(turnShownAtMs - cardAtMs, 300 + frameMs * framesAhead);
   const TurnReceivedInfo* turn = hub->getGameViewController()->getTurnInfo();
@@ -444,7 +473,7 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
   expected.insert(expected.end(), kBurst, ANIMATE_TABLE_UPDATE_RECEIVED);
   expected.push_back(ANIMATE_PLAYER_TURN_RECEIVED);
   expected.insert(expected.end(), kBurst, ANIMATE_TABLE_UPDATE_RECEIVED);
-  EXPECT_EQ(applied, expected);
+  EXPECT_EQ(burstOnly(applied), expected);
   EXPECT_EQ(hub->getGameViewController()->getPlayerInfo(bot(4))->getMoney(), std::to_string(1000 + 2 * kBurst));
 }
 

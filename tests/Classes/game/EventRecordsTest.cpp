@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Classes/game/NetworkEvents.h"
@@ -39,6 +40,26 @@ TEST(EventRecordsTest, AnEventKeepsOnlyARecordOfTheTypeItsCodeCarries) {
   EXPECT_NE(kept.record<PileVector>(), nullptr);
   EXPECT_NE(kept.takeRecord<PileVector>(), nullptr);
   EXPECT_EQ(kept.record<PileVector>(), nullptr) << "taken";
+}
+
+// The table screen's own redraw codes (2 and 6) have rows like every other
+// code: a record of another type is dropped, and they read as the codes they
+// redraw.
+TEST(EventRecordsTest, TheRedrawCodesKeepOnlyTheRecordsOfTheCodesTheyRedraw) {
+  plat::RecordingSystemLog log;
+  GameAnimation turn(ANIMATE_PLAYER_TURN_REDRAW, makeRecord(PileVector{}));
+  GameAnimation hand(ANIMATE_HAND_CARDS_REDRAW, makeRecord(std::string("b@t")));
+  EXPECT_FALSE(turn.hasRecord());
+  EXPECT_FALSE(hand.hasRecord());
+  EXPECT_TRUE(loggedDrop(log));
+  TurnReceivedStruct record;
+  record.playerTurn = "b@t";
+  GameAnimation again(ANIMATE_PLAYER_TURN_REDRAW, makeRecord(record));
+  ASSERT_NE(again.record<ANIMATE_PLAYER_TURN_RECEIVED>(), nullptr);
+  EXPECT_EQ(again.record<ANIMATE_PLAYER_TURN_RECEIVED>()->playerTurn, "b@t");
+  // A read by code has the type of the code's row.
+  static_assert(std::is_same_v<decltype(again.record<ANIMATE_HAND_CARDS_REDRAW>()), CardInfo*>);
+  static_assert(std::is_same_v<decltype(makeIncomingEvent(IN_PLAYER_LEFT)->record<IN_PLAYER_LEFT>()), PlayerLeftInfo*>);
 }
 
 #ifndef NDEBUG

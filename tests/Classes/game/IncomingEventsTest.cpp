@@ -534,6 +534,34 @@ TEST_F(EventOrder, ARefusedRequestAlsoLetsTheWaitingPushesThrough) {
   EXPECT_EQ(GAMESTATE_THROW_CARD, game_.getGameState());
 }
 
+// An answer whose row needs a record and that came without one changes
+// nothing and shows nothing, but settles its request all the same: the push
+// waiting behind it is applied.
+TEST_F(EventOrder, AnAnswerWithoutItsRecordStillLetsTheWaitingPushesThrough) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> ask;
+    int answerCode;
+  };
+  const Case cases[] = {
+      {"a throw", [](Game& game) { game.cardThrowFromHandcard(7, 13, 1); }, IN_THROW_CONFIRMED},
+      {"a pick", [](Game& game) { game.cardPickFromPile(0, 0, 3); }, IN_CARD_PICK_CONFIRMED},
+      {"a player's information", [](Game& game) { game.sendGetPlayerInfo("b@t"); }, IN_PLAYER_INFO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHub hub;
+    Game game(hub, tableWithHand());
+    c.ask(game);
+    ASSERT_NE(0, game.getPendingRequest());
+    game.addOnIncomingNetworkEvent(turnOf("b@t"));
+    game.insertOnIncomingNetworkEvent(makeIncomingEvent(c.answerCode));
+    EXPECT_EQ(0, game.getPendingRequest());
+    EXPECT_EQ(0u, game.incomingQueueLength());
+    EXPECT_EQ((std::vector<int>{ANIMATE_PLAYER_TURN_RECEIVED}), hub.animationCodes());
+  }
+}
+
 TEST_F(EventOrder, DroppedWaitingEventsFreeTheirRecords) {
   // A table replaced while events wait: the sanitizer run shows no leak.
   auto game = std::make_unique<Game>(hub_, tableWithHand());

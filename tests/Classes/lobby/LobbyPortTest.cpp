@@ -1,12 +1,16 @@
 // The lobby screens reach the hub only through the port they were made
 // with: a popup made with a port shows what that port answers and reads its
-// lists, the lobby hands its own port to the popups it opens, and a popup
-// whose port has gone asks nothing when its dialog is answered later.
+// lists, the lobby hands its own port to the popups it opens, a popup whose
+// port has gone asks nothing when its dialog is answered later, and a
+// button pressed on a screen whose port has gone says where in the log.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Classes/lobby/InviteFeatureLayer.h"
 #include "Classes/lobby/LeaderBoardLayer.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PlayerInfoLayer.h"
@@ -14,6 +18,7 @@
 #include "Classes/lobby/TivokaPopupLayer.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "platform/engine/Label.h"
+#include "platform/SystemLog.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "tests/Classes/lobby/NullLobbyHub.h"
 #include "tests/Classes/lobby/PopupTestSupport.h"
@@ -40,6 +45,28 @@ class WatchedLobby : public lobbytest::NullLobbyHub {
  private:
   std::shared_ptr<int> mails_;
 };
+
+// Counts the calls that the lobby's buttons make.
+class PressedLobby : public lobbytest::NullLobbyHub {
+ public:
+  explicit PressedLobby(std::shared_ptr<std::vector<std::string>> calls) : calls_(std::move(calls)) {}
+  void showShopScreen() override { calls_->push_back("showShopScreen"); }
+  void openInternalWebviewWithUrlAndTitle(const std::string&, const std::string& title) override {
+    calls_->push_back("openInternalWebview " + title);
+  }
+  void loginWithFbPressed() override { calls_->push_back("loginWithFbPressed"); }
+  void shareViaFacebook() override { calls_->push_back("shareViaFacebook"); }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> calls_;
+};
+
+std::vector<std::string> failedChecks(const plat::RecordingSystemLog& log) {
+  std::vector<std::string> found;
+  for (const plat::SystemLogLine& line : log.lines())
+    if (line.text.find("check failed") != std::string::npos) found.push_back(line.text);
+  return found;
+}
 
 class LobbyPortTest : public popuptest::PopupFixture {
  protected:
@@ -119,6 +146,58 @@ TEST_F(LobbyPortTest, ADialogAnsweredAfterItsPortIsGoneAsksNothing) {
     // Never the hub's own mail either.
     EXPECT_TRUE(apptest::javaCalls("WriteEmailTo").empty());
     settings->removeFromParentAndCleanup(true);
+    engine->frame();
+  }
+}
+
+TEST_F(LobbyPortTest, AButtonWhosePortIsGoneDoesNothingAndLogsWhere) {
+  launchToLobby();
+  struct Case {
+    const char* call;
+    const char* failure;  // where and what, as the log line ends
+    // Makes the screen with the port and returns what pressing the button does.
+    std::function<std::function<void()>(std::weak_ptr<LobbyHub>)> screen;
+  };
+  const Case cases[] = {
+      {"showShopScreen", "Classes/lobby/MainScene.cpp:", [](std::weak_ptr<LobbyHub> port) {
+         plat::RefPtr<MainScene> lobby(MainScene::create(std::move(port)));
+         return std::function<void()>([lobby] { lobby->addMoney(nullptr); });
+       }},
+      {"openInternalWebview Privacy & Legal", "Classes/lobby/SettingLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+         plat::RefPtr<SettingLayer> settings(SettingLayer::create(std::move(port)));
+         return std::function<void()>([settings] { settings->privacy_and_legal(nullptr); });
+       }},
+      {"shareViaFacebook", "Classes/lobby/InviteFeatureLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+         plat::RefPtr<InviteFeatureLayer> invite(InviteFeatureLayer::create(std::move(port)));
+         return std::function<void()>([invite] { invite->fbButtonPressed(nullptr); });
+       }},
+      {"loginWithFbPressed", "Classes/lobby/LeaderBoardLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+         plat::RefPtr<LeaderBoardLayer> board(LeaderBoardLayer::create(std::move(port)));
+         return std::function<void()>([board] { board->facebookLoginButtonPressed(nullptr); });
+       }},
+      {"loginWithFbPressed", "Classes/lobby/TivokaPopupLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+         plat::RefPtr<TivokaPopupLayer> prompt(TivokaPopupLayer::createAndShowPopUpDialog(std::move(port)));
+         return std::function<void()>([prompt] { prompt->facebookLoginButtonSelector(nullptr); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    auto calls = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<LobbyHub> pressed = std::make_shared<PressedLobby>(calls);
+    std::function<void()> press = c.screen(pressed);
+    plat::RecordingSystemLog log;
+    press();
+    EXPECT_EQ(*calls, std::vector<std::string>{c.call});
+    EXPECT_TRUE(failedChecks(log).empty());
+
+    pressed.reset();
+    press();
+    EXPECT_EQ(calls->size(), 1u);
+    const std::vector<std::string> failures = failedChecks(log);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];
+    const std::string what = failures[0].substr(failures[0].rfind(": check failed: "));
+    EXPECT_TRUE(what == ": check failed: hub" || what == ": check failed: app") << failures[0];
     engine->frame();
   }
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/game/OwnedRecord.h"
-#include "platform/host/TrickLog.h"
+#include "host/TrickLog.h"
 #include "tests/Classes/table/TableTestSupport.h"
 
 namespace {

@@ -14,7 +14,7 @@ class MainViewTest : public TableFixture {
   // The hub's model and view become `game` and a fresh view.
   MainView& adopt(std::unique_ptr<Game> game) {
     hub->setGame(std::move(game));
-    hub->setGameViewController(std::make_unique<MainView>());
+    hub->setGameViewController(std::make_unique<MainView>(std::make_shared<TableFacts>()));
     return *view();
   }
   std::vector<int> queuedCodes() const {
@@ -43,7 +43,7 @@ TEST_F(MainViewTest, GameStatesMapToTableStates) {
       {11, TS_GAME_AIMATION}, {18, TS_GAME_AIMATION}, {-1, TS_GAME_AIMATION},
   };
   for (const Case& c : cases) {
-    MainView view;
+    MainView view{std::make_shared<TableFacts>()};
     StateGame game(*hub, GAMESTATE_ANIMATION);
     view.setTableState(&game);
     game.setState(c.gameState);
@@ -68,13 +68,13 @@ TEST_F(MainViewTest, TheOfflineEnginesRunningStepsMeanAGameInProgress) {
     StateGenerator engine(*hub, record.get());
     engine.setGameState(GAMESTATE_THROW_CARD);
     engine.setNextState(c.step);
-    MainView view;
+    MainView view{std::make_shared<TableFacts>()};
     view.setTableState(&engine);
     EXPECT_EQ(view.getTableState(), c.expected) << Generator::getGeneratorStateStringFormat(c.step);
   }
   // An online table in game state 10 may throw, whatever else.
   StateGame online(*hub, GAMESTATE_THROW_CARD);
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   view.setTableState(&online);
   EXPECT_EQ(view.getTableState(), TS_THROW_CARD);
 }
@@ -85,7 +85,7 @@ TEST_F(MainViewTest, StateNames) {
   EXPECT_EQ(MainView::tableStateName(17), "TS_RESET");
   EXPECT_EQ(MainView::tableStateName(18), "default state");
   EXPECT_EQ(MainView::tableStateName(-1), "default state");
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   EXPECT_EQ(view.getTableeState(), "TS_TABLE_CREATED");
 }
 
@@ -94,7 +94,7 @@ TEST_F(MainViewTest, CopyingTheModelTwiceKeepsOnePileEach) {
   record.pileVector = PileVector{};
   for (int tag : {1, 2, 3}) record.pileVector->piles.push_back(pileRecord(tag, PILE_SHAPE_DEFAULT, 1, tag));
   Game game(*hub, record);
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   view.setGame(&game);
   view.setGame(&game);
   ASSERT_NE(view.getPiles(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea"),
                                      seatRecord(2, "c@x", "Cal")});
   Game game(*hub, record);
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   view.setGame(&game);
   ASSERT_EQ(view.getSpritesInfo().size(), 3u);
   Player* bea = view.getPlayerInfo("b@x");
@@ -134,9 +134,78 @@ TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   EXPECT_EQ(view.getSpritesInfo().size(), 4u);
 }
 
+// What the model fixes for the whole table is read from the model the view
+// shows, never kept twice; a view whose model went reads nothing of it.
+TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
+  TableInfo record = tableRecord(3, {seatRecord(0, kMe, "Me")});
+  record.rows = 9;
+  record.columns = 7;
+  record.timerRow = 2;
+  record.timerColumn = 5;
+  record.dealer = 1;
+  record.admin = "adm@x";
+  record.privateChat = "disable";
+  record.tableType = "private";
+  auto game = std::make_shared<Game>(*hub, record);
+  MainView view{std::make_shared<TableFacts>()};
+  view.setGame(game.get());
+  struct Fact {
+    const char* name;
+    std::string shown;
+    std::string model;
+  };
+  const Fact facts[] = {
+      {"max players", std::to_string(view.getMaxPlayers()), std::to_string(game->getMaxPlayers())},
+      {"rows", std::to_string(view.getRows()), std::to_string(game->getRows())},
+      {"columns", std::to_string(view.getColumns()), std::to_string(game->getColumns())},
+      {"timer rows", std::to_string(view.getTimerRows()), std::to_string(game->getTimerRows())},
+      {"timer columns", std::to_string(view.getTimerColumns()), std::to_string(game->getTimerColumns())},
+      {"dealer", std::to_string(view.getDealer()), std::to_string(game->getDealer())},
+      {"admin", view.getPrivateTableAdmin(), game->getTableAdmin()},
+      {"private chat", view.getPrivateChat(), game->getPrivatechatButton()},
+      {"public chat", view.getPublicChat(), game->getPublicchatButton()},
+      {"table type", view.getTableType(), game->getTableType()},
+      {"offline", std::to_string(view.isUserPlayingOffline()), std::to_string(game->isUserPlayingOffline())},
+  };
+  for (const Fact& fact : facts) EXPECT_EQ(fact.shown, fact.model) << fact.name;
+  EXPECT_EQ(view.getRows(), 9);
+  EXPECT_EQ(view.getTableType(), "private");
+
+  // The view's setters of those facts write the model's one copy.
+  view.setRows(11);
+  view.setColumns(12);
+  view.setTimerRows(3);
+  view.setTimerColumns(4);
+  view.setMaxPlayers(5);
+  view.setDealer(0);
+  view.setPrivateChat("enable");
+  view.setPublicChat("disable");
+  view.setTableType("public");
+  EXPECT_EQ(game->getRows(), 11);
+  EXPECT_EQ(game->getColumns(), 12);
+  EXPECT_EQ(game->getTimerRows(), 3);
+  EXPECT_EQ(game->getTimerColumns(), 4);
+  EXPECT_EQ(game->getMaxPlayers(), 5);
+  EXPECT_FALSE(game->getDealer());
+  EXPECT_EQ(game->getPrivatechatButton(), "enable");
+  EXPECT_EQ(game->getPublicchatButton(), "disable");
+  EXPECT_EQ(game->getTableType(), "public");
+
+  game.reset();
+  view.setRows(13);  // no model: nothing to write
+  EXPECT_EQ(view.getRows(), 0);
+  EXPECT_EQ(view.getMaxPlayers(), 0);
+  EXPECT_EQ(view.getTableType(), "");
+  EXPECT_FALSE(view.getDealer());
+  // The view's own state stays: the seats it derived.
+  EXPECT_EQ(view.getSpritesInfo().size(), 1u);
+}
+
 TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
-  MainView view;
-  view.setMaxPlayers(4);
+  // A table of four seats, none taken.
+  auto game = std::make_shared<Game>(*hub, tableRecord(4, {}));
+  MainView view{std::make_shared<TableFacts>()};
+  view.setGame(game.get());
   std::vector<PlayerInfoStruct> records = {seatRecord(1, "b@x", "Bea"), seatRecord(0, kMe, "Me")};
   for (const char* bad : {"abc", "-1", "4", "", " 2", "1x"}) {
     PlayerInfoStruct odd = seatRecord(0, std::string("odd") + bad, "Odd");
@@ -157,7 +226,7 @@ TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
 }
 
 TEST_F(MainViewTest, InformationLinesSplitAtTheFirstColon) {
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   view.setTableBasicInfo({"Boot Value:100", "Pot Balance:400", "Deck Count:1", "Cheat Amount:50"});
   EXPECT_EQ(view.getBootValue(), "100");
   EXPECT_EQ(view.getPotBalance(), "400");
@@ -196,7 +265,7 @@ TEST_F(MainViewTest, WinnerTextsCarryTheLocalPlayersRank) {
       {std::vector<Winners>{{1, kMe}, {2, kMe}}, "second"},  // a later entry wins
   };
   for (const Case& c : cases) {
-    MainView view;
+    MainView view{std::make_shared<TableFacts>()};
     if (c.winners) view.setWinners(*c.winners);
     const std::vector<std::string> texts = view.getWinnigMsgs();
     ASSERT_EQ(texts.size(), 4u);
@@ -208,8 +277,10 @@ TEST_F(MainViewTest, WinnerTextsCarryTheLocalPlayersRank) {
 }
 
 TEST_F(MainViewTest, MoneyAndCardCountsUseCheckedArithmetic) {
-  MainView view;
-  view.setMaxPlayers(4);
+  // A table of four seats, none taken.
+  auto game = std::make_shared<Game>(*hub, tableRecord(4, {}));
+  MainView view{std::make_shared<TableFacts>()};
+  view.setGame(game.get());
   PlayerInfoStruct rich = seatRecord(0, "a@x", "A");
   rich.money = "1000";
   PlayerInfoStruct odd = seatRecord(1, "b@x", "B");
@@ -237,7 +308,7 @@ TEST_F(MainViewTest, MoneyAndCardCountsUseCheckedArithmetic) {
 }
 
 TEST_F(MainViewTest, TheTrickTurnAndResultAreCopies) {
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   view.setPlayersCadsInfo("a@x", Card(Ace, ESpade, 7));
   view.setPlayersCadsInfo("a@x", Card(King, EHeart, 8));
   EXPECT_TRUE(view.hasPlayerThrownCard("a@x"));
@@ -326,7 +397,7 @@ TEST_F(MainViewTest, NothingEntersInTheBackgroundOrWithoutAModel) {
 }
 
 TEST_F(MainViewTest, TheQueueIsFirstInFirstOut) {
-  MainView view;
+  MainView view{std::make_shared<TableFacts>()};
   view.updateUIOnNetworkEvent(event(ANIMATE_GAME_START));
   view.updateUIOnNetworkEvent(event(ANIMATE_PLAYER_TURN_RECEIVED));
   view.updateUIOnNetworkEvent(nullptr);

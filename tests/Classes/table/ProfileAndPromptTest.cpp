@@ -323,13 +323,15 @@ TEST_F(ProfileAndPromptTest, Snapshots) {
   engine->advanceMs(400);
   EXPECT_TRUE(testsupport::matchesSnapshot("table_player_profile"));
   engine->backKey();
+  // A signed-in player's own row is pinned on top of the list.
+  hub->setMineInfo(new CFriend("Me", "me", kMe, "online"));
   hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
-  const char* names[] = {"Ann", "Bea", "Cal", "Dan"};
+  const std::pair<const char*, const char*> players[] = {{"Ann", "Ann@x"}, {"Me", kMe}, {"Bea", "Bea@x"}, {"Cal", "Cal@x"}};
   for (int i = 0; i < 4; ++i) {
     auto row = std::make_unique<LeaderInfoStruct>();
     row->rank = std::to_string(i + 1);
-    row->user = std::string(names[i]) + "@x";
-    row->name = names[i];
+    row->user = players[i].second;
+    row->name = players[i].first;
     row->money = std::to_string(9000 - 2000 * i);
     hub->friends().leaderboard->push_back(std::move(row));
   }

@@ -541,6 +541,7 @@ TEST_F(TableEventsTest, AVerdictReplacesTheLastTakesTheBackKeyAndGoesOnTime) {
 
 TEST_F(TableEventsTest, SnapshotAFalseClaimVerdict) {
   showFourSeats();
+  engine->advanceMs(1000);  // a claim comes during play, once the seats have popped in
   view()->setTableBasicInfo({"Cheat Amount:500"});
   CheaterClaimedInfo claim = calsClaim(false);
   SpecialFunctionalityPopUp::createLayer(&claim);

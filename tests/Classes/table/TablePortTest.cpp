@@ -3,10 +3,15 @@
 // it was handed none, and holds it weakly.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/ResultScene.h"
 #include "Classes/table/SlidingMenu.h"
 #include "Classes/table/TablePort.h"
+#include "Classes/ui/PopUpDialog.h"
+#include "platform/SystemLog.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ScreenQuery.h"
 #include "tests/Classes/table/TableTestSupport.h"
@@ -14,6 +19,7 @@
 namespace {
 
 using namespace tabletest;
+using testsupport::EngineDriver;
 
 constexpr const char* kPortsUser = "port-user@users.example";
 
@@ -67,10 +73,12 @@ class TablePortTest : public TableFixture {
   TablePortTest() {
     port->view = &ownView;
     ownView.setPort(port);
-    ownView.setMaxPlayers(2);
+    ownView.setGame(ownModel.get());
   }
   std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
-  MainView ownView;
+  // A table of two seats, none taken.
+  std::shared_ptr<Game> ownModel = std::make_shared<Game>(*hub, tableRecord(2, {}));
+  MainView ownView{std::make_shared<TableFacts>()};
 };
 
 TEST_F(TablePortTest, AViewHandedAPortAsksItWhoTheUserIs) {
@@ -114,13 +122,73 @@ TEST_F(TablePortTest, TheLeaveButtonLeavesThePortsTableNotTheHubs) {
 }
 
 TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
-  MainView plain;
+  MainView plain{std::make_shared<TableFacts>()};
   EXPECT_EQ(plain.port().get(), hub->tablePort().lock());
   ASSERT_NE(plain.port().get(), nullptr);
   // With the hub gone its port goes too: nothing is asked.
   endHub();
   EXPECT_EQ(plain.port().get(), nullptr);
   EXPECT_EQ(ResultScene::moneyText(2400), "2400");
+}
+
+// The table's leave actions take one way back to the lobby: the port's lobby
+// switch, then the leave of the table the view controller shows.
+TEST_F(TablePortTest, EveryLeaveActionGoesBackThroughThePortsLobby) {
+  ownView.setTableId("port-table");
+  engine->run(GameScene::createScene(&ownView));
+  GamePlayLayer* table = GameScene::runningTableLayer();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->getGameViewController(), &ownView);
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const std::vector<Case> cases = {
+      {"the in-table menu's Back to lobby",
+       [&] {
+         plat::RefPtr<SlidingMenu> menu(SlidingMenu::createLayer(&ownView));
+         menu->leaveButtonPressed(nullptr, plat::Widget::TouchEventType::ENDED);
+       }},
+      {"the invite-or-leave prompt's LEAVE",
+       [&] {
+         table->showPopUpWithDelay(0);
+         plat::Node* dialog = EngineDriver::findByTag(table, PopUpDialog::kNoticeTag);
+         ASSERT_NE(dialog, nullptr);
+         engine->tapNode(EngineDriver::findByTag(dialog, PopUpDialog::kNegativeButtonTag));
+       }},
+      {"the table's leave button",
+       [&] {
+         plat::RefPtr<plat::Node> button(plat::Node::create());
+         button->addChild(plat::Label::createWithSystemFont(GamePlayLayer::kLeaveTableText, "Arial", 12), 0,
+                          GamePlayLayer::kStartLeaveLabelTag);
+         table->tableButtonEvent(button.get(), plat::Widget::TouchEventType::ENDED);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port->left.clear();
+    port->mainScenes = 0;
+    c.leave();
+    EXPECT_EQ(port->left, std::vector<std::string>{"port-table"});
+    EXPECT_EQ(port->mainScenes, 1);
+    EXPECT_EQ(screen<MainScene>(), nullptr) << "no lobby of the hub's own";
+  }
+  EXPECT_TRUE(tableHub().leftTables.empty());
+}
+
+// A screen whose port went says what was missing, once per question, and
+// falls back on what it has: the plain amount, and nobody is the user.
+TEST_F(TablePortTest, AScreenWhosePortWentLogsWhatWasMissing) {
+  plat::RecordingSystemLog log;
+  const TablePortRef gone{std::weak_ptr<TablePort>()};
+  EXPECT_EQ(ResultScene::moneyText(-2400, gone), "-2400");
+  EXPECT_FALSE(gone.isMyPlayer(kPortsUser));
+  std::vector<std::string> checks;
+  for (const plat::SystemLogLine& line : log.lines())
+    if (line.text.find("check failed: hub") != std::string::npos) checks.push_back(line.text);
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_NE(checks[0].find("ResultScene.cpp:"), std::string::npos) << checks[0];
+  EXPECT_NE(checks[1].find("TablePort.cpp:"), std::string::npos) << checks[1];
 }
 
 TEST_F(TablePortTest, AHandedPortIsHeldWeakly) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Classes/ui/SessionState.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "platform/SystemLog.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
@@ -117,6 +121,26 @@ TEST_F(LoadingDialogTest, CancelFollowsTheSession) {
 
   engine.tapNode(cancel);
   EXPECT_EQ(std::vector<std::string>{"logout"}, hub.calls);
+}
+
+// No hub to sign out through is a fault: the tap does nothing and the log
+// says where.
+TEST_F(LoadingDialogTest, CancelWithNoHubLogsWhereAndDoesNothing) {
+  LoadingDialog* dialog = LoadingDialog::create("Reconnecting...");
+  engine.frame();
+  plat::Label* cancel = EngineDriver::findLabel(buttonMenu(dialog), "Cancel");
+  ASSERT_NE(nullptr, cancel);
+  UiHub::install(nullptr);
+  plat::RecordingSystemLog log;
+  engine.tapNode(cancel);
+  UiHub::install(&hub);
+  EXPECT_TRUE(hub.calls.empty());
+  std::vector<std::string> failures;
+  for (const plat::SystemLogLine& line : log.lines())
+    if (line.text.find("check failed") != std::string::npos) failures.push_back(line.text);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("Classes/ui/LoadingDialog.cpp:"), std::string::npos) << failures[0];
+  EXPECT_EQ(failures[0].substr(failures[0].rfind(": check failed: ")), ": check failed: hub");
 }
 
 TEST_F(LoadingDialogTest, EachCreatorsButton) {

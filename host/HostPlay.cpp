@@ -1,4 +1,4 @@
-#include "platform/host/HostPlay.h"
+#include "host/HostPlay.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -22,23 +22,27 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/app/StartScreens.h"
-#include "Classes/lobby/MainScene.h"
 #include "Classes/game/Card.h"
 #include "Classes/game/TableObjects.h"
+#include "Classes/lobby/MainScene.h"
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/GamePlayLayer.h"
+#include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/PileSprite.h"
-#include "GameLib/tasks/TaskManager.h"
-#include "GameLib/xmpp/session/CJabber.h"
-#include "GameLib/xmpp/session/Friend.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/table/ResultScene.h"
 #include "Classes/table/TableInfoPopUp.h"
 #include "Classes/ui/NotifierErrorPopUp.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/talk/base/sigslot.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/xmpp/session/Friend.h"
+#include "host/AutoPlayer.h"
+#include "host/HostSession.h"
+#include "host/SnapshotWriter.h"
+#include "host/TrickLog.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/Button.h"
@@ -49,10 +53,6 @@
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
-#include "platform/host/AutoPlayer.h"
-#include "platform/host/HostSession.h"
-#include "platform/host/SnapshotWriter.h"
-#include "platform/host/TrickLog.h"
 
 namespace host {
 namespace {

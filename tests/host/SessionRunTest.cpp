@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/host/HostRun.h"
+#include "tests/host/HostRun.h"
 #include "tests/support/GameServerHarness.h"
 #include "tests/support/TestHome.h"
 

@@ -1,16 +1,16 @@
-// Which table the user sits at: its id, game type and game mode, one copy
-// shared by the hub and the table screen's view controller. A successful
-// join or create answer sets the kind of table before any model exists; a
-// table model being built names the table; the view controller copies the
-// model into it. The id outlives the model: requests sent after the table
-// went still name the table the user sat at.
+// Which table the user sits at: its id, game type and game mode. The hub's
+// table session owns the one copy; the view controllers it makes read and
+// write it through this handle. A successful join or create answer sets the
+// kind of table before any model exists, and a table model being built names
+// the table. The id outlives the model: requests sent after the table went
+// still name the table the user sat at.
 //
 // Main thread only.
 #pragma once
 
 #include <string>
 
-class TableSession {
+class TableFacts {
  public:
   const std::string& tableId() const { return tableId_; }
   const std::string& gameType() const { return gameType_; }

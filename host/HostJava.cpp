@@ -1,4 +1,4 @@
-#include "platform/host/HostJava.h"
+#include "host/HostJava.h"
 
 #include <sys/utsname.h>
 

@@ -1,7 +1,7 @@
 // The host's Java number formatters answer every text the app can hand
 // them: any 64-bit number, the smallest one too, and texts that are no
 // number at all, with no undefined step on the way.
-#include "platform/host/HostJava.h"
+#include "host/HostJava.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Image.h"
-#include "tests/platform/host/HostRun.h"
+#include "tests/host/HostRun.h"
 #include "tests/support/TestHome.h"
 
 namespace {

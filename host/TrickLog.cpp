@@ -1,4 +1,4 @@
-#include "platform/host/TrickLog.h"
+#include "host/TrickLog.h"
 
 #include <algorithm>
 #include <cstdio>

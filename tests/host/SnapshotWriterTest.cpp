@@ -1,6 +1,6 @@
 // The host's snapshot writer: a picture (or its findings) that could not be
 // written keeps the writer failed, whatever is written after it.
-#include "platform/host/SnapshotWriter.h"
+#include "host/SnapshotWriter.h"
 
 #include <gtest/gtest.h>
 

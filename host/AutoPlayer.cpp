@@ -1,4 +1,4 @@
-#include "platform/host/AutoPlayer.h"
+#include "host/AutoPlayer.h"
 
 namespace host {
 namespace {

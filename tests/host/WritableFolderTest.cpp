@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/host/HostRun.h"
+#include "tests/host/HostRun.h"
 #include "tests/support/TestHome.h"
 
 namespace {

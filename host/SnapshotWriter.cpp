@@ -1,4 +1,4 @@
-#include "platform/host/SnapshotWriter.h"
+#include "host/SnapshotWriter.h"
 
 #include <sys/stat.h>
 

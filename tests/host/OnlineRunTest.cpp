@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/FileUtils.h"
-#include "tests/platform/host/HostRun.h"
+#include "tests/host/HostRun.h"
 #include "tests/support/GameServerHarness.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestHome.h"

@@ -1,4 +1,4 @@
-#include "tests/platform/host/HostRun.h"
+#include "tests/host/HostRun.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -150,7 +150,7 @@ std::string cardText(int base) {
 
 std::string tableScenario(const std::string& tableKeys, const std::string& answers) {
   rapidjson::Document doc;
-  doc.Parse(testsupport::readWholeFile(std::string(TIVOKA_SOURCE_DIR) + "/platform/host/table-scenario.json").c_str());
+  doc.Parse(testsupport::readWholeFile(std::string(TIVOKA_SOURCE_DIR) + "/host/table-scenario.json").c_str());
   if (doc.HasParseError() || !doc.IsObject()) return "";
   auto& alloc = doc.GetAllocator();
   for (const auto& [section, json] : {std::pair<const char*, const std::string&>("table", tableKeys),

@@ -1,6 +1,6 @@
 // The autoplayer's choice on fixed hands and tricks follows the rule it
 // plays by (its own, not the bots').
-#include "platform/host/AutoPlayer.h"
+#include "host/AutoPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,9 @@
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "host/HostJava.h"
+#include "host/HostPlay.h"
+#include "host/HostSession.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/ScriptEngine.h"
@@ -28,9 +31,6 @@
 #include "platform/engine/Rasteriser.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenQuery.h"
-#include "platform/host/HostJava.h"
-#include "platform/host/HostPlay.h"
-#include "platform/host/HostSession.h"
 
 namespace {
 

@@ -41,7 +41,7 @@ void expectFailedRun(const HostRun& run, const std::string& home, const std::str
 // "10 of clubs" for one of the loopback server's base values 1-52 (clubs
 // first, ace low), as the trick log names a card.
 std::string cardText(int base);
-// The online run's own table scenario (platform/host/table-scenario.json)
+// The online run's own table scenario (host/table-scenario.json)
 // with the members of `tableKeys` set in its "table" and those of `answers`
 // in its "answers" (both JSON objects); empty when either is no object.
 std::string tableScenario(const std::string& tableKeys = "{}", const std::string& answers = "{}");

@@ -1,4 +1,4 @@
-#include "platform/host/HostSession.h"
+#include "host/HostSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +20,8 @@
 #include "GameLib/xmpp/XmppEngine.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/SessionServices.h"
+#include "host/HostPlay.h"
 #include "platform/Scheduler.h"
-#include "platform/host/HostPlay.h"
 
 namespace host {
 namespace {
