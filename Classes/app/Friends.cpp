@@ -132,7 +132,7 @@ void Friends::openPopup() const {
   FriendListLayer* popup = FriendListLayer::createFriendListLayer();
   if (!layer || !popup) return;
   if (game) {
-    popup->setTableId(game->getTableId());
+    popup->setTableId(host_.getTableId());
     popup->setInvitableFacebookFriend(false);
   } else {
     popup->setInvitableFacebookFriend(true);

@@ -63,8 +63,7 @@ void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFla
     made = hub::makeMessageDialog(text, hub::DialogForm::kLeave, false, nullptr, [self = handle()] {
       hub::runScene(MainScene::createScene());
       std::shared_ptr<Messages> live = self.lock();
-      Game* game = live ? live->host_.getGame() : nullptr;
-      if (game) live->host_.leaveTable(game->getTableId());
+      if (live && live->host_.getGame()) live->host_.leaveTable(live->host_.getTableId());
     });
   } else if (firstFlag) {
     made = hub::makeMessageDialog(text, hub::DialogForm::kSequence, false, nullptr);

@@ -209,7 +209,7 @@ void SignIn::socialLoginPressed() {
   auto* table = hub::mainLayerAs<GameScene>();
   Game* game = host_.getGame();
   if (table && table->getGamePlayLayer() && game) {
-    host_.leaveTable(game->getTableId());
+    host_.leaveTable(host_.getTableId());
     host_.hideGameTableWithEventTypeAndPerformEventWithData(3, "");
     return;
   }
