@@ -7,6 +7,7 @@
 
 #include "Classes/app/HubInternal.h"
 #include "Classes/app/LobbyPortAdapter.h"
+#include "Classes/app/ServiceHost.h"
 #include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/app/TablePortAdapter.h"
@@ -69,7 +70,16 @@ SessionServiceSet* sessionServices() {
 
 // ---------------------------------------------------------------- object
 
-AppController::AppController() {
+AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
+      m_shop(*m_serviceHost),
+      m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)),
+      m_chat(std::make_shared<Chat>(*m_serviceHost)),
+      m_messages(std::make_shared<Messages>(*m_serviceHost)),
+      m_links(*m_serviceHost),
+      m_avatars(std::make_shared<Avatars>(*m_serviceHost)),
+      m_friends(*m_serviceHost),
+      m_invites(std::make_shared<Invites>(*m_serviceHost)),
+      m_signIn(std::make_shared<SignIn>(*m_serviceHost)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -92,8 +102,8 @@ AppController::~AppController() {
   if (UiHub::installed() == this) UiHub::install(nullptr);
   if (zorva::appHub() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
-  m_mineInfo.reset();
-  m_leaderBoardList.reset();
+  m_signIn->setMine(nullptr);
+  m_friends.dropLeaderboard();
   // The table goes before the rest: its destructor may still reach the hub.
   m_tableSession->endNow();
   // Screens and late callbacks still holding a port find it gone.
@@ -109,6 +119,7 @@ AppController* AppController::getInstance(const char* caller) {
 }
 
 void AppController::initGLContextAttrs() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::GLContextAttrs attrs;
   attrs.redBits = 8;
   attrs.greenBits = 8;
@@ -127,22 +138,21 @@ void AppController::resetLaunchFields() {
   m_isActivityNotificationOn = true;
   m_game.reset();
   m_gameViewController.reset();
-  m_mineInfo.reset();
-  m_leaderBoardList.reset();
-  m_invitationList.reset();
-  m_inviteInfo.reset();
+  m_signIn->setMine(nullptr);
+  m_friends.dropLeaderboard();
+  m_invites->dropList();
+  m_invites->dropInfo();
   m_gameInfo = nullptr;
-  m_levelArray.reset();
   m_luaHelper.reset();
   m_successFlag = false;
-  m_isInBackground = false;
+  m_lifecycle.inBackground = false;
   m_isCaseOfResync = false;
   m_wallet.reset();
-  m_buttonOrder.clear();
-  m_imagePathForKey.clear();
+  m_playButtons->forgetShown();
 }
 
 bool AppController::applicationDidFinishLaunching() {
+  TIVOKA_MAIN_THREAD_ONLY();
   // Before anything reads the settings: secrets an older version left in
   // the plain store move to the protected one.
   buzz::SessionSecrets::moveAllFromPlainStore();
@@ -164,11 +174,7 @@ bool AppController::applicationDidFinishLaunching() {
   zorva::WebManager::setNetworkProbe([] { return zorva::DeviceHelper::getInstance()->IsNetworkAvailable(); });
 
   resetLaunchFields();
-  m_chatSqliteHelper = std::make_unique<ChatSqliteHelper>([]() -> std::optional<std::string> {
-    AppController* hub = AppController::getInstance();
-    if (!hub || !hub->m_mineInfo) return std::nullopt;
-    return hub->m_mineInfo->GetJid().Str();
-  });
+  m_chat->openStore();
 
   plat::Director* director = plat::Director::getInstance();
   m_visibleSize = director->getVisibleSize();
@@ -258,7 +264,10 @@ bool AppController::applicationDidFinishLaunching() {
   return true;
 }
 
-void AppController::InitiateFontSizes() { ScreenHelpers::resetFontSizes(); }
+void AppController::InitiateFontSizes() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  ScreenHelpers::resetFontSizes();
+}
 
 void AppController::onReferralCode(const std::string& code) {
   plat::UserDefault* store = plat::UserDefault::getInstance();
@@ -269,18 +278,21 @@ void AppController::onReferralCode(const std::string& code) {
 }
 
 void AppController::saveDeepLinkReferralCodeString(const std::string& code) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* store = plat::UserDefault::getInstance();
   store->setStringForKey("ReferralCodeKey", code);
   store->flush();
 }
 
 void AppController::setDeepLinkValue(const std::map<std::string, std::string>& keyValues) {
-  m_deepLinkKeyValue = keyValues;
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_links.keep(keyValues);
 }
 
 // ---------------------------------------------------------------- the script
 
 void AppController::initLua() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_luaUrl.empty()) {
     hub::logDebug("APPCONTROLLER", "failed to initialize lua for url url emmpty");
     m_luaUrl = kBuiltInScript;
@@ -304,6 +316,7 @@ void AppController::initLua() {
 }
 
 std::string AppController::getVersionForLua(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::string version;
   std::string name;
   if (!url.empty()) {
@@ -333,15 +346,20 @@ std::string AppController::getVersionForLua(const std::string& url) {
 // ---------------------------------------------------------------- scenes
 
 void AppController::startFreshGame() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "STARTING FRESH GENERATOR");
   clearAllMembers();
   m_game = Generator::createGenerator(*this);
   showGameTable(m_game.get());
 }
 
-void AppController::showSplashScene() { hub::runScene(ShowSplash::showSplash()); }
+void AppController::showSplashScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(ShowSplash::showSplash());
+}
 
 void AppController::showStartingScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* store = plat::UserDefault::getInstance();
   const bool knownUser = !store->getStringForKey("FB_AccountUserIdIdKey").empty() ||
                          !store->getStringForKey("GuestLoginKey").empty();
@@ -356,21 +374,29 @@ void AppController::showStartingScene() {
 }
 
 void AppController::StartGameScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
   removeMessageDialog();
   hub::runScene(MainScene::createScene(m_lobbyPort));
 }
 
 void AppController::showLoginScene() {
-  m_invitationList.reset();
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_invites->dropList();
   removeMessageDialog();
   removePopUpDialogifAny();
   hub::runScene(ModeScene::createScene(m_startPort));
   clearAllMembers();
 }
 
-void AppController::startGuestScene() { hub::runScene(GuestLoginScene::createScene(m_startPort, false)); }
+void AppController::startGuestScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(GuestLoginScene::createScene(m_startPort, false));
+}
 
-void AppController::clearAllMembers() { m_tableSession->close(); }
+void AppController::clearAllMembers() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_tableSession->close();
+}
 
 void AppController::setGameViewController(std::unique_ptr<MainView> view) { m_tableSession->setView(std::move(view)); }
 
@@ -379,6 +405,7 @@ void AppController::retire(std::unique_ptr<MainView> view) { m_tableSession->ret
 // ---------------------------------------------------------------- exits
 
 void AppController::onBackbuttonForGameExit() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "ANDROID BACK BUTTON PRESSED : Tivoka game does not exist");
   if (m_isInBackground) return;
   JsonReadAndWrite::getInstance()->clearData();
@@ -387,12 +414,17 @@ void AppController::onBackbuttonForGameExit() {
 }
 
 void AppController::onApplicationWillTerminate() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_game && !m_game->isUserPlayingOffline()) CJabber::destruct();
 }
 
-void AppController::stopAllSounds() { hub::stopSounds(false); }
+void AppController::stopAllSounds() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::stopSounds(false);
+}
 
 void AppController::startSchedulerForResync() {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->schedule(
       this, kResyncKey,
       [](float dt) {
@@ -402,6 +434,7 @@ void AppController::startSchedulerForResync() {
 }
 
 void AppController::startScheduler(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kResyncKey);
   startFreshGame();
 }

@@ -10,30 +10,35 @@
 //
 // Main thread only, except where a method says otherwise.
 //
-// The hub is the front: many members hand their work to a service the hub
-// owns (one copy of its state each; the hub's fields of the same names are
-// references into it). Members live in one source file per group (each
-// file's first lines say what it holds); where a service does the work, the
-// group's file holds the one-line hand-overs and the service its own files:
-//   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script
-//   AppControllerScenes.cpp      the top-level screen switches, offline play's start
+// The hub is the front: most members hand their work to a service the hub
+// owns. Each service owns its state and is made with the small Host it
+// needs (ServicePorts.h), which the hub's ServiceHost serves; no service
+// sees the hub or another service. The fields of the hub's record that a
+// service owns are read through one-line accessors, each naming the field.
+// Members live in one source file per group, as the sections below say;
+// where a service does the work, the group's file holds the one-line
+// hand-overs and the service its own files:
+//   AppController.cpp            the hub object, launch, scene switches, exits, the bots' script,
+//                                the referral code and the device bridge's deep links
+//   AppControllerScenes.cpp      the server's script, the scenes screens create, offline play
+//   AppControllerBotFailure.cpp  the offline bots' failure box
 //   AppControllerLifecycle.cpp   background, foreground, connectivity   -> Lifecycle.{h,cpp}
 //   AppControllerSession.cpp     sign-in, sign-out, reconnects          -> SignIn.{h,cpp}
 //   AppControllerTable.cpp       the table relay                        -> TableSession.{h,cpp}; its requests -> TableRequests.{h,cpp}
 //   AppControllerRequests.cpp    the table screen's own requests (chat blocks, cheat claims) -> TableRequests.{h,cpp}
-//   AppControllerBotFailure.cpp  the offline bots' failure box
-//   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
-//   AppControllerFriends.cpp     friends and presence, leaderboard, invite popups, shares -> Friends.{h,cpp}
-//   AppControllerChat.cpp        the chat relay, message arrival, predefined messages -> Chat.{h,cpp}
-//   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
-//   AppControllerMoney.cpp       money, levels, the hourly bonus         (state: Wallet.{h,cpp})
-//   AppControllerShop.cpp        the shop relay                          -> Shop.{h,cpp}
 //   AppControllerMessages.cpp    the message dialog, the server's messages -> Messages.{h,cpp}
+//   AppControllerScreens.cpp     the helpers screens reach through the hub, the UI kit's questions
+//   AppControllerKit.cpp         the hub's calls into the UI kit, and its helpers (HubInternal.h)
+//   AppControllerFriends.cpp     friends and presence, leaderboard, invite popups, shares -> Friends.{h,cpp}
 //   AppControllerDeepLinks.cpp   deep links, URL actions, the soft update, the support mail -> Links.{h,cpp}
+//   AppControllerMoney.cpp       money, levels, the hourly bonus         -> Wallet.{h,cpp}
+//   AppControllerInvites.cpp     invitations, private tables, the active table -> Invites.{h,cpp}
+//   AppControllerChat.cpp        the chat relay, message arrival, predefined messages -> Chat.{h,cpp}
 //   AppControllerButtons.cpp     the lobby's play buttons and their pictures -> PlayButtons.{h,cpp}
+//   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
+//   AppControllerShop.cpp        the shop relay                          -> Shop.{h,cpp}
 //   AppControllerServices.cpp    the game configuration and the text services
-//   AppControllerScreens.cpp     the helpers screens reach through the hub
-//   AppControllerKit.cpp         the hub's calls into the UI kit
+//   ServiceHost.{h,cpp}          the hub's side of its services' Hosts
 //
 // Why-notes:
 // - The table model, its view controller and the screens may have one of
@@ -59,9 +64,11 @@
 #include "Classes/app/Avatars.h"
 #include "Classes/app/Chat.h"
 #include "Classes/app/Friends.h"
+#include "Classes/app/HubNames.h"
 #include "Classes/app/Invites.h"
 #include "Classes/app/Lifecycle.h"
 #include "Classes/app/Links.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/app/Messages.h"
 #include "Classes/app/PlayButtons.h"
 #include "Classes/app/Shop.h"
@@ -87,6 +94,7 @@
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/Application.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Types.h"
 
@@ -118,9 +126,6 @@ class LuaHelper;
 class OResponse;
 }  // namespace zorva
 
-// The task manager created at launch.
-extern TaskManager* g_mainApp;
-
 class AppController : public plat::Application,
                       public sigslot::has_slots<>,
                       public plat::Ref,
@@ -135,36 +140,29 @@ class AppController : public plat::Application,
   static constexpr float kWideFrameRatio = 1.5f;
   static constexpr float kAnimationIntervalSec = 1.0f / 60.0f;
 
-  // Tags and depths the hub gives or looks for.
-  static constexpr int kMessageDialogTag = 6001;
-  static constexpr int kNoticeTag = LobbyHub::kNoticeTag;
-  static constexpr int kMoneyNoticeTag = 3212;
-  static constexpr int kLobbyReconnectOverlayTag = 6000;
-  static constexpr int kFriendListTag = 1415;
-  static constexpr int kChatLayerTag = 2205;
-  static constexpr int kBonusClaimedTag = 116;
-  static constexpr int kWebViewTag = 9321;
-
-  // The custom events of the screen hand-overs.
-  static constexpr const char* kShowGameSceneEvent = "ShowGameScene";
-  static constexpr const char* kShowLoginSceneEvent = "ShowLoginScene";
-  static constexpr const char* kShowErrorPopUpEvent = "ShowErrorPopUp";
-  static constexpr const char* kLogoutNotificationEvent = "DOLOGOUTNOTIFICATION";
-
-  static constexpr const char* kProductTitle = LobbyHub::kProductTitle;
-  static constexpr const char* kStartText = "Start";
-  static constexpr const char* kDefaultAvatar = LobbyHub::kDefaultAvatar;
+  // Tags, events and settings (their values are the hub's and its
+  // services', in HubNames.h).
+  static constexpr int kMessageDialogTag = hubnames::kMessageDialogTag;
+  static constexpr int kNoticeTag = hubnames::kNoticeTag;
+  static constexpr int kMoneyNoticeTag = hubnames::kMoneyNoticeTag;
+  static constexpr int kLobbyReconnectOverlayTag = hubnames::kLobbyReconnectOverlayTag;
+  static constexpr int kFriendListTag = hubnames::kFriendListTag;
+  static constexpr int kChatLayerTag = hubnames::kChatLayerTag;
+  static constexpr int kBonusClaimedTag = hubnames::kBonusClaimedTag;
+  static constexpr int kWebViewTag = hubnames::kWebViewTag;
+  static constexpr const char* kShowGameSceneEvent = hubnames::kShowGameSceneEvent;
+  static constexpr const char* kShowLoginSceneEvent = hubnames::kShowLoginSceneEvent;
+  static constexpr const char* kShowErrorPopUpEvent = hubnames::kShowErrorPopUpEvent;
+  static constexpr const char* kLogoutNotificationEvent = hubnames::kLogoutNotificationEvent;
+  static constexpr const char* kProductTitle = hubnames::kProductTitle;
+  static constexpr const char* kStartText = hubnames::kStartText;
+  static constexpr const char* kDefaultAvatar = hubnames::kDefaultAvatar;
   static constexpr const char* kBuiltInScript = "tivokaBrain.lua";
-
-  // Settings of the hub, with their built-in defaults: the social network's
-  // picture address (the user's id and "/picture?..." follow it) and the
-  // support mail's address when the game configuration names none.
-  static constexpr const char* kSocialPictureUrlKey = "social_picture_url";
-  static constexpr const char* kDefaultSocialPictureUrl = "https://graph.social.tivoka.example/";
-  static constexpr const char* kSupportAddressKey = "support_address";
-  static constexpr const char* kDefaultSupportAddress = "https://www.tivoka.example/support";
-  // The invoke source a deep link hands the URL-action dispatcher.
-  static constexpr int kDeepLinkInvokeSource = 0;
+  static constexpr const char* kSocialPictureUrlKey = hubnames::kSocialPictureUrlKey;
+  static constexpr const char* kDefaultSocialPictureUrl = hubnames::kDefaultSocialPictureUrl;
+  static constexpr const char* kSupportAddressKey = hubnames::kSupportAddressKey;
+  static constexpr const char* kDefaultSupportAddress = hubnames::kDefaultSupportAddress;
+  static constexpr int kDeepLinkInvokeSource = hubnames::kDeepLinkInvokeSource;
 
   // --- object (AppController.cpp) ---
   AppController();
@@ -193,9 +191,9 @@ class AppController : public plat::Application,
   void stopAllSounds();
   void initLua();
   std::string getVersionForLua(const std::string& url);
-  void login() {}
-  void showMessageOnTable(const std::string&) {}
-  void clearLog() {}
+  void login() { TIVOKA_MAIN_THREAD_ONLY(); }
+  void showMessageOnTable(const std::string&) { TIVOKA_MAIN_THREAD_ONLY(); }
+  void clearLog() { TIVOKA_MAIN_THREAD_ONLY(); }
   void InitiateFontSizes();
   // The offline engine's resync: a fresh offline table 3.0 s later.
   void startSchedulerForResync() override;
@@ -204,21 +202,18 @@ class AppController : public plat::Application,
   // box that ends the app (AppControllerBotFailure.cpp).
   void onBotBrainFailed() override;
 
-  // --- accessors (AppController.cpp) ---
+  // --- accessors of the hub's own fields, and the table's ---
   Game* getGame() const { return m_tableSession->model(); }
   MainView* getGameViewController() const { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
-  ChatSqliteHelper* getChatSqliteHelper() const { return m_chatSqliteHelper.get(); }
-  GameStuffStruct* getGameStuffStruct() const { return m_gameStuff.get(); }
-  CFriend* getMineInfo() const { return m_mineInfo.get(); }
-  void* getInviteFeatureInfoStruct() const { return nullptr; }
-  bool IsApplicationRunningInBackground() override { return m_isInBackground; }
-  std::string getLuaUrl() override { return m_luaUrl; }
-  zorva::LuaHelper* getLuaHelperObject() const { return m_luaHelper.get(); }
-  void setFlagForOfflineCrash(bool crashed) { m_isOfflineCrash = crashed; }
-  bool isOfflineCrash() const { return m_isOfflineCrash; }
-  void setReSyncDueToError(bool value) { m_isReSyncDueToError = value; }
-  bool isReSyncDueToError() const { return m_isReSyncDueToError; }
+  GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
+  void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
+  std::string getLuaUrl() override { TIVOKA_MAIN_THREAD_ONLY(); return m_luaUrl; }
+  zorva::LuaHelper* getLuaHelperObject() const { TIVOKA_MAIN_THREAD_ONLY(); return m_luaHelper.get(); }
+  void setFlagForOfflineCrash(bool crashed) { TIVOKA_MAIN_THREAD_ONLY(); m_isOfflineCrash = crashed; }
+  bool isOfflineCrash() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
+  void setReSyncDueToError(bool value) { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
+  bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
   bool wasCaseOfResync() const { return m_tableSession->resync; }
   void isCaseOfResync(bool value) { m_tableSession->resync = value; }
   // The table id, game type and mode are the table session's (one copy,
@@ -227,17 +222,20 @@ class AppController : public plat::Application,
   int getGameMode() const { return m_tableSession->gameMode(); }
   void setGameType(const std::string& gameType) override { m_tableSession->setGameType(gameType); }
   std::string getGameType() const { return m_tableSession->gameType(); }
-  void setGameInfo(GameInfo* info) { m_gameInfo = info; }
-  GameInfo* getGameInfo() const { return m_gameInfo; }
-  void setData(void* data) { m_data = data; }
-  void* getData() const { return m_data; }
-  bool isPushEnabled() const { return m_isPushEnabled; }
-  bool isChatNotificationOn() const { return m_isChatNotificationOn; }
-  bool isActivityNotificationOn() const { return m_isActivityNotificationOn; }
-  plat::Size getVisibleSize() const { return m_visibleSize; }
+  void setGameInfo(GameInfo* info) { TIVOKA_MAIN_THREAD_ONLY(); m_gameInfo = info; }
+  GameInfo* getGameInfo() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameInfo; }
+  void setData(void* data) { TIVOKA_MAIN_THREAD_ONLY(); m_data = data; }
+  void* getData() const { TIVOKA_MAIN_THREAD_ONLY(); return m_data; }
+  bool isPushEnabled() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isPushEnabled; }
+  bool isChatNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isChatNotificationOn; }
+  bool isActivityNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isActivityNotificationOn; }
+  plat::Size getVisibleSize() const { TIVOKA_MAIN_THREAD_ONLY(); return m_visibleSize; }
 
   // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
   void onNetworkConnectivityChanged(bool available) override;
+  // m_isInBackground and m_isNetworkChangedInBackground are the life cycle's.
+  bool IsApplicationRunningInBackground() override;
+  Lifecycle& lifecycle();
 
   // --- sign-in and sign-out (AppControllerSession.cpp) ---
   void doFbLogin();
@@ -255,6 +253,9 @@ class AppController : public plat::Application,
   void queueLoginRequests();
   // The wait before the next automatic reconnect (0 for the first one).
   int reconnectDelayMs() const;
+  // m_mineInfo is the sign-in service's.
+  CFriend* getMineInfo() const;
+  SignIn& signIn();
 
   // --- table relay (AppControllerTable.cpp) ---
   void onGameStart(std::unique_ptr<GameStartInfo> record) override;
@@ -317,6 +318,13 @@ class AppController : public plat::Application,
   int getPlayerIndexById(const std::string& playerId);
   void showGameStartInfo(float dt);
 
+  // --- the table screen's own requests (AppControllerRequests.cpp) ---
+  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
+                            const std::string& action);
+  void cheatClaim(const std::string& tableId, const std::string& accusedId);
+  void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);
+  void onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record);
+
   // --- message dialog and server messages (AppControllerMessages.cpp) ---
   // The message dialog tagged 6001: created, updated or left alone by the
   // flags (see the source); `callbacks` are the engine's call-function
@@ -341,7 +349,7 @@ class AppController : public plat::Application,
   // friend list on the table layer while a table is shown.
   void showPopUpWithPopUpDetail(const PopUpMsgAndButton& details);
 
-  // --- helpers for screens (AppControllerScreens.cpp) ---
+  // --- helpers for screens, and the UI kit's questions (AppControllerScreens.cpp) ---
   float GET_FONT_SIZE_VERY_VERY_SMALL();
   float GET_FONT_SIZE_TINY();
   float GET_FONT_SIZE_SMALLEST();
@@ -360,27 +368,21 @@ class AppController : public plat::Application,
   std::string getTrimmedStringDiff(const std::string& text, int n);
   std::string getTrimmedStringToFitIn(const std::string& text, float width, const std::string& font,
                                       float size);
-  static LoadingDialog* getMessageDialog();
-  void removeMessageDialog() override;
-  static void removePopUpDialogifAny();
-  // The UI kit's questions about the screens.
   plat::Node* tableLayerOf(plat::Node* mainLayer) override;
   bool isLobbyLayer(plat::Node* mainLayer) override;
   bool removeSpecialFunctionalityPopUp(plat::Node* node) override;
-  void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
-  bool isDeepLinkOrFinishUrlString(const std::string& url) override;
   std::string getAndroidId() override;
   void ShowActionBarNotification(const std::string& text, bool ownTurn, const std::string& tableId,
                                  const std::string& picture) override;
-  void saveDeepLinkReferralCodeString(const std::string& code) override;
-  void setDeepLinkValue(const std::map<std::string, std::string>& keyValues);
 
-  // ======================================================================
-  // Operations built later; their stand-in bodies are in the
-  // AppControllerPending*.cpp files until then.
-  // ======================================================================
+  // --- the hub's calls into the UI kit (AppControllerKit.cpp) ---
+  static LoadingDialog* getMessageDialog();
+  void removeMessageDialog() override;
+  static void removePopUpDialogifAny();
+  void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) override;
+  bool isDeepLinkOrFinishUrlString(const std::string& url) override;
 
-  // --- friends list ---
+  // --- friends list, presence, invite popups, shares (AppControllerFriends.cpp) ---
   void UpdateFriendsList(const CPPFriendsList& list) override;
   // Opens the friends list over the current screen (tag 1415): for the
   // current table's invitations, or for social requests without a table.
@@ -389,12 +391,25 @@ class AppController : public plat::Application,
   void refreshLeaderboard();
   FriendListLayer* getFriendListLayer();
   void updateIncomingMessageButton();
-  plat::Sprite* getSpriteForInvitableFriend(const std::string& url);
+  bool isGuestUser();
+  void showRedeemCouponCodeLayer(const std::string& code);
+  void showInviteFeatureLayer();
+  void shareViaWhatsApp();
+  void shareViaOtherSharingOptions();
+  void shareViaFacebook();
+  void shareViaSmsMessage() { TIVOKA_MAIN_THREAD_ONLY(); }
+  void updateButtonsOnGameScene() { TIVOKA_MAIN_THREAD_ONLY(); }
+  // --- leaderboard (AppControllerFriends.cpp) ---
+  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
+  void updateLeaderboardListWithNewChips();
+  // m_leaderBoardList is the friends'.
+  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const;
+  Friends& friends();
 
-  // --- deep links, referral code, support mail ---
+  // --- deep links, referral code, support mail (AppControllerDeepLinks.cpp) ---
   void processDeepLinkURL(bool atTable);
   std::string getDeepLinkReferralCodeString();
-  void processDeepLinkReferralCode() {}
+  void processDeepLinkReferralCode() { TIVOKA_MAIN_THREAD_ONLY(); }
   void sendEmailToSupport();
   std::string getQueryAndSupportUrl();
   std::string getSupportEmailMessageBody();
@@ -403,9 +418,16 @@ class AppController : public plat::Application,
       int invokeSourceType, bool atTable);
   void softUpdate();
   void clearDeepLinkURL();
-  std::map<std::string, std::string> getUrlMap() const { return m_urlMap; }
+  // The referral code and the device bridge's deep links (AppController.cpp).
+  void saveDeepLinkReferralCodeString(const std::string& code) override;
+  void setDeepLinkValue(const std::map<std::string, std::string>& keyValues);
+  // m_urlMap, m_deepLinkKeyValue and m_softUpdateInfo are the links'.
+  std::map<std::string, std::string> getUrlMap() const;
+  const std::map<std::string, std::string>& getDeepLinkKeyValue() const;
+  SoftUpdateInfo* getSoftUpdateInfo() const;
+  Links& links();
 
-  // --- money, levels, hourly bonus ---
+  // --- money, levels, hourly bonus (AppControllerMoney.cpp) ---
   void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) override;
   void dispatchEvent(float dt);
   void updateChips();
@@ -413,24 +435,24 @@ class AppController : public plat::Application,
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
-  // The money and level texts are the wallet's.
-  std::string getMoney() const { return m_money; }
-  std::string getLevel() const { return m_level; }
-  std::string getMoneyAfterDeduction() const { return m_moneyAfterDeduction; }
-  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const {
-    return m_levelArray.get();
-  }
-  std::string getMAxPointsForPt() const { return m_maxPointsForPt; }
-  std::string getMaxLevels() const { return m_maxLevels; }
-  std::string getMyInitialMoney() const { return m_myInitialMoney; }
-  SoftUpdateInfo* getSoftUpdateInfo() const { return m_softUpdateInfo.get(); }
-  void setMoney(const std::string& money) { m_money = money; }
-  void setLevel(const std::string& level) { m_level = level; }
-  void setMyInitialMoney(const std::string& money) { m_myInitialMoney = money; }
-  void setMoneyAfterDeduction(const std::string& money) { m_moneyAfterDeduction = money; }
   static std::string convertStringToUpperCase(const std::string& text);
+  // m_money, m_level, m_maxLevels, m_moneyMessage, m_myInitialMoney,
+  // m_maxPointsForPt, m_moneyAfterDeduction, m_levelArray, m_nextBonusTime,
+  // m_bonusText and m_bonusText2 are the wallet's.
+  std::string getMoney() const;
+  std::string getLevel() const;
+  std::string getMoneyAfterDeduction() const;
+  const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const;
+  std::string getMAxPointsForPt() const;
+  std::string getMaxLevels() const;
+  std::string getMyInitialMoney() const;
+  void setMoney(const std::string& money);
+  void setLevel(const std::string& level);
+  void setMyInitialMoney(const std::string& money);
+  void setMoneyAfterDeduction(const std::string& money);
+  Wallet& wallet();
 
-  // --- invitations, private tables, active table ---
+  // --- invitations, private tables, active table (AppControllerInvites.cpp) ---
   void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived> invitation) override;
   void onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations);
   void replyInvitation(const std::string& tableId, bool accept) override;
@@ -446,24 +468,16 @@ class AppController : public plat::Application,
   // The answer to the active-table check.
   void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record);
   void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
-  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const {
-    return m_invitationList.get();
-  }
+  // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
+  std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const;
+  InviteInfo* getInviteInfo() const;
+  Invites& invites();
 
-  // --- leaderboard ---
-  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
-  void updateLeaderboardListWithNewChips();
-  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const {
-    return m_leaderBoardList.get();
-  }
-
-  // --- chat relay, predefined messages, chat arrival ---
+  // --- chat relay, message arrival, predefined messages (AppControllerChat.cpp) ---
   virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* getChatLayer();
   void removeChatLayer();
-  void setLastEnteredText(const std::string& text) { m_lastEnteredText = text; }
-  std::string getLastEnteredText() const { return m_lastEnteredText; }
   void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
                          bool flag) override;
   void OnMessageReceived(std::unique_ptr<CPPMessageReceived> message);
@@ -473,8 +487,6 @@ class AppController : public plat::Application,
   bool isPdmExist(const std::string& text) const;
   void pushDataIntoPdmArray(const std::string& text);
   void popDataIntoPdmArray(const std::string& text);
-  std::vector<std::string> getPdmsArray() const { return m_pdmsArray; }
-  std::vector<std::string> getLocalSavedPdms() const { return m_localSavedPdms; }
   bool updateNewMessageInChatTable(GameMsgStruct* message);
   void refreshIncomingMessageListView();
   // The chat store's unread list; null without a store.
@@ -482,17 +494,16 @@ class AppController : public plat::Application,
   void showChatBubble(const GameMsgStruct& entry) override;
   void updateChatTable() override;
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
-  bool isGuestUser();
-  void showRedeemCouponCodeLayer(const std::string& code);
-  void showInviteFeatureLayer();
-  InviteInfo* getInviteInfo() const { return m_inviteInfo.get(); }
-  void shareViaWhatsApp();
-  void shareViaOtherSharingOptions();
-  void shareViaFacebook();
-  void shareViaSmsMessage() {}
-  void updateButtonsOnGameScene() {}
+  // m_pdmsArray, m_localSavedPdms, m_lastEnteredText and m_chatSqliteHelper
+  // are the chat's.
+  std::vector<std::string> getPdmsArray() const;
+  std::vector<std::string> getLocalSavedPdms() const;
+  void setLastEnteredText(const std::string& text);
+  std::string getLastEnteredText() const;
+  ChatSqliteHelper* getChatSqliteHelper() const;
+  Chat& chat();
 
-  // --- lobby play buttons ---
+  // --- lobby play buttons (AppControllerButtons.cpp) ---
   void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override;
   std::vector<ButtonOrderStruct*> getButtonOrder();
   bool isUnZipCompleted() override;
@@ -502,10 +513,13 @@ class AppController : public plat::Application,
                                const zorva::OResponse& response);
   void onButtonPicturesUnpacked(const std::string& type, const std::string& address, bool ok,
                                 const std::string& folder);
+  // m_buttonOrder, the pending list and m_imagePathForKey are the play buttons'.
+  PlayButtons& playButtons();
 
-  // --- avatars and player cards ---
+  // --- avatars and player cards (AppControllerAvatars.cpp) ---
   plat::Sprite* getSpriteForId(const std::string& playerId) override;
   void updateAvatarWithDownloadedImage(const std::string& url, plat::Sprite* sprite);
+  plat::Sprite* getSpriteForInvitableFriend(const std::string& url);
   void retriveAvatarImageAsVCardForId(const std::string& playerId);
   std::string getUrlForFbAvatar(const std::string& socialId);
   void downloadImage(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
@@ -514,25 +528,29 @@ class AppController : public plat::Application,
   void vCardReceived(const std::string& playerId);
   void refreshMineAvatar();
   void setVcard(const std::string& name, const std::string& picturePath);
-  void resetAvtarSize() { m_avatarSize = -1; }
-  int getAvtarSize() const { return m_avatarSize; }
-  std::string getPlayerAvatar(const std::string& userId) override;
   // Frees the card records a closed session still held, after its answers.
   void dropPendingCards();
+  // m_avatarSize is the avatars'.
+  void resetAvtarSize();
+  int getAvtarSize() const;
+  Avatars& avatars();
 
-  // --- shop relay, game configuration, formatting ---
+  // --- shop relay (AppControllerShop.cpp) ---
   void OnGetProductListSuccess(const ProductAndOfferInfoStruct& list) override;
   std::unique_ptr<ProductInfoStruct> getProductSkuForSkuId(const std::string& id);
   void PurchaseProduct(const std::string& id);
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
-  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
-                            const std::string& action);
-  void cheatClaim(const std::string& tableId, const std::string& accusedId);
-  void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);
-  void onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record);
+  // The chips catalogue the store last published (m_productList), or null.
+  const ProductAndOfferInfoStruct* getProductList() const;
+  Shop& shop();
+
+  // --- game configuration and text services (AppControllerServices.cpp) ---
   void onGameStuffRecieved(const GameStuffStruct& configuration);
+  // The scripts the hub starts: https on one of the maker's hosts, or the
+  // built-in one.
+  static bool isAllowedScriptUrl(const std::string& url);
   std::string getPrivacyAndLegalUrl();
   std::string getTermsAndConditionsUrl();
   std::string getMoneyInShortFormat(const std::string& amount);
@@ -546,12 +564,9 @@ class AppController : public plat::Application,
   static std::string getTrimmedStringOfGivenSize(const std::string& text, int size);
   static std::string getBareJid(const std::string& text);
   std::string getServerSideCohorts();
-  void logEventToFlurry(const std::string&, const std::map<std::string, std::string>&) {}
+  void logEventToFlurry(const std::string&, const std::map<std::string, std::string>&) { TIVOKA_MAIN_THREAD_ONLY(); }
 
-  // --- script start-up, scene creation, offline play ---
-  // The scripts the hub starts: https on one of the maker's hosts, or the
-  // built-in one.
-  static bool isAllowedScriptUrl(const std::string& url);
+  // --- the server's script, scene creation, offline play (AppControllerScenes.cpp) ---
   void initializeLuaWithUrlAndHash(const std::string& url, const std::string& hash);
   void initializeLuaMethod(bool ok);
   void luaInitializationSuccess();
@@ -572,6 +587,7 @@ class AppController : public plat::Application,
   static void setShuffleSeed(std::optional<uint32_t> seed);
   static int getSuit(int cardId);
   static int getValue(int cardId);
+  std::string getPlayerAvatar(const std::string& userId) override;
   void onPTableInfo(std::unique_ptr<Debug_Struct> record) override;
 
  protected:
@@ -603,33 +619,41 @@ class AppController : public plat::Application,
   static AppController* m_instance;
   // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
   std::shared_ptr<TablePort> m_tablePort;
+  // The hub's side of its services' Hosts; declared before them, so it
+  // outlives them.
+  class ServiceHost;
+  std::unique_ptr<ServiceHost> m_serviceHost;
+  Lifecycle m_lifecycle;
+  Shop m_shop;
+  const std::shared_ptr<PlayButtons> m_playButtons;
+  const std::shared_ptr<Chat> m_chat;
+  const std::shared_ptr<Messages> m_messages;
+  Links m_links;
+  // The user's money and level (m_money, m_level, m_maxLevels, m_moneyMessage,
+  // m_myInitialMoney, m_maxPointsForPt, m_moneyAfterDeduction), the levels
+  // (m_levelArray) and the hourly bonus (m_nextBonusTime, m_bonusText,
+  // m_bonusText2).
+  Wallet m_wallet;
+  const std::shared_ptr<Avatars> m_avatars;
+  Friends m_friends;
+  const std::shared_ptr<Invites> m_invites;
+  // The table relay's bodies reset it when a pushed table state builds a table.
+  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
+  const std::shared_ptr<SignIn> m_signIn;
+  // The table relay's bodies read it.
+  const std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
+  // Read by the table relay's bodies.
+  const bool& m_isInBackground = m_lifecycle.inBackground;
 
-  // The services call the hub's own helpers (listenOnce, startRequest).
-  friend class Invites;
-  friend class Lifecycle;
-  friend class Messages;
-  friend class SignIn;
+  // The table's host calls the hub's own helpers (startRequest, the join answers).
   friend class TableHostAdapter;
 
  public:
-  // --- fields (Part of the hub's record; see the Part groups above) ---
+  // --- fields the hub keeps itself; the other fields of the hub's record
+  // are its services' (see the accessors above) ---
   bool m_isPushEnabled = true;
   bool m_isChatNotificationOn = true;
   bool m_isActivityNotificationOn = true;
-  // The services the hub's members forward to; each owns its state, and the
-  // field names further down that are references are theirs.
-  const std::shared_ptr<SignIn> m_signIn = std::make_shared<SignIn>(*this);
-  const std::shared_ptr<Chat> m_chat = std::make_shared<Chat>(*this);
-  const std::shared_ptr<Avatars> m_avatars = std::make_shared<Avatars>(*this);
-  const std::shared_ptr<Invites> m_invites = std::make_shared<Invites>(*this);
-  const std::shared_ptr<PlayButtons> m_playButtons = std::make_shared<PlayButtons>(*this);
-  Lifecycle m_lifecycle{*this};
-  Shop m_shop{*this};
-  Links m_links{*this};
-  Friends m_friends{*this};
-  const std::shared_ptr<Messages> m_messages = std::make_shared<Messages>(*this);
-  std::vector<std::string>& m_pdmsArray = m_chat->pdms;
-  std::vector<std::string>& m_localSavedPdms = m_chat->savedPdms;
   // The table the user sits at: its model, its view controller and which
   // table it is; the names below read it. Its requests go through the
   // session.
@@ -639,59 +663,26 @@ class AppController : public plat::Application,
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
-  bool m_isOfflineCrash = false;
-  int& m_avatarSize = m_avatars->size;
-  bool& m_isInBackground = m_lifecycle.inBackground;
-  bool& m_isNetworkChangedInBackground = m_lifecycle.networkChangedInBackground;
   bool& m_successFlag = m_tableSession->tableExpected;
-  bool m_isReSyncDueToError = false;
   bool& m_isCaseOfResync = m_tableSession->resync;
-  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
-  std::string m_savedTableRefusal;
-  // The user's money and level; the names below are its fields.
-  Wallet m_wallet;
-  std::string& m_money = m_wallet.money;
-  std::string& m_moneyAfterDeduction = m_wallet.moneyAfterDeduction;
-  std::string& m_level = m_wallet.level;
-  std::string& m_lastEnteredText = m_chat->lastEnteredText;
-  std::string& m_maxLevels = m_wallet.maxLevels;
-  std::string m_bonusText;
-  std::string m_bonusText2;
-  std::string& m_moneyMessage = m_wallet.moneyMessage;
-  std::string& m_myInitialMoney = m_wallet.initialMoney;
-  std::string& m_maxPointsForPt = m_wallet.maxPointsForPt;
-  double m_nextBonusTime = 0;
-  plat::Size m_visibleSize;
-  std::unique_ptr<std::vector<std::unique_ptr<LeaderInfoStruct>>>& m_leaderBoardList = m_friends.leaderboard;
-  std::unique_ptr<std::vector<std::unique_ptr<CPPInviteReceived>>>& m_invitationList = m_invites->list;
-  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
-  std::map<std::string, std::string>& m_urlMap = m_links.urls;
-  std::map<std::string, std::string>& m_deepLinkKeyValue = m_links.pending;
-  std::unique_ptr<ProductAndOfferInfoStruct>& m_productList = m_shop.catalogue;
   std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
   std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
-  std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
-  std::unique_ptr<ChatSqliteHelper>& m_chatSqliteHelper = m_chat->store;
-  std::unique_ptr<InviteInfo>& m_inviteInfo = m_invites->info;
-  std::unique_ptr<SoftUpdateInfo>& m_softUpdateInfo = m_links.softUpdateInfo;
-  GameInfo* m_gameInfo = nullptr;  // not owned
-  void* m_data = nullptr;          // not owned
   std::unique_ptr<GameStuffStruct> m_gameStuff;
-  // Only a context the hub made itself; the script manager owns the rest.
-  std::unique_ptr<zorva::LuaHelper> m_luaHelper;
   std::string m_luaUrl;
-  std::vector<std::unique_ptr<ButtonOrderStruct>>& m_buttonOrder = m_playButtons->order;
-  std::vector<std::unique_ptr<ButtonOrderStruct>>& m_pendingButtonOrder = m_playButtons->pending;
-  std::map<std::string, std::string>& m_imagePathForKey = m_playButtons->folders;
-  std::vector<std::unique_ptr<VCardInfoStrt>>& m_pendingCards = m_avatars->pendingCards;
-
-  int& m_failedReconnects = m_signIn->failedReconnects;
-  int64_t& m_sessionOpenedAtMs = m_signIn->sessionOpenedAtMs;
 
  private:
   // The ports the lobby and start screens are made with.
   std::shared_ptr<LobbyHub> m_lobbyPort;
   std::shared_ptr<StartPort> m_startPort;
+  // The hub's own flags and records, reached through the accessors above.
+  bool m_isOfflineCrash = false;
+  bool m_isReSyncDueToError = false;
+  std::string m_savedTableRefusal;
+  plat::Size m_visibleSize;
+  GameInfo* m_gameInfo = nullptr;  // not owned
+  void* m_data = nullptr;          // not owned
+  // Only a context the hub made itself; the script manager owns the rest.
+  std::unique_ptr<zorva::LuaHelper> m_luaHelper;
 };

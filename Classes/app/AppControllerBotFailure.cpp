@@ -4,8 +4,10 @@
 #include "Classes/app/HubInternal.h"
 #include "Classes/table/BotFailureBox.h"
 #include "Classes/table/GameScene.h"
+#include "platform/MainThread.h"
 
 void AppController::onBotBrainFailed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* table = hub::mainLayerAs<GameScene>();
   if (!table) return;
   botfailure::show(table, [] {

@@ -1,53 +1,130 @@
 // The chat relay: the hub's chat members, each handed to its chat.
 #include "Classes/app/AppController.h"
 #include "Classes/app/Chat.h"
+#include "platform/MainThread.h"
 
 void AppController::sendGameMessage(const std::string& to, const std::string& text,
                                     const std::string& alternateTo) {
-  m_chat->send(to, text, alternateTo);
-}
+                                      TIVOKA_MAIN_THREAD_ONLY();
+                                      m_chat->send(to, text, alternateTo);
+                                    }
 
 void AppController::showChatLayerFor(const std::string& conversationId, bool closeAfterSend) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_chat->showPopup(conversationId, closeAfterSend);
 }
 
-ChatLayer* AppController::getChatLayer() { return m_chat->popup(); }
+ChatLayer* AppController::getChatLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->popup();
+}
 
-void AppController::removeChatLayer() { m_chat->removePopup(); }
+void AppController::removeChatLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->removePopup();
+}
 
 void AppController::OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
                                       bool) {
-  m_chat->take(from, text, kind);
+                                        TIVOKA_MAIN_THREAD_ONLY();
+                                        m_chat->take(from, text, kind);
+                                      }
+
+void AppController::OnMessageReceived(std::unique_ptr<CPPMessageReceived> message) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->take(std::move(message));
 }
 
-void AppController::OnMessageReceived(std::unique_ptr<CPPMessageReceived> message) { m_chat->take(std::move(message)); }
+bool AppController::updateNewMessageInChatTable(GameMsgStruct* message) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->showInPopup(message);
+}
 
-bool AppController::updateNewMessageInChatTable(GameMsgStruct* message) { return m_chat->showInPopup(message); }
+void AppController::refreshIncomingMessageListView() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->refreshUnreadLists();
+}
 
-void AppController::refreshIncomingMessageListView() { m_chat->refreshUnreadLists(); }
+std::vector<std::unique_ptr<GameMsgStruct>>* AppController::getIncomingMessageList() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->unread();
+}
 
-std::vector<std::unique_ptr<GameMsgStruct>>* AppController::getIncomingMessageList() { return m_chat->unread(); }
+void AppController::showChatBubble(const GameMsgStruct& entry) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->showBubble(entry);
+}
 
-void AppController::showChatBubble(const GameMsgStruct& entry) { m_chat->showBubble(entry); }
-
-void AppController::updateChatTable() { m_chat->refreshPopup(); }
+void AppController::updateChatTable() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->refreshPopup();
+}
 
 std::optional<std::string> AppController::getFriendNameByNode(const std::string& node) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return Chat::friendNameByNode(node);
 }
 
 // ---------------------------------------------------------------- predefined messages
 
-void AppController::readLocallySavedPdms() { m_chat->readSaved(); }
+void AppController::readLocallySavedPdms() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->readSaved();
+}
 
 void AppController::OnGetPdmsSuccess(std::unique_ptr<GamePdmsStruct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_chat->takeServerList(std::move(record));
 }
 
-void AppController::writeLocallySavedPdms() { m_chat->writeSaved(); }
+void AppController::writeLocallySavedPdms() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->writeSaved();
+}
 
-bool AppController::isPdmExist(const std::string& text) const { return m_chat->has(text); }
+bool AppController::isPdmExist(const std::string& text) const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->has(text);
+}
 
-void AppController::pushDataIntoPdmArray(const std::string& text) { m_chat->add(text); }
+void AppController::pushDataIntoPdmArray(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->add(text);
+}
 
-void AppController::popDataIntoPdmArray(const std::string& text) { m_chat->remove(text); }
+void AppController::popDataIntoPdmArray(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->remove(text);
+}
+
+// ---------------------------------------------------------------- the chat's state
+
+std::vector<std::string> AppController::getPdmsArray() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->pdms;
+}
+
+std::vector<std::string> AppController::getLocalSavedPdms() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->savedPdms;
+}
+
+void AppController::setLastEnteredText(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_chat->lastEnteredText = text;
+}
+
+std::string AppController::getLastEnteredText() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->lastEnteredText;
+}
+
+ChatSqliteHelper* AppController::getChatSqliteHelper() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_chat->store.get();
+}
+
+Chat& AppController::chat() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return *m_chat;
+}

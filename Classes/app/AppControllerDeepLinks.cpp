@@ -2,25 +2,66 @@
 // hub's link members, each handed to its links service.
 #include "Classes/app/AppController.h"
 #include "Classes/app/Links.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 
-void AppController::processDeepLinkURL(bool atTable) { m_links.runPending(atTable); }
+void AppController::processDeepLinkURL(bool atTable) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_links.runPending(atTable);
+}
 
 std::string AppController::getDeepLinkReferralCodeString() {
+  TIVOKA_MAIN_THREAD_ONLY();
   return plat::UserDefault::getInstance()->getStringForKey("ReferralCodeKey");
 }
 
-void AppController::sendEmailToSupport() { m_links.mailSupport(); }
+void AppController::sendEmailToSupport() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_links.mailSupport();
+}
 
-std::string AppController::getQueryAndSupportUrl() { return m_links.supportAddress(); }
+std::string AppController::getQueryAndSupportUrl() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links.supportAddress();
+}
 
-std::string AppController::getSupportEmailMessageBody() { return m_links.supportMailBody(); }
+std::string AppController::getSupportEmailMessageBody() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links.supportMailBody();
+}
 
 bool AppController::processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(
     const std::map<std::string, std::string>& keyValues, const std::string&, int, bool atTable) {
-  return m_links.run(keyValues, atTable);
+      TIVOKA_MAIN_THREAD_ONLY();
+      return m_links.run(keyValues, atTable);
+    }
+
+void AppController::softUpdate() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_links.softUpdate();
 }
 
-void AppController::softUpdate() { m_links.softUpdate(); }
+void AppController::clearDeepLinkURL() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_links.dropPending();
+}
 
-void AppController::clearDeepLinkURL() { m_deepLinkKeyValue.clear(); }
+std::map<std::string, std::string> AppController::getUrlMap() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links.urls;
+}
+
+const std::map<std::string, std::string>& AppController::getDeepLinkKeyValue() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links.pending;
+}
+
+SoftUpdateInfo* AppController::getSoftUpdateInfo() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links.softUpdateInfo.get();
+}
+
+Links& AppController::links() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links;
+}

@@ -5,38 +5,87 @@
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 
-void AppController::UpdateFriendsList(const CPPFriendsList& list) { m_friends.takeList(list); }
+void AppController::UpdateFriendsList(const CPPFriendsList& list) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.takeList(list);
+}
 
-FriendListLayer* AppController::getFriendListLayer() { return m_friends.popup(); }
+FriendListLayer* AppController::getFriendListLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_friends.popup();
+}
 
-void AppController::inviteFriend() { m_friends.openPopup(); }
+void AppController::inviteFriend() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.openPopup();
+}
 
-void AppController::refreshFriendsList() { m_friends.refreshPopup(); }
+void AppController::refreshFriendsList() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.refreshPopup();
+}
 
-void AppController::refreshLeaderboard() { m_friends.refreshLeaderboardScreens(); }
+void AppController::refreshLeaderboard() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.refreshLeaderboardScreens();
+}
 
-void AppController::updateIncomingMessageButton() { m_friends.updateMessageButtons(); }
+void AppController::updateIncomingMessageButton() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.updateMessageButtons();
+}
 
 void AppController::OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_friends.takeLeaderboard(std::move(rows));
 }
 
-void AppController::updateLeaderboardListWithNewChips() { m_friends.rankLeaderboard(); }
+void AppController::updateLeaderboardListWithNewChips() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.rankLeaderboard();
+}
 
 bool AppController::isGuestUser() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!CJabber::isJabberInitialised()) return false;
   const buzz::XmppClientSettings* settings = CJabber::getInstance()->GetSettings();
   const std::string guestDomain = ServerSettings::Current().guestDomain;
   return settings && !guestDomain.empty() && settings->host() == guestDomain;
 }
 
-void AppController::showInviteFeatureLayer() { m_friends.openInvitePopup(); }
+void AppController::showInviteFeatureLayer() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.openInvitePopup();
+}
 
-void AppController::showRedeemCouponCodeLayer(const std::string& code) { m_friends.openCouponPopup(code); }
+void AppController::showRedeemCouponCodeLayer(const std::string& code) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.openCouponPopup(code);
+}
 
-void AppController::shareViaFacebook() { m_friends.shareViaSocial(); }
+void AppController::shareViaFacebook() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.shareViaSocial();
+}
 
-void AppController::shareViaWhatsApp() { m_friends.shareViaWhatsApp(); }
+void AppController::shareViaWhatsApp() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.shareViaWhatsApp();
+}
 
-void AppController::shareViaOtherSharingOptions() { m_friends.shareViaOthers(); }
+void AppController::shareViaOtherSharingOptions() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_friends.shareViaOthers();
+}
+
+std::vector<std::unique_ptr<LeaderInfoStruct>>* AppController::getLeaderBoardList() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_friends.leaderboard.get();
+}
+
+Friends& AppController::friends() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_friends;
+}

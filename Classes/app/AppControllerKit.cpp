@@ -10,6 +10,7 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/talk/base/urlencode.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Node.h"
 
 namespace hub {
@@ -71,11 +72,21 @@ void showAdminDialog(const std::string& title, const std::string& subText, const
 
 }  // namespace hub
 
-LoadingDialog* AppController::getMessageDialog() { return ScreenHelpers::getMessageDialog(); }
-void AppController::removeMessageDialog() { ScreenHelpers::removeMessageDialog(); }
-void AppController::removePopUpDialogifAny() { ScreenHelpers::removePopUpDialogifAny(); }
+LoadingDialog* AppController::getMessageDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::getMessageDialog();
+}
+void AppController::removeMessageDialog() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  ScreenHelpers::removeMessageDialog();
+}
+void AppController::removePopUpDialogifAny() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  ScreenHelpers::removePopUpDialogifAny();
+}
 
 void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* main = ScreenHelpers::getMainLayer();
   if (!main) return;
   WebViewLayer* web = WebViewLayer::createWebView();
@@ -85,4 +96,7 @@ void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, c
   web->setTitleToWebView(title);
 }
 
-bool AppController::isDeepLinkOrFinishUrlString(const std::string& url) { return m_links.takePageLink(url); }
+bool AppController::isDeepLinkOrFinishUrlString(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_links.takePageLink(url);
+}

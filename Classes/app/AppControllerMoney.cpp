@@ -14,6 +14,7 @@
 #include "GameLib/services/foundation/StringHelper.h"
 #include "GameLib/tasks/lobby/BonusPlayerInfoMessages.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr const char* kBonusClaimedText = "You have successfully claimed the Bon
 }  // namespace
 
 void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!record) return;
   // A balance no screen can show is refused with the rest of its push: the
   // last balance stays.
@@ -33,8 +35,8 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
     tablelimits::logRefusal("mcg:iq:updatemoney", *refusal);
     return;
   }
-  m_nextBonusTime = record->endTime;
-  const bool notice = m_wallet.take(*record, m_mineInfo != nullptr);
+  m_wallet.nextBonusTime = record->endTime;
+  const bool notice = m_wallet.take(*record, getMineInfo() != nullptr);
 
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
   if (notice) {
@@ -51,7 +53,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
   if (record->message.find(kBonusClaimedText) != std::string::npos) {
     std::string text = record->message;
     StringHelper::replace(text, "!", "!\n", false);
-    m_bonusText = text;
+    m_wallet.bonusText = text;
     scheduler->schedule(
         this, kBonusNoticeKey,
         [](float dt) {
@@ -60,25 +62,24 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
         kNoticeDelaySec);
   }
 
-  if (!record->webTutorial.empty()) m_urlMap["web_tutorial"] = record->webTutorial;
+  if (!record->webTutorial.empty()) m_links.setUrl("web_tutorial", record->webTutorial);
 
-  if (record->softUpdateInfo) {
-    m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(*record->softUpdateInfo);
-    m_deepLinkKeyValue = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(m_softUpdateInfo->deepLink);
-    processDeepLinkURL(false);
-  }
+  if (record->softUpdateInfo) m_links.takeSoftUpdate(*record->softUpdateInfo);
 }
 
 void AppController::dispatchEvent(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
-  MoneyUpdatePopUp::createPopUp(m_moneyMessage, kMoneyNoticeTag);
+  MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag);
 }
 
 void AppController::updateChips() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->updateChips();
 }
 
 void AppController::ClaimNotifier() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->disableClaimBonusButton();
   const std::string service = gameServiceAddress();
   startRequest([service] {
@@ -91,13 +92,16 @@ void AppController::ClaimNotifier() {
 }
 
 void AppController::showHourlyBonusClaimSuccessDialog(float) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kBonusNoticeKey);
-  if (!m_isInBackground) createAndShowClaimHourlyBonusSuccessLayer(m_bonusText, m_bonusText2);
-  m_bonusText.clear();
-  m_bonusText2.clear();
+  if (!IsApplicationRunningInBackground())
+    createAndShowClaimHourlyBonusSuccessLayer(m_wallet.bonusText, m_wallet.bonusText2);
+  m_wallet.bonusText.clear();
+  m_wallet.bonusText2.clear();
 }
 
 void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (ClaimHourlyBonusSuccessLayer* popup =
@@ -108,16 +112,75 @@ void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string&
 }
 
 void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!record) return;
-  if (!m_levelArray) m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
-  m_levelArray->clear();
-  m_maxPointsForPt = record->maxPoints;
-  for (const auto& level : record->levels)
-    if (level) m_levelArray->push_back(std::make_unique<LevelChipsInfo>(*level));
+  m_wallet.takeLevels(*record);
 }
 
 std::string AppController::convertStringToUpperCase(const std::string& text) {
   std::string upper = text;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
+}
+
+// ---------------------------------------------------------------- the wallet's texts
+
+std::string AppController::getMoney() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.money.text();
+}
+
+std::string AppController::getLevel() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.level;
+}
+
+std::string AppController::getMoneyAfterDeduction() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.moneyAfterDeduction.text();
+}
+
+const std::vector<std::unique_ptr<LevelChipsInfo>>* AppController::getTivokaLevelArray() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.levels.get();
+}
+
+std::string AppController::getMAxPointsForPt() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.maxPointsForPt;
+}
+
+std::string AppController::getMaxLevels() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.maxLevels;
+}
+
+std::string AppController::getMyInitialMoney() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet.initialMoney.text();
+}
+
+void AppController::setMoney(const std::string& money) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.money = Wallet::Chips(money);
+}
+
+void AppController::setLevel(const std::string& level) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.level = level;
+}
+
+void AppController::setMyInitialMoney(const std::string& money) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.initialMoney = Wallet::Chips(money);
+}
+
+void AppController::setMoneyAfterDeduction(const std::string& money) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_wallet.moneyAfterDeduction = Wallet::Chips(money);
+}
+
+Wallet& AppController::wallet() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_wallet;
 }

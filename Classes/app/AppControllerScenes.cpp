@@ -17,6 +17,7 @@
 #include "GameLib/services/scripting/LuaHelper.h"
 #include "GameLib/services/web/ORequest.h"
 #include "GameLib/services/web/WebManager.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 
@@ -34,6 +35,7 @@ std::optional<uint32_t> g_fixedShuffleSeed;
 // ---------------------------------------------------------------- the script
 
 void AppController::initializeLuaWithUrlAndHash(const std::string& url, const std::string& hash) {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_luaHelper.reset();
   if (url.empty()) return;
   const std::string address = hash.empty() ? url : url + "?" + hash;
@@ -46,6 +48,7 @@ void AppController::initializeLuaWithUrlAndHash(const std::string& url, const st
 }
 
 void AppController::initializeLuaMethod(bool ok) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (ok) {
     hub::logDebug(kTag, "lua initialized");
     removeMessageDialog();
@@ -61,20 +64,24 @@ void AppController::initializeLuaMethod(bool ok) {
 }
 
 void AppController::luaInitializationSuccess() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "lua initialization success");
   removeMessageDialog();
 }
 
 void AppController::luaInitializationFailed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "lua initialization failed");
   removeMessageDialog();
 }
 
 void AppController::checkForLuaInitialization() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_gameStuff && m_luaHelper) (void)m_luaHelper->isLuaInitialized();
 }
 
 void AppController::checkAndDownloadLocationFile(const std::string& url, const std::string& hash) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* request = new zorva::ORequest(url + "?" + hash, [](zorva::OResponse* response) {
     AppController* hub = AppController::getInstance();
     if (response && response->data && hub && !hub->IsApplicationRunningInBackground())
@@ -87,34 +94,58 @@ void AppController::checkAndDownloadLocationFile(const std::string& url, const s
 
 // ---------------------------------------------------------------- scenes
 
-void AppController::createMainScene() { hub::runScene(MainScene::createScene(m_lobbyPort)); }
+void AppController::createMainScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(MainScene::createScene(m_lobbyPort));
+}
 
-void AppController::createLoginScene() { hub::runScene(LoginScene::createScene(m_startPort)); }
+void AppController::createLoginScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(LoginScene::createScene(m_startPort));
+}
 
 void AppController::createModeScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_tableSession->drop();
   hub::runScene(ModeScene::createScene(m_startPort));
 }
 
-void AppController::createGuestLoginScene() { hub::runScene(GuestLoginScene::createScene(m_startPort, true)); }
+void AppController::createGuestLoginScene() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  hub::runScene(GuestLoginScene::createScene(m_startPort, true));
+}
 
 void AppController::offlineButtonPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   m_tableSession->drop();
   JsonReadAndWrite::getInstance()->clearData();
   startFreshGame();
 }
 
-void AppController::playOffline() { startFreshGame(); }
+void AppController::playOffline() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  startFreshGame();
+}
 
-bool AppController::isFirstLaunch() { return plat::UserDefault::getInstance()->getBoolForKey(kFirstLaunchKey, true); }
+bool AppController::isFirstLaunch() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return plat::UserDefault::getInstance()->getBoolForKey(kFirstLaunchKey, true);
+}
 
-void AppController::setFirstLaunchComplete() { plat::UserDefault::getInstance()->setBoolForKey(kFirstLaunchKey, false); }
+void AppController::setFirstLaunchComplete() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  plat::UserDefault::getInstance()->setBoolForKey(kFirstLaunchKey, false);
+}
 
 // ---------------------------------------------------------------- for the table model
 
-void AppController::setShuffleSeed(std::optional<uint32_t> seed) { g_fixedShuffleSeed = seed; }
+void AppController::setShuffleSeed(std::optional<uint32_t> seed) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  g_fixedShuffleSeed = seed;
+}
 
 std::vector<int> AppController::getShuffledNumbers(int n) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The low 32 bits of the clock in microseconds.
   const uint32_t seed = g_fixedShuffleSeed.value_or(
       static_cast<uint32_t>(static_cast<uint64_t>(plat::EngineClock::nowMs()) * 1000u));
@@ -127,6 +158,7 @@ int AppController::getSuit(int cardId) { return cardId > offline::kDeckSize ? 0 
 int AppController::getValue(int cardId) { return cardId > offline::kDeckSize ? 0 : offline::valueOf(cardId); }
 
 std::string AppController::getPlayerAvatar(const std::string& userId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string url = getUrlForFbAvatar(userId);
   if (!url.empty()) {
     const std::string file = zorva::WebManager::getInstance()->getCompleteFileName(url, "");
@@ -136,6 +168,7 @@ std::string AppController::getPlayerAvatar(const std::string& userId) {
 }
 
 void AppController::onPTableInfo(std::unique_ptr<Debug_Struct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!m_game || !record || !m_gameViewController) return;
   hub::logDebug(kTag, "%s", record->probabilityTable.c_str());
 }

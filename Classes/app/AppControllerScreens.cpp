@@ -6,55 +6,110 @@
 #include "Classes/table/GameScene.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 
-float AppController::GET_FONT_SIZE_VERY_VERY_SMALL() { return ScreenHelpers::GET_FONT_SIZE_VERY_VERY_SMALL(); }
-float AppController::GET_FONT_SIZE_TINY() { return ScreenHelpers::GET_FONT_SIZE_TINY(); }
-float AppController::GET_FONT_SIZE_SMALLEST() { return ScreenHelpers::GET_FONT_SIZE_SMALLEST(); }
-float AppController::GET_FONT_SIZE_SMALLER() { return ScreenHelpers::GET_FONT_SIZE_SMALLER(); }
-float AppController::GET_FONT_SIZE_SMALL() { return ScreenHelpers::GET_FONT_SIZE_SMALL(); }
-float AppController::GET_FONT_SIZE_REGULAR() { return ScreenHelpers::GET_FONT_SIZE_REGULAR(); }
-float AppController::GET_FONT_SIZE_HEADING() { return ScreenHelpers::GET_FONT_SIZE_HEADING(); }
-float AppController::GET_FONT_SIZE_LARGE() { return ScreenHelpers::GET_FONT_SIZE_LARGE(); }
-float AppController::GET_FONT_SIZE_LARGER() { return ScreenHelpers::GET_FONT_SIZE_LARGER(); }
-float AppController::GET_FONT_SIZE_VERY_VERY_LARGE() { return ScreenHelpers::GET_FONT_SIZE_VERY_VERY_LARGE(); }
-float AppController::isDeviceLayoutTypeLarge() { return ScreenHelpers::isDeviceLayoutTypeLarge(); }
+float AppController::GET_FONT_SIZE_VERY_VERY_SMALL() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_VERY_VERY_SMALL();
+}
+float AppController::GET_FONT_SIZE_TINY() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_TINY();
+}
+float AppController::GET_FONT_SIZE_SMALLEST() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_SMALLEST();
+}
+float AppController::GET_FONT_SIZE_SMALLER() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_SMALLER();
+}
+float AppController::GET_FONT_SIZE_SMALL() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_SMALL();
+}
+float AppController::GET_FONT_SIZE_REGULAR() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_REGULAR();
+}
+float AppController::GET_FONT_SIZE_HEADING() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_HEADING();
+}
+float AppController::GET_FONT_SIZE_LARGE() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_LARGE();
+}
+float AppController::GET_FONT_SIZE_LARGER() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_LARGER();
+}
+float AppController::GET_FONT_SIZE_VERY_VERY_LARGE() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GET_FONT_SIZE_VERY_VERY_LARGE();
+}
+float AppController::isDeviceLayoutTypeLarge() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::isDeviceLayoutTypeLarge();
+}
 
-double AppController::GetUTCTimeIntervalSince1970() { return ScreenHelpers::GetUTCTimeIntervalSince1970(); }
+double AppController::GetUTCTimeIntervalSince1970() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::GetUTCTimeIntervalSince1970();
+}
 double AppController::GetUTCTimeIntervalSinceCurrent(double t) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return ScreenHelpers::GetUTCTimeIntervalSinceCurrent(t);
 }
-double AppController::getNextBonuxTimeoutTime() { return ScreenHelpers::getNextBonuxTimeoutTime(m_nextBonusTime); }
+double AppController::getNextBonuxTimeoutTime() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ScreenHelpers::getNextBonuxTimeoutTime(m_wallet.nextBonusTime);
+}
 
 std::string AppController::getTrimmedStringWithRange(const std::string& text, float count) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return ScreenHelpers::getTrimmedStringWithRange(text, count);
 }
 std::string AppController::getTrimmedStringDiff(const std::string& text, int n) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return ScreenHelpers::getTrimmedStringDiff(text, n);
 }
 std::string AppController::getTrimmedStringToFitIn(const std::string& text, float width,
                                                    const std::string& font, float size) {
-  return ScreenHelpers::getTrimmedStringToFitIn(text, width, font, size);
-}
+                                                     TIVOKA_MAIN_THREAD_ONLY();
+                                                     return ScreenHelpers::getTrimmedStringToFitIn(text, width, font, size);
+                                                   }
 
 plat::Node* AppController::tableLayerOf(plat::Node* mainLayer) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* table = dynamic_cast<GameScene*>(mainLayer);
   return table ? table->getGamePlayLayer() : nullptr;
 }
 
-bool AppController::isLobbyLayer(plat::Node* mainLayer) { return dynamic_cast<MainScene*>(mainLayer) != nullptr; }
+bool AppController::isLobbyLayer(plat::Node* mainLayer) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return dynamic_cast<MainScene*>(mainLayer) != nullptr;
+}
 
 // The table screen's special-feature popups come with the table screen.
-bool AppController::removeSpecialFunctionalityPopUp(plat::Node*) { return false; }
+bool AppController::removeSpecialFunctionalityPopUp(plat::Node*) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return false;
+}
 
-std::string AppController::getAndroidId() { return zorva::DeviceHelper::getInstance()->getAndroidId(); }
+std::string AppController::getAndroidId() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return zorva::DeviceHelper::getInstance()->getAndroidId();
+}
 
 void AppController::ShowActionBarNotification(const std::string& text, bool ownTurn, const std::string& tableId,
                                               const std::string& picture) {
-  GameHelper::getInstance()->ShowActionBarNotification(text, ownTurn, tableId, picture);
-}
+                                                TIVOKA_MAIN_THREAD_ONLY();
+                                                GameHelper::getInstance()->ShowActionBarNotification(text, ownTurn, tableId, picture);
+                                              }
 
 namespace hub {
 

@@ -13,6 +13,7 @@
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/services/foundation/HttpsLink.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -24,7 +25,8 @@ constexpr const char* kPrivacyUrlDefault = "https://www.tivoka.example/privacy";
 constexpr const char* kTermsUrlKey = "terms_url";
 constexpr const char* kTermsUrlDefault = "https://www.tivoka.example/terms";
 
-long long readAmount(const std::string& text) { return Wallet::amountOf(text); }
+// The text forms read as the server's balance is read (its leading digits).
+long long readAmount(const std::string& text) { return Wallet::amountOf(text).value(); }
 
 // The Java formatter's text shows no currency code: every "US" it holds
 // goes (one pass, so letters that meet after a removal stay).
@@ -45,6 +47,7 @@ std::string withoutUs(const std::string& text) {
 // ---------------------------------------------------------------- configuration
 
 void AppController::onGameStuffRecieved(const GameStuffStruct& configuration) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The record stays its sender's: the hub keeps a copy of its own.
   auto copy = std::make_unique<GameStuffStruct>();
   copy->help = configuration.help;
@@ -69,12 +72,14 @@ bool AppController::isAllowedScriptUrl(const std::string& url) {
 }
 
 std::string AppController::getPrivacyAndLegalUrl() {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The server names the pages; only https ones open, else the built-in one.
   if (m_gameStuff && zorva::isHttpsLink(m_gameStuff->tnc)) return m_gameStuff->tnc;
   return plat::UserDefault::getInstance()->getStringForKey(kPrivacyUrlKey, kPrivacyUrlDefault);
 }
 
 std::string AppController::getTermsAndConditionsUrl() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (m_gameStuff && zorva::isHttpsLink(m_gameStuff->termsAndConditions)) return m_gameStuff->termsAndConditions;
   return plat::UserDefault::getInstance()->getStringForKey(kTermsUrlKey, kTermsUrlDefault);
 }
@@ -82,26 +87,36 @@ std::string AppController::getTermsAndConditionsUrl() {
 // ---------------------------------------------------------------- money texts
 
 std::string AppController::getMoneyInShortFormat(const std::string& amount) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return getMoneyInShortFormat(readAmount(amount), false);
 }
 
 // The formatter is handed amounts only: the smallest 64-bit number, which
 // it could not negate, goes as the nearest amount.
 std::string AppController::getMoneyInShortFormat(long long amount, bool flag) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return withoutUs(GameHelper::getInstance()->getChipsInShortFormat(money::nearestAmount(amount), flag));
 }
 
 std::string AppController::getMoneyInFormat(long long amount, bool flag) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return withoutUs(GameHelper::getInstance()->getChipsInFormat(money::nearestAmount(amount), flag));
 }
 
 std::string AppController::getMoneyInFormat(const std::string& amount) {
+  TIVOKA_MAIN_THREAD_ONLY();
   return getMoneyInFormat(readAmount(amount), false);
 }
 
-std::string AppController::getMyMoneyInShortFormat() { return getMoneyInShortFormat(m_wallet.amount(), true); }
+std::string AppController::getMyMoneyInShortFormat() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return getMoneyInShortFormat(m_wallet.money.amount().value(), true);
+}
 
-std::string AppController::getMyMoneyInFormat() { return getMoneyInFormat(m_wallet.amount(), true); }
+std::string AppController::getMyMoneyInFormat() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return getMoneyInFormat(m_wallet.money.amount().value(), true);
+}
 
 std::string AppController::getCommaSeparatedMoney(const std::string& text) {
   // Built backwards from the last character; no "," goes in front of the
@@ -118,6 +133,7 @@ std::string AppController::getCommaSeparatedMoney(const std::string& text) {
 // ---------------------------------------------------------------- other texts
 
 std::string AppController::getTimeElapsedWithTimeStamp(double time) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const double elapsed = std::trunc(GetUTCTimeIntervalSince1970() - time);
   // Whole seconds; a time that is not a number counts as now.
   long long n = 0;
@@ -148,6 +164,7 @@ std::string AppController::getTrimmedStringOfGivenSize(const std::string& text, 
 std::string AppController::getBareJid(const std::string& text) { return text.substr(0, text.find('/')); }
 
 std::string AppController::getServerSideCohorts() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string cohort = plat::UserDefault::getInstance()->getStringForKey("cohortkey");
   return cohort.empty() ? "NA" : cohort;
 }

@@ -17,8 +17,9 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/lobby/MainScene.h"
@@ -33,12 +34,14 @@
 #include "GameLib/talk/base/urlencode.h"
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/FileUtils.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Image.h"
@@ -73,8 +76,8 @@ plat::Texture2D* textureFrom(const zorva::OResponse& response) {
 }
 
 plat::Sprite* defaultAvatarSprite() {
-  if (plat::Sprite* sprite = SpriteBase::spriteWithKey(AppController::kDefaultAvatar)) return sprite;
-  if (plat::Sprite* sprite = plat::Sprite::create(AppController::kDefaultAvatar)) return sprite;
+  if (plat::Sprite* sprite = SpriteBase::spriteWithKey(hubnames::kDefaultAvatar)) return sprite;
+  if (plat::Sprite* sprite = plat::Sprite::create(hubnames::kDefaultAvatar)) return sprite;
   return plat::Sprite::create();
 }
 
@@ -90,16 +93,18 @@ std::string writable() { return plat::FileUtils::getInstance()->getWritablePath(
 
 }  // namespace
 
-Avatars::Avatars(AppController& hub) : hub_(hub) {}
+Avatars::Avatars(Host& host) : host_(host) {}
 Avatars::~Avatars() = default;
 
 std::string Avatars::tablePrefix() const {
-  const std::string& tableId = hub_.m_tableId;
-  if (!hub_.hasGame() || tableId.empty()) return std::string();
+  TIVOKA_MAIN_THREAD_ONLY();
+  const std::string tableId = host_.getTableId();
+  if (!host_.getGame() || tableId.empty()) return std::string();
   return tableId.substr(0, tableId.find('@'));
 }
 
 bool Avatars::fileKey(const std::string& playerId, std::string* key) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string prefix = tablePrefix();
   const std::string node = avatarNode(buzz::Jid(playerId), playerId);
   if (!isPlainName(node) || (!prefix.empty() && !isPlainName(prefix))) {
@@ -111,8 +116,9 @@ bool Avatars::fileKey(const std::string& playerId, std::string* key) const {
 }
 
 plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
-  const std::unique_ptr<CFriend>& mine = hub_.m_mineInfo;
-  const auto& leaders = hub_.m_leaderBoardList;
+  TIVOKA_MAIN_THREAD_ONLY();
+  const CFriend* mine = host_.getMineInfo();
+  const auto* leaders = host_.getLeaderBoardList();
   plat::Sprite* sprite = defaultAvatarSprite();
   if (playerId.empty()) return sprite;
 
@@ -152,7 +158,7 @@ plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
     }
   }
 
-  MainView* view = hub_.getGameViewController();
+  MainView* view = host_.getGameViewController();
   const Player* seated = view ? view->getPlayerInfo(playerId) : nullptr;
   if (!ownJid.empty() && playerId == ownJid && !mine->getImageLink().empty()) {
     fillFrom(mine->getImageLink(), sprite);
@@ -165,6 +171,7 @@ plat::Sprite* Avatars::spriteFor(const std::string& playerId) {
 }
 
 void Avatars::fillFrom(const std::string& url, plat::Sprite* sprite) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (url.empty() || !sprite) return;
   std::shared_ptr<plat::Sprite> held = keepAlive(sprite);
   auto* request = new zorva::ORequest(
@@ -187,6 +194,7 @@ void Avatars::fillFrom(const std::string& url, plat::Sprite* sprite) {
 }
 
 plat::Sprite* Avatars::spriteForInvitable(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Sprite* sprite = defaultAvatarSprite();
   if (url.empty()) return sprite;
   std::shared_ptr<plat::Sprite> held = keepAlive(sprite);
@@ -204,6 +212,7 @@ plat::Sprite* Avatars::spriteForInvitable(const std::string& url) {
 }
 
 void Avatars::askCard(const std::string& playerId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string botsDomain = ServerSettings::Current().gameServiceHost;
   if (!botsDomain.empty() && playerId.find(botsDomain) != std::string::npos) {
     hub::logDebug(kTag, "not asking avatar for bot : %s", playerId.c_str());
@@ -227,6 +236,7 @@ void Avatars::askCard(const std::string& playerId) {
 }
 
 std::string Avatars::socialPictureUrl(const std::string& socialId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::string id = socialId;
   for (size_t at; (at = id.find("fb_")) != std::string::npos;) id.erase(at, 3);
   const size_t at = id.find('@');
@@ -235,13 +245,14 @@ std::string Avatars::socialPictureUrl(const std::string& socialId) {
   std::string escaped = UrlEncodeStringWithoutEncodingSpaceAsPlus(id);
   for (size_t dot; (dot = escaped.find('.')) != std::string::npos;) escaped.replace(dot, 1, "%2E");
   const std::string side = std::to_string(kSocialPictureSide);
-  return plat::UserDefault::getInstance()->getStringForKey(AppController::kSocialPictureUrlKey,
-                                                           AppController::kDefaultSocialPictureUrl) +
+  return plat::UserDefault::getInstance()->getStringForKey(hubnames::kSocialPictureUrlKey,
+                                                           hubnames::kDefaultSocialPictureUrl) +
          escaped + "/picture?width=" + side + "&height=" + side;
 }
 
 void Avatars::download(const std::string& url, std::function<void(const zorva::OResponse*)> callback,
                        const std::string& tag, int ttlSeconds) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto* request = new zorva::ORequest(
       url, [callback](zorva::OResponse* response) { if (callback) callback(response); }, tag, false,
       ttlSeconds > 0 ? static_cast<uint32_t>(ttlSeconds) : kAvatarTtlSec);
@@ -249,6 +260,7 @@ void Avatars::download(const std::string& url, std::function<void(const zorva::O
 }
 
 void Avatars::cardAnswered(VCardInfoStrt* answered) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto pending = std::find_if(pendingCards.begin(), pendingCards.end(),
                               [answered](const auto& card) { return card.get() == answered; });
   if (!answered || pending == pendingCards.end()) {
@@ -257,27 +269,27 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
   }
   std::unique_ptr<VCardInfoStrt> card = std::move(*pending);
   pendingCards.erase(pending);
-  const std::unique_ptr<CFriend>& mine = hub_.m_mineInfo;
+  const CFriend* mine = host_.getMineInfo();
 
   const std::string userId = card->socialId;
   const std::string seatedId = userId + "@" + card->domain;
   if (!card->imageUrl.empty()) {
-    MainView* view = hub_.getGameViewController();
+    MainView* view = host_.getGameViewController();
     if (mine && mine->GetFriendId() == userId) {
-      mine->setImageLink(card->imageUrl);
-    } else if (hub_.hasGame() && view) {
+      host_.setOwnImageLink(card->imageUrl);
+    } else if (host_.getGame() && view) {
       if (Player* player = view->getPlayerInfo(seatedId))
         player->setPlayerImageURL(card->imageUrl);
     }
-    hub_.downloadImage(
+    download(
         card->imageUrl,
         [self = handle(), userId, seatedId](const zorva::OResponse*) {
           std::shared_ptr<Avatars> live = self.lock();
           GameScene* table = hub::mainLayerAs<GameScene>();
-          if (!live || !table || !live->hub_.getGameViewController()) return;
+          if (!live || !table || !live->host_.getGameViewController()) return;
           GamePlayLayer* layer = table->getGamePlayLayer();
           if (!layer) return;
-          const int seat = live->hub_.getGameViewController()->getPlayerIndexById(seatedId);
+          const int seat = live->host_.getGameViewController()->getPlayerIndexById(seatedId);
           const auto seats = layer->getPlayerSprites();
           auto found = seats.find(seat);
           if (found != seats.end() && found->second) found->second->updateAvatarImage(userId);
@@ -288,15 +300,12 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
 
   const buzz::XmppClientSettings* client = g_mainApp ? g_mainApp->GetClientSettings() : nullptr;
   if (client && userId == client->user()) {
-    if (mine) {
-      mine->SetAvatarImagePath(card->picturePath);
-      if (plat::UserDefault::getInstance()->getStringForKey("GuestLoginKey") == TaskManager::kGuestLoginValue &&
-          !card->nickname.empty())
-        mine->SetFriendName(card->nickname);
-    }
-    hub_.refreshMineAvatar();
+    const bool guest =
+        plat::UserDefault::getInstance()->getStringForKey("GuestLoginKey") == TaskManager::kGuestLoginValue;
+    host_.takeOwnCard(card->picturePath, guest ? card->nickname : std::string());
+    refreshMine();
     // An open table redraws the own seat too: it was built before the picture came.
-    hub_.vCardReceived(userId);
+    cardReceived(userId);
     return;
   }
   CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
@@ -304,27 +313,31 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
     known->SetAvatarImagePath(card->picturePath);
     if (!card->nickname.empty()) known->SetFriendName(card->nickname);
   }
-  hub_.vCardReceived(userId);
+  cardReceived(userId);
 }
 
 void Avatars::cardReceived(const std::string& playerId) const {
-  Game* game = hub_.getGame();
+  TIVOKA_MAIN_THREAD_ONLY();
+  Game* game = host_.getGame();
   if (!game) return;
   game->addOnIncomingNetworkEvent(
       std::make_unique<IncomingNetworkEvent>(IN_AVATAR_READY, makeRecord(std::string(playerId))));
 }
 
 void Avatars::refreshMine() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
 }
 
 void Avatars::setCard(const std::string& name, const std::string& picturePath) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!CJabber::isJabberInitialised() || !CJabber::getInstance()->IsLoggedIn()) return;
   std::string bytes;
   plat::FileUtils::getInstance()->readFile(picturePath, &bytes);
   auto card = std::make_unique<VCardInfoStrt>();
   card->nickname = name;
-  card->socialId = hub_.m_mineInfo ? hub_.m_mineInfo->GetFriendId() : std::string();
+  const CFriend* mine = host_.getMineInfo();
+  card->socialId = mine ? mine->GetFriendId() : std::string();
   card->picturePath = writable();
   talk_base::Base64::EncodeFromArray(bytes.data(), bytes.size(), &card->pictureBase64);
   VCardInfoStrt* sent = card.get();
@@ -333,6 +346,7 @@ void Avatars::setCard(const std::string& name, const std::string& picturePath) {
 }
 
 void Avatars::dropPending() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (pendingCards.empty()) return;
   // Answers the closed session queued before now still name these records:
   // they are freed after them, in queue order, and are no longer matched.

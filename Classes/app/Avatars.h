@@ -2,8 +2,8 @@
 // the picture the device has (or the default one, replaced in place once
 // the real picture is downloaded), the card requests behind it and their
 // answers, the guest's own card, and the social network's picture address.
-// It owns the card records the session is working on; the hub's avatar
-// members forward here and its fields of the same names are this object's.
+// It owns the card records the session is working on and the avatar size;
+// the hub's avatar members forward here.
 //
 // Main thread only. A downloaded picture's answer holds a weak handle
 // (handle()), so one that comes after the hub is gone is dropped.
@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-class AppController;
+#include "Classes/app/ServicePorts.h"
+#include "platform/MainThread.h"
+
+struct LeaderInfoStruct;
 struct VCardInfoStrt;
 
 namespace plat {
@@ -26,7 +29,21 @@ class OResponse;
 
 class Avatars : public std::enable_shared_from_this<Avatars> {
  public:
-  explicit Avatars(AppController& hub);
+  // What the avatars ask of the hub.
+  class Host : public OpenTable, public SignedInUser {
+   public:
+    // The friends' leaderboard rows, or null.
+    virtual const std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const = 0;
+    // What a card answer tells of the signed-in user: his picture's address,
+    // or his picture's file and (empty: unchanged) his name.
+    virtual void setOwnImageLink(const std::string& url) = 0;
+    virtual void takeOwnCard(const std::string& picturePath, const std::string& nickname) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Avatars(Host& host);
   ~Avatars();
   Avatars(const Avatars&) = delete;
   Avatars& operator=(const Avatars&) = delete;
@@ -49,11 +66,15 @@ class Avatars : public std::enable_shared_from_this<Avatars> {
   // extension) of a player's picture; false when the id gives no plain name.
   std::string tablePrefix() const;
   bool fileKey(const std::string& playerId, std::string* key) const;
+  void forgetSize() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    size = -1;
+  }
 
   // Card records the session is working on (they stay ours).
   std::vector<std::unique_ptr<VCardInfoStrt>> pendingCards;
   int size = -1;
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/ChatLayer.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
@@ -22,6 +23,7 @@
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/FileUtils.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Value.h"
 
@@ -48,36 +50,51 @@ CFriendStore* friendStore() { return g_mainApp ? g_mainApp->GetFriendStore() : n
 
 }  // namespace
 
-Chat::Chat(AppController& hub) : hub_(hub) {}
+Chat::Chat(Host& host) : host_(host) {}
 Chat::~Chat() = default;
 
+void Chat::openStore() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  store = std::make_unique<ChatSqliteHelper>([self = handle()]() -> std::optional<std::string> {
+    std::shared_ptr<Chat> live = self.lock();
+    const CFriend* mine = live ? live->host_.getMineInfo() : nullptr;
+    if (!mine) return std::nullopt;
+    return mine->GetJid().Str();
+  });
+}
+
 void Chat::send(const std::string& to, const std::string& text, const std::string& alternateTo) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("AppController", "in sendGameMessage....");
   if (!CJabber::isJabberInitialised()) return;
   CJabber::getInstance()->SendMessageW(buzz::Jid(alternateTo.empty() ? to : alternateTo), text);
 }
 
 void Chat::showPopup(const std::string& conversationId, bool closeAfterSend) {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (ChatLayer* chat = ChatLayer::createLayer(conversationId, closeAfterSend)) {
-    chat->setTag(AppController::kChatLayerTag);
-    layer->addChild(chat, AppController::kChatLayerTag);
+    chat->setTag(hubnames::kChatLayerTag);
+    layer->addChild(chat, hubnames::kChatLayerTag);
   }
 }
 
 ChatLayer* Chat::popup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
-  return layer ? dynamic_cast<ChatLayer*>(layer->getChildByTag(AppController::kChatLayerTag)) : nullptr;
+  return layer ? dynamic_cast<ChatLayer*>(layer->getChildByTag(hubnames::kChatLayerTag)) : nullptr;
 }
 
 void Chat::removePopup() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (ChatLayer* chat = popup()) hub::removeLater(chat);
 }
 
 // ---------------------------------------------------------------- arrival
 
 void Chat::take(const buzz::Jid& from, const std::string& text, MessageReceivedType kind) {
+  TIVOKA_MAIN_THREAD_ONLY();
   auto message = std::make_unique<CPPMessageReceived>();
   message->text = text;
   message->time = ScreenHelpers::GetUTCTimeIntervalSince1970();
@@ -87,11 +104,12 @@ void Chat::take(const buzz::Jid& from, const std::string& text, MessageReceivedT
 }
 
 void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!message) return;
   if (!plat::UserDefault::getInstance()->getBoolForKey("player_chat_activity", true)) return;
   const std::string sender = message->from.BareJid().Str();
   // The table reads the sender's seat from the full address.
-  Game* game = hub_.getGame();
+  Game* game = host_.getGame();
   const bool tableTookIt = game && game->handleMessageReceived(message->from.Str(), message->text);
 
   CFriendStore* friends = friendStore();
@@ -104,7 +122,7 @@ void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
     entry->time = message->time;
     entry->msgReceivedType = GameMsgStruct::RECEIVED;
     // The chat store keeps its own copy of the fields.
-    if (hub_.updateNewMessageInChatTable(entry.get())) {
+    if (showInPopup(entry.get())) {
       entry->msgType = ChatSqliteHelper::kRead;
       if (store) store->AddMessageLogToDataBase(*entry);
     } else {
@@ -113,38 +131,49 @@ void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
         store->AddMessageLogToDataBase(*entry);
         store->pushIncomingMessageInList(std::move(entry));
       }
-      hub_.updateIncomingMessageButton();
-      hub_.refreshIncomingMessageListView();
+      host_.updateIncomingMessageButton();
+      refreshUnreadLists();
     }
     return;
   }
-  if (!tableTookIt && hub_.m_isActivityNotificationOn)
-    hub_.showTopAnimatedNotificationWithMessage(kStrangerSays + message->text);
+  if (!tableTookIt && host_.isActivityNotificationOn())
+    host_.showTopAnimatedNotificationWithMessage(kStrangerSays + message->text);
 }
 
 bool Chat::showInPopup(GameMsgStruct* message) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   ChatLayer* chat = popup();
   return chat && message && chat->updateNewMessageInChatTable(*message);
 }
 
 void Chat::refreshUnreadLists() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshIncomingMessageListView();
   if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->refreshIncomingMessageListView();
 }
 
 std::vector<std::unique_ptr<GameMsgStruct>>* Chat::unread() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   return store ? store->getIncomingMessageList() : nullptr;
 }
 
+void Chat::dropUnread() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (store) store->deleteAllIncomingMessages(false);
+}
+
 void Chat::showBubble(const GameMsgStruct& entry) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->showChatBubble(entry);
 }
 
 void Chat::refreshPopup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (ChatLayer* chat = popup()) chat->updateChatTable();
 }
 
 std::optional<std::string> Chat::friendNameByNode(const std::string& node) {
+  TIVOKA_MAIN_THREAD_ONLY();
   CFriendStore* friends = friendStore();
   const CFriend* found = friends ? friends->GetFriendByNode(node) : nullptr;
   if (!found) return std::nullopt;
@@ -154,6 +183,7 @@ std::optional<std::string> Chat::friendNameByNode(const std::string& node) {
 // ---------------------------------------------------------------- predefined messages
 
 void Chat::readSaved() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const plat::ValueMap saved = plat::FileUtils::getInstance()->getValueMapFromFile(pdmFilePath());
   auto entry = saved.find(kPdmKey);
   if (entry == saved.end() || entry->second.getType() != plat::Value::Type::VECTOR) return;
@@ -166,12 +196,14 @@ void Chat::readSaved() {
 }
 
 void Chat::takeServerList(std::unique_ptr<GamePdmsStruct> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   pdms.clear();
   readSaved();
   if (record) pdms.insert(pdms.end(), record->pdms.begin(), record->pdms.end());
 }
 
 void Chat::writeSaved() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::ValueVector texts;
   for (const std::string& text : savedPdms) texts.emplace_back(text);
   plat::ValueMap saved;
@@ -181,15 +213,20 @@ void Chat::writeSaved() const {
     hub::logDebug("APPCONTROLLER", "saved messages not written");
 }
 
-bool Chat::has(const std::string& text) const { return holds(savedPdms, text) || holds(pdms, text); }
+bool Chat::has(const std::string& text) const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return holds(savedPdms, text) || holds(pdms, text);
+}
 
 void Chat::add(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
   pdms.insert(pdms.begin(), text);
   savedPdms.push_back(text);
   writeSaved();
 }
 
 void Chat::remove(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
   removeLast(pdms, text);
   removeLast(savedPdms, text);
   writeSaved();

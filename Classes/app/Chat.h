@@ -1,8 +1,8 @@
 // Chat: messages sent, where each private message that arrives goes, the
 // chat popup, the chat store, and the predefined messages (the server's list
 // and the user's own, kept in a small dictionary file in the writable
-// folder). The hub's chat members forward here; its chat fields are this
-// object's.
+// folder). It owns the chat store and the message lists; the hub's chat
+// members forward here.
 //
 // Main thread only. Answers that come later hold a weak handle (handle()),
 // so an answer after the hub is gone is dropped.
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Classes/app/AppRecords.h"
+#include "Classes/app/ServicePorts.h"
 
-class AppController;
 class ChatLayer;
 class ChatSqliteHelper;
 struct GameMsgStruct;
@@ -23,12 +23,25 @@ struct GamePdmsStruct;
 
 class Chat : public std::enable_shared_from_this<Chat> {
  public:
-  explicit Chat(AppController& hub);
+  // What the chat asks of the hub.
+  class Host : public Notices, public OpenTable, public SignedInUser {
+   public:
+    virtual bool isActivityNotificationOn() const = 0;
+    // The unread-message buttons of the lobby and the table.
+    virtual void updateIncomingMessageButton() = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Chat(Host& host);
   ~Chat();
   Chat(const Chat&) = delete;
   Chat& operator=(const Chat&) = delete;
   std::weak_ptr<Chat> handle() { return weak_from_this(); }
 
+  // The chat store, which names the signed-in user's messages by his address.
+  void openStore();
   void send(const std::string& to, const std::string& text, const std::string& alternateTo);
   void showPopup(const std::string& conversationId, bool closeAfterSend);
   ChatLayer* popup() const;
@@ -41,6 +54,8 @@ class Chat : public std::enable_shared_from_this<Chat> {
   bool showInPopup(GameMsgStruct* message) const;
   void refreshUnreadLists() const;
   std::vector<std::unique_ptr<GameMsgStruct>>* unread() const;
+  // Every unread message goes, as unread.
+  void dropUnread();
   void showBubble(const GameMsgStruct& entry) const;
   void refreshPopup() const;
   static std::optional<std::string> friendNameByNode(const std::string& node);
@@ -59,5 +74,5 @@ class Chat : public std::enable_shared_from_this<Chat> {
   std::unique_ptr<ChatSqliteHelper> store;
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

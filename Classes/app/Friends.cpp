@@ -6,8 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
@@ -22,11 +23,13 @@
 #include "GameLib/services/social/FacebookHandler.h"
 #include "GameLib/services/social/ShareViaHandler.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/InviteFriendMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "GameLib/xmpp/session/SessionRecords.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/Node.h"
 
@@ -63,6 +66,7 @@ std::string nodeOf(const std::string& address) {
 }  // namespace
 
 void Friends::takeList(const CPPFriendsList& list) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "UPDATE FRIEND LIST");
   plat::UserDefault* settings = plat::UserDefault::getInstance();
   CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
@@ -76,30 +80,30 @@ void Friends::takeList(const CPPFriendsList& list) {
       if (!socialId.empty() && socialIdOf(entry.fbId) == socialId) {
         addToStore(store, friendFrom(entry));
         hub::logDebug(kTag, "UpdateFriendsList : update chips ");
-        hub_.m_mineInfo = friendFrom(entry);
-        hub_.updateChips();
-        hub_.refreshMineAvatar();
-        if (ChatSqliteHelper* chats = hub_.getChatSqliteHelper()) chats->deleteAllIncomingMessages(false);
-        hub_.updateIncomingMessageButton();
+        host_.replaceMine(friendFrom(entry));
+        host_.updateChips();
+        host_.refreshMineAvatar();
+        host_.deleteAllIncomingMessages();
+        updateMessageButtons();
       } else if (guestLogin == TaskManager::kGuestLoginValue && client && !entry.fbId.empty() &&
                  entry.fbId == client->user()) {
         addToStore(store, friendFrom(entry));
-        hub_.m_mineInfo = friendFrom(entry);
+        host_.replaceMine(friendFrom(entry));
         const std::string picture = settings->getStringForKey("GuestAvatarImageKey");
         const std::string nickname = settings->getStringForKey("GuestNickNameKey");
         if (!picture.empty() && !nickname.empty()) {
           hub::logDebug(kTag, "ON SET VCARD-----NAME = %s , IMG PATH = %s", nickname.c_str(),
                         picture.c_str());
-          hub_.setVcard(nickname, picture);
+          host_.setVcard(nickname, picture);
         } else {
-          hub_.refreshMineAvatar();
+          host_.refreshMineAvatar();
         }
       } else {
         std::unique_ptr<CFriend> incoming = friendFrom(entry);
         const CFriend* known = store ? store->GetFriendByJabberId(entry.jid) : nullptr;
         if (known && !entry.status.empty() && known->isOnline() != incoming->isOnline() &&
-            hub_.m_isActivityNotificationOn)
-          hub_.showTopAnimatedNotificationWithMessage(entry.name + " is " + entry.status);
+            host_.isActivityNotificationOn())
+          host_.showTopAnimatedNotificationWithMessage(entry.name + " is " + entry.status);
         if (store) {
           CFriend* taken = incoming.release();
           CFriend* stored = store->AddFriend(taken);
@@ -108,38 +112,42 @@ void Friends::takeList(const CPPFriendsList& list) {
       }
     }
   }
-  hub_.refreshFriendsList();
-  hub_.refreshLeaderboard();
+  refreshPopup();
+  refreshLeaderboardScreens();
   if (list.friends) list.friends->clear();
   settings->flush();
 }
 
 FriendListLayer* Friends::popup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!dynamic_cast<MainScene*>(layer) && !dynamic_cast<GameScene*>(layer)) return nullptr;
-  return dynamic_cast<FriendListLayer*>(layer->getChildByTag(AppController::kFriendListTag));
+  return dynamic_cast<FriendListLayer*>(layer->getChildByTag(hubnames::kFriendListTag));
 }
 
 void Friends::openPopup() const {
-  Game* game = hub_.getGame();
+  TIVOKA_MAIN_THREAD_ONLY();
+  Game* game = host_.getGame();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   FriendListLayer* popup = FriendListLayer::createFriendListLayer();
   if (!layer || !popup) return;
   if (game) {
-    popup->setTableId(game->getTableId());
+    popup->setTableId(host_.getTableId());
     popup->setInvitableFacebookFriend(false);
   } else {
     popup->setInvitableFacebookFriend(true);
   }
-  layer->addChild(popup, AppController::kFriendListTag, AppController::kFriendListTag);
+  layer->addChild(popup, hubnames::kFriendListTag, hubnames::kFriendListTag);
 }
 
 void Friends::refreshPopup() const {
-  if (FriendListLayer* layer = hub_.getFriendListLayer()) layer->refreshFriendsList();
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (FriendListLayer* layer = popup()) layer->refreshFriendsList();
 }
 
 void Friends::refreshLeaderboardScreens() const {
-  MainView* view = hub_.getGameViewController();
+  TIVOKA_MAIN_THREAD_ONLY();
+  MainView* view = host_.getGameViewController();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->refreshLeaderboard();
   } else if (hub::mainLayerAs<GameScene>() && view) {
@@ -148,6 +156,7 @@ void Friends::refreshLeaderboardScreens() const {
 }
 
 void Friends::updateMessageButtons() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->updateIncomingMessageButton();
   } else if (GameScene* table = hub::mainLayerAs<GameScene>()) {
@@ -158,6 +167,7 @@ void Friends::updateMessageButtons() const {
 // ---------------------------------------------------------------- leaderboard
 
 void Friends::takeLeaderboard(Rows rows) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (leaderboard)
     leaderboard->clear();
   else
@@ -197,19 +207,20 @@ void Friends::takeLeaderboard(Rows rows) {
     leaderboard->push_back(std::move(row));
   }
 
-  hub_.updateLeaderboardListWithNewChips();
+  rankLeaderboard();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
 }
 
 void Friends::rankLeaderboard() const {
-  if (!hub_.m_mineInfo || !leaderboard || leaderboard->empty()) return;
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (!host_.getMineInfo() || !leaderboard || leaderboard->empty()) return;
   auto& rows = *leaderboard;
   const std::string own =
       CJabber::isJabberInitialised() ? CJabber::getInstance()->GetMyJid().BareJid().Str() : std::string();
   auto mine = std::find_if(rows.begin(), rows.end(), [&own](const auto& row) { return row->user == own; });
-  if (!own.empty() && mine != rows.end()) (*mine)->money = hub_.getMoney();
+  if (!own.empty() && mine != rows.end()) (*mine)->money = host_.getMoney();
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    return Wallet::amountOf(a->money) > Wallet::amountOf(b->money);
+    return Wallet::amountOf(b->money) < Wallet::amountOf(a->money);
   });
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->rank = std::to_string(i + 1);
 }
@@ -217,6 +228,7 @@ void Friends::rankLeaderboard() const {
 // ---------------------------------------------------------------- invites and shares
 
 void Friends::openInvitePopup() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
@@ -226,6 +238,7 @@ void Friends::openInvitePopup() const {
 }
 
 void Friends::openCouponPopup(const std::string& code) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
   if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create()) {
@@ -236,13 +249,15 @@ void Friends::openCouponPopup(const std::string& code) const {
 }
 
 void Friends::shareViaSocial() const {
-  const InviteInfo* info = hub_.getInviteInfo();
+  TIVOKA_MAIN_THREAD_ONLY();
+  const InviteInfo* info = host_.getInviteInfo();
   const std::string text = info && info->fbSharing ? info->fbSharing->msg : std::string();
   FacebookHandler::getInstance()->appRequest([](bool) {}, text, std::string());
 }
 
 void Friends::shareViaWhatsApp() const {
-  const InviteInfo* info = hub_.getInviteInfo();
+  TIVOKA_MAIN_THREAD_ONLY();
+  const InviteInfo* info = host_.getInviteInfo();
   const WhatsAppSharing* sharing = info ? info->whatsAppSharing.get() : nullptr;
   const std::string text = sharing ? sharing->msg : std::string();
   const std::string link = sharing ? sharing->deepLink : std::string();
@@ -250,7 +265,8 @@ void Friends::shareViaWhatsApp() const {
 }
 
 void Friends::shareViaOthers() const {
-  const InviteInfo* info = hub_.getInviteInfo();
+  TIVOKA_MAIN_THREAD_ONLY();
+  const InviteInfo* info = host_.getInviteInfo();
   const OtherSharing* sharing = info ? info->otherSharing.get() : nullptr;
   const std::string text = sharing ? sharing->msg : std::string();
   const std::string link = sharing ? sharing->deepLink : std::string();

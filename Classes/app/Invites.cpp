@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GameScene.h"
@@ -22,6 +23,7 @@
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -30,12 +32,13 @@ constexpr int kMaxActiveTableTries = 2;
 
 }  // namespace
 
-Invites::Invites(AppController& hub) : hub_(hub) {}
+Invites::Invites(Host& host) : host_(host) {}
 Invites::~Invites() = default;
 
 // ---------------------------------------------------------------- received
 
 void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!invitation) return;
   if (!list) list = std::make_unique<List>();
   auto& entries = *list;
@@ -48,7 +51,7 @@ void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
         removed = true;
       }
     }
-    hub_.refreshRequestList(removed);
+    refreshScreens(removed);
     return;
   }
 
@@ -56,25 +59,27 @@ void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
   const CFriend* sender = store ? store->GetFriendByJabberId(invitation->sender) : nullptr;
   if (!sender) {
     hub::logDebug(kTag, "invitation from someone who is no friend: ignored");
-    hub_.refreshRequestList(false);
+    refreshScreens(false);
     return;
   }
   if (invitation->senderName.empty()) invitation->senderName = sender->GetFriendName();
-  hub_.showTopAnimatedNotificationWithMessage("Game request from " + invitation->senderName + ".");
+  host_.showTopAnimatedNotificationWithMessage("Game request from " + invitation->senderName + ".");
   invitation->time = ScreenHelpers::GetUTCTimeIntervalSince1970();
   entries.push_back(std::move(invitation));
   GameSoundManager::getInstance()->playVibration();
-  hub_.refreshRequestList(false);
+  refreshScreens(false);
 }
 
 void Invites::takeList(const std::vector<InviteReceivedStruct>& invitations) {
+  TIVOKA_MAIN_THREAD_ONLY();
   for (const InviteReceivedStruct& invitation : invitations)
-    hub_.OnFriendInvitationReceived(std::make_unique<CPPInviteReceived>(invitation));
+    take(std::make_unique<CPPInviteReceived>(invitation));
 }
 
 // ---------------------------------------------------------------- replies
 
 size_t Invites::indexOf(const std::string& tableId) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!list) return 0;
   for (size_t i = 0; i < list->size(); ++i) {
     const auto& entry = (*list)[i];
@@ -84,48 +89,52 @@ size_t Invites::indexOf(const std::string& tableId) const {
 }
 
 void Invites::reply(size_t index, bool accept) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!list || index >= list->size() || !(*list)[index]) return;
   const std::string tableId = (*list)[index]->tableId;
 
-  if (accept && hub_.hasGame()) {
-    hub_.leaveTable(hub_.m_tableId);
-    hub_.hideGameTableWithEventTypeAndPerformEventWithData(0, "");
+  if (accept && host_.getGame()) {
+    host_.leaveTable(host_.getTableId());
+    host_.hideGameTableWithEventTypeAndPerformEventWithData(0, "");
   }
-  hub_.startRequest([self = handle(), tableId, accept] {
+  host_.startRequest([self = handle(), tableId, accept] {
     auto* task = new ReplyInviteToPrivateTableTask();
     task->callback = [self](bool ok, std::unique_ptr<std::string>) {
       std::shared_ptr<Invites> live = self.lock();
       // The private table's state follows as a push.
-      if (ok && live) live->hub_.setSuccessFlag(true);
+      if (ok && live) live->host_.setSuccessFlag(true);
     };
     task->ReplyInvite(tableId, accept);
     task->Start();
   });
-  hub_.deleteGameRequestAtIndex(index);
+  remove(index);
 }
 
 void Invites::remove(size_t index) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (list && index < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->refreshRequestLayer();
-  } else if (GameScene* table = hub::mainLayerAs<GameScene>(); table && hub_.hasGame()) {
+  } else if (GameScene* table = hub::mainLayerAs<GameScene>(); table && host_.getGame()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer())
       layer->showRequestButton(list ? static_cast<int>(list->size()) : 0, false);
   }
 }
 
 void Invites::refreshScreens(bool flag) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
     lobby->refreshRequestLayer();
     return;
   }
   GameScene* table = hub::mainLayerAs<GameScene>();
-  if (!hub_.hasGame() || !table || !list) return;
+  if (!host_.getGame() || !table || !list) return;
   if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->showRequestButton(static_cast<int>(list->size()), flag);
 }
 
 bool Invites::isMe(const std::string& id) const {
-  const std::unique_ptr<CFriend>& mine = hub_.m_mineInfo;
+  TIVOKA_MAIN_THREAD_ONLY();
+  const CFriend* mine = host_.getMineInfo();
   if (!mine) return false;
   return id == mine->GetFriendId() || id == mine->GetJid().BareJid().Str();
 }
@@ -133,8 +142,9 @@ bool Invites::isMe(const std::string& id) const {
 // ---------------------------------------------------------------- sent
 
 void Invites::invite(const std::string& tableId, std::unique_ptr<std::vector<std::string>> jids) {
+  TIVOKA_MAIN_THREAD_ONLY();
   std::vector<std::string> addresses = jids ? *jids : std::vector<std::string>();
-  hub_.startRequest([tableId, addresses] {
+  host_.startRequest([tableId, addresses] {
     std::vector<buzz::Jid> friends;
     for (const std::string& address : addresses) friends.emplace_back(address);
     auto* task = new InviteFriendsToPrivateTableTask();
@@ -145,11 +155,12 @@ void Invites::invite(const std::string& tableId, std::unique_ptr<std::vector<std
 }
 
 void Invites::createPrivateTable(const std::string& level) {
-  const std::string service = hub_.gameServiceAddress();
-  hub_.startRequest([self = handle(), service, level] {
+  TIVOKA_MAIN_THREAD_ONLY();
+  const std::string service = host_.gameServiceAddress();
+  host_.startRequest([self = handle(), service, level] {
     auto* task = new CreatePrivateTableTask();
     task->callback = [self](bool ok, std::unique_ptr<JoinGame> record) {
-      if (std::shared_ptr<Invites> live = self.lock()) live->hub_.onJoinAnswer(ok, std::move(record), true);
+      if (std::shared_ptr<Invites> live = self.lock()) live->host_.onJoinAnswer(ok, std::move(record), true);
     };
     task->SendGetPlayerInfo(service, level);
     task->Start();
@@ -157,8 +168,9 @@ void Invites::createPrivateTable(const std::string& level) {
 }
 
 void Invites::startPrivateTable() {
-  const std::string tableId = hub_.m_tableId;
-  hub_.startRequest([tableId] {
+  TIVOKA_MAIN_THREAD_ONLY();
+  const std::string tableId = host_.getTableId();
+  host_.startRequest([tableId] {
     auto* task = new StartPrivateTable();
     task->callback = [](bool, std::unique_ptr<buzz::NoAnswer>) {};
     task->startPrivateTable(tableId, 0);
@@ -167,15 +179,16 @@ void Invites::startPrivateTable() {
 }
 
 void Invites::askForInviteInfo() {
-  const std::string service = hub_.gameServiceAddress();
-  hub_.startRequest([self = handle(), service] {
+  TIVOKA_MAIN_THREAD_ONLY();
+  const std::string service = host_.gameServiceAddress();
+  host_.startRequest([self = handle(), service] {
     auto* task = new InviteInfoTask();
     task->callback = [self](bool ok, std::unique_ptr<InviteInfo> record) {
       std::shared_ptr<Invites> live = self.lock();
       if (!live) return;
       if (ok && record) {
         live->info = std::move(record);
-        live->hub_.showInviteFeatureLayer();
+        live->host_.showInviteFeatureLayer();
       } else {
         hub::showErrorNotice("Wait for invite info");
       }
@@ -188,28 +201,30 @@ void Invites::askForInviteInfo() {
 // ---------------------------------------------------------------- active table
 
 void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStruct* record) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (ok && record) {
-    hub_.OnAskForActiveTableSuccess(record->table.Str());
+    rejoin(record->table.Str());
     return;
   }
-  hub_.m_tableStateAsked = false;
-  hub_.removeMessageDialog();
+  host_.forgetTableStateAsked();
+  host_.removeMessageDialog();
 }
 
 void Invites::rejoin(const std::string& tableAddress) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
     ++rejoinAttempts;
-    const bool asked = hub_.startRequest([self = handle(), tableAddress] {
+    const bool asked = host_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
         if (!live) return;
         if (ok) {
           live->rejoinAttempts = 0;
-          live->hub_.setSuccessFlag(true);
-          live->hub_.processDeepLinkURL(true);
+          live->host_.setSuccessFlag(true);
+          live->host_.processDeepLinkURL(true);
         } else {
-          live->hub_.OnJoinActiveTableError(tableAddress, record ? record->error : std::string());
+          live->rejoinRefused(tableAddress, record ? record->error : std::string());
         }
       };
       task->JoinActiveTable(buzz::Jid(tableAddress), protocol::RejoinPolicy::kChoice);
@@ -219,44 +234,41 @@ void Invites::rejoin(const std::string& tableAddress) {
       // The session went: no answer is awaited, and the next sign-in checks
       // for the table again.
       --rejoinAttempts;
-      hub_.m_tableStateAsked = false;
+      host_.forgetTableStateAsked();
     }
     return;
   }
-  hub_.m_tableStateAsked = false;
-  hub_.removeMessageDialog();
+  host_.forgetTableStateAsked();
+  host_.removeMessageDialog();
   if (hub::mainLayerAs<GameScene>()) {
-    hub_.listenOnce(AppController::kShowGameSceneEvent, [self = handle()] {
+    host_.listenOnce(hubnames::kShowGameSceneEvent, [self = handle()] {
       std::shared_ptr<Invites> live = self.lock();
       if (!live) return;
-      live->hub_.clearAllMembers();
-      live->hub_.processDeepLinkURL(false);
+      live->host_.clearAllMembers();
+      live->host_.processDeepLinkURL(false);
     });
-    hub_.StartGameScene();
+    host_.StartGameScene();
   } else {
-    hub_.processDeepLinkURL(false);
+    host_.processDeepLinkURL(false);
   }
 }
 
 void Invites::rejoinRefused(const std::string& tableAddress, const std::string& errorText) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "rejoin of %s refused", tableAddress.c_str());
-  hub_.m_tableStateAsked = false;
-  hub_.removeMessageDialog();
-  hub_.retire(std::move(hub_.m_game));
+  host_.forgetTableStateAsked();
+  host_.removeMessageDialog();
+  host_.dropGame();
   if (hub::mainLayerAs<MainScene>()) {
-    hub_.processDeepLinkURL(false);
+    host_.processDeepLinkURL(false);
     return;
   }
-  hub_.listenOnce(AppController::kShowGameSceneEvent, [self = handle(), errorText] {
+  host_.listenOnce(hubnames::kShowGameSceneEvent, [self = handle(), errorText] {
     std::shared_ptr<Invites> live = self.lock();
     if (!live) return;
-    AppController& hub = live->hub_;
-    if (hub.m_gameViewController) {
-      hub.m_gameViewController->setGameScene(nullptr);
-      hub.retire(std::move(hub.m_gameViewController));
-    }
-    hub::showNotice(AppController::kProductTitle, errorText);
-    hub.processDeepLinkURL(false);
+    live->host_.dropGameView();
+    hub::showNotice(hubnames::kProductTitle, errorText);
+    live->host_.processDeepLinkURL(false);
   });
-  hub_.StartGameScene();
+  host_.StartGameScene();
 }

@@ -3,7 +3,7 @@
 // creating and starting private tables, the invite feature's record, and
 // the rejoin of the table the server still seats the user at. It owns the
 // invitations, the invite record and the rejoin count; the hub's invitation
-// members forward here and its fields of the same names are this object's.
+// members forward here.
 //
 // Main thread only. Request answers and the hand-overs that wait for a
 // screen hold a weak handle (handle()), so one that comes after the hub is
@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/ServicePorts.h"
 #include "GameLib/tasks/SessionHub.h"
 #include "GameLib/tasks/lobby/InviteFriendMessages.h"
+#include "platform/MainThread.h"
 
-class AppController;
+struct JoinGame;
 
 namespace talk_common {
 struct ActiveGameCheckStruct;
@@ -26,7 +28,26 @@ struct ActiveGameCheckStruct;
 class Invites : public std::enable_shared_from_this<Invites> {
  public:
   using List = std::vector<std::unique_ptr<CPPInviteReceived>>;
-  explicit Invites(AppController& hub);
+  // What the invitations ask of the hub.
+  class Host : public RequestSender, public SceneSwitcher, public Notices, public OpenTable, public SignedInUser {
+   public:
+    virtual void processDeepLinkURL(bool atTable) = 0;
+    virtual void showInviteFeatureLayer() = 0;
+    // A join was confirmed: the table's state follows as a push.
+    virtual void setSuccessFlag(bool flag) = 0;
+    // The answer to a private table's creation.
+    virtual void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) = 0;
+    // No table state is awaited any more.
+    virtual void forgetTableStateAsked() = 0;
+    // The table model, and later its view controller, go at the next frame.
+    virtual void dropGame() = 0;
+    virtual void dropGameView() = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Invites(Host& host);
   ~Invites();
   Invites(const Invites&) = delete;
   Invites& operator=(const Invites&) = delete;
@@ -47,11 +68,23 @@ class Invites : public std::enable_shared_from_this<Invites> {
   void activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStruct* record);
   void rejoin(const std::string& tableAddress);
   void rejoinRefused(const std::string& tableAddress, const std::string& errorText);
+  void dropList() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    list.reset();
+  }
+  void dropInfo() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    info.reset();
+  }
+  void resetRejoinAttempts() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    rejoinAttempts = 0;
+  }
 
   std::unique_ptr<List> list;
   std::unique_ptr<InviteInfo> info;
   int rejoinAttempts = 0;
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

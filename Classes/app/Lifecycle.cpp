@@ -1,8 +1,9 @@
 // The app's life cycle: background, foreground, connectivity.
 #include "Classes/app/Lifecycle.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
@@ -17,6 +18,7 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrameCache.h"
@@ -39,14 +41,15 @@ std::string sessionUserName() {
 }  // namespace
 
 void Lifecycle::toBackground() {
-  Game* game = hub_.getGame();
-  MainView* view = hub_.getGameViewController();
+  TIVOKA_MAIN_THREAD_ONLY();
+  Game* game = host_.getGame();
+  MainView* view = host_.getGameViewController();
   const bool offlineTable = dynamic_cast<Generator*>(game) && view && view->isUserPlayingOffline();
   if (offlineTable) {
     JsonReadAndWrite* save = JsonReadAndWrite::getInstance();
     save->createJsonFileForObject(game);
     // A table that failed is not resumed.
-    if (hub_.isOfflineCrash()) save->clearData();
+    if (host_.isOfflineCrash()) save->clearData();
   }
   hub::stopSounds(true);
   FacebookHandler::getInstance()->deactivateApp();
@@ -64,6 +67,7 @@ void Lifecycle::toBackground() {
 }
 
 void Lifecycle::toForeground() {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "app in foreground");
   FacebookHandler::getInstance()->activateApp();
   zorva::WebManager::getInstance()->setInBackground(false);
@@ -80,7 +84,7 @@ void Lifecycle::toForeground() {
 
   CJabber* session = CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr;
   if (!session || session->IsLoggedOut()) {
-    hub_.onNetworkConnectivityChanged(zorva::DeviceHelper::getInstance()->IsNetworkAvailable());
+    connectivityChanged(zorva::DeviceHelper::getInstance()->IsNetworkAvailable());
   } else if (networkChanged) {
     hub::logDebug("APPCONTROLLER", "IS NETWORK CHANGED IN BACKGROUND");
     if (!sessionUserName().empty() && g_mainApp) g_mainApp->DoLogoutMainApp(false);
@@ -91,30 +95,31 @@ void Lifecycle::toForeground() {
   if (!director->getRunningScene()) return;
   if (hub::mainLayerAs<GameScene>()) {
     reloadCardTextures();
-    hub_.reSyncGame("");
-  } else if (hub::mainLayerAs<MainScene>() && !hub_.getGame()) {
+    host_.reSyncGame("");
+  } else if (hub::mainLayerAs<MainScene>() && !host_.getGame()) {
     reloadCardTextures();
     hub::logDebug("APPCONTROLLER", "CHECKING MAINSCENE----1");
-    ScreenHelpers::getMainLayer()->removeChildByTag(AppController::kLobbyReconnectOverlayTag, true);
-  } else if (Game* game = hub_.getGame()) {
+    ScreenHelpers::getMainLayer()->removeChildByTag(hubnames::kLobbyReconnectOverlayTag, true);
+  } else if (Game* game = host_.getGame()) {
     reloadCardTextures();
-    hub_.showGameTable(game);
+    host_.showGameTable(game);
     return;
   }
 
   hub::logDebug("APPCONTROLLER", "DIRECTOR RESUMED");
   if (!hub::mainLayerAs<MainScene>()) return;
   if (sessionUserName().empty()) {
-    hub_.showLoginScene();
+    host_.showLoginScene();
     return;
   }
   reloadCardTextures();
   // The new lobby must not start a second sign-in.
-  hub_.listenOnce(AppController::kShowGameSceneEvent, [] {});
+  host_.listenOnce(hubnames::kShowGameSceneEvent, [] {});
   hub::runScene(MainScene::createScene());
 }
 
 void Lifecycle::connectivityChanged(bool available) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (inBackground) {
     hub::logDebug("APPCONTROLLER", "onNetworkConnectivityChanged-----0");
     networkChangedInBackground = true;
@@ -135,6 +140,6 @@ void Lifecycle::connectivityChanged(bool available) {
     return;
   }
   hub::logDebug("APPCONTROLLER", "ON NETWORK CONNECTIVITY CHANGED DO LOGIN MAIN APP");
-  hub_.m_failedReconnects = 0;
+  host_.forgetFailedReconnects();
   if (g_mainApp) g_mainApp->DoLoginMainApp();
 }

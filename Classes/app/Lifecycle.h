@@ -2,16 +2,32 @@
 // saved, sounds stop, queued work keeps running), coming back (textures and
 // screens rebuilt, the session checked) and connectivity changes. It owns
 // whether the app is in the background; the hub's life-cycle members
-// forward here and its fields of the same names are this object's.
+// forward here.
 //
 // Main thread only.
 #pragma once
 
-class AppController;
+#include <string>
+
+#include "Classes/app/ServicePorts.h"
 
 class Lifecycle {
  public:
-  explicit Lifecycle(AppController& hub) : hub_(hub) {}
+  // What the life cycle asks of the hub.
+  class Host : public SceneSwitcher, public OpenTable {
+   public:
+    // The offline table failed: its save is not kept.
+    virtual bool isOfflineCrash() const = 0;
+    virtual void showGameTable(Game* game) = 0;
+    virtual void reSyncGame(const std::string& text) = 0;
+    // A sign-in that connectivity's return starts is a first try.
+    virtual void forgetFailedReconnects() = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Lifecycle(Host& host) : host_(host) {}
   Lifecycle(const Lifecycle&) = delete;
   Lifecycle& operator=(const Lifecycle&) = delete;
 
@@ -25,5 +41,5 @@ class Lifecycle {
   bool networkChangedInBackground = false;
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

@@ -10,8 +10,10 @@
 // - Coupon codes may be worth money: logs show them masked.
 #include "Classes/app/Links.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
+#include "Classes/app/Messages.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/SoftUpdateLayer.h"
 #include "Classes/ui/ScreenHelpers.h"
@@ -20,9 +22,11 @@
 #include "GameLib/services/device/GameHelper.h"
 #include "GameLib/talk/base/urlencode.h"
 #include "GameLib/tasks/TaskManager.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "GameLib/tasks/lobby/ProductRecords.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
+#include "platform/MainThread.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -48,20 +52,20 @@ std::string masked(const std::string& code) {
 }  // namespace
 
 void Links::runPending(bool atTable) {
+  TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue..%i", static_cast<int>(pending.size()));
   if (pending.empty()) return;
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue.found");
   const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
-  if (!signedIn || hub_.m_isInBackground) return;
+  if (!signedIn || host_.isInBackground()) return;
   const std::map<std::string, std::string> link = pending;
-  if (!hub_.processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(link, "", AppController::kDeepLinkInvokeSource,
-                                                                       atTable))
-    return;
+  if (!run(link, atTable)) return;
   // A link that arrived while this one ran stays for the next call.
   if (pending == link) pending.clear();
 }
 
 bool Links::run(const KeyValues& keyValues, bool atTable) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (keyValues.empty()) return true;
   const std::string* coupon = valueOf(keyValues, "redeem_coupon");
 
@@ -70,23 +74,23 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     if (!coupon) return true;
     if (!isArgument(*coupon)) return false;
     hub::logDebug(kTag, "deep link at a table: coupon %s", masked(*coupon).c_str());
-    hub_.redeemCouponCode(*coupon);
+    host_.redeemCouponCode(*coupon);
     return true;
   }
 
   if (const std::string* sku = valueOf(keyValues, "open_sku")) {
-    if (!isArgument(*sku) || !hub_.m_productList) return false;
-    const auto products = hub_.m_productList->getProducts();
+    if (!isArgument(*sku) || !host_.getProductList()) return false;
+    const auto products = host_.getProductList()->getProducts();
     return !products.empty() && products.front() && !products.front()->title.empty();
   }
   if (coupon) {
     if (!isArgument(*coupon)) return false;
     hub::logDebug(kTag, "deep link: coupon %s", masked(*coupon).c_str());
-    hub_.redeemCouponCode(*coupon);
+    host_.redeemCouponCode(*coupon);
     return true;
   }
   if (valueOf(keyValues, "open_product_store") || valueOf(keyValues, "open_offer_wall"))
-    return hub_.m_productList != nullptr;
+    return host_.getProductList() != nullptr;
   if (const std::string* page = valueOf(keyValues, "open_webview_inside")) {
     if (!isArgument(*page)) return true;
     MainScene* lobby = hub::mainLayerAs<MainScene>();
@@ -97,7 +101,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
       return true;
     }
     if (WebViewLayer* web = WebViewLayer::createWebView()) {
-      lobby->addChild(web, AppController::kWebViewTag, AppController::kWebViewTag);
+      lobby->addChild(web, hubnames::kWebViewTag, hubnames::kWebViewTag);
       web->setURLToWebView(address);
       web->setTitleToWebView(kWebViewTitle);
     }
@@ -107,7 +111,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     if (!isArgument(*page)) return true;
     std::string address = *page;
     zorva::DeviceHelper::getInstance()->formatUrl(address);
-    AppController::openUrlOutside(UrlDecodeString(address));
+    Messages::openOutside(UrlDecodeString(address));
     return true;
   }
   if (valueOf(keyValues, "play_classic")) {
@@ -117,12 +121,12 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
       return false;
     }
     hub::logDebug(kTag, "DEPPLINK FOR PLAY CLASSIC..2");
-    hub_.getGameSuccess("classic");
+    host_.getGameSuccess("classic");
     return true;
   }
   if (valueOf(keyValues, "open_share_dialog")) {
-    if (!hub_.m_inviteInfo) return false;
-    hub_.showInviteFeatureLayer();
+    if (!host_.getInviteInfo()) return false;
+    host_.showInviteFeatureLayer();
     return true;
   }
   if (valueOf(keyValues, "rate_now")) {
@@ -140,13 +144,22 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
   return true;
 }
 
+void Links::takeSoftUpdate(const SoftUpdateInfo& info) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  softUpdateInfo = std::make_unique<SoftUpdateInfo>(info);
+  pending = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(softUpdateInfo->deepLink);
+  runPending(false);
+}
+
 void Links::softUpdate() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!softUpdateInfo) return;
   zorva::DeviceHelper::getInstance()->formatUrl(softUpdateInfo->deepLink);
-  AppController::openUrlOutside(softUpdateInfo->deepLink);
+  Messages::openOutside(softUpdateInfo->deepLink);
 }
 
 bool Links::takePageLink(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (url.find(WebViewLayer::closeAddress()) != std::string::npos) return true;
   if (!GameHelper::getInstance()->isDeepLinkUrl(url)) return false;
   hub::logDebug("APPCONTROLLER", "url string is.1..%i", 1);
@@ -155,21 +168,25 @@ bool Links::takePageLink(const std::string& url) {
   hub::logDebug("APPCONTROLLER", "____ Url String Map Values ____");
   for (const auto& entry : keyValues) hub::logDebug("APPCONTROLLER", "key %s", entry.first.c_str());
   pending = std::move(keyValues);
-  hub_.processDeepLinkURL(false);
+  runPending(false);
   return true;
 }
 
 void Links::mailSupport() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   GameHelper::getInstance()->WriteEmailTo(supportAddress(), kSupportSubject, supportMailBody());
 }
 
 std::string Links::supportAddress() const {
-  if (hub_.m_gameStuff && !hub_.m_gameStuff->help.empty()) return hub_.m_gameStuff->help;
-  return plat::UserDefault::getInstance()->getStringForKey(AppController::kSupportAddressKey,
-                                                              AppController::kDefaultSupportAddress);
+  TIVOKA_MAIN_THREAD_ONLY();
+  const GameStuffStruct* configuration = host_.getGameStuffStruct();
+  if (configuration && !configuration->help.empty()) return configuration->help;
+  return plat::UserDefault::getInstance()->getStringForKey(hubnames::kSupportAddressKey,
+                                                              hubnames::kDefaultSupportAddress);
 }
 
 std::string Links::supportMailBody() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   plat::UserDefault* settings = plat::UserDefault::getInstance();
   std::string loginId;
   std::string loginType;
@@ -189,7 +206,8 @@ std::string Links::supportMailBody() const {
   line("********** DO NOT DELETE **********");
   line("Device id : " + (g_mainApp ? g_mainApp->GetDeviceId() : std::string()));
   if (!loginId.empty()) {
-    line("User id : " + (hub_.m_mineInfo ? hub_.m_mineInfo->GetJid().BareJid().Str() : std::string()));
+    const CFriend* mine = host_.getMineInfo();
+    line("User id : " + (mine ? mine->GetJid().BareJid().Str() : std::string()));
     line("Login Type: " + loginType);
   }
   if (!socialId.empty()) line("FB id: " + socialId);
@@ -197,7 +215,7 @@ std::string Links::supportMailBody() const {
   line("Platform : " + GameHelper::getInstance()->getPlatform());
   line("OS Version : " + device->getDeviceOsVer());
   line("Device Model : " + device->getDeviceModel() + ", " + device->getDeviceOEM());
-  line("AVG  : " + hub_.getVersionForLua(settings->getStringForKey("lua_url")));
+  line("AVG  : " + host_.getVersionForLua(settings->getStringForKey("lua_url")));
   line("***********************************");
   line("");
   return body;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/AppRecords.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/MainScene.h"
@@ -21,9 +21,11 @@
 #include "GameLib/tasks/RequestClosure.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/CouponInviteReplyMessages.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "platform/Application.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -45,8 +47,9 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
 
 void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag,
                           plat::Sequence* sequence, const std::vector<plat::CallFunc*>& callbacks) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (text.empty()) return;
-  LoadingDialog* shown = AppController::getMessageDialog();
+  LoadingDialog* shown = ScreenHelpers::getMessageDialog();
   if (shown && !firstFlag && !thirdFlag && !sequence && callbacks.empty()) {
     hub::setDialogMessage(shown, text);
     return;
@@ -60,8 +63,7 @@ void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFla
     made = hub::makeMessageDialog(text, hub::DialogForm::kLeave, false, nullptr, [self = handle()] {
       hub::runScene(MainScene::createScene());
       std::shared_ptr<Messages> live = self.lock();
-      Game* game = live ? live->hub_.getGame() : nullptr;
-      if (game) live->hub_.leaveTable(game->getTableId());
+      if (live && live->host_.getGame()) live->host_.leaveTable(live->host_.getTableId());
     });
   } else if (firstFlag) {
     made = hub::makeMessageDialog(text, hub::DialogForm::kSequence, false, nullptr);
@@ -70,18 +72,19 @@ void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFla
   } else if (!sequence && callbacks.empty()) {
     made = hub::makeMessageDialog(text, hub::DialogForm::kPlain);
   }
-  hub::tagMessageDialog(made, AppController::kMessageDialogTag);
+  hub::tagMessageDialog(made, hubnames::kMessageDialogTag);
 }
 
 // ---------------------------------------------------------------- admin messages
 
 void Messages::takeAdminMessage(const CPPAdminMessage& message) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (message.loyaltyBonus && !message.loyaltyBonus->days.empty()) return;
   if (message.type == kDailyReward) {
     hub::showAdminDialog(message.heading, message.subheading, message.message, message.positiveButton,
                          message.negativeButton, [self = handle()](bool positive) {
                            std::shared_ptr<Messages> live = self.lock();
-                           if (positive && live) live->hub_.showShopScreen();
+                           if (positive && live) live->host_.showShopScreen();
                          });
     return;
   }
@@ -92,7 +95,7 @@ void Messages::takeAdminMessage(const CPPAdminMessage& message) {
                          std::shared_ptr<Messages> live = self.lock();
                          if (!positive || link.empty() || !live) return;
                          if (GameHelper::getInstance()->isDeepLinkUrl(link)) {
-                           live->hub_.openInternalWebviewWithUrlAndTitle(link, AppController::kProductTitle);
+                           live->host_.openInternalWebviewWithUrlAndTitle(link, hubnames::kProductTitle);
                            return;
                          }
                          std::string address = UrlDecodeStringWithoutEncodingSpaceAsPlus(link);
@@ -102,6 +105,7 @@ void Messages::takeAdminMessage(const CPPAdminMessage& message) {
 }
 
 bool Messages::openOutside(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!startsWithNoCase(url, "https://") && !startsWithNoCase(url, kStoreScheme)) {
     // The address may carry a token: only that it was dropped is logged.
     hub::logDebug("APPCONTROLLER", "a link that is neither https nor the store's was not opened");
@@ -114,50 +118,64 @@ bool Messages::openOutside(const std::string& url) {
 // ---------------------------------------------------------------- table kill, pop-up details
 
 void Messages::tableKilled() {
-  MainView* view = hub_.getGameViewController();
+  TIVOKA_MAIN_THREAD_ONLY();
+  MainView* view = host_.getGameViewController();
   if (!view || view->getTableType().empty()) return;
-  hub_.clearAllMembers();
-  hub_.stopAllSounds();
+  host_.clearAllMembers();
+  hub::stopSounds(false);
   hub::runScene(MainScene::createScene());
 }
 
 void Messages::popUpDetailsArrived() {
-  plat::Scheduler::getInstance()->schedule(
-      &hub_, kPopUpDelayKey,
-      [self = handle()](float dt) {
-        if (std::shared_ptr<Messages> live = self.lock()) live->hub_.showPopUpWithDelay(dt);
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.schedule(
+      kPopUpDelayKey,
+      [self = handle()](float) {
+        if (std::shared_ptr<Messages> live = self.lock()) live->popUpDelayEnded();
       },
       1.0f);
+}
+
+void Messages::popUpDelayEnded() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.unschedule(kPopUpDelayKey);
 }
 
 // Nothing calls it: the pushed details are not kept, so the caller hands
 // them over.
 void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
-  PopUpDialog::createAndShowPopUpDialog(AppController::kProductTitle, details.message, AppController::kStartText, "",
+  TIVOKA_MAIN_THREAD_ONLY();
+  PopUpDialog::createAndShowPopUpDialog(hubnames::kProductTitle, details.message, hubnames::kStartText, "",
                                         [](POPUP_CALLBACK_TYPE answer) {
                                           if (answer != POPUP_CALLBACK_POSITIVE) return;
                                           FriendListLayer* friends = FriendListLayer::createFriendListLayer();
                                           GamePlayLayer* table = GameScene::runningTableLayer();
                                           if (table && friends) table->addFriendListLayer(friends);
                                         },
-                                        AppController::kNoticeTag);
+                                        hubnames::kNoticeTag);
 }
 
 // ---------------------------------------------------------------- coupons
 
 void Messages::redeemCoupon(const std::string& code) {
+  TIVOKA_MAIN_THREAD_ONLY();
   // The code itself never reaches a log line.
   hub::logDebug("APPCONTROLLER", "REDEEM COUPON CODE");
   // The game service answers coupons, as it does the other lobby requests.
-  const std::string service = hub_.gameServiceAddress();
-  hub_.startRequest(protocol::requestClosure<RedeemCouponTask>(
+  const std::string service = host_.gameServiceAddress();
+  host_.startRequest(protocol::requestClosure<RedeemCouponTask>(
       [self = handle()](bool ok, std::unique_ptr<std::string> text) {
         std::shared_ptr<Messages> live = self.lock();
         if (!live) return;
         if (ok)
-          live->hub_.OnRedeemCouponCodeSuccess(std::move(text));
+          live->couponRedeemed();
         else
-          live->hub_.OnRedeemCouponCodeError(std::move(text));
+          live->couponRefused(text ? *text : std::string());
       },
       [service, code](RedeemCouponTask& task) { task.redeemCouponCode(service, code); }));
+}
+
+void Messages::couponRefused(const std::string& text) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (!text.empty()) hub::showNotice(hubnames::kProductTitle, text);
 }

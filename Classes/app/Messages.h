@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-class AppController;
+#include "Classes/app/ServicePorts.h"
+#include "platform/MainThread.h"
+
 struct CPPAdminMessage;
 struct PopUpMsgAndButton;
 
@@ -26,7 +28,17 @@ class Messages : public std::enable_shared_from_this<Messages> {
   // The pop-up details' delay, scheduled on the hub.
   static constexpr const char* kPopUpDelayKey = "showPopUpWithDelay";
 
-  explicit Messages(AppController& hub) : hub_(hub) {}
+  // What the messages ask of the hub.
+  class Host : public RequestSender, public SceneSwitcher, public OpenTable, public HubTimers {
+   public:
+    virtual void showShopScreen() = 0;
+    virtual void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Messages(Host& host) : host_(host) {}
   Messages(const Messages&) = delete;
   Messages& operator=(const Messages&) = delete;
   std::weak_ptr<Messages> handle() { return weak_from_this(); }
@@ -36,12 +48,17 @@ class Messages : public std::enable_shared_from_this<Messages> {
   void takeAdminMessage(const CPPAdminMessage& message);
   void tableKilled();
   void popUpDetailsArrived();
+  // The pop-up details' delay ended: nothing is shown (the details are not
+  // kept).
+  void popUpDelayEnded();
   void showPopUpDetail(const PopUpMsgAndButton& details);
   void redeemCoupon(const std::string& code);
+  void couponRedeemed() { TIVOKA_MAIN_THREAD_ONLY(); }
+  void couponRefused(const std::string& text);
   // https, or the app store's own scheme; anything else is logged and
   // dropped.
   static bool openOutside(const std::string& url);
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

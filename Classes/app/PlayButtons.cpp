@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/web/ORequest.h"
 #include "GameLib/services/web/WebManager.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -44,6 +44,7 @@ std::unique_ptr<ButtonOrderStruct> defaultButton(const char* type, const char* i
 }  // namespace
 
 void PlayButtons::take(std::unique_ptr<ButtonOrderList> buttons) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!buttons) return;
   for (const ButtonOrderStruct& received : *buttons)
     pending.push_back(std::make_unique<ButtonOrderStruct>(received));
@@ -56,7 +57,7 @@ void PlayButtons::take(std::unique_ptr<ButtonOrderList> buttons) {
         address,
         [self = handle(), type, address](zorva::OResponse* response) {
           if (std::shared_ptr<PlayButtons> live = self.lock())
-            live->hub_.onButtonPicturesFetched(type, address, *response);
+            live->fetched(type, address, *response);
         },
         "", false, kButtonPicturesTtlSec, true);
     zorva::WebManager::getInstance()->getWebPage(request);
@@ -64,6 +65,7 @@ void PlayButtons::take(std::unique_ptr<ButtonOrderList> buttons) {
 }
 
 void PlayButtons::fetched(const std::string& type, const std::string& address, const zorva::OResponse& response) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (response.isError || !response.data || response.data->empty()) {
     hub::logDebug(kTag, "button pictures not fetched for %s", type.c_str());
     return;
@@ -76,11 +78,12 @@ void PlayButtons::fetched(const std::string& type, const std::string& address, c
   zorva::DeviceHelper* device = zorva::DeviceHelper::getInstance();
   device->unCompressZipedFile(archive, [self = handle(), type, address](bool ok, std::string folder) {
     if (std::shared_ptr<PlayButtons> live = self.lock())
-      live->hub_.onButtonPicturesUnpacked(type, address, ok, folder);
+      live->unpacked(type, address, ok, folder);
   });
 }
 
 void PlayButtons::unpacked(const std::string& type, const std::string& address, bool ok, const std::string& folder) {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!ok || folder.empty()) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
                                         "button pictures of %s do not unpack: removed from the cache", type.c_str());
@@ -91,10 +94,11 @@ void PlayButtons::unpacked(const std::string& type, const std::string& address, 
   if (folders.size() != pending.size()) return;
   order = std::move(pending);
   pending.clear();
-  hub_.updateButtonsOfGameScene();
+  host_.updateButtonsOfGameScene();
 }
 
 std::vector<ButtonOrderStruct*> PlayButtons::shown() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (order.empty()) {
     order.push_back(defaultButton("private", "3"));
     order.push_back(defaultButton("classic", "1"));

@@ -1,8 +1,7 @@
 // The lobby's play buttons: the server's order with downloaded picture
 // archives, shown once every pending button's pictures are unpacked, and
 // the built-in buttons until then. It owns the shown and pending orders and
-// the picture folders; the hub's button members forward here and its
-// fields of the same names are this object's.
+// the picture folders; the hub's button members forward here.
 //
 // Main thread only. Downloads and unpacking answer later and hold a weak
 // handle (handle()), so one that comes after the hub is gone is dropped.
@@ -14,8 +13,8 @@
 #include <vector>
 
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "platform/MainThread.h"
 
-class AppController;
 namespace zorva {
 class OResponse;
 }
@@ -23,7 +22,17 @@ class OResponse;
 class PlayButtons : public std::enable_shared_from_this<PlayButtons> {
  public:
   using Order = std::vector<std::unique_ptr<ButtonOrderStruct>>;
-  explicit PlayButtons(AppController& hub) : hub_(hub) {}
+  // What the play buttons ask of the hub.
+  class Host {
+   public:
+    // The lobby shows the buttons again.
+    virtual void updateButtonsOfGameScene() = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit PlayButtons(Host& host) : host_(host) {}
   PlayButtons(const PlayButtons&) = delete;
   PlayButtons& operator=(const PlayButtons&) = delete;
   std::weak_ptr<PlayButtons> handle() { return weak_from_this(); }
@@ -33,7 +42,23 @@ class PlayButtons : public std::enable_shared_from_this<PlayButtons> {
   void unpacked(const std::string& type, const std::string& address, bool ok, const std::string& folder);
   // The shown order; the built-in buttons while none came.
   std::vector<ButtonOrderStruct*> shown();
-  bool unpackedAll() const { return folders.size() == order.size() && pending.empty(); }
+  bool unpackedAll() const {
+    TIVOKA_MAIN_THREAD_ONLY();
+    return folders.size() == order.size() && pending.empty();
+  }
+  // The pictures' folder of a button type; the look-up makes an (empty)
+  // entry, which counts as unpacked.
+  std::string folderFor(const std::string& type) {
+    TIVOKA_MAIN_THREAD_ONLY();
+    return folders[type];
+  }
+  // The shown order and its folders go (a new launch, a closed session); the
+  // pending order stays.
+  void forgetShown() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    folders.clear();
+    order.clear();
+  }
 
   Order order;
   Order pending;
@@ -41,5 +66,5 @@ class PlayButtons : public std::enable_shared_from_this<PlayButtons> {
   std::map<std::string, std::string> folders;
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

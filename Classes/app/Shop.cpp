@@ -1,20 +1,22 @@
 // The shop: the catalogue, purchases and their outcome, the chips shop.
 #include "Classes/app/Shop.h"
 
-#include "Classes/app/AppController.h"
 #include "Classes/app/HubInternal.h"
 #include "Classes/lobby/BuyChipsLayer.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/MainThread.h"
 #include "platform/engine/Node.h"
 
 void Shop::takeCatalogue(const ProductAndOfferInfoStruct& list) {
+  TIVOKA_MAIN_THREAD_ONLY();
   catalogue = std::make_unique<ProductAndOfferInfoStruct>(list);
-  hub_.processDeepLinkURL(false);
+  host_.processDeepLinkURL(false);
 }
 
 std::unique_ptr<ProductInfoStruct> Shop::product(const std::string& id) const {
+  TIVOKA_MAIN_THREAD_ONLY();
   // No product before the store's details arrived (the first has no title).
   if (!catalogue || catalogue->products.empty() || catalogue->products.front()->title.empty()) return nullptr;
   for (const auto& entry : catalogue->products)
@@ -23,23 +25,29 @@ std::unique_ptr<ProductInfoStruct> Shop::product(const std::string& id) const {
 }
 
 void Shop::purchase(const std::string& id) {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::unique_ptr<ProductInfoStruct> found = product(id);
   if (!found || !CJabber::isJabberInitialised()) return;
   CJabber::getInstance()->PurchaseProduct(found->productId);
   // Up until the store reports the outcome, however long the player stays
   // in its payment screen.
-  hub_.showMessageDialog("Purchasing...", false, false, false, nullptr, {});
+  host_.showMessageDialog("Purchasing...");
 }
 
-void Shop::purchaseDone() { hub_.removeMessageDialog(); }
+void Shop::purchaseDone() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.removeMessageDialog();
+}
 
 void Shop::purchaseFailed(const std::string& text) {
-  hub_.removeMessageDialog();
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.removeMessageDialog();
   hub::showNotice("Purchase Failed!", text);
 }
 
 void Shop::open() {
-  hub_.removeMessageDialog();
+  TIVOKA_MAIN_THREAD_ONLY();
+  host_.removeMessageDialog();
   if (!catalogue) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "APPCONTROLLER", "product list null  ");
     return;

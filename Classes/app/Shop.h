@@ -8,13 +8,22 @@
 #include <memory>
 #include <string>
 
+#include "Classes/app/ServicePorts.h"
 #include "GameLib/tasks/lobby/ProductRecords.h"
-
-class AppController;
 
 class Shop {
  public:
-  explicit Shop(AppController& hub) : hub_(hub) {}
+  // What the shop asks of the hub.
+  class Host : public Notices {
+   public:
+    // A deep link that waited for the catalogue may run now.
+    virtual void processDeepLinkURL(bool atTable) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Shop(Host& host) : host_(host) {}
   Shop(const Shop&) = delete;
   Shop& operator=(const Shop&) = delete;
 
@@ -32,5 +41,5 @@ class Shop {
   std::unique_ptr<ProductAndOfferInfoStruct> catalogue;
 
  private:
-  AppController& hub_;
+  Host& host_;
 };

@@ -16,9 +16,9 @@
 
 #include "Classes/app/SignIn.h"
 
-#include "Classes/app/AppController.h"
-#include "Classes/app/Chat.h"
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
+#include "Classes/app/MainApp.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/MainScene.h"
@@ -35,6 +35,7 @@
 #include "GameLib/xmpp/session/FriendStore.h"
 #include "GameLib/xmpp/session/SessionSecrets.h"
 #include "GameLib/xmpp/session/TransportChoice.h"
+#include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefault.h"
 #include "platform/engine/EventDispatcher.h"
@@ -106,18 +107,19 @@ std::string logoutMessage(int error, int subCode) {
 
 }  // namespace
 
-SignIn::SignIn(AppController& hub) : hub_(hub) {}
+SignIn::SignIn(Host& host) : host_(host) {}
 SignIn::~SignIn() = default;
 
 // ---------------------------------------------------------------- social sign-in
 
 void SignIn::socialLogin() {
+  TIVOKA_MAIN_THREAD_ONLY();
   FacebookHandler::getInstance()->login(kSocialPermissions, [self = handle()](bool success) {
     std::shared_ptr<SignIn> live = self.lock();
     if (!live) return;
     if (!success) {
       hub::logDebug("APPCONTROLLER", "In dofblogin failure");
-      live->hub_.fbLoginDone(false);
+      live->socialLoginDone(false);
       return;
     }
     FacebookHandler* social = FacebookHandler::getInstance();
@@ -125,7 +127,7 @@ void SignIn::socialLogin() {
     store()->setStringForKey("FB_AccountIdKey", social->getThirdPartyId());
     store()->setStringForKey("FB_AccountUserIdIdKey", social->getUserId());
     store()->flush();
-    live->hub_.fbLoginDone(true);
+    live->socialLoginDone(true);
   });
   store()->setStringForKey(TaskManager::kLoginKey, kSocialLogin);
   store()->setStringForKey("GuestLoginKey", "");
@@ -133,22 +135,23 @@ void SignIn::socialLogin() {
 }
 
 void SignIn::socialLoginDone(bool success) {
+  TIVOKA_MAIN_THREAD_ONLY();
   store()->setStringForKey(TaskManager::kLoginKey, kSocialLogin);
   store()->setStringForKey("GuestLoginKey", "");
   store()->flush();
   CJabber* session = jabber();
   if (session && session->IsLoggedIn()) return;
   if (!success) {
-    hub_.showLoginScene();
+    host_.showLoginScene();
     return;
   }
   failedReconnects = 0;
   if (hub::mainLayerAs<LoginScene>()) {
-    hub_.listenOnce(AppController::kShowGameSceneEvent, [self = handle()] {
-      if (std::shared_ptr<SignIn> live = self.lock()) live->hub_.clearAllMembers();
+    host_.listenOnce(hubnames::kShowGameSceneEvent, [self = handle()] {
+      if (std::shared_ptr<SignIn> live = self.lock()) live->host_.clearAllMembers();
       startLogin();
     });
-    hub_.StartGameScene();
+    host_.StartGameScene();
   } else {
     startLogin();
   }
@@ -157,22 +160,24 @@ void SignIn::socialLoginDone(bool success) {
 // ---------------------------------------------------------------- guest sign-in
 
 void SignIn::guestLogin() {
+  TIVOKA_MAIN_THREAD_ONLY();
   // A login whose thread is up but has not reported its first state yet is
   // under way too.
   CJabber* session = jabber();
   if (!session || !session->IsLoggedOut() || session->isMainThreadActive()) return;
   failedReconnects = 0;
-  hub_.listenOnce(AppController::kShowGameSceneEvent, [] {
+  host_.listenOnce(hubnames::kShowGameSceneEvent, [] {
     store()->setStringForKey(TaskManager::kLoginKey, TaskManager::kGuestLoginValue);
     store()->flush();
     startLogin();
   });
-  hub_.StartGameScene();
+  host_.StartGameScene();
 }
 
 // ---------------------------------------------------------------- sign-out
 
 void SignIn::socialLogout() {
+  TIVOKA_MAIN_THREAD_ONLY();
   store()->setStringForKey(TaskManager::kLoginKey, "");
   store()->setStringForKey("GuestLoginKey", "");
   emptySessionUserName();
@@ -180,10 +185,11 @@ void SignIn::socialLogout() {
   buzz::SessionSecrets::erase(buzz::kSecretPassKey);
   store()->flush();
   FacebookHandler::getInstance()->logout();
-  hub_.dologout();
+  logout();
 }
 
 void SignIn::logout() {
+  TIVOKA_MAIN_THREAD_ONLY();
   store()->setStringForKey("FB_AccountUserIdIdKey", "");
   buzz::SessionSecrets::erase(buzz::kSecretSocialTokenKey);
   store()->setStringForKey("FB_ExpirationDateKey", "");
@@ -191,42 +197,44 @@ void SignIn::logout() {
   store()->setStringForKey("FB_LoginTypeKey", "");
   store()->flush();
   if (CFriendStore* friends = friendStore()) friends->ClearStore();
-  plat::Scheduler::getInstance()->unschedule(&hub_, kReconnectKey);
+  host_.unschedule(kReconnectKey);
   failedReconnects = 0;
   if (g_mainApp) g_mainApp->DoLogoutMainApp(true);
-  hub_.showLoginScene();
+  host_.showLoginScene();
 }
 
 void SignIn::socialLoginPressed() {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (!plat::Director::getInstance()->getRunningScene()) return;
   auto* table = hub::mainLayerAs<GameScene>();
-  Game* game = hub_.getGame();
+  Game* game = host_.getGame();
   if (table && table->getGamePlayLayer() && game) {
-    hub_.leaveTable(game->getTableId());
-    hub_.hideGameTableWithEventTypeAndPerformEventWithData(3, "");
+    host_.leaveTable(host_.getTableId());
+    host_.hideGameTableWithEventTypeAndPerformEventWithData(3, "");
     return;
   }
-  hub_.listenOnce(AppController::kLogoutNotificationEvent, [self = handle()] {
-    if (std::shared_ptr<SignIn> live = self.lock()) live->hub_.doFbLogin();
+  host_.listenOnce(hubnames::kLogoutNotificationEvent, [self = handle()] {
+    if (std::shared_ptr<SignIn> live = self.lock()) live->socialLogin();
   });
-  hub_.doFBLogOut();
+  socialLogout();
 }
 
 // ---------------------------------------------------------------- the session opened
 
 void SignIn::opened() {
+  TIVOKA_MAIN_THREAD_ONLY();
   zorva::PushNotificationHelper::getInstance()->EnablePushNotification();
   const std::string kind = stored(TaskManager::kLoginKey);
   const std::string userId = stored(kind == kSocialLogin ? "FB_AccountUserIdIdKey" : "GuestLoginKey");
   CJabber* session = jabber();
   const std::string jid = session ? session->GetMyJid().Str() : std::string();
   mine = std::make_unique<CFriend>("", userId, jid, "offline");
-  hub_.m_activeTableJoinAttempts = 0;
+  host_.resetRejoinAttempts();
   sessionOpenedAtMs = plat::EngineClock::nowMs();
 
-  hub_.removeMessageDialog();
-  hub_.showMessageDialog("Retrieving table. Please wait...");
-  hub_.queueLoginRequests();
+  host_.removeMessageDialog();
+  host_.showMessageDialog("Retrieving table. Please wait...");
+  queueLoginRequests();
 
   if (kind == kSocialLogin) {
     FacebookHandler::getInstance()->getInvitableFriends([](std::vector<std::unique_ptr<CFriend>> friends) {
@@ -242,44 +250,47 @@ void SignIn::opened() {
 }
 
 protocol::LoginRequestCallbacks SignIn::loginCallbacks() {
+  TIVOKA_MAIN_THREAD_ONLY();
   protocol::LoginRequestCallbacks callbacks;
-  callbacks.pdms = [chat = hub_.m_chat->handle()](bool ok, std::unique_ptr<GamePdmsStruct> record) {
-    std::shared_ptr<Chat> live = chat.lock();
+  callbacks.pdms = [self = handle()](bool ok, std::unique_ptr<GamePdmsStruct> record) {
+    std::shared_ptr<SignIn> live = self.lock();
     if (!live) return;
     if (ok)
-      live->takeServerList(std::move(record));
+      live->host_.OnGetPdmsSuccess(std::move(record));
     else
-      live->readSaved();
+      live->host_.readLocallySavedPdms();
   };
   callbacks.gameStuff = [self = handle()](bool ok, std::unique_ptr<GameStuffStruct> record) {
     std::shared_ptr<SignIn> live = self.lock();
-    if (live && ok && record) live->hub_.onGameStuffRecieved(*record);
+    if (live && ok && record) live->host_.onGameStuffRecieved(*record);
   };
   callbacks.leaderBoard = [self = handle()](bool ok, std::unique_ptr<LeaderBoardInfo> record) {
     std::shared_ptr<SignIn> live = self.lock();
-    if (live && ok && record) live->hub_.OnGetLeaderBoardSuccess(std::move(record->leaders));
+    if (live && ok && record) live->host_.OnGetLeaderBoardSuccess(std::move(record->leaders));
   };
   callbacks.invitations = [self = handle()](bool ok, std::unique_ptr<InviteReceivedStructList> record) {
     std::shared_ptr<SignIn> live = self.lock();
-    if (live && ok && record) live->hub_.onInvitationListSuccess(record->invitations);
+    if (live && ok && record) live->host_.onInvitationListSuccess(record->invitations);
   };
   callbacks.activeTable = [self = handle()](bool ok, std::unique_ptr<talk_common::ActiveGameCheckStruct> record) {
-    if (std::shared_ptr<SignIn> live = self.lock()) live->hub_.onActiveTableAnswer(ok, record.get());
+    if (std::shared_ptr<SignIn> live = self.lock()) live->host_.onActiveTableAnswer(ok, record.get());
   };
   return callbacks;
 }
 
 void SignIn::queueLoginRequests() {
+  TIVOKA_MAIN_THREAD_ONLY();
   CJabber* session = jabber();
   if (!session) return;
-  protocol::queueLoginRequests([this](std::function<void()> closure) { hub_.startRequest(std::move(closure)); },
+  protocol::queueLoginRequests([this](std::function<void()> closure) { host_.startRequest(std::move(closure)); },
                                session->getGameServer(), loginCallbacks());
 }
 
 // ---------------------------------------------------------------- the session closed
 
 void SignIn::closed(int error, int subCode, bool byUser) {
-  MainView* view = hub_.getGameViewController();
+  TIVOKA_MAIN_THREAD_ONLY();
+  MainView* view = host_.getGameViewController();
   if (view && view->isUserPlayingOffline()) return;
 
   // Whether the session that closed was open, and long enough to count as
@@ -290,8 +301,8 @@ void SignIn::closed(int error, int subCode, bool byUser) {
 
   if (CJabber* session = jabber()) session->Clear(false);
   if (CFriendStore* friends = friendStore()) friends->ClearStore();
-  hub_.clearSessionMembers();
-  if (Game* game = hub_.getGame()) game->clearOutgoingNetworkEventsOnNetworkDisconnect();
+  clearSessionMembers();
+  if (Game* game = host_.getGame()) game->clearOutgoingNetworkEventsOnNetworkDisconnect();
 
   bool reconnectPath = false;
   std::string message;
@@ -317,11 +328,11 @@ void SignIn::closed(int error, int subCode, bool byUser) {
 
   if (reconnectPath) {
     if (byUser) {
-      hub_.showLoginScene();
+      host_.showLoginScene();
     } else {
       const std::string user = sessionUserName();
       if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
-        AppController::removePopUpDialogifAny();
+        ScreenHelpers::removePopUpDialogifAny();
         for (int tag : kLobbyOverlayTags) lobby->removeChildByTag(tag, true);
       } else if (auto* table = hub::mainLayerAs<GameScene>()) {
         if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->pause();
@@ -329,39 +340,37 @@ void SignIn::closed(int error, int subCode, bool byUser) {
       if (!user.empty())
         reconnect();
       else
-        hub_.showLoginScene();
+        host_.showLoginScene();
     }
   } else {
     emptySessionUserName();
     if (error == buzz::XmppEngine::ERROR_STREAM && subCode == 0) FacebookHandler::getInstance()->logout();
     if (message.empty()) {
-      hub_.showLoginScene();
+      host_.showLoginScene();
     } else {
-      hub_.listenOnce(AppController::kShowLoginSceneEvent,
-                      [message] { hub::showNotice(AppController::kProductTitle, message); });
-      hub_.showLoginScene();
+      host_.listenOnce(hubnames::kShowLoginSceneEvent,
+                      [message] { hub::showNotice(hubnames::kProductTitle, message); });
+      host_.showLoginScene();
     }
   }
-  plat::EventDispatcher::getInstance()->dispatchCustomEvent(AppController::kLogoutNotificationEvent);
+  plat::EventDispatcher::getInstance()->dispatchCustomEvent(hubnames::kLogoutNotificationEvent);
 }
 
 void SignIn::clearSessionMembers() {
-  hub_.m_avatarSize = -1;
+  TIVOKA_MAIN_THREAD_ONLY();
   mine.reset();
-  hub_.m_imagePathForKey.clear();
-  hub_.m_buttonOrder.clear();
-  hub_.m_leaderBoardList.reset();
-  hub_.m_activeTableJoinAttempts = 0;
-  hub_.m_tableStateAsked = false;
+  host_.forgetSession();
 }
 
 int SignIn::reconnectDelayMs() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   if (failedReconnects <= 0) return 0;
   const int shift = std::min(failedReconnects - 1, 5);
   return std::min(kFirstBackoffMs << shift, kMaxBackoffMs);
 }
 
 void SignIn::reconnect() {
+  TIVOKA_MAIN_THREAD_ONLY();
   const int delayMs = reconnectDelayMs();
   ++failedReconnects;
   if (delayMs == 0) {
@@ -370,21 +379,39 @@ void SignIn::reconnect() {
   }
   hub::logDebug("APPCONTROLLER", "RECONNECT IN %d MS", delayMs);
   // Owned by the hub's scheduling, so the hub's going ends it.
-  plat::Scheduler::getInstance()->scheduleOnce(&hub_, kReconnectKey, [](float) { startLogin(); },
-                                               static_cast<float>(delayMs) / 1000.0f);
+  host_.scheduleOnce(kReconnectKey, [](float) { startLogin(); }, static_cast<float>(delayMs) / 1000.0f);
 }
 
 // ---------------------------------------------------------------- state and name
 
 void SignIn::stateChanged() {
+  TIVOKA_MAIN_THREAD_ONLY();
   CJabber* session = jabber();
   const int state = session ? session->GetJabberState() : 0;
   static const char* const kStateTexts[] = {"Logged Out", "Connecting...", "Logging In...", "Logged In",
                                             "Logged Out"};
-  hub_.showMessageDialog(state >= 0 && state <= 4 ? kStateTexts[state] : "");
+  host_.showMessageDialog(state >= 0 && state <= 4 ? kStateTexts[state] : "");
+}
+
+void SignIn::setMine(std::unique_ptr<CFriend> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  mine = std::move(record);
+}
+
+void SignIn::setOwnImageLink(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (mine) mine->setImageLink(url);
+}
+
+void SignIn::takeOwnCard(const std::string& picturePath, const std::string& nickname) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (!mine) return;
+  mine->SetAvatarImagePath(picturePath);
+  if (!nickname.empty()) mine->SetFriendName(nickname);
 }
 
 std::string SignIn::myName() const {
+  TIVOKA_MAIN_THREAD_ONLY();
   const std::string nickname = stored("GuestNickNameKey");
   const std::string guestName = nickname.empty() ? "Guest" : nickname;
   if (stored("GuestLoginKey") == TaskManager::kGuestLoginValue) return guestName;

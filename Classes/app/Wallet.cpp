@@ -1,10 +1,10 @@
-// The wallet: money pushes stored, money texts read by one rule.
+// The wallet: money pushes stored, the server's money texts read by one rule.
 #include "Classes/app/Wallet.h"
 
-#include "Classes/game/Money.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
+#include "platform/MainThread.h"
 
-int64_t Wallet::amountOf(const std::string& text) { return money::parseClamped(text); }
+money::Amount Wallet::amountOf(const std::string& text) { return money::parseClamped(text); }
 
 std::optional<tablelimits::Refusal> Wallet::refusalOf(const std::string& text, const std::string& field) {
   if (std::optional<std::string> why = money::whyNotAnAmount(text, money::Reading::kLeading))
@@ -12,14 +12,23 @@ std::optional<tablelimits::Refusal> Wallet::refusalOf(const std::string& text, c
   return std::nullopt;
 }
 
+void Wallet::takeLevels(const LevelsStruct& record) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (!levels) levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  levels->clear();
+  maxPointsForPt = record.maxPoints;
+  for (const auto& level : record.levels)
+    if (level) levels->push_back(std::make_unique<LevelChipsInfo>(*level));
+}
+
 bool Wallet::take(const UpdateMoneyStruct& record, bool hadBalance) {
+  TIVOKA_MAIN_THREAD_ONLY();
   maxLevels = record.maxLevel;
   moneyMessage = record.message;
-  const int64_t before = hadBalance ? amount() : 0;
-  const int64_t after = amountOf(record.money);
-  money = record.money;
+  const money::Amount before = hadBalance ? money.amount() : money::Amount(0);
+  money = Chips(record.money);
   level = record.level;
-  initialMoney = record.money;
-  return !moneyMessage.empty() && after != before && moneyMessage.find("Initial money") == std::string::npos &&
-         moneyMessage.find(" 0 ") == std::string::npos;
+  initialMoney = money;
+  return !moneyMessage.empty() && !(money.amount() == before) &&
+         moneyMessage.find("Initial money") == std::string::npos && moneyMessage.find(" 0 ") == std::string::npos;
 }

@@ -1,41 +1,75 @@
-// The signed-in user's money and level as the server last sent them, and the
-// one rule the hub reads money texts by. The hub's money fields are this
-// record's; its money members forward here.
+// The signed-in user's money and level as the server last sent them, the
+// private-table levels, the hourly bonus's time and notice, and the rule the
+// hub reads the server's money texts by. The hub's money members forward
+// here.
 //
 // Main thread only.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Classes/game/Money.h"
 #include "Classes/game/TableLimits.h"
+#include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "platform/MainThread.h"
 
 struct UpdateMoneyStruct;
 
 class Wallet {
  public:
-  // A money text as the server writes it: its leading digits; too many of
-  // them give the nearest amount instead of a wrapped one.
-  static int64_t amountOf(const std::string& text);
+  // A money text as the server writes it, read as atoll reads it: its
+  // leading digits, none giving 0; too many of them give the nearest amount
+  // instead of a wrapped one.
+  static money::Amount amountOf(const std::string& text);
   // What refuses a money text from outside: leading digits that overflow,
   // or give the smallest 64-bit number, which no formatter can negate.
   // None for a text read as an amount (no digits read as 0).
   static std::optional<tablelimits::Refusal> refusalOf(const std::string& text, const std::string& field);
-  int64_t amount() const { return amountOf(money); }
+
+  // Chips as the server wrote them and the amount that text reads as; made
+  // together, so the two never disagree.
+  class Chips {
+   public:
+    Chips() = default;
+    explicit Chips(std::string text) : text_(std::move(text)), amount_(amountOf(text_)) {}
+    const std::string& text() const { return text_; }
+    money::Amount amount() const { return amount_; }
+
+   private:
+    std::string text_;
+    money::Amount amount_;
+  };
 
   // Takes a money push. True when its message is a notice to show: the
   // amount changed (from 0 when `hadBalance` is false) and the message is
   // neither the initial grant nor a change of nothing.
   bool take(const UpdateMoneyStruct& record, bool hadBalance);
   // What a fresh launch starts from.
-  void reset() { money = "0"; }
+  void reset() {
+    TIVOKA_MAIN_THREAD_ONLY();
+    money = Chips("0");
+    levels.reset();
+  }
+  // A levels push: copies of its levels in place of the last ones.
+  void takeLevels(const LevelsStruct& record);
 
-  std::string money = "0";
-  std::string moneyAfterDeduction;
+  Chips money{"0"};
+  // Nothing sets it: the seat display reads it empty.
+  Chips moneyAfterDeduction;
+  // The balance of the last money push.
+  Chips initialMoney;
   std::string level;
   std::string maxLevels;
   std::string moneyMessage;
-  std::string initialMoney;
   std::string maxPointsForPt;
+  // The private-table levels of the last push; none before one.
+  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> levels;
+  // When the next hourly bonus can be claimed (UTC seconds), and the texts of
+  // the bonus-claimed notice waiting to be shown (nothing sets the second).
+  double nextBonusTime = 0;
+  std::string bonusText;
+  std::string bonusText2;
 };

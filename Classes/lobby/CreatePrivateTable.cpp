@@ -1,6 +1,7 @@
 #include "Classes/lobby/CreatePrivateTable.h"
 
 #include "Classes/game/Money.h"
+#include "Classes/game/TableLimits.h"
 #include "Classes/lobby/PopupKit.h"
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
@@ -33,9 +34,27 @@ std::string balanceText(const LobbyHub* hub) { return hub ? hub->getMoney() : st
 
 std::string stakeText(const std::string& chips) { return "1 Point : " + chips + " Chips"; }
 
+// A range end: the stake read and written back in decimal, or the text as
+// the server wrote it when it is no whole number.
+std::string rangeText(const std::string& chipsPerPoint) {
+  const std::optional<int64_t> stake = CreatePrivateTable::readAmount(chipsPerPoint, "chipsperpoint");
+  return stake ? std::to_string(*stake) : chipsPerPoint;
+}
+
+// The balance reaches the minimum: both are whole numbers and the balance
+// is at least (`strictly`: above) the minimum.
+bool reaches(const std::optional<int64_t>& balance, const std::optional<int64_t>& minimum, bool strictly) {
+  if (!balance || !minimum) return false;
+  return strictly ? *balance > *minimum : *balance >= *minimum;
+}
+
 }  // namespace
 
-int64_t CreatePrivateTable::readAmount(const std::string& text) { return money::read(text).value_or(0).value(); }
+std::optional<int64_t> CreatePrivateTable::readAmount(const std::string& text, const std::string& field) {
+  if (std::optional<money::Amount> amount = money::read(text)) return amount->value();
+  tablelimits::logRefusal("private table popup", {field, text, money::whyNotAnAmount(text).value_or("")});
+  return std::nullopt;
+}
 
 CreatePrivateTable* CreatePrivateTable::createLayer() { return create(); }
 
@@ -128,8 +147,8 @@ void CreatePrivateTable::onEnter() {
   std::string first = "0";
   std::string last = "0";
   if (auto* list = levels(port().get()); list && !list->empty()) {
-    first = std::to_string(readAmount(list->front()->chipsPerPoint));
-    last = std::to_string(readAmount(list->back()->chipsPerPoint));
+    first = rangeText(list->front()->chipsPerPoint);
+    last = rangeText(list->back()->chipsPerPoint);
   }
 
   slider_ = plat::Slider::create();
@@ -202,18 +221,18 @@ void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
   const LevelChipsInfo& chosen = *(*list)[index];
   chipsPerPoint_ = chosen.chipsPerPoint;
   level_ = chosen.level;
-  minimum_ = readAmount(chosen.minAmountRequired);
+  minimum_ = readAmount(chosen.minAmountRequired, "minamountreq");
   stakeLabel_->setString(stakeText(chipsPerPoint_));
   stakeLabel_->setColor(plat::Color3B::WHITE);
-  stakeLabel_->setOpacity(readAmount(balanceText(port().get())) < minimum_ ? 100 : 255);
+  const bool reached = reaches(readAmount(balanceText(port().get()), "money"), minimum_, false);
+  stakeLabel_->setOpacity(reached ? 255 : 100);
 }
 
 void CreatePrivateTable::createTableCB(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<CreatePrivateTable> keep(this);
   std::shared_ptr<LobbyHub> hub = port();
-  const int64_t balance = readAmount(balanceText(port().get()));
-  if (hub && balance > minimum_) {
+  if (hub && reaches(readAmount(balanceText(port().get()), "money"), minimum_, true)) {
     hub->createPrivateTable(level_);
     hub->showMessageDialog(kCreatingMessage);
   } else {

@@ -3,12 +3,15 @@
 // "Create Table", which asks the hub to create the table when the balance
 // exceeds the level's minimum amount. Nothing in the game opens it yet.
 //
-// Amounts are read as 64-bit whole numbers; a text that is not one counts
-// as 0, so no table is created on it.
+// Amounts are read as 64-bit whole numbers. A text that is not one is
+// refused with one log line: a stake so refused is shown as the server wrote
+// it, and a balance or minimum so refused reaches no level (the stake is
+// dimmed and Create Table answers with the money notice).
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Classes/lobby/LobbyHub.h"
@@ -47,12 +50,14 @@ class CreatePrivateTable : public plat::Layer, public LobbyScreen {
   void closeWindow(float dt);
   plat::Scale9Sprite* getSpriteWithText(const std::string& text, const std::string& image);
 
-  // A whole decimal number, 0 for anything else.
-  static int64_t readAmount(const std::string& text);
+  // A whole decimal number; none, with one log line naming the field, for
+  // anything else.
+  static std::optional<int64_t> readAmount(const std::string& text, const std::string& field);
 
   const std::string& getSelectedChipsPerPoint() const { return chipsPerPoint_; }
   const std::string& getSelectedLevel() const { return level_; }
-  int64_t getSelectedMinimum() const { return minimum_; }
+  // None when the selected level's minimum is no whole number.
+  std::optional<int64_t> getSelectedMinimum() const { return minimum_; }
   plat::Slider* getSlider() const { return slider_; }
   plat::Label* getStakeLabel() const { return stakeLabel_; }
   plat::Node* getCreateButton() const { return createButton_; }
@@ -60,7 +65,7 @@ class CreatePrivateTable : public plat::Layer, public LobbyScreen {
  private:
   std::string chipsPerPoint_ = "1";
   std::string level_ = "1";
-  int64_t minimum_ = 600;
+  std::optional<int64_t> minimum_ = 600;
   plat::Slider* slider_ = nullptr;
   plat::Label* stakeLabel_ = nullptr;
   plat::Node* createButton_ = nullptr;

@@ -1,9 +1,11 @@
 #include "Classes/table/SpecialFunctionalityPopUp.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
+#include <optional>
 
+#include "Classes/game/Money.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
@@ -162,7 +164,9 @@ void SpecialFunctionalityPopUp::buildContent() {
   addCrossButton();
   std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
-  const int cheatAmount = view ? std::atoi(view->getCheatAmount().c_str()) : 0;
+  // Read as the table model reads it when it charges the claimer; digits
+  // beyond 64 bits charge nothing, so no charge is shown.
+  const std::optional<int64_t> cheatAmount = view ? money::parse(view->getCheatAmount()) : std::nullopt;
   const plat::Size size = dimmer_->getContentSize();
   GamePlayLayer* layer = tableLayer(port_);
   const Player* suspect = layer ? layer->getPlayerInfo(claim_.cheater) : nullptr;
@@ -188,15 +192,17 @@ void SpecialFunctionalityPopUp::buildContent() {
       line = label(trimmed(port_, suspect->getName(), 16) + " IS CHEATER", kBoldFont,
                    ScreenHelpers::GET_FONT_SIZE_LARGE(), plat::Color4B(255, 255, 255, 255));
       gap = 0.95f;
-    } else {
+    } else if (cheatAmount) {
       line = label(trimmed(port_, claimer->getName(), 16) + " HAVE CHARGED " +
-                       std::to_string(cheatAmount) + " XP",
+                       std::to_string(*cheatAmount) + " XP",
                    kSystemFont, ScreenHelpers::GET_FONT_SIZE_REGULAR(), plat::Color4B(255, 255, 255, 255));
       gap = 0.98f;
     }
-    line->setPosition(0.5f * size.width, verdict->getPositionY() - gap * verdict->getContentSize().height -
-                                             gap * line->getContentSize().height);
-    dimmer_->addChild(line);
+    if (line) {
+      line->setPosition(0.5f * size.width, verdict->getPositionY() - gap * verdict->getContentSize().height -
+                                               gap * line->getContentSize().height);
+      dimmer_->addChild(line);
+    }
     if (claimerSeat) {
       if (plat::Sprite* badge = plat::Sprite::create(right ? kTrueBadgePicture : kFalseBadgePicture)) {
         badge->setScale(0.8f);

@@ -86,7 +86,7 @@ class AvatarsTest : public apptest::HubPeersFixture {
   }
   // The signed-in social user's own record, as sign-in makes it.
   void socialOwnRecord() {
-    hub->m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
+    hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(AvatarsTest, EmptyIdGivesTheDefaultAtOnce) {
   plat::Sprite* sprite = hub->getSpriteForId("");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(pictureOf(sprite), "default");
-  EXPECT_TRUE(hub->m_pendingCards.empty());
+  EXPECT_TRUE(hub->avatars().pendingCards.empty());
 }
 
 // A picture file beside the others wins whatever its kind; with a table
@@ -130,7 +130,7 @@ TEST_F(AvatarsTest, PictureFilesAreReadWithoutTraffic) {
   }
   ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());
-  EXPECT_TRUE(hub->m_pendingCards.empty());
+  EXPECT_TRUE(hub->avatars().pendingCards.empty());
 }
 
 // A file written again after it was first read is read again.
@@ -166,7 +166,7 @@ TEST_F(AvatarsTest, BotsAreNotAskedForTheirCard) {
   EXPECT_EQ(pictureOf(hub->getSpriteForId("bot2@game.tivoka.test")), "default");
   ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());
-  EXPECT_TRUE(hub->m_pendingCards.empty());
+  EXPECT_TRUE(hub->avatars().pendingCards.empty());
 }
 
 // The own social avatar comes from the leaderboard row's picture, replacing
@@ -185,7 +185,7 @@ TEST_F(AvatarsTest, OwnPictureFromTheLeaderboardReplacesTheDefaultInPlace) {
   mine->user = "fb_1001@tivoka.test";
   mine->image = url;
   rows->push_back(std::move(mine));
-  hub->m_leaderBoardList = std::move(rows);
+  hub->friends().leaderboard = std::move(rows);
 
   plat::Sprite* sprite = hub->getSpriteForId("fb_1001@tivoka.test");
   sprite->retain();
@@ -220,14 +220,14 @@ TEST_F(AvatarsTest, OwnPictureWithoutALeaderboardRowComesFromTheSocialNetwork) {
   other->user = "fb_7@tivoka.test";
   other->image = web->https("/graph/1001/picture");
   rows->push_back(std::move(other));
-  hub->m_leaderBoardList = std::move(rows);
+  hub->friends().leaderboard = std::move(rows);
   sprite = hub->getSpriteForId("fb_1001@tivoka.test");
   ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(pictureOf(sprite), "default");
   EXPECT_EQ(web->countLines("REQ GET /graph/1001/picture?width=200&height=200"), 1u);
 
   // A users'-domain id while nobody is signed in: the default, nothing asked.
-  hub->m_mineInfo.reset();
+  hub->signIn().mine.reset();
   EXPECT_EQ(pictureOf(hub->getSpriteForId("fb_7@tivoka.test")), "default");
 }
 
@@ -288,7 +288,7 @@ TEST_F(AvatarsTest, TheCardRequestWritesThePictureFile) {
   const std::string sent = requests("zorva:game:vcards")[0].str("xml");
   EXPECT_NE(sent.find("<fb_id>sam</fb_id>"), std::string::npos) << sent;
   EXPECT_NE(sent.find("<domain>guest.tivoka.test</domain>"), std::string::npos) << sent;
-  ASSERT_TRUE(pumpUntil([&] { return hub->m_pendingCards.empty(); }));
+  ASSERT_TRUE(pumpUntil([&] { return hub->avatars().pendingCards.empty(); }));
 
   std::string written;
   ASSERT_TRUE(plat::FileUtils::getInstance()->readFile(home->path() + "table7sam.jpg", &written));
@@ -329,7 +329,7 @@ TEST_F(AvatarsTest, TheGuestsChosenAvatarIsPublishedAndShownOnTheOwnSeat) {
   const testsupport::ServerLogEvent stored = server->events("card").front();
   EXPECT_EQ(stored.str("what"), "stored");
   EXPECT_EQ(stored.doc()["picture_bytes"].GetInt(), static_cast<int>(avatar.size()));
-  ASSERT_TRUE(pumpUntil([&] { return hub->m_pendingCards.empty(); }));
+  ASSERT_TRUE(pumpUntil([&] { return hub->avatars().pendingCards.empty(); }));
 
   const std::string me = buzz::Jid(myJid()).BareJid().Str();
   GamePlayLayer* layer = showTableSeating(kTable, {me, "bot1@game.tivoka.test"});
@@ -346,10 +346,10 @@ TEST_F(AvatarsTest, ACardWithAPictureAddressGoesToTheOwnRecord) {
   startServer("{\"answers\":{\"zorva:game:vcards\":{\"result\":\"<image>" + url + "</image>\"}}}");
   launchToLobby();
   signInAsGuest();
-  hub->m_mineInfo = std::make_unique<CFriend>("", "sam", "sam@guest.tivoka.test", "online");
+  hub->signIn().mine = std::make_unique<CFriend>("", "sam", "sam@guest.tivoka.test", "online");
   hub->retriveAvatarImageAsVCardForId("sam@guest.tivoka.test");
-  ASSERT_TRUE(pumpUntil([&] { return hub->m_pendingCards.empty(); }));
-  EXPECT_EQ(hub->m_mineInfo->getImageLink(), url);
+  ASSERT_TRUE(pumpUntil([&] { return hub->avatars().pendingCards.empty(); }));
+  EXPECT_EQ(hub->getMineInfo()->getImageLink(), url);
   ASSERT_TRUE(pumpUntil([&] { return webRequests("/served/card.png") == 1; }));
 }
 
@@ -360,11 +360,11 @@ TEST_F(AvatarsTest, CardsOfAClosedSessionAreDroppedAfterItsAnswers) {
   launchToLobby();
   signInAsGuest();
   hub->retriveAvatarImageAsVCardForId("sam@guest.tivoka.test");
-  ASSERT_EQ(hub->m_pendingCards.size(), 1u);
-  VCardInfoStrt* sent = hub->m_pendingCards.front().get();
+  ASSERT_EQ(hub->avatars().pendingCards.size(), 1u);
+  VCardInfoStrt* sent = hub->avatars().pendingCards.front().get();
   ASSERT_TRUE(waitForRequests("zorva:game:vcards", 1));
   hub->dropPendingCards();
-  EXPECT_TRUE(hub->m_pendingCards.empty());
+  EXPECT_TRUE(hub->avatars().pendingCards.empty());
   // A late answer for the dropped card is not matched (the record is still
   // alive until the queue has run, so the address is no other card's).
   hub->OnVcardInfoSuccess(sent);

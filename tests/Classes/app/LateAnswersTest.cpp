@@ -65,9 +65,9 @@ class LateAnswersTest : public apptest::HubFixture {
 
 TEST_F(LateAnswersTest, SignInAnswersReachTheirServicesWhileTheHubLivesAndAreDroppedAfterIt) {
   launch();
-  const protocol::LoginRequestCallbacks callbacks = hub->m_signIn->loginCallbacks();
+  const protocol::LoginRequestCallbacks callbacks = hub->signIn().loginCallbacks();
   callbacks.pdms(true, pdms({"Good game"}));
-  EXPECT_EQ(hub->m_pdmsArray, std::vector<std::string>{"Good game"});
+  EXPECT_EQ(hub->chat().pdms, std::vector<std::string>{"Good game"});
   callbacks.leaderBoard(true, leaders());
   ASSERT_NE(hub->getLeaderBoardList(), nullptr);
   EXPECT_EQ(hub->getLeaderBoardList()->size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(LateServiceAnswersTest, APlayersPictureDownloadedAfterTheHubIsGoneIsDropp
   card->domain = "guest.tivoka.test";
   card->imageUrl = web->https("/gate/avatar");
   VCardInfoStrt* answered = card.get();
-  hub->m_pendingCards.push_back(std::move(card));
+  hub->avatars().pendingCards.push_back(std::move(card));
   hub->OnVcardInfoSuccess(answered);
   ASSERT_TRUE(web->waitForLine("GATE avatar"));
   endHub();

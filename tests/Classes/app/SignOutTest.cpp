@@ -181,7 +181,7 @@ TEST_F(SignOutTest, TheReconnectWaitDoublesToItsThirtySecondCapAndStaysThere) {
                                        {10, 30000}, {31, 30000}, {64, 30000}, {1000, 30000}};
   for (const auto& [failed, waitMs] : cases) {
     SCOPED_TRACE(failed);
-    hub->m_failedReconnects = failed;
+    hub->signIn().failedReconnects = failed;
     EXPECT_EQ(hub->reconnectDelayMs(), waitMs);
   }
 }

@@ -5,12 +5,16 @@
 // the game server's log, closing, and a snapshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Classes/lobby/CreatePrivateTable.h"
 #include "Classes/ui/MoneyUpdatePopUp.h"
 #include "GameLib/tasks/lobby/LobbyConfigMessages.h"
+#include "platform/SystemLog.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "tests/Classes/lobby/PopupTestSupport.h"
@@ -24,7 +28,7 @@ using testsupport::EngineDriver;
 class CreatePrivateTableTest : public popuptest::PopupFixture {
  protected:
   void fiveLevels() {
-    hub->m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+    hub->wallet().levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
     const char* stakes[] = {"10", "20", "50", "100", "500"};
     const char* minimums[] = {"1000", "2000", "5000", "10000", "4000000000"};
     for (int i = 0; i < 5; ++i) {
@@ -32,7 +36,7 @@ class CreatePrivateTableTest : public popuptest::PopupFixture {
       level->level = std::to_string(i + 1) + "L";
       level->chipsPerPoint = stakes[i];
       level->minAmountRequired = minimums[i];
-      hub->m_levelArray->push_back(std::move(level));
+      hub->wallet().levels->push_back(std::move(level));
     }
   }
   CreatePrivateTable* openPopup() {
@@ -43,6 +47,15 @@ class CreatePrivateTableTest : public popuptest::PopupFixture {
   void slideTo(CreatePrivateTable* popup, int percent) {
     popup->getSlider()->setPercent(percent);
     popup->slideBarCB(popup->getSlider(), plat::Slider::EventType::ON_PERCENTAGE_CHANGED);
+  }
+  // The refusal lines logged, each up to its reason.
+  static std::vector<std::string> refusals(const plat::RecordingSystemLog& log) {
+    std::vector<std::string> found;
+    for (const plat::SystemLogLine& line : log.lines()) {
+      if (line.text.rfind("refused ", 0) != 0) continue;
+      found.push_back(line.text.substr(0, line.text.rfind(':')));
+    }
+    return found;
   }
 };
 
@@ -92,13 +105,60 @@ TEST_F(CreatePrivateTableTest, ABalanceEqualToTheMinimumIsRefusedWithTheMoneyNot
   EXPECT_EQ(notice->getMessage(), CreatePrivateTable::kPoorMessage);
 }
 
+// Anything but a whole number is refused in one line naming the field, and
+// never read as 0 or as its leading digits.
 TEST_F(CreatePrivateTableTest, AmountsAreSixtyFourBitWholeNumbers) {
   const struct {
     std::string text;
-    int64_t value;
-  } cases[] = {{"600", 600},         {"5000000000", 5000000000LL}, {"12abc", 0}, {"", 0},
-               {"-5", -5},           {"1.5", 0},                   {"99999999999999999999", 0}};
-  for (const auto& c : cases) EXPECT_EQ(CreatePrivateTable::readAmount(c.text), c.value) << c.text;
+    std::optional<int64_t> value;
+  } cases[] = {{"600", 600},         {"5000000000", 5000000000LL}, {"12abc", std::nullopt}, {"", std::nullopt},
+               {"-5", -5},           {"1.5", std::nullopt},        {"99999999999999999999", std::nullopt},
+               {" 600", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    plat::RecordingSystemLog log;
+    EXPECT_EQ(CreatePrivateTable::readAmount(c.text, "money"), c.value);
+    EXPECT_EQ(refusals(log), c.value ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"refused private table popup: money = " + c.text});
+  }
+}
+
+// A stake that is no whole number shows as the server wrote it; a balance
+// or a minimum that is none reaches no level, whatever its leading digits.
+TEST_F(CreatePrivateTableTest, TextsThatAreNoWholeNumberAreRefusedNotReadAsZeroOrTheirDigits) {
+  launchToLobby();
+  hub->wallet().levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  const char* levels[][2] = {{"ten", "10"}, {"20", "1000x"}};
+  for (const auto& [stake, minimum] : levels) {
+    auto level = std::make_unique<LevelChipsInfo>();
+    level->level = stake;
+    level->chipsPerPoint = stake;
+    level->minAmountRequired = minimum;
+    hub->wallet().levels->push_back(std::move(level));
+  }
+  const struct {
+    const char* name;
+    const char* balance;
+    int percent;
+    const char* refusal;
+  } cases[] = {{"a balance of 12abc does not exceed 10", "12abc", 0, "refused private table popup: money = 12abc"},
+               {"no balance exceeds a minimum of 1000x", "5000", 60,
+                "refused private table popup: minamountreq = 1000x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hub->setMoney(c.balance);
+    plat::RecordingSystemLog log;
+    CreatePrivateTable* popup = openPopup();
+    EXPECT_NE(EngineDriver::findLabel(popup, "ten"), nullptr) << "the first stake as written";
+    EXPECT_NE(EngineDriver::findLabel(popup, "20"), nullptr);
+    slideTo(popup, c.percent);
+    EXPECT_EQ(popup->getStakeLabel()->getOpacity(), 100);
+    engine->tapNode(popup->getCreateButton());
+    ASSERT_NE(engine->findByTag(CreatePrivateTable::kMoneyNoticeTag), nullptr) << "nothing created";
+    engine->findByTag(CreatePrivateTable::kMoneyNoticeTag)->removeFromParent();
+    const std::vector<std::string> lines = refusals(log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.refusal), lines.end());
+  }
 }
 
 TEST_F(CreatePrivateTableTest, WithoutMovingTheSliderLevelOneIsCreatedAboveSixHundred) {
@@ -134,7 +194,7 @@ TEST_F(CreatePrivateTableTest, BalancesThatAreNoNumberCreateNothingLargeOnesComp
 
 TEST_F(CreatePrivateTableTest, AnEmptyLevelListShowsZeroToZeroAndKeepsTheInitialSelection) {
   launchToLobby();
-  hub->m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  hub->wallet().levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
   CreatePrivateTable* popup = openPopup();
   EXPECT_EQ(popup->getStakeLabel()->getString(), "1 Point : 0 Chips");
   slideTo(popup, 60);

@@ -386,11 +386,11 @@ TEST_F(MainViewTest, NothingEntersInTheBackgroundOrWithoutAModel) {
   MainView& view = adopt(std::make_unique<Game>(*hub, tableRecord(4, {seatRecord(0, kMe, "Me")})));
   view.createGame(nullptr);
   EXPECT_EQ(view.getGameScene(), nullptr);
-  hub->m_isInBackground = true;
+  hub->lifecycle().inBackground = true;
   view.createGame(hub->getGame());
   EXPECT_EQ(view.getGameScene(), nullptr);
   EXPECT_TRUE(view.getSpritesInfo().empty());
-  hub->m_isInBackground = false;
+  hub->lifecycle().inBackground = false;
   view.createGame(hub->getGame());
   EXPECT_NE(view.getGameScene(), nullptr);
   EXPECT_EQ(view.getSpritesInfo().size(), 1u);

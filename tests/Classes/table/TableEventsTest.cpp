@@ -480,6 +480,40 @@ TEST_F(TableEventsTest, VerdictTextsForTrueAndFalseClaims) {
   }
 }
 
+// A false claim's verdict shows what the claimer was charged: the table's
+// cheat amount read as the table reads it when it charges; digits beyond 64
+// bits charge nothing, and no charge is shown.
+TEST_F(TableEventsTest, AFalseClaimShowsTheChargeAsTheTableReadsTheCheatAmount) {
+  const struct {
+    const char* amount;
+    const char* money;  // the claimer's, from 1000
+    const char* line;   // none: no charge line
+  } cases[] = {{"500", "500", "Cal HAVE CHARGED 500 XP"},
+               {"500 XP", "500", "Cal HAVE CHARGED 500 XP"},
+               {"99999999999999999999", "1000", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    showFourSeats();
+    CheaterClaimedInfo claim = calsClaim(false);
+    claim.messages = {std::string("Cheat Amount:") + c.amount};
+    apply(AMIMATE_CHEAT_INFORMATION, makeRecord(claim));
+    engine->frame();
+    ASSERT_NE(verdict(), nullptr);
+    EXPECT_EQ(view()->getPlayerInfo("c@x")->getMoney(), c.money);
+    EXPECT_NE(engine->findLabel("FALSE CLAIM"), nullptr);
+    const std::vector<plat::Node*> charges = engine->findAll([](plat::Node* node) {
+      auto* label = dynamic_cast<plat::Label*>(node);
+      return label && label->getString().find(" HAVE CHARGED ") != std::string::npos;
+    });
+    if (c.line) {
+      ASSERT_EQ(charges.size(), 1u);
+      EXPECT_EQ(static_cast<plat::Label*>(charges[0])->getString(), c.line);
+    } else {
+      EXPECT_TRUE(charges.empty());
+    }
+  }
+}
+
 TEST_F(TableEventsTest, AVerdictReplacesTheLastTakesTheBackKeyAndGoesOnTime) {
   showFourSeats();
   CheaterClaimedInfo claim = calsClaim(false);  // a broadcast of 5500 ms reads as 5 s
@@ -574,8 +608,8 @@ TEST_F(TableEventsTest, TheRequestButtonCountsHidesAndComesBack) {
   EXPECT_EQ(menu->getName(), "show");
   EXPECT_NE(engine->findLabel("3"), nullptr);
   // The popup shows the hub's invitations (with none it takes itself away).
-  hub->m_invitationList = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
-  for (int i = 0; i < 3; ++i) hub->m_invitationList->push_back(std::make_unique<CPPInviteReceived>());
+  hub->invites().list = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
+  for (int i = 0; i < 3; ++i) hub->invites().list->push_back(std::make_unique<CPPInviteReceived>());
   engine->tapNode(menu->getChildByTag(10));
   auto* requests = dynamic_cast<GameRequestLayer*>(layer()->getChildByTag(GamePlayLayer::kRequestPopUpTag));
   ASSERT_NE(requests, nullptr);

@@ -227,10 +227,10 @@ TEST_F(TableFrameTest, EnteringAnnouncesTheTableLayer) {
 
 TEST_F(TableFrameTest, InTheBackgroundEventsOnlyWait) {
   showTable(tableRecord(4, {seatRecord(0, kMe, "Me")}));
-  hub->m_isInBackground = true;
+  hub->lifecycle().inBackground = true;
   view()->updateUIOnNetworkEvent(event(ANIMATE_CHAT_ACTION_ERROR));
   EXPECT_EQ(view()->getAnimationArray().size(), 1u);
-  hub->m_isInBackground = false;
+  hub->lifecycle().inBackground = false;
   engine->frame(2);
   EXPECT_TRUE(view()->getAnimationArray().empty());
 }
