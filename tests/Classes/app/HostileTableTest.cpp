@@ -91,14 +91,26 @@ class HostileTableTest : public apptest::HubFixture {
       if (e.str("what") == what) ++n;
     return n;
   }
+  // Signed in as a guest, with the sign-in's check for a table I sit at
+  // already answered: on a loaded machine that answer could otherwise come
+  // after the join and name the table just joined, and the rejoin that
+  // follows builds the table again mid-test.
+  void signInAsGuest() {
+    hub->doGuestLogin();
+    ASSERT_TRUE(framesUntil([&] {
+      const std::vector<std::string> sent = requestsSent();
+      return CJabber::getInstance()->IsLoggedIn() &&
+             std::find(sent.begin(), sent.end(), "game:iq:activetable") != sent.end();
+    }));
+    ASSERT_TRUE(roundTrip(true));
+  }
   // Signed in as a guest at a table of the loopback server, the table on
   // screen and waiting for my card.
   void joinUntilMyTurn() {
     startServer(kScenario);
     launch();
     engine->advanceMs(2100);
-    hub->doGuestLogin();
-    ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
+    signInAsGuest();
     hub->getGameSuccess("classic");
     ASSERT_TRUE(framesUntil([&] { return myTurn() && settled(); }, 60000));
   }
@@ -374,8 +386,7 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
               "], \"bot_delay_ms\": 900000, \"turn_timeout_ms\": 900000}}");
   launch();
   engine->advanceMs(2100);
-  hub->doGuestLogin();
-  ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
+  signInAsGuest();
   hub->getGameSuccess("classic");
   auto turnOf = [&](const std::string& playerId) {
     Game* game = hub->getGame();
