@@ -88,8 +88,11 @@ class ServerProcess:
 
     def log(self):
         # The server may be half-way through a line: only whole lines count.
+        # One read: iterating would read on past a half-written line at the
+        # end and then take its rest, written meanwhile, as a line of its own.
         with open(self.log_path, encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.endswith("\n")]
+            text = f.read()
+        return [json.loads(line) for line in text.split("\n")[:-1]]
 
     def wait_log(self, pred, timeout=WAIT):
         """The first log line that satisfies `pred`, waiting for it to appear."""
