@@ -25,26 +25,30 @@ class PortSlot {
  public:
   // May come from any thread; the slot is guarded.
   static void install(std::weak_ptr<Port> port) {
-    std::lock_guard<std::mutex> lock(guard());
-    slot() = std::move(port);
+    Slot& slot = theSlot();
+    std::lock_guard<std::mutex> lock(slot.guard);
+    slot.port = std::move(port);
   }
   static std::weak_ptr<Port> installedHandle(const char* member, const char* caller) {
     TIVOKA_MAIN_THREAD_ONLY_FROM(member, caller);
-    std::lock_guard<std::mutex> lock(guard());
-    return slot();
+    Slot& slot = theSlot();
+    std::lock_guard<std::mutex> lock(slot.guard);
+    return slot.port;
   }
   static std::shared_ptr<Port> installed(const char* member, const char* caller) {
     return installedHandle(member, caller).lock();
   }
 
  private:
-  static std::weak_ptr<Port>& slot() {
-    static std::weak_ptr<Port> port;
-    return port;
-  }
-  static std::mutex& guard() {
-    static std::mutex mutex;
-    return mutex;
+  struct Slot {
+    std::mutex guard;
+    std::weak_ptr<Port> port;
+  };
+  // Never destroyed: a hub that goes while the process ends may still take
+  // itself out.
+  static Slot& theSlot() {
+    static Slot* slot = new Slot();
+    return *slot;
   }
 };
 
@@ -57,8 +61,8 @@ class PortUser {
 
   // For a holder its maker cannot hand the port while making it (one made
   // by a create function): handed at once after, before it acts.
-  void handPort(std::weak_ptr<Port> port) {
-    TIVOKA_MAIN_THREAD_ONLY_FROM("PortUser::handPort", __builtin_FUNCTION());
+  void handPort(std::weak_ptr<Port> port, const char* caller = __builtin_FUNCTION()) {
+    TIVOKA_MAIN_THREAD_ONLY_FROM("PortUser::handPort", caller);
     port_ = std::move(port);
     handed_ = true;
   }

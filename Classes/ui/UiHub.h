@@ -56,11 +56,6 @@ class UiHub {
   virtual bool isUnZipCompleted() = 0;
   virtual std::string getImagePathForKey(const std::string& group) = 0;
 
- protected:
-  UiHub() : self_(this) {}
-  UiHub(const UiHub&) = delete;
-  UiHub& operator=(const UiHub&) = delete;
-
  private:
-  SelfHandle<UiHub> self_;
+  SelfHandle<UiHub> self_{this};
 };

@@ -88,11 +88,6 @@ class SessionHub {
   virtual void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct>) {}
   virtual void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList>) {}
 
- protected:
-  SessionHub() : self_(this) {}
-  SessionHub(const SessionHub&) = delete;
-  SessionHub& operator=(const SessionHub&) = delete;
-
  private:
-  SelfHandle<SessionHub> self_;
+  SelfHandle<SessionHub> self_{this};
 };

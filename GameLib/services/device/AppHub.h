@@ -20,13 +20,8 @@ class AppHub {
 
   std::weak_ptr<AppHub> appHubHandle() const { return self_.handle(); }
 
- protected:
-  AppHub() : self_(this) {}
-  AppHub(const AppHub&) = delete;
-  AppHub& operator=(const AppHub&) = delete;
-
  private:
-  SelfHandle<AppHub> self_;
+  SelfHandle<AppHub> self_{this};
 };
 
 // Installing a hub hands it a referral code that arrived before it existed.
