@@ -98,9 +98,9 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
 
 AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
-  if (SessionHub::installed() == this) SessionHub::install(nullptr);
-  if (UiHub::installed() == this) UiHub::install(nullptr);
-  if (zorva::appHub() == this) zorva::setAppHub(nullptr);
+  if (SessionHub::installed().get() == this) SessionHub::install(nullptr);
+  if (UiHub::installed().get() == this) UiHub::install(nullptr);
+  if (zorva::appHub().get() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_signIn->setMine(nullptr);
   m_friends.dropLeaderboard();

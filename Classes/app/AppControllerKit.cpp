@@ -91,6 +91,7 @@ void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, c
   if (!main) return;
   WebViewLayer* web = WebViewLayer::createWebView();
   if (!web) return;
+  web->handPort(uiHubHandle());
   main->addChild(web, kWebViewTag, kWebViewTag);
   web->setURLToWebView(UrlDecodeString(url));
   web->setTitleToWebView(title);

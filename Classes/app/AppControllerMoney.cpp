@@ -70,7 +70,8 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
 void AppController::dispatchEvent(float) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
-  MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag);
+  if (MoneyUpdatePopUp* popup = MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag))
+    popup->handPort(uiHubHandle());
 }
 
 void AppController::updateChips() {
@@ -106,6 +107,7 @@ void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string&
   if (!layer) return;
   if (ClaimHourlyBonusSuccessLayer* popup =
           ClaimHourlyBonusSuccessLayer::createClaimHourlyBonusSuccessLayer(text, text2)) {
+    popup->handPort(uiHubHandle());
     popup->setTag(kBonusClaimedTag);
     layer->addChild(popup, kBonusClaimedTag);
   }

@@ -90,7 +90,7 @@ void CreatePrivateChatDialog::onEnter() {
 
   plat::Sprite* avatar = nullptr;
   if (player_)
-    if (UiHub* hub = UiHub::installed()) avatar = hub->getSpriteForId(player_->getPlayerId());
+    if (std::shared_ptr<UiHub> hub = port()) avatar = hub->getSpriteForId(player_->getPlayerId());
   if (!avatar) avatar = SpriteBase::spriteWithKey(kAvatarPicture);
   float avatarWidth = 0;
   if (avatar) {

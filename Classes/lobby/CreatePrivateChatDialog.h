@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/EditBox.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -18,7 +19,7 @@ namespace plat {
 class Scale9Sprite;
 }
 
-class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate {
+class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate, public PortUser<UiHub> {
  public:
   static constexpr int kDepth = 9000;
   static constexpr int kBubbleTag = 102;

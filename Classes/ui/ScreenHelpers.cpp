@@ -217,7 +217,7 @@ plat::Node* ScreenHelpers::getMainLayer() { return plat::screen::mainLayer(); }
 plat::Node* ScreenHelpers::getDialogHostLayer() {
   plat::Node* main = getMainLayer();
   if (!main) return nullptr;
-  if (UiHub* hub = UiHub::installed()) {
+  if (std::shared_ptr<UiHub> hub = UiHub::installed()) {
     if (plat::Node* table = hub->tableLayerOf(main)) return table;
   }
   return main;
