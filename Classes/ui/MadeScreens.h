@@ -25,13 +25,6 @@ plat::Node* shownScreen();
 namespace detail {
 
 template <class Screen>
-Screen* firstShown(const std::vector<plat::WeakNode<Screen>>& made) {
-  for (const plat::WeakNode<Screen>& handle : made)
-    if (Screen* screen = handle.get(); screen && headsRunningScene(screen)) return screen;
-  return nullptr;
-}
-
-template <class Screen>
 void keep(std::vector<plat::WeakNode<Screen>>& made, Screen* screen) {
   made.erase(std::remove_if(made.begin(), made.end(), [](const auto& handle) { return !handle; }), made.end());
   made.emplace_back(screen);
@@ -46,7 +39,7 @@ class MadeScreens {
     if (screen) detail::keep(made(), screen);
   }
   // The one heading the running scene, or null.
-  static Screen* shown() { return detail::firstShown(made()); }
+  static Screen* shown() { return find(shownScreen()); }
   // `node` when it is a live screen of this kind, else null.
   static Screen* find(const plat::Node* node) {
     if (!node) return nullptr;
