@@ -46,10 +46,12 @@
 //   resync asked by the table screen, a listener closing the table), so the
 //   table session never deletes them at once: they wait for the next frame
 //   (retire()).
-// - Answer callbacks find the hub, the current table and the running scene
+// - Answer callbacks find the hub, the current table and the screen on show
 //   when they run, never through pointers taken when the request was made;
 //   a service's callbacks hold a weak handle to it, so an answer after the
-//   hub is gone is dropped.
+//   hub is gone is dropped. Screens are found through the weak handles kept
+//   as they were made (Classes/ui/MadeScreens.h; the popups the services
+//   open, in the services): one replaced or gone reads as none.
 #pragma once
 
 #include <cstdint>

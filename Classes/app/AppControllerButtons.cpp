@@ -40,7 +40,7 @@ std::string AppController::getImagePathForKey(const std::string& type) {
 
 void AppController::updateButtonsOfGameScene() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createButtonScrollView();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->createButtonScrollView();
 }
 
 PlayButtons& AppController::playButtons() {

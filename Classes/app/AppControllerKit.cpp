@@ -87,7 +87,7 @@ void AppController::removePopUpDialogifAny() {
 
 void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* main = ScreenHelpers::getMainLayer();
+  plat::Node* main = screens::shownScreen();
   if (!main) return;
   WebViewLayer* web = WebViewLayer::createWebView();
   if (!web) return;

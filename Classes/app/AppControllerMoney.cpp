@@ -76,12 +76,12 @@ void AppController::dispatchEvent(float) {
 
 void AppController::updateChips() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->updateChips();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->updateChips();
 }
 
 void AppController::ClaimNotifier() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->disableClaimBonusButton();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->disableClaimBonusButton();
   const std::string service = gameServiceAddress();
   startRequest([service] {
     auto* task = new ClaimBonusNotifierTask();
@@ -103,7 +103,7 @@ void AppController::showHourlyBonusClaimSuccessDialog(float) {
 
 void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
+  plat::Node* layer = screens::shownScreen();
   if (!layer) return;
   if (ClaimHourlyBonusSuccessLayer* popup =
           ClaimHourlyBonusSuccessLayer::createClaimHourlyBonusSuccessLayer(text, text2)) {

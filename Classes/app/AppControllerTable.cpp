@@ -154,7 +154,7 @@ void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool
   if (record && !record->error.empty()) hub::showNotice(record->error);
   // Back to a fresh lobby: 1.5 s later from the screen's own layer, or at
   // once when the running scene has no layer to run that on.
-  auto* layer = dynamic_cast<plat::Layer*>(ScreenHelpers::getMainLayer());
+  plat::Node* layer = screens::shownScreen();
   if (!layer) {
     hub::runScene(MainScene::createScene(m_lobbyPort));
     return;
@@ -167,7 +167,7 @@ void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool
 
 void AppController::onJoinGameSuccess() {
   removePopUpDialogifAny();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createTransitionScreen();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->createTransitionScreen();
 }
 
 void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId) {

@@ -15,6 +15,7 @@
 
 #include "Classes/app/AppRecords.h"
 #include "Classes/app/ServicePorts.h"
+#include "Classes/ui/MadeScreens.h"
 
 class ChatLayer;
 class ChatSqliteHelper;
@@ -75,4 +76,6 @@ class Chat : public std::enable_shared_from_this<Chat> {
 
  private:
   Host& host_;
+  // The popups showPopup opened; the first still up is the popup.
+  screens::OpenedPopups<ChatLayer> popups_;
 };

@@ -12,7 +12,6 @@
 #include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/device/DeviceHelper.h"
@@ -149,7 +148,7 @@ void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
                                         [](POPUP_CALLBACK_TYPE answer) {
                                           if (answer != POPUP_CALLBACK_POSITIVE) return;
                                           FriendListLayer* friends = FriendListLayer::createFriendListLayer();
-                                          GamePlayLayer* table = GameScene::runningTableLayer();
+                                          GamePlayLayer* table = hub::shownTableLayer();
                                           if (table && friends) table->addFriendListLayer(friends);
                                         },
                                         hubnames::kNoticeTag);

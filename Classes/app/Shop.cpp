@@ -52,7 +52,7 @@ void Shop::open() {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "APPCONTROLLER", "product list null  ");
     return;
   }
-  plat::Node* screen = ScreenHelpers::getMainLayer();
+  plat::Node* screen = screens::shownScreen();
   if (!canOpenShop(*catalogue) || !screen) return;
   BuyChipsLayer* shop = BuyChipsLayer::createBuyChipsLayer();
   if (!shop) return;

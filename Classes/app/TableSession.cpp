@@ -75,7 +75,7 @@ void TableSession::drop() {
 void TableSession::close() {
   dropModel();
   if (!view_) return;
-  if (auto* table = hub::mainLayerAs<GameScene>()) {
+  if (auto* table = screens::shown<GameScene>()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer()) hub::removeLater(layer);
   }
   dropView();

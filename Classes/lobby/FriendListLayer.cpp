@@ -5,6 +5,7 @@
 
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
+#include "Classes/ui/MadeScreens.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/social/FacebookHandler.h"
@@ -61,6 +62,7 @@ FriendListLayer* FriendListLayer::createFriendListLayer() {
 
 bool FriendListLayer::init() {
   if (!Layer::init()) return false;
+  screens::MadeScreens<FriendListLayer>::note(this);
   const Size visible = plat::Director::getInstance()->getVisibleSize();
   m_width = visible.width;
   m_height = visible.height;

@@ -86,6 +86,7 @@ plat::Scene* lobbySceneWith(MainScene* layer) {
   logLobby("IN CREATE SCENE");
   plat::Scene* scene = plat::Scene::create();
   if (layer) scene->addChild(layer);
+  screens::MadeScreens<MainScene>::note(layer);
   return scene;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/table/GameScene.h"
 
 #include "Classes/table/MainView.h"
+#include "Classes/ui/MadeScreens.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/CJabber.h"
@@ -43,6 +44,7 @@ plat::Scene* GameScene::createScene(MainView* view, TablePortRef port) {
     layer->view_ = view;
     layer->port_ = std::move(port);
     scene->addChild(layer, 0, kSceneLayerTag);
+    screens::MadeScreens<GameScene>::note(layer);
   }
   return scene;
 }
