@@ -113,6 +113,12 @@ AppController::~AppController() {
   if (m_instance == this) m_instance = nullptr;
 }
 
+void AppController::setTablePort(std::shared_ptr<TablePort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_tablePort = std::move(port);
+  TablePort::install(m_tablePort);
+}
+
 AppController* AppController::getInstance(const char* caller) {
   TIVOKA_MAIN_THREAD_ONLY_FROM("AppController::getInstance", caller);
   return m_instance;

@@ -206,6 +206,9 @@ class AppController : public plat::Application,
   Game* getGame() const { return m_tableSession->model(); }
   MainView* getGameViewController() const { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
+  // The port the table screens get from now on, also for those made without
+  // one (a test's, which records what they ask); the hub owns it.
+  void setTablePort(std::shared_ptr<TablePort> port);
   GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
   void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
   std::string getLuaUrl() override { TIVOKA_MAIN_THREAD_ONLY(); return m_luaUrl; }

@@ -159,6 +159,7 @@ void TableSession::leftTable(const std::string& tableId) {
 }
 
 void TableSession::animate(std::unique_ptr<GameAnimation> animation) {
+  if (animation && animationWatcher_) animationWatcher_(*animation);
   if (view_) view_->updateUIOnNetworkEvent(std::move(animation));
 }
 

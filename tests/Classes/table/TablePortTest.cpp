@@ -77,7 +77,7 @@ class TablePortTest : public TableFixture {
   }
   std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
   // A table of two seats, none taken.
-  std::shared_ptr<Game> ownModel = std::make_shared<Game>(*hub, tableRecord(2, {}));
+  std::shared_ptr<Game> ownModel = std::make_shared<Game>(tableFake(), tableRecord(2, {}));
   MainView ownView{std::make_shared<TableFacts>()};
 };
 
@@ -118,7 +118,7 @@ TEST_F(TablePortTest, TheLeaveButtonLeavesThePortsTableNotTheHubs) {
 
   EXPECT_EQ(port->left, std::vector<std::string>{"port-table"});
   EXPECT_EQ(port->mainScenes, 1);
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
@@ -173,7 +173,7 @@ TEST_F(TablePortTest, EveryLeaveActionGoesBackThroughThePortsLobby) {
     EXPECT_EQ(port->mainScenes, 1);
     EXPECT_EQ(screen<MainScene>(), nullptr) << "no lobby of the hub's own";
   }
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 // A screen whose port went says what was missing, once per question, and
