@@ -159,7 +159,7 @@ void GamePlayLayer::processMessage(const std::string& text) {
   entry.sender = tableId;
   entry.content = (mine ? mine->GetFriendName() : std::string()) + " says: " + text;
   // Without a table model the message is sent all the same, and not kept.
-  if (Game* game = hub->getGame()) game->addMessageToTableChatVector(entry);
+  hub->addMessageToTableChatVector(entry);
   hub->sendGameMessage(tableId, text, "");
 }
 

@@ -258,7 +258,7 @@ void ResultScene::createLeftViewOfMyPlayer() {
   background_->addChild(title);
 
   std::shared_ptr<TablePort> hub = port_.get();
-  const std::string name = hub ? hub->convertStringToUpperCase(seat->getName()) : seat->getName();
+  const std::string name = hub ? ScreenHelpers::convertStringToUpperCase(seat->getName()) : seat->getName();
   plat::Label* nameLabel =
       label(hub ? hub->getTrimmedStringWithRange(name, kNameLength) : name, ScreenHelpers::GET_FONT_SIZE_LARGER());
   nameLabel->setColor(kGreen);

@@ -245,7 +245,7 @@ plat::Node* ResultScene::createResultWithFullInfo(plat::Node* tile) {
   const float d = 0.02f * visibleSize_.height;
 
   std::string name = seat ? seat->getName() : std::string();
-  if (hub) name = hub->getTrimmedStringWithRange(hub->convertStringToUpperCase(name), kNameLength);
+  if (hub) name = hub->getTrimmedStringWithRange(ScreenHelpers::convertStringToUpperCase(name), kNameLength);
   plat::Label* nameLabel = label(name, ScreenHelpers::GET_FONT_SIZE_SMALL());
   nameLabel->setColor(kGreen);
   nameLabel->setAnchorPoint(plat::Vec2(0, 0.5f));

@@ -45,7 +45,7 @@ GamePlayLayer* tableLayer(const TablePortRef& port) {
 // The name cut to `size` characters (uncut with no port).
 std::string trimmed(const TablePortRef& port, const std::string& text, int size) {
   std::shared_ptr<TablePort> hub = port.get();
-  return hub ? hub->getTrimmedStringOfGivenSize(text, size) : text;
+  return hub ? ScreenHelpers::getTrimmedStringOfGivenSize(text, size) : text;
 }
 
 plat::Label* label(const std::string& text, const char* font, float size, const plat::Color4B& colour) {

@@ -1,5 +1,5 @@
 // What the table screens ask of the application hub, which lives in a higher
-// layer. An adapter in the app layer implements it over the hub. A screen
+// layer and implements it. A screen
 // gets its port when it is made: the view controller's from whoever made it,
 // every other table screen's from the screen that makes it. A screen made
 // without one uses the port installed at start-up. With no port the screens
@@ -12,11 +12,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CFriend;
-class Game;
 class GameAnimation;
 class MainView;
 struct GameMsgStruct;
@@ -40,7 +40,6 @@ class TablePort {
 
   // --- the table now open ---
   virtual MainView* getGameViewController() const = 0;
-  virtual Game* getGame() const = 0;
   virtual std::string getTableId() const = 0;
   virtual std::string getGameType() const = 0;
   // Queues a view event on the current view controller.
@@ -49,7 +48,7 @@ class TablePort {
   // --- who the user is ---
   virtual bool isMyPlayer(const std::string& playerId) = 0;
   // The signed-in user's own record, or null.
-  virtual CFriend* getMineInfo() const = 0;
+  virtual const CFriend* getMineInfo() const = 0;
   virtual std::string getMaxLevels() const = 0;
   virtual bool IsApplicationRunningInBackground() = 0;
   virtual double GetUTCTimeIntervalSince1970() = 0;
@@ -69,12 +68,18 @@ class TablePort {
   virtual void createPrivateTable() = 0;
   virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
                                     const std::string& action) = 0;
+  // Whether the open table shows other players' CHEAT buttons; none with no
+  // table open.
+  virtual std::optional<bool> isCheatButtonEnable() const = 0;
 
   // --- chat and messages ---
   virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) = 0;
   virtual void showChatLayerFor(const std::string& conversationId, bool closeAfterSend) = 0;
   virtual void removeChatLayer() = 0;
-  virtual std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() = 0;
+  // The unread messages, to read; null without a chat store.
+  virtual const std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() = 0;
+  // Kept in the open table's chat (nothing with no table open).
+  virtual void addMessageToTableChatVector(const GameMsgStruct& entry) = 0;
 
   // --- other screens and dialogs ---
   virtual void createMainScene() = 0;
@@ -90,8 +95,6 @@ class TablePort {
   virtual plat::Sprite* getSpriteForId(const std::string& playerId) = 0;
   virtual std::string getMoneyInShortFormat(const std::string& amount) = 0;
   virtual std::string getTrimmedStringWithRange(const std::string& text, float count) = 0;
-  virtual std::string getTrimmedStringOfGivenSize(const std::string& text, int size) = 0;
-  virtual std::string convertStringToUpperCase(const std::string& text) = 0;
 };
 
 // A screen's hold on its port: the one it was handed, or, while it was handed

@@ -27,12 +27,11 @@ constexpr const char* kPortsUser = "port-user@users.example";
 class FakePort : public TablePort {
  public:
   MainView* getGameViewController() const override { return view; }
-  Game* getGame() const override { return nullptr; }
   std::string getTableId() const override { return "port-table"; }
   std::string getGameType() const override { return "classic"; }
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation>) override {}
   bool isMyPlayer(const std::string& playerId) override { return playerId == kPortsUser; }
-  CFriend* getMineInfo() const override { return nullptr; }
+  const CFriend* getMineInfo() const override { return nullptr; }
   std::string getMaxLevels() const override { return ""; }
   bool IsApplicationRunningInBackground() override { return false; }
   double GetUTCTimeIntervalSince1970() override { return 0; }
@@ -47,10 +46,12 @@ class FakePort : public TablePort {
   void onStandUpButtonPressed(bool) override {}
   void createPrivateTable() override {}
   void performChatActionFor(const std::string&, const std::string&, const std::string&) override {}
+  std::optional<bool> isCheatButtonEnable() const override { return std::nullopt; }
   void sendGameMessage(const std::string&, const std::string&, const std::string&) override {}
   void showChatLayerFor(const std::string&, bool) override {}
   void removeChatLayer() override {}
-  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return nullptr; }
+  const std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return nullptr; }
+  void addMessageToTableChatVector(const GameMsgStruct&) override {}
   void createMainScene() override { ++mainScenes; }
   void createModeScene() override {}
   void clearAllMembers() override {}
@@ -60,8 +61,6 @@ class FakePort : public TablePort {
   plat::Sprite* getSpriteForId(const std::string&) override { return nullptr; }
   std::string getMoneyInShortFormat(const std::string& amount) override { return "port:" + amount; }
   std::string getTrimmedStringWithRange(const std::string& text, float) override { return text; }
-  std::string getTrimmedStringOfGivenSize(const std::string& text, int) override { return text; }
-  std::string convertStringToUpperCase(const std::string& text) override { return text; }
 
   MainView* view = nullptr;
   std::vector<std::string> left;

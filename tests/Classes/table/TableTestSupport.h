@@ -45,7 +45,7 @@ class TableFake : public TablePort, public GameHub {
     picked.push_back({cardId, baseValue, pileTag});
   }
   void onStandUpButtonPressed(bool standUp) override { standUps.push_back(standUp); }
-  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return &unread; }
+  const std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return &unread; }
   void sendGameMessage(const std::string& to, const std::string& text, const std::string&) override {
     sentMessages.emplace_back(to, text);
   }
@@ -56,13 +56,12 @@ class TableFake : public TablePort, public GameHub {
 
   // --- the rest of the port, passed on ---
   MainView* getGameViewController() const override { return hubPort_->getGameViewController(); }
-  Game* getGame() const override { return hubPort_->getGame(); }
   std::string getTableId() const override { return hubPort_->getTableId(); }
   std::string getGameType() const override { return hubPort_->getGameType(); }
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> event) override {
     hubPort_->updateUIOnNetworkEvent(std::move(event));
   }
-  CFriend* getMineInfo() const override { return hubPort_->getMineInfo(); }
+  const CFriend* getMineInfo() const override { return hubPort_->getMineInfo(); }
   std::string getMaxLevels() const override { return hubPort_->getMaxLevels(); }
   bool IsApplicationRunningInBackground() override { return hubPort_->IsApplicationRunningInBackground(); }
   double GetUTCTimeIntervalSince1970() override { return hubPort_->GetUTCTimeIntervalSince1970(); }
@@ -74,10 +73,14 @@ class TableFake : public TablePort, public GameHub {
     hubPort_->cheatClaim(tableId, accusedId);
   }
   void createPrivateTable() override { hubPort_->createPrivateTable(); }
+  std::optional<bool> isCheatButtonEnable() const override { return hubPort_->isCheatButtonEnable(); }
   void showChatLayerFor(const std::string& conversationId, bool closeAfterSend) override {
     hubPort_->showChatLayerFor(conversationId, closeAfterSend);
   }
   void removeChatLayer() override { hubPort_->removeChatLayer(); }
+  void addMessageToTableChatVector(const GameMsgStruct& entry) override {
+    hubPort_->addMessageToTableChatVector(entry);
+  }
   void createMainScene() override { hubPort_->createMainScene(); }
   void createModeScene() override { hubPort_->createModeScene(); }
   void clearAllMembers() override { hubPort_->clearAllMembers(); }
@@ -94,12 +97,6 @@ class TableFake : public TablePort, public GameHub {
   }
   std::string getTrimmedStringWithRange(const std::string& text, float count) override {
     return hubPort_->getTrimmedStringWithRange(text, count);
-  }
-  std::string getTrimmedStringOfGivenSize(const std::string& text, int size) override {
-    return hubPort_->getTrimmedStringOfGivenSize(text, size);
-  }
-  std::string convertStringToUpperCase(const std::string& text) override {
-    return hubPort_->convertStringToUpperCase(text);
   }
 
   // --- the models' hub, passed on (but for who the user is, above) ---
