@@ -87,9 +87,11 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
   UiHub::install(this);
   m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
   m_tablePort = std::shared_ptr<TablePort>(m_portAnchor, static_cast<TablePort*>(this));
+  m_tableLooks = std::shared_ptr<TableLooks>(m_portAnchor, static_cast<TableLooks*>(this));
   LobbyHub::install(m_lobbyPort);
   StartPort::install(m_startPort);
   TablePort::install(m_tablePort);
+  TableLooks::install(m_tableLooks);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -109,16 +111,19 @@ AppController::~AppController() {
   m_tableSession->endNow();
   // Screens and late callbacks still holding a port find it gone.
   m_tablePort.reset();
+  m_tableLooks.reset();
   m_lobbyPort.reset();
   m_startPort.reset();
   m_portAnchor.reset();
   if (m_instance == this) m_instance = nullptr;
 }
 
-void AppController::setTablePort(std::shared_ptr<TablePort> port) {
+void AppController::setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks) {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_tablePort = std::move(port);
+  m_tablePort = std::move(table);
+  m_tableLooks = std::move(looks);
   TablePort::install(m_tablePort);
+  TableLooks::install(m_tableLooks);
 }
 
 AppController* AppController::getInstance(const char* caller) {

@@ -136,7 +136,8 @@ class AppController : public plat::Application,
                       public UiHub,
                       public zorva::AppHub,
                       public StartPort,
-                      public TablePort {
+                      public TablePort,
+                      public TableLooks {
  public:
   // Screen-size constants of the game's design.
   static constexpr float kDesignWidth = 960.0f;
@@ -210,10 +211,11 @@ class AppController : public plat::Application,
   Game* getGame() const { return m_tableSession->model(); }
   MainView* getGameViewController() const override { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
+  std::weak_ptr<TableLooks> tableLooks() const { return m_tableLooks; }
   std::weak_ptr<StartPort> startPort() const { return m_startPort; }
-  // The port the table screens get from now on, also for those made without
-  // one (a test's, which records what they ask); the hub owns it.
-  void setTablePort(std::shared_ptr<TablePort> port);
+  // The ports the table screens get from now on, also those made without
+  // them (a test's, which record what they ask); the hub owns them.
+  void setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks);
   GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
   void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
   std::string getLuaUrl() override { TIVOKA_MAIN_THREAD_ONLY(); return m_luaUrl; }
@@ -634,9 +636,10 @@ class AppController : public plat::Application,
   // The ports the hub hands its screens are weak handles to the hub itself:
   // they share this anchor, which owns nothing and goes with the hub.
   std::shared_ptr<AppController> m_portAnchor{this, [](AppController*) {}};
-  // The table screens' port (the hub's own, or one a test put in its place),
+  // The table screens' ports (the hub's own, or a test's in their place),
   // installed while the hub lives.
   std::shared_ptr<TablePort> m_tablePort;
+  std::shared_ptr<TableLooks> m_tableLooks;
   // The hub's side of its services' Hosts; declared before them, so it
   // outlives them.
   class ServiceHost;

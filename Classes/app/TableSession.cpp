@@ -52,7 +52,7 @@ void TableSession::show() {
   facts_->setGameType(model_->getGameType());
   if (!view_) {
     view_ = std::make_unique<MainView>(facts_);
-    view_->setPort(host_.tablePort());
+    view_->setPort(TablePortRef(host_.tablePort(), host_.tableLooks()));
   }
   view_->createGame(model_.get());
 }

@@ -30,6 +30,7 @@
 
 class Game;
 class MainView;
+class TableLooks;
 class TablePort;
 
 class TableSession : public std::enable_shared_from_this<TableSession> {
@@ -39,8 +40,9 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
    public:
     virtual ~Host() = default;
     virtual bool inBackground() = 0;
-    // The port the view controllers the session makes ask.
+    // The ports the view controllers the session makes ask.
     virtual std::weak_ptr<TablePort> tablePort() = 0;
+    virtual std::weak_ptr<TableLooks> tableLooks() = 0;
   };
 
   explicit TableSession(Host& host);

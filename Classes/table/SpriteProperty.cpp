@@ -145,8 +145,8 @@ void SpriteProperty::addAvatar(const Player& player, bool mine) {
     std::string file = mine ? player.getImage() : player.getPlayerImageURL();
     if (mine && file.empty()) file = kDefaultAvatar;
     picture = plat::Sprite::create(file);
-  } else {
-    picture = hub->getSpriteForId(player.getPlayerId());
+  } else if (std::shared_ptr<TableLooks> looks = port_.looks()) {
+    picture = looks->getSpriteForId(player.getPlayerId());
   }
   if (!picture) return;
   const int tag = kAvatarMaskTagBase + tablegeometry::seatIndexFromText(player.getCurrentPosition()).value_or(0);
@@ -380,9 +380,9 @@ void SpriteProperty::hideGlowOnPlayer() {
 }
 
 void SpriteProperty::updateAvatarImage(const std::string& playerId) {
-  std::shared_ptr<TablePort> hub = port_.get();
-  if (!hub || !m_avatar) return;
-  plat::Sprite* picture = hub->getSpriteForId(playerId);
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  if (!looks || !m_avatar) return;
+  plat::Sprite* picture = looks->getSpriteForId(playerId);
   if (!picture) return;
   m_avatar->setTexture(picture->getTexture());
   if (plat::Sprite* seat = plat::Sprite::create(kOtherSeatPicture)) scaleTo(m_avatar, seat->getContentSize());

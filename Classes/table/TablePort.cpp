@@ -1,5 +1,6 @@
 #include "Classes/table/TablePort.h"
 
+#include "Classes/ui/PortSlot.h"
 #include "platform/Check.h"
 #include "platform/MainThread.h"
 
@@ -19,7 +20,17 @@ std::weak_ptr<TablePort> TablePort::installedHandle(const char* caller) {
   return installedPort();
 }
 
+void TableLooks::install(std::weak_ptr<TableLooks> looks) { PortSlot<TableLooks>::install(std::move(looks)); }
+
+std::weak_ptr<TableLooks> TableLooks::installedHandle(const char* caller) {
+  return PortSlot<TableLooks>::installedHandle("TableLooks::installed", caller);
+}
+
 std::shared_ptr<TablePort> TablePortRef::get() const { return handle().lock(); }
+
+std::shared_ptr<TableLooks> TablePortRef::looks() const {
+  return handed_ ? looks_.lock() : TableLooks::installedHandle("TablePortRef::looks").lock();
+}
 
 std::weak_ptr<TablePort> TablePortRef::handle() const {
   return handed_ ? port_ : TablePort::installedHandle("TablePortRef::handle");

@@ -1,5 +1,6 @@
-// What the table screens ask of the application hub, which lives in a higher
-// layer and implements it. A screen
+// What the table screens ask of the application hub about the table, which
+// lives in a higher layer and implements it (the screens and texts around
+// the table are another port, TableLooks). A screen
 // gets its port when it is made: the view controller's from whoever made it,
 // every other table screen's from the screen that makes it. A screen made
 // without one uses the port installed at start-up. With no port the screens
@@ -14,16 +15,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "Classes/table/TableLooksPort.h"
 
 class CFriend;
 class GameAnimation;
 class MainView;
 struct GameMsgStruct;
-
-namespace plat {
-class Sprite;
-}
 
 class TablePort {
  public:
@@ -49,9 +49,7 @@ class TablePort {
   virtual bool isMyPlayer(const std::string& playerId) = 0;
   // The signed-in user's own record, or null.
   virtual const CFriend* getMineInfo() const = 0;
-  virtual std::string getMaxLevels() const = 0;
   virtual bool IsApplicationRunningInBackground() = 0;
-  virtual double GetUTCTimeIntervalSince1970() = 0;
 
   // --- resynchronising ---
   virtual bool wasCaseOfResync() const = 0;
@@ -80,39 +78,34 @@ class TablePort {
   virtual const std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() = 0;
   // Kept in the open table's chat (nothing with no table open).
   virtual void addMessageToTableChatVector(const GameMsgStruct& entry) = 0;
-
-  // --- other screens and dialogs ---
-  virtual void createMainScene() = 0;
-  virtual void createModeScene() = 0;
-  virtual void clearAllMembers() = 0;
-  // The hub's message dialog, without call-function actions.
-  virtual void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) = 0;
-  virtual void removeMessageDialog() = 0;
-  virtual void showTopAnimatedNotificationWithMessage(const std::string& text) = 0;
-
-  // --- pictures and texts ---
-  // A new sprite of the player's avatar, or null.
-  virtual plat::Sprite* getSpriteForId(const std::string& playerId) = 0;
-  virtual std::string getMoneyInShortFormat(const std::string& amount) = 0;
-  virtual std::string getTrimmedStringWithRange(const std::string& text, float count) = 0;
 };
 
-// A screen's hold on its port: the one it was handed, or, while it was handed
-// none, the one installed at start-up. The hold is weak.
+// A screen's hold on its two ports: the ones it was handed, or, while it was
+// handed none, the ones installed at start-up. The hold is weak.
 class TablePortRef {
  public:
   TablePortRef() = default;
-  TablePortRef(std::weak_ptr<TablePort> port) : port_(std::move(port)), handed_(true) {}
+  TablePortRef(std::weak_ptr<TablePort> port, std::weak_ptr<TableLooks> looks)
+      : port_(std::move(port)), looks_(std::move(looks)), handed_(true) {}
+  // One that serves both (the hub, a test's port).
+  template <class Both, class = std::enable_if_t<std::is_base_of_v<TablePort, Both> &&
+                                                 std::is_base_of_v<TableLooks, Both>>>
+  TablePortRef(const std::shared_ptr<Both>& both) : TablePortRef(std::weak_ptr<TablePort>(both), std::weak_ptr<TableLooks>(both)) {}
+  // Only the table's port: the screens and texts around it are none.
+  explicit TablePortRef(std::weak_ptr<TablePort> port) : port_(std::move(port)), handed_(true) {}
 
   // The port, or null when it is gone (or none is installed).
   std::shared_ptr<TablePort> get() const;
-  // The weak handle to pass on to a screen this one makes, or to capture in
-  // a callback that runs later.
+  // The screens and texts around the table, or null likewise.
+  std::shared_ptr<TableLooks> looks() const;
+  // The weak handle to the table's port alone (a screen passes on, or
+  // captures for a callback that runs later, the whole TablePortRef).
   std::weak_ptr<TablePort> handle() const;
   // Whether the id names the signed-in user; with no port (logged) nobody is.
   bool isMyPlayer(const std::string& playerId) const;
 
  private:
   std::weak_ptr<TablePort> port_;
+  std::weak_ptr<TableLooks> looks_;
   bool handed_ = false;
 };

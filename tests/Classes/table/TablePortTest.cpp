@@ -24,7 +24,7 @@ using testsupport::EngineDriver;
 constexpr const char* kPortsUser = "port-user@users.example";
 
 // Answers for another user than the hub and records what it is asked.
-class FakePort : public TablePort {
+class FakePort : public TablePort, public TableLooks {
  public:
   MainView* getGameViewController() const override { return view; }
   std::string getTableId() const override { return "port-table"; }

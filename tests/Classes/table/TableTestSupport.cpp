@@ -63,10 +63,10 @@ std::unique_ptr<GameAnimation> event(GameAnimationEvent code, OwnedRecord record
 }
 
 TableFixture::TableFixture() {
-  // The hub's screens are made with a port the tests answer for.
-  auto fake = std::make_shared<TableFake>(*hub, hub->tablePort().lock());
+  // The hub's screens are made with ports the tests answer for.
+  auto fake = std::make_shared<TableFake>(*hub, hub->tablePort().lock(), hub->tableLooks().lock());
   fake_ = fake.get();
-  hub->setTablePort(std::move(fake));
+  hub->setTablePorts(fake, fake);
   tableFake().mine = kMe;
   // The offline table's bot names and pictures are shuffled the same way
   // every run.

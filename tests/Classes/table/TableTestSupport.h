@@ -26,14 +26,15 @@ namespace tabletest {
 constexpr const char* kMe = "me@users.example";
 constexpr const char* kTableId = "table42@games.example";
 
-// The table screens' port as the tests see it, and the hub of the models
+// The table screens' ports as the tests see them, and the hub of the models
 // they build: it says who the signed-in user is, records the requests the
 // screens make (without passing them on), hands the screens an unread list
 // of the test's, and passes every other call on to the hub it stands for.
 // The hub owns it once the fixture installed it.
-class TableFake : public TablePort, public GameHub {
+class TableFake : public TablePort, public TableLooks, public GameHub {
  public:
-  TableFake(AppController& hub, std::shared_ptr<TablePort> hubPort) : hub_(hub), hubPort_(std::move(hubPort)) {}
+  TableFake(AppController& hub, std::shared_ptr<TablePort> hubPort, std::shared_ptr<TableLooks> hubLooks)
+      : hub_(hub), hubPort_(std::move(hubPort)), hubLooks_(std::move(hubLooks)) {}
 
   // --- answered or recorded here ---
   bool isMyPlayer(const std::string& playerId) override { return !mine.empty() && playerId == mine; }
@@ -54,7 +55,7 @@ class TableFake : public TablePort, public GameHub {
     chatActions.push_back({tableId, playerId, action});
   }
 
-  // --- the rest of the port, passed on ---
+  // --- the rest of the ports, passed on ---
   MainView* getGameViewController() const override { return hubPort_->getGameViewController(); }
   std::string getTableId() const override { return hubPort_->getTableId(); }
   std::string getGameType() const override { return hubPort_->getGameType(); }
@@ -62,9 +63,9 @@ class TableFake : public TablePort, public GameHub {
     hubPort_->updateUIOnNetworkEvent(std::move(event));
   }
   const CFriend* getMineInfo() const override { return hubPort_->getMineInfo(); }
-  std::string getMaxLevels() const override { return hubPort_->getMaxLevels(); }
+  std::string getMaxLevels() const override { return hubLooks_->getMaxLevels(); }
   bool IsApplicationRunningInBackground() override { return hubPort_->IsApplicationRunningInBackground(); }
-  double GetUTCTimeIntervalSince1970() override { return hubPort_->GetUTCTimeIntervalSince1970(); }
+  double GetUTCTimeIntervalSince1970() override { return hubLooks_->GetUTCTimeIntervalSince1970(); }
   bool wasCaseOfResync() const override { return hubPort_->wasCaseOfResync(); }
   void isCaseOfResync(bool value) override { hubPort_->isCaseOfResync(value); }
   void setReSyncDueToError(bool value) override { hubPort_->setReSyncDueToError(value); }
@@ -81,22 +82,22 @@ class TableFake : public TablePort, public GameHub {
   void addMessageToTableChatVector(const GameMsgStruct& entry) override {
     hubPort_->addMessageToTableChatVector(entry);
   }
-  void createMainScene() override { hubPort_->createMainScene(); }
-  void createModeScene() override { hubPort_->createModeScene(); }
-  void clearAllMembers() override { hubPort_->clearAllMembers(); }
+  void createMainScene() override { hubLooks_->createMainScene(); }
+  void createModeScene() override { hubLooks_->createModeScene(); }
+  void clearAllMembers() override { hubLooks_->clearAllMembers(); }
   void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) override {
-    hubPort_->showMessageDialog(text, firstFlag, leaveFlag, thirdFlag);
+    hubLooks_->showMessageDialog(text, firstFlag, leaveFlag, thirdFlag);
   }
-  void removeMessageDialog() override { hubPort_->removeMessageDialog(); }
+  void removeMessageDialog() override { hubLooks_->removeMessageDialog(); }
   void showTopAnimatedNotificationWithMessage(const std::string& text) override {
-    hubPort_->showTopAnimatedNotificationWithMessage(text);
+    hubLooks_->showTopAnimatedNotificationWithMessage(text);
   }
-  plat::Sprite* getSpriteForId(const std::string& playerId) override { return hubPort_->getSpriteForId(playerId); }
+  plat::Sprite* getSpriteForId(const std::string& playerId) override { return hubLooks_->getSpriteForId(playerId); }
   std::string getMoneyInShortFormat(const std::string& amount) override {
-    return hubPort_->getMoneyInShortFormat(amount);
+    return hubLooks_->getMoneyInShortFormat(amount);
   }
   std::string getTrimmedStringWithRange(const std::string& text, float count) override {
-    return hubPort_->getTrimmedStringWithRange(text, count);
+    return hubLooks_->getTrimmedStringWithRange(text, count);
   }
 
   // --- the models' hub, passed on (but for who the user is, above) ---
@@ -151,6 +152,7 @@ class TableFake : public TablePort, public GameHub {
 
   AppController& hub_;
   const std::shared_ptr<TablePort> hubPort_;
+  const std::shared_ptr<TableLooks> hubLooks_;
 };
 
 // A table model whose game state a test sets.
