@@ -17,8 +17,8 @@ class TableLooks {
  public:
   virtual ~TableLooks() = default;
 
+  // The port screens made without one use (TablePortRef).
   static void install(std::weak_ptr<TableLooks> looks);
-  static std::weak_ptr<TableLooks> installedHandle(const char* caller = __builtin_FUNCTION());
 
   // --- other screens and dialogs ---
   virtual void createMainScene() = 0;

@@ -6,8 +6,9 @@
 // without one uses the port installed at start-up. With no port the screens
 // show no user and no pictures, and their buttons reach nothing.
 //
-// Screens hold their port weakly (TablePortRef): a port gone with its hub
-// reads as none, also in callbacks that run after the hub went.
+// Screens hold their ports weakly (TablePortRef, the screens' PortUser for
+// the two): a port gone with its hub reads as none, also in callbacks that
+// run after the hub went.
 //
 // Main thread only.
 #pragma once
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "Classes/table/TableLooksPort.h"
+#include "Classes/ui/PortSlot.h"
 
 class CFriend;
 class GameAnimation;
@@ -34,9 +36,8 @@ class TablePort {
 
   virtual ~TablePort() = default;
 
+  // The port screens made without one use (TablePortRef).
   static void install(std::weak_ptr<TablePort> port);
-  static std::shared_ptr<TablePort> installed(const char* caller = __builtin_FUNCTION());
-  static std::weak_ptr<TablePort> installedHandle(const char* caller = __builtin_FUNCTION());
 
   // --- the table now open ---
   virtual MainView* getGameViewController() const = 0;
@@ -82,30 +83,26 @@ class TablePort {
 
 // A screen's hold on its two ports: the ones it was handed, or, while it was
 // handed none, the ones installed at start-up. The hold is weak.
-class TablePortRef {
+class TablePortRef : private PortUser<TablePort>, private PortUser<TableLooks> {
  public:
   TablePortRef() = default;
   TablePortRef(std::weak_ptr<TablePort> port, std::weak_ptr<TableLooks> looks)
-      : port_(std::move(port)), looks_(std::move(looks)), handed_(true) {}
+      : PortUser<TablePort>(std::move(port)), PortUser<TableLooks>(std::move(looks)) {}
   // One that serves both (the hub, a test's port).
   template <class Both, class = std::enable_if_t<std::is_base_of_v<TablePort, Both> &&
                                                  std::is_base_of_v<TableLooks, Both>>>
   TablePortRef(const std::shared_ptr<Both>& both) : TablePortRef(std::weak_ptr<TablePort>(both), std::weak_ptr<TableLooks>(both)) {}
   // Only the table's port: the screens and texts around it are none.
-  explicit TablePortRef(std::weak_ptr<TablePort> port) : port_(std::move(port)), handed_(true) {}
+  explicit TablePortRef(std::weak_ptr<TablePort> port)
+      : PortUser<TablePort>(std::move(port)), PortUser<TableLooks>(std::weak_ptr<TableLooks>()) {}
 
   // The port, or null when it is gone (or none is installed).
-  std::shared_ptr<TablePort> get() const;
+  std::shared_ptr<TablePort> get() const { return PortUser<TablePort>::port(); }
   // The screens and texts around the table, or null likewise.
-  std::shared_ptr<TableLooks> looks() const;
+  std::shared_ptr<TableLooks> looks() const { return PortUser<TableLooks>::port(); }
   // The weak handle to the table's port alone (a screen passes on, or
   // captures for a callback that runs later, the whole TablePortRef).
-  std::weak_ptr<TablePort> handle() const;
+  std::weak_ptr<TablePort> handle() const { return PortUser<TablePort>::portHandle(); }
   // Whether the id names the signed-in user; with no port (logged) nobody is.
   bool isMyPlayer(const std::string& playerId) const;
-
- private:
-  std::weak_ptr<TablePort> port_;
-  std::weak_ptr<TableLooks> looks_;
-  bool handed_ = false;
 };
