@@ -120,9 +120,7 @@ void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) 
 }
 
 std::string AppController::convertStringToUpperCase(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
+  return ScreenHelpers::convertStringToUpperCase(text);
 }
 
 // ---------------------------------------------------------------- the wallet's texts

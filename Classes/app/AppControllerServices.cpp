@@ -154,11 +154,7 @@ std::string AppController::getTimeElapsedWithTimeStamp(double time) {
 }
 
 std::string AppController::getTrimmedStringOfGivenSize(const std::string& text, int size) {
-  const size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
-  if (text.size() <= limit) return text;
-  // Too small for "...": the text is only cut.
-  if (limit < 3) return utf8Head(text, limit);
-  return utf8Head(text, limit - 3) + "...";
+  return ScreenHelpers::getTrimmedStringOfGivenSize(text, size);
 }
 
 std::string AppController::getBareJid(const std::string& text) { return text.substr(0, text.find('/')); }

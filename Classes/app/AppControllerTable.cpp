@@ -111,6 +111,15 @@ void AppController::sendCardThrown(int cardId, int baseValue, int pileTag) {
 
 void AppController::sendCardPicked(int a, int b, int c) { m_tableSession->pickCard(a, b, c); }
 
+std::optional<bool> AppController::isCheatButtonEnable() const {
+  const Game* game = getGame();
+  return game ? std::optional<bool>(game->isCheatButtonEnable()) : std::nullopt;
+}
+
+void AppController::addMessageToTableChatVector(const GameMsgStruct& entry) {
+  if (Game* game = getGame()) game->addMessageToTableChatVector(entry);
+}
+
 void AppController::sendGetPlayerInfo(const std::string& playerId) { m_tableSession->askPlayerInfo(playerId); }
 
 void AppController::leaveTable(const std::string& tableId) { m_tableSession->leave(tableId); }

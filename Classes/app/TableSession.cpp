@@ -52,7 +52,7 @@ void TableSession::show() {
   facts_->setGameType(model_->getGameType());
   if (!view_) {
     view_ = std::make_unique<MainView>(facts_);
-    view_->setPort(host_.tablePort());
+    view_->setPort(TablePortRef(host_.tablePort(), host_.tableLooks()));
   }
   view_->createGame(model_.get());
 }
@@ -159,6 +159,7 @@ void TableSession::leftTable(const std::string& tableId) {
 }
 
 void TableSession::animate(std::unique_ptr<GameAnimation> animation) {
+  if (animation && animationWatcher_) animationWatcher_(*animation);
   if (view_) view_->updateUIOnNetworkEvent(std::move(animation));
 }
 

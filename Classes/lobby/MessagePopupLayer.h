@@ -43,8 +43,8 @@ class MessagePopupLayer : public plat::Layer,
   static MessagePopupLayer* create(std::weak_ptr<LobbyHub> port);
   static MessagePopupLayer* createGameMessagepopup() { return create(); }
 
-  void setMessageList(ChatSqliteHelper::MessageList* list) { messageList_ = list; }
-  ChatSqliteHelper::MessageList* getMessageList() const { return messageList_; }
+  void setMessageList(const ChatSqliteHelper::MessageList* list) { messageList_ = list; }
+  const ChatSqliteHelper::MessageList* getMessageList() const { return messageList_; }
 
   void onEnter() override;
   void onExit() override;
@@ -98,5 +98,5 @@ class MessagePopupLayer : public plat::Layer,
   POPUP_ARROW_DIRECTION arrowDirection_ = POPUP_ARROW_NONE;
   plat::Scale9Sprite* bubble_ = nullptr;  // a child
   plat::TableView* table_ = nullptr;      // in the bubble
-  ChatSqliteHelper::MessageList* messageList_ = nullptr;  // the chat store's
+  const ChatSqliteHelper::MessageList* messageList_ = nullptr;  // the chat store's
 };

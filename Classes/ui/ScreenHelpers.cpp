@@ -1,6 +1,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 
 #include <array>
+#include <cctype>
 
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/GameHelper.h"
@@ -181,6 +182,20 @@ std::string ScreenHelpers::getTrimmedStringWithRange(const std::string& text, fl
   if (!wide) return text;
   if (static_cast<float>(wide->size()) <= count) return text;
   return cutWithEllipsis(*wide, static_cast<double>(count) - 3.0, text);
+}
+
+std::string ScreenHelpers::getTrimmedStringOfGivenSize(const std::string& text, int size) {
+  const size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
+  if (text.size() <= limit) return text;
+  // Too small for "...": the text is only cut.
+  if (limit < 3) return utf8Head(text, limit);
+  return utf8Head(text, limit - 3) + "...";
+}
+
+std::string ScreenHelpers::convertStringToUpperCase(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
 }
 
 std::string ScreenHelpers::getTrimmedStringDiff(const std::string& text, int n) {
