@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
-#include "Classes/app/LobbyPortAdapter.h"
 #include "Classes/app/ServiceHost.h"
 #include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
@@ -83,7 +82,7 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
-  m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
+  m_lobbyPort = std::shared_ptr<LobbyHub>(static_cast<LobbyHub*>(this), [](LobbyHub*) {});
   m_startPort = std::make_shared<StartPortAdapter>(*this);
   m_tablePort = std::make_shared<TablePortAdapter>(*this);
   LobbyHub::install(m_lobbyPort);

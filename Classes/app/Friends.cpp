@@ -231,7 +231,7 @@ void Friends::openInvitePopup() const {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
-  if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
+  if (InviteFeatureLayer* popup = InviteFeatureLayer::create(host_.lobbyPorts())) {
     popup->setTag(InviteFeatureLayer::kTag);
     layer->addChild(popup, InviteFeatureLayer::kDepth);
   }
@@ -241,7 +241,7 @@ void Friends::openCouponPopup(const std::string& code) const {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = ScreenHelpers::getMainLayer();
   if (!layer) return;
-  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create()) {
+  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create(host_.lobbyPorts())) {
     popup->setCouponCode(code);
     popup->setTag(RedeemCouponCodeLayer::kTag);
     layer->addChild(popup, RedeemCouponCodeLayer::kDepth);
