@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "Classes/game/Game.h"
+#include "Classes/game/GameMsgStruct.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
@@ -13,9 +13,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/foundation/Log.h"
-#include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/Friend.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/Check.h"
 #include "platform/MainThread.h"
 #include "platform/Scheduler.h"

@@ -10,7 +10,6 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/xmpp/session/Friend.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/Check.h"
 #include "platform/MainThread.h"
 #include "platform/UserDefault.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Classes/ui/ScreenParts.h"
-#include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/GameRequestLayer.h"
 #include "Classes/lobby/LeaderBoardLayer.h"
 #include "Classes/lobby/MainScene.h"

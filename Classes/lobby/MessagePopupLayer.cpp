@@ -11,9 +11,7 @@
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/web/ORequest.h"
-#include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/ClippingNode.h"
@@ -267,24 +265,24 @@ plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table,
 
     // A better picture for a sender the leaderboard knows.
     for (const LeaderInfoStruct* leader : hub->leaderboard()) {
-        if (!leader || leader->user != msg->sender) continue;
-        plat::RefPtr<plat::Sprite> held(avatar);
-        hub->downloadImage(
-            leader->image,
-            [held](const zorva::OResponse* response) {
-              if (!response || response->statusCode != 200 || !response->data || response->data->empty()) return;
-              auto* image = new plat::Image();
-              plat::Texture2D* texture = nullptr;
-              if (image->initWithImageData(reinterpret_cast<const unsigned char*>(response->data->data()),
-                                           response->data->size()))
-                texture = plat::Texture2D::createWithImage(image);
-              image->release();
-              if (!texture) return;
-              plat::TextureCache::getInstance()->removeUnusedTextures();
-              held->setTexture(texture);
-            },
-            leader->user, 0);
-      }
+      if (!leader || leader->user != msg->sender) continue;
+      plat::RefPtr<plat::Sprite> held(avatar);
+      hub->downloadImage(
+          leader->image,
+          [held](const zorva::OResponse* response) {
+            if (!response || response->statusCode != 200 || !response->data || response->data->empty()) return;
+            auto* image = new plat::Image();
+            plat::Texture2D* texture = nullptr;
+            if (image->initWithImageData(reinterpret_cast<const unsigned char*>(response->data->data()),
+                                         response->data->size()))
+              texture = plat::Texture2D::createWithImage(image);
+            image->release();
+            if (!texture) return;
+            plat::TextureCache::getInstance()->removeUnusedTextures();
+            held->setTexture(texture);
+          },
+          leader->user, 0);
+    }
   }
 
   const float textX = maskAt.x + r.avatar.width / 2 + m;
