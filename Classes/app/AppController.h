@@ -82,7 +82,6 @@
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
 #include "Classes/ui/UiHub.h"
-#include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
 #include "GameLib/tasks/SessionHub.h"
@@ -95,6 +94,7 @@
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "GameLib/xmpp/session/Friend.h"
 #include "platform/Application.h"
 #include "platform/MainThread.h"
 #include "platform/engine/Ref.h"
@@ -412,7 +412,9 @@ class AppController : public plat::Application,
   void updateLeaderboardListWithNewChips();
   // m_leaderBoardList is the friends'.
   std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const;
-  ReadOnlyList<LeaderInfoStruct> leaderboard() const override { return ReadOnlyList<LeaderInfoStruct>(getLeaderBoardList()); }
+  ReadOnlyList<LeaderInfoStruct> leaderboard() const override {
+    return ReadOnlyList<LeaderInfoStruct>(getLeaderBoardList());
+  }
   // The session's friends: one by address, or those whose name holds
   // `text` (none before the session exists).
   const CFriend* friendByJid(const std::string& jid) const override;

@@ -270,12 +270,11 @@ void ChatLayer::createChatView() {
 
   std::string title = "Game Chat";
   std::shared_ptr<ChatPort> hub = port();
-  if (hub)
-    if (const CFriend* peer = hub->friendByJid(conversationId_)) {
-      float crossWidth = 0;
-      if (SpriteBase* cross = SpriteBase::spriteWithKey(kCrossPicture)) crossWidth = cross->getContentSize().width;
-      title = ScreenHelpers::getTrimmedStringToFitIn(peer->GetFriendName(), W - 2 * crossWidth, kFont, regular);
-    }
+  if (const CFriend* peer = hub ? hub->friendByJid(conversationId_) : nullptr) {
+    float crossWidth = 0;
+    if (SpriteBase* cross = SpriteBase::spriteWithKey(kCrossPicture)) crossWidth = cross->getContentSize().width;
+    title = ScreenHelpers::getTrimmedStringToFitIn(peer->GetFriendName(), W - 2 * crossWidth, kFont, regular);
+  }
   if (plat::Scale9Sprite* top = picture9(kBarPicture, Size(W, b))) {
     plat::Label* label = bodyLabel(title, regular);
     label->setAlignment(plat::TextHAlignment::LEFT, plat::TextVAlignment::CENTER);

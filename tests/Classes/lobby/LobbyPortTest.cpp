@@ -162,7 +162,8 @@ TEST_F(LobbyPortTest, AButtonWhosePortIsGoneDoesNothingAndLogsWhere) {
          plat::RefPtr<MainScene> lobby(MainScene::create(std::move(port)));
          return std::function<void()>([lobby] { lobby->addMoney(nullptr); });
        }},
-      {"openInternalWebviewWithUrlAndTitle(, Privacy & Legal)", "Classes/lobby/SettingLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+      {"openInternalWebviewWithUrlAndTitle(, Privacy & Legal)", "Classes/lobby/SettingLayer.cpp:",
+       [](std::weak_ptr<LobbyHub> port) {
          plat::RefPtr<SettingLayer> settings(SettingLayer::create(std::move(port)));
          return std::function<void()>([settings] { settings->privacy_and_legal(nullptr); });
        }},
