@@ -1,7 +1,8 @@
 // Lobby screens over the recording fake of their ports: what a screen asks
 // the application to do, in order, when it is used; the chat keeps a
 // private line in the store and a table line with the table; the inbox
-// answers through its port; the hub's own ports go with the hub.
+// answers through its port; the lobby's buttons show the counts its port
+// answers; the hub's own ports go with the hub.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -121,6 +122,35 @@ TEST_F(LobbyFakeTest, TheInboxRepliesDeletesAndClearsThroughItsPort) {
     EXPECT_EQ(fake->calls(), c.calls);
     if (inbox->getParent()) inbox->removeFromParentAndCleanup(true);
     engine->frame();
+  }
+}
+
+TEST_F(LobbyFakeTest, TheLobbysButtonsShowTheCountsItsPortAnswers) {
+  engine->run(MainScene::createScene(fake));
+  MainScene* lobby = screen<MainScene>();
+  ASSERT_NE(lobby, nullptr);
+  plat::Node* requests = lobby->getChildByTag(MainScene::kRequestsButtonTag);
+  plat::Node* inbox = lobby->getChildByTag(MainScene::kInboxButtonTag);
+  // No answers yet: the buttons stay as they were.
+  const bool requestsBefore = requests->isVisible(), inboxBefore = inbox->isVisible();
+  lobby->refreshRequestLayer();
+  lobby->updateIncomingMessageButton();
+  EXPECT_EQ(requests->isVisible(), requestsBefore);
+  EXPECT_EQ(inbox->isVisible(), inboxBefore);
+  struct Case {
+    size_t invitations;
+    int unread;
+    bool shown;
+  } cases[] = {{2, 3, true}, {0, 0, false}, {1, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.invitations);
+    fake->invites.emplace();
+    for (size_t i = 0; i < c.invitations; ++i) fake->invites->push_back(std::make_unique<InviteReceivedStruct>());
+    fake->unread = c.unread;
+    lobby->refreshRequestLayer();
+    lobby->updateIncomingMessageButton();
+    EXPECT_EQ(requests->isVisible(), c.shown);
+    EXPECT_EQ(inbox->isVisible(), c.shown);
   }
 }
 
