@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
-#include "Classes/app/LobbyPortAdapter.h"
 #include "Classes/app/ServiceHost.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
@@ -85,7 +84,7 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
-  m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
+  m_lobbyPort = std::shared_ptr<LobbyHub>(m_portAnchor, static_cast<LobbyHub*>(this));
   m_tablePort = std::shared_ptr<TablePort>(m_portAnchor, static_cast<TablePort*>(this));
   m_tableLooks = std::shared_ptr<TableLooks>(m_portAnchor, static_cast<TableLooks*>(this));
   LobbyHub::install(m_lobbyPort);

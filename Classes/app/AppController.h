@@ -5,9 +5,9 @@
 // server task layer, the table model and every screen. It implements the
 // interfaces the lower layers reach upward through (the session's SessionHub,
 // the table model's and the offline engine's OfflineTableHub, the UI kit's
-// UiHub and the device bridge's AppHub), and the ports the start screens
-// and the table screens reach it through. The lobby screens reach it through
-// a port of their own, an adapter it owns.
+// UiHub and the device bridge's AppHub), and the ports the start, table and
+// lobby screens reach it through (StartPort.h, TablePort.h, LobbyHub.h): its
+// members answer them.
 //
 // Main thread only, except where a method says otherwise.
 //
@@ -97,6 +97,7 @@
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "GameLib/xmpp/session/Friend.h"
 #include "platform/Application.h"
 #include "platform/MainThread.h"
 #include "platform/engine/Ref.h"
@@ -139,7 +140,8 @@ class AppController : public plat::Application,
                       public zorva::AppHub,
                       public StartPort,
                       public TablePort,
-                      public TableLooks {
+                      public TableLooks,
+                      public LobbyHub {
  public:
   // Screen-size constants of the game's design.
   static constexpr float kDesignWidth = 960.0f;
@@ -241,6 +243,11 @@ class AppController : public plat::Application,
   bool isPushEnabled() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isPushEnabled; }
   bool isChatNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isChatNotificationOn; }
   bool isActivityNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isActivityNotificationOn; }
+  void setPushEnabled(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isPushEnabled = on; }
+  void setChatNotificationOn(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isChatNotificationOn = on; }
+  void setActivityNotificationOn(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isActivityNotificationOn = on; }
+  // The game configuration's tutorial address, or empty without one.
+  std::string tutorialUrl() const override;
   plat::Size getVisibleSize() const { TIVOKA_MAIN_THREAD_ONLY(); return m_visibleSize; }
 
   // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
@@ -420,6 +427,13 @@ class AppController : public plat::Application,
   void updateLeaderboardListWithNewChips();
   // m_leaderBoardList is the friends'.
   std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const;
+  ReadOnlyList<LeaderInfoStruct> leaderboard() const override {
+    return ReadOnlyList<LeaderInfoStruct>(getLeaderBoardList());
+  }
+  // The session's friends: one by address, or those whose name holds
+  // `text` (none before the session exists).
+  const CFriend* friendByJid(const std::string& jid) const override;
+  std::vector<const CFriend*> friendsContaining(const std::string& text) const override;
   Friends& friends();
 
   // --- deep links, referral code, support mail (AppControllerDeepLinks.cpp) ---
@@ -459,6 +473,7 @@ class AppController : public plat::Application,
   std::string getLevel() const;
   std::string getMoneyAfterDeduction() const;
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const;
+  ReadOnlyList<LevelChipsInfo> levels() const override { return ReadOnlyList<LevelChipsInfo>(getTivokaLevelArray()); }
   std::string getMAxPointsForPt() const;
   std::string getMaxLevels() const override;
   std::string getMyInitialMoney() const;
@@ -487,6 +502,10 @@ class AppController : public plat::Application,
   // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
   std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const;
   InviteInfo* getInviteInfo() const;
+  ReadOnlyList<InviteReceivedStruct> invitations() const override {
+    return ReadOnlyList<InviteReceivedStruct>(getInvitationList());
+  }
+  bool hasInviteInfo() const override { return getInviteInfo() != nullptr; }
   Invites& invites();
 
   // --- chat relay, message arrival, predefined messages (AppControllerChat.cpp) ---
@@ -519,11 +538,24 @@ class AppController : public plat::Application,
   void setLastEnteredText(const std::string& text);
   std::string getLastEnteredText() const;
   ChatSqliteHelper* getChatSqliteHelper() const;
+  // The chat store's unread list and its rows' removal, through the store
+  // (nothing without one); its unread count, loading it when empty.
+  ReadOnlyList<GameMsgStruct> incomingMessages() const override;
+  void deleteIncomingMessagesForSender(const std::string& sender) override;
+  void deleteIncomingMessageAtIndex(long index) override;
+  void deleteAllIncomingMessages(bool markAsRead) override;
+  std::optional<int> unreadMessageCount() override;
+  // A private line kept in the chat store; the open table's chat lines.
+  void storeChatLine(const GameMsgStruct& line) override;
+  const std::vector<GameMsgStruct>* tableChat() const override;
+  bool addTableChatLine(const GameMsgStruct& line) override;
+  bool isOpenChatLayer(const ChatLayer* layer) override { return layer && getChatLayer() == layer; }
   Chat& chat();
 
   // --- lobby play buttons (AppControllerButtons.cpp) ---
   void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override;
   std::vector<ButtonOrderStruct*> getButtonOrder();
+  std::vector<const ButtonOrderStruct*> shownButtonOrder() override;
   bool isUnZipCompleted() override;
   std::string getImagePathForKey(const std::string& type) override;
   void updateButtonsOfGameScene();
@@ -696,7 +728,8 @@ class AppController : public plat::Application,
   std::string m_luaUrl;
 
  private:
-  // The ports the lobby and start screens are made with.
+  // The ports the lobby and start screens are made with: the hub itself,
+  // through the anchor, so that screens' weak handles expire when it goes.
   std::shared_ptr<LobbyHub> m_lobbyPort;
   std::shared_ptr<StartPort> m_startPort{m_portAnchor, static_cast<StartPort*>(this)};
   // The hub's own flags and records, reached through the accessors above.

@@ -71,6 +71,11 @@ bool AppController::isAllowedScriptUrl(const std::string& url) {
   return url.compare(0, 8, "https://") == 0 && zorva::DeviceHelper::isZorvaUrl(url);
 }
 
+std::string AppController::tutorialUrl() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_gameStuff ? m_gameStuff->tutorial : std::string();
+}
+
 std::string AppController::getPrivacyAndLegalUrl() {
   TIVOKA_MAIN_THREAD_ONLY();
   // The server names the pages; only https ones open, else the built-in one.

@@ -73,7 +73,7 @@ void Chat::showPopup(const std::string& conversationId, bool closeAfterSend) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = screens::shownScreen();
   if (!layer) return;
-  if (ChatLayer* chat = ChatLayer::createLayer(conversationId, closeAfterSend)) {
+  if (ChatLayer* chat = ChatLayer::createLayer(host_.lobbyPorts(), conversationId, closeAfterSend)) {
     chat->setTag(hubnames::kChatLayerTag);
     layer->addChild(chat, hubnames::kChatLayerTag);
     popups_.note(chat);

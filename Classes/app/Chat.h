@@ -25,7 +25,7 @@ struct GamePdmsStruct;
 class Chat : public std::enable_shared_from_this<Chat> {
  public:
   // What the chat asks of the hub.
-  class Host : public Notices, public OpenTable, public SignedInUser {
+  class Host : public Notices, public OpenTable, public SignedInUser, public LobbyScreenPorts {
    public:
     virtual bool isActivityNotificationOn() const = 0;
     // The unread-message buttons of the lobby and the table.

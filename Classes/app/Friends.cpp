@@ -233,7 +233,7 @@ void Friends::openInvitePopup() const {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = screens::shownScreen();
   if (!layer) return;
-  if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
+  if (InviteFeatureLayer* popup = InviteFeatureLayer::create(host_.lobbyPorts())) {
     popup->setTag(InviteFeatureLayer::kTag);
     layer->addChild(popup, InviteFeatureLayer::kDepth);
   }
@@ -243,7 +243,7 @@ void Friends::openCouponPopup(const std::string& code) const {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Node* layer = screens::shownScreen();
   if (!layer) return;
-  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create()) {
+  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create(host_.lobbyPorts())) {
     popup->setCouponCode(code);
     popup->setTag(RedeemCouponCodeLayer::kTag);
     layer->addChild(popup, RedeemCouponCodeLayer::kDepth);

@@ -115,7 +115,7 @@ void Lifecycle::toForeground() {
   reloadCardTextures();
   // The new lobby must not start a second sign-in.
   host_.listenOnce(hubnames::kShowGameSceneEvent, [] {});
-  hub::runScene(MainScene::createScene());
+  hub::runScene(MainScene::createScene(host_.lobbyPorts()));
 }
 
 void Lifecycle::connectivityChanged(bool available) {

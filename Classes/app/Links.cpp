@@ -138,7 +138,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     // Without soft-update information there is no store link to offer.
     if (!softUpdateInfo) return true;
     // The prompt attaches itself, once per screen.
-    SoftUpdateLayer::createLayer({softUpdateInfo->deepLink, softUpdateInfo->url});
+    SoftUpdateLayer::createLayer(host_.lobbyPorts(), {softUpdateInfo->deepLink, softUpdateInfo->url});
     return true;
   }
   return true;

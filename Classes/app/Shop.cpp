@@ -54,7 +54,7 @@ void Shop::open() {
   }
   plat::Node* screen = screens::shownScreen();
   if (!canOpenShop(*catalogue) || !screen) return;
-  BuyChipsLayer* shop = BuyChipsLayer::createBuyChipsLayer();
+  BuyChipsLayer* shop = BuyChipsLayer::createBuyChipsLayer(host_.lobbyPorts());
   if (!shop) return;
   shop->setList(catalogue.get());
   screen->addChild(shop);
