@@ -80,10 +80,10 @@
 #include "Classes/app/TableHostAdapter.h"
 #include "Classes/app/TableRequests.h"
 #include "Classes/app/TableSession.h"
-#include "Classes/table/TablePort.h"
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
+#include "Classes/table/TablePort.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -216,7 +216,6 @@ class AppController : public plat::Application,
   MainView* getGameViewController() const override { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   std::weak_ptr<TableLooks> tableLooks() const { return m_tableLooks; }
-  std::weak_ptr<StartPort> startPort() const { return m_startPort; }
   // The ports the table screens get from now on, also those made without
   // them (a test's, which record what they ask); the hub owns them.
   void setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks);
