@@ -1,8 +1,9 @@
 // Lobby screens over the recording fake of their ports: what a screen asks
 // the application to do, in order, when it is used; the chat keeps a
 // private line in the store and a table line with the table; the inbox
-// answers through its port; the lobby's buttons show the counts its port
-// answers; the hub's own ports go with the hub.
+// answers through its port; the own online leaderboard row shows the
+// balance without writing the port's list; the lobby's buttons show the
+// counts its port answers; the hub's own ports go with the hub.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +13,12 @@
 
 #include "Classes/app/AppController.h"
 #include "Classes/lobby/ChatLayer.h"
+#include "Classes/lobby/LeaderBoardLayer.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/MessagePopupLayer.h"
 #include "platform/engine/EditBox.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/TableView.h"
 #include "tests/Classes/lobby/FakeLobbyHub.h"
 #include "tests/Classes/lobby/PopupTestSupport.h"
 
@@ -122,6 +126,33 @@ TEST_F(LobbyFakeTest, TheInboxRepliesDeletesAndClearsThroughItsPort) {
     EXPECT_EQ(fake->calls(), c.calls);
     if (inbox->getParent()) inbox->removeFromParentAndCleanup(true);
     engine->frame();
+  }
+}
+
+TEST_F(LobbyFakeTest, TheOwnOnlineRowShowsTheBalanceAndLeavesThePortsListAsItWas) {
+  const std::string me = "me@guest.tivoka.test";
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    CFriend mine("Me", "me", me + "/phone", "online");
+    CFriend listed("Me", "me", me, online ? "online" : "offline");
+    fake->mine = &mine;
+    fake->friends = {&listed};
+    fake->money = "777";
+    fake->shortFormat = [](const std::string& amount) { return "<" + amount + ">"; };
+    fake->board.emplace();
+    fake->board->push_back(popuptest::leader(me, "Me", "5"));
+    LeaderBoardLayer* board = LeaderBoardLayer::create(fake);
+    ASSERT_NE(board, nullptr);
+    open(board, LeaderBoardLayer::kLobbyDepth, LeaderBoardLayer::kLobbyTag);
+    auto* money = board->getTableView()->cellAtIndex(0)->getChildByTag(LeaderBoardLayer::kRowBackgroundTag)
+                      ->getChildByTag<plat::Label*>(LeaderBoardLayer::kMoneyTag);
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->getString(), online ? "<777>" : "<5>");
+    EXPECT_EQ(fake->board->front()->money, "5");
+    board->removeFromParentAndCleanup(true);
+    engine->frame();
+    fake->mine = nullptr;
+    fake->friends.clear();
   }
 }
 
