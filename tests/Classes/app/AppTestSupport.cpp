@@ -126,6 +126,14 @@ bool HubFixture::framesUntil(const std::function<bool()>& condition, int limitMs
   }
 }
 
+bool HubFixture::tableCheckAnswered() {
+  const bool sent = framesUntil([&] {
+    const std::vector<std::string> asked = requestsSent();
+    return std::find(asked.begin(), asked.end(), "game:iq:activetable") != asked.end();
+  });
+  return sent && roundTrip(true);
+}
+
 bool HubFixture::roundTrip(bool withFrames) {
   if (!CJabber::isJabberInitialised()) return false;
   auto answered = std::make_shared<bool>(false);

@@ -51,6 +51,11 @@ class HubFixture : public ::testing::Test {
   // server answered before has reached the hub. False when no session is
   // open or no answer came within the limit.
   bool roundTrip(bool withFrames = false);
+  // With frames, until the sign-in's check for a table the user already
+  // sits at has gone out and its answer reached the hub. A join sent before
+  // that answer may be named by it on a loaded machine, and the rejoin that
+  // follows builds the table again.
+  bool tableCheckAnswered();
   // The namespaces of the requests the client sent on a connection (0: on
   // every connection), in order; the tests' round trips left out.
   std::vector<std::string> requestsSent(int conn = 0) const;
