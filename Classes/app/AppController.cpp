@@ -3,14 +3,12 @@
 #include "Classes/app/AppController.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
-#include "Classes/app/LobbyPortAdapter.h"
 #include "Classes/app/ServiceHost.h"
-#include "Classes/app/StartPortAdapter.h"
 #include "Classes/app/StartScreens.h"
-#include "Classes/app/TablePortAdapter.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
 #include "Classes/game/JsonReadAndWrite.h"
@@ -68,6 +66,9 @@ SessionServiceSet* sessionServices() {
 
 }  // namespace
 
+static_assert(TablePort::kChatLayerTag == AppController::kChatLayerTag, "the chat layer has one tag");
+static_assert(std::string_view(TablePort::kDefaultAvatar) == AppController::kDefaultAvatar, "one default picture");
+
 // ---------------------------------------------------------------- object
 
 AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
@@ -83,12 +84,13 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
-  m_lobbyPort = std::make_shared<LobbyPortAdapter>(*this);
-  m_startPort = std::make_shared<StartPortAdapter>(*this);
-  m_tablePort = std::make_shared<TablePortAdapter>(*this);
+  m_lobbyPort = std::shared_ptr<LobbyHub>(m_portAnchor, static_cast<LobbyHub*>(this));
+  m_tablePort = std::shared_ptr<TablePort>(m_portAnchor, static_cast<TablePort*>(this));
+  m_tableLooks = std::shared_ptr<TableLooks>(m_portAnchor, static_cast<TableLooks*>(this));
   LobbyHub::install(m_lobbyPort);
   StartPort::install(m_startPort);
   TablePort::install(m_tablePort);
+  TableLooks::install(m_tableLooks);
   zorva::setAppHub(this);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback =
       [](std::map<std::string, std::string> keyValues) {
@@ -98,9 +100,9 @@ AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*th
 
 AppController::~AppController() {
   plat::Scheduler::getInstance()->unscheduleAllFor(this);
-  if (SessionHub::installed() == this) SessionHub::install(nullptr);
-  if (UiHub::installed() == this) UiHub::install(nullptr);
-  if (zorva::appHub() == this) zorva::setAppHub(nullptr);
+  if (SessionHub::installed().get() == this) SessionHub::install(nullptr);
+  if (UiHub::installed().get() == this) UiHub::install(nullptr);
+  if (zorva::appHub().get() == this) zorva::setAppHub(nullptr);
   zorva::DeviceHelper::getInstance()->m_deepIntegratedMessageCallback = nullptr;
   m_signIn->setMine(nullptr);
   m_friends.dropLeaderboard();
@@ -108,9 +110,19 @@ AppController::~AppController() {
   m_tableSession->endNow();
   // Screens and late callbacks still holding a port find it gone.
   m_tablePort.reset();
+  m_tableLooks.reset();
   m_lobbyPort.reset();
   m_startPort.reset();
+  m_portAnchor.reset();
   if (m_instance == this) m_instance = nullptr;
+}
+
+void AppController::setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_tablePort = std::move(table);
+  m_tableLooks = std::move(looks);
+  TablePort::install(m_tablePort);
+  TableLooks::install(m_tableLooks);
 }
 
 AppController* AppController::getInstance(const char* caller) {

@@ -5,8 +5,9 @@
 // server task layer, the table model and every screen. It implements the
 // interfaces the lower layers reach upward through (the session's SessionHub,
 // the table model's and the offline engine's OfflineTableHub, the UI kit's
-// UiHub and the device bridge's AppHub). The lobby screens and the start
-// screens reach it through ports of their own, adapters it owns.
+// UiHub and the device bridge's AppHub), and the ports the start, table and
+// lobby screens reach it through (StartPort.h, TablePort.h, LobbyHub.h): its
+// members answer them.
 //
 // Main thread only, except where a method says otherwise.
 //
@@ -46,10 +47,12 @@
 //   resync asked by the table screen, a listener closing the table), so the
 //   table session never deletes them at once: they wait for the next frame
 //   (retire()).
-// - Answer callbacks find the hub, the current table and the running scene
+// - Answer callbacks find the hub, the current table and the screen on show
 //   when they run, never through pointers taken when the request was made;
 //   a service's callbacks hold a weak handle to it, so an answer after the
-//   hub is gone is dropped.
+//   hub is gone is dropped. Screens are found through the weak handles kept
+//   as they were made (Classes/ui/MadeScreens.h; the popups the services
+//   open, in the services): one replaced or gone reads as none.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +83,7 @@
 #include "Classes/app/Wallet.h"
 #include "Classes/game/OfflineTableHub.h"
 #include "Classes/lobby/LobbyHub.h"
+#include "Classes/table/TablePort.h"
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/AppHub.h"
 #include "GameLib/talk/base/sigslot.h"
@@ -93,6 +97,7 @@
 #include "GameLib/tasks/lobby/VcardTokenMessages.h"
 #include "GameLib/tasks/records/LobbyRecords.h"
 #include "GameLib/tasks/records/TableRecords.h"
+#include "GameLib/xmpp/session/Friend.h"
 #include "platform/Application.h"
 #include "platform/MainThread.h"
 #include "platform/engine/Ref.h"
@@ -132,7 +137,11 @@ class AppController : public plat::Application,
                       public SessionHub,
                       public OfflineTableHub,
                       public UiHub,
-                      public zorva::AppHub {
+                      public zorva::AppHub,
+                      public StartPort,
+                      public TablePort,
+                      public TableLooks,
+                      public LobbyHub {
  public:
   // Screen-size constants of the game's design.
   static constexpr float kDesignWidth = 960.0f;
@@ -181,12 +190,12 @@ class AppController : public plat::Application,
   // --- start-up, scenes and exits (AppController.cpp) ---
   void startFreshGame();
   void showSplashScene();
-  void showStartingScene();
+  void showStartingScene() override;
   void StartGameScene();
   void showLoginScene();
-  void startGuestScene();
-  void clearAllMembers();
-  void onBackbuttonForGameExit();
+  void startGuestScene() override;
+  void clearAllMembers() override;
+  void onBackbuttonForGameExit() override;
   void onApplicationWillTerminate();
   void stopAllSounds();
   void initLua();
@@ -204,24 +213,28 @@ class AppController : public plat::Application,
 
   // --- accessors of the hub's own fields, and the table's ---
   Game* getGame() const { return m_tableSession->model(); }
-  MainView* getGameViewController() const { return m_tableSession->view(); }
+  MainView* getGameViewController() const override { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
+  std::weak_ptr<TableLooks> tableLooks() const { return m_tableLooks; }
+  // The ports the table screens get from now on, also those made without
+  // them (a test's, which record what they ask); the hub owns them.
+  void setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks);
   GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
   void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
   std::string getLuaUrl() override { TIVOKA_MAIN_THREAD_ONLY(); return m_luaUrl; }
   zorva::LuaHelper* getLuaHelperObject() const { TIVOKA_MAIN_THREAD_ONLY(); return m_luaHelper.get(); }
   void setFlagForOfflineCrash(bool crashed) { TIVOKA_MAIN_THREAD_ONLY(); m_isOfflineCrash = crashed; }
   bool isOfflineCrash() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
-  void setReSyncDueToError(bool value) { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
+  void setReSyncDueToError(bool value) override { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
   bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
-  bool wasCaseOfResync() const { return m_tableSession->resync; }
-  void isCaseOfResync(bool value) { m_tableSession->resync = value; }
+  bool wasCaseOfResync() const override { return m_tableSession->resync; }
+  void isCaseOfResync(bool value) override { m_tableSession->resync = value; }
   // The table id, game type and mode are the table session's (one copy,
   // which the view controllers it makes read).
   void setGameMode(int gameMode) override { m_tableSession->setGameMode(gameMode); }
   int getGameMode() const { return m_tableSession->gameMode(); }
   void setGameType(const std::string& gameType) override { m_tableSession->setGameType(gameType); }
-  std::string getGameType() const { return m_tableSession->gameType(); }
+  std::string getGameType() const override { return m_tableSession->gameType(); }
   void setGameInfo(GameInfo* info) { TIVOKA_MAIN_THREAD_ONLY(); m_gameInfo = info; }
   GameInfo* getGameInfo() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameInfo; }
   void setData(void* data) { TIVOKA_MAIN_THREAD_ONLY(); m_data = data; }
@@ -229,6 +242,11 @@ class AppController : public plat::Application,
   bool isPushEnabled() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isPushEnabled; }
   bool isChatNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isChatNotificationOn; }
   bool isActivityNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isActivityNotificationOn; }
+  void setPushEnabled(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isPushEnabled = on; }
+  void setChatNotificationOn(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isChatNotificationOn = on; }
+  void setActivityNotificationOn(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isActivityNotificationOn = on; }
+  // The game configuration's tutorial address, or empty without one.
+  std::string tutorialUrl() const override;
   plat::Size getVisibleSize() const { TIVOKA_MAIN_THREAD_ONLY(); return m_visibleSize; }
 
   // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
@@ -238,9 +256,9 @@ class AppController : public plat::Application,
   Lifecycle& lifecycle();
 
   // --- sign-in and sign-out (AppControllerSession.cpp) ---
-  void doFbLogin();
+  void doFbLogin() override;
   void fbLoginDone(bool success);
-  void doGuestLogin();
+  void doGuestLogin() override;
   void doFBLogOut() override;
   void dologout();
   void OnLoggedIn() override;
@@ -254,7 +272,7 @@ class AppController : public plat::Application,
   // The wait before the next automatic reconnect (0 for the first one).
   int reconnectDelayMs() const;
   // m_mineInfo is the sign-in service's.
-  CFriend* getMineInfo() const;
+  CFriend* getMineInfo() const override;
   SignIn& signIn();
 
   // --- table relay (AppControllerTable.cpp) ---
@@ -276,19 +294,19 @@ class AppController : public plat::Application,
   void onPlayerStandUpSuccess(std::unique_ptr<StandUpData> record);
   void onPlayerStandUpError(std::unique_ptr<StandUpData> record);
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
-  std::string getTableId() const { return m_tableSession->tableId(); }
+  std::string getTableId() const override { return m_tableSession->tableId(); }
   // The table id the table screen shows, or empty with no table screen.
   std::string shownTableId() const { return m_tableSession->shownTableId(); }
   void setTableId(const std::string& tableId) override { m_tableSession->setTableId(tableId); }
   bool hasGame() const override { return m_tableSession->model() != nullptr; }
-  virtual void sendCardThrown(int cardId, int baseValue, int pileTag);
-  virtual void sendCardPicked(int a, int b, int c);
+  void sendCardThrown(int cardId, int baseValue, int pileTag) override;
+  void sendCardPicked(int a, int b, int c) override;
   void sendGetPlayerInfo(const std::string& playerId);
   bool SendCardThrown(int baseValue, int pileTag, int cardId) override;
   bool SendCardPicked(int a, int b, int c) override;
   bool SendGetPlayerInfo(const std::string& playerId) override;
   bool leavegame(const std::string& tableId) override;
-  virtual void onStandUpButtonPressed(bool standUp);
+  void onStandUpButtonPressed(bool standUp) override;
   void getGameSuccessTask(int gameMode, const std::string& gameType);
   void leaveTable(const std::string& tableId) override;
   void getGameSuccess(const std::string& gameType);
@@ -319,9 +337,11 @@ class AppController : public plat::Application,
   void showGameStartInfo(float dt);
 
   // --- the table screen's own requests (AppControllerRequests.cpp) ---
-  virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
-                            const std::string& action);
-  void cheatClaim(const std::string& tableId, const std::string& accusedId);
+  void performChatActionFor(const std::string& tableId, const std::string& playerId,
+                            const std::string& action) override;
+  // The open model's CHEAT switch; none with no model.
+  std::optional<bool> isCheatButtonEnable() const override;
+  void cheatClaim(const std::string& tableId, const std::string& accusedId) override;
   void onGameChatActionSetSuccess(std::unique_ptr<GameChatActionStruct> record);
   void onGameChatActionSetError(std::unique_ptr<GameChatActionStruct> record);
 
@@ -333,6 +353,8 @@ class AppController : public plat::Application,
                          plat::Sequence* sequence, const std::vector<plat::CallFunc*>& callbacks);
   // A status text with no options (the session's form).
   void showMessageDialog(const std::string& text) override;
+  // The table screens' form: no call-function actions.
+  void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) override;
   void OnAdminMessageReceived(std::unique_ptr<CPPAdminMessage> message) override;
   void onTableKillReceived(std::unique_ptr<std::string> text) override;
   void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton> details) override;
@@ -340,7 +362,7 @@ class AppController : public plat::Application,
   void redeemCouponCode(const std::string& code);
   void OnRedeemCouponCodeSuccess(std::unique_ptr<std::string> text);
   void OnRedeemCouponCodeError(std::unique_ptr<std::string> text);
-  void showTopAnimatedNotificationWithMessage(const std::string& text);
+  void showTopAnimatedNotificationWithMessage(const std::string& text) override;
   void FacebookInvitationSent();
   // Opens an address outside the app when it may leave: https, or the app
   // store's own scheme; anything else is logged and dropped.
@@ -364,7 +386,7 @@ class AppController : public plat::Application,
   double GetUTCTimeIntervalSince1970() override;
   double GetUTCTimeIntervalSinceCurrent(double t);
   double getNextBonuxTimeoutTime();
-  std::string getTrimmedStringWithRange(const std::string& text, float count);
+  std::string getTrimmedStringWithRange(const std::string& text, float count) override;
   std::string getTrimmedStringDiff(const std::string& text, int n);
   std::string getTrimmedStringToFitIn(const std::string& text, float width, const std::string& font,
                                       float size);
@@ -404,6 +426,13 @@ class AppController : public plat::Application,
   void updateLeaderboardListWithNewChips();
   // m_leaderBoardList is the friends'.
   std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const;
+  ReadOnlyList<LeaderInfoStruct> leaderboard() const override {
+    return ReadOnlyList<LeaderInfoStruct>(getLeaderBoardList());
+  }
+  // The session's friends: one by address, or those whose name holds
+  // `text` (none before the session exists).
+  const CFriend* friendByJid(const std::string& jid) const override;
+  std::vector<const CFriend*> friendsContaining(const std::string& text) const override;
   Friends& friends();
 
   // --- deep links, referral code, support mail (AppControllerDeepLinks.cpp) ---
@@ -443,8 +472,9 @@ class AppController : public plat::Application,
   std::string getLevel() const;
   std::string getMoneyAfterDeduction() const;
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const;
+  ReadOnlyList<LevelChipsInfo> levels() const override { return ReadOnlyList<LevelChipsInfo>(getTivokaLevelArray()); }
   std::string getMAxPointsForPt() const;
-  std::string getMaxLevels() const;
+  std::string getMaxLevels() const override;
   std::string getMyInitialMoney() const;
   void setMoney(const std::string& money);
   void setLevel(const std::string& level);
@@ -462,7 +492,7 @@ class AppController : public plat::Application,
   bool isMe(const std::string& id);
   void InviteFriend(const std::string& tableId, std::unique_ptr<std::vector<std::string>> jids);
   void createPrivateTable(const std::string& level);
-  void createPrivateTable();
+  void createPrivateTable() override;
   void askForInviteInfo();
   void OnAskForActiveTableSuccess(const std::string& tableAddress);
   // The answer to the active-table check.
@@ -471,13 +501,17 @@ class AppController : public plat::Application,
   // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
   std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const;
   InviteInfo* getInviteInfo() const;
+  ReadOnlyList<InviteReceivedStruct> invitations() const override {
+    return ReadOnlyList<InviteReceivedStruct>(getInvitationList());
+  }
+  bool hasInviteInfo() const override { return getInviteInfo() != nullptr; }
   Invites& invites();
 
   // --- chat relay, message arrival, predefined messages (AppControllerChat.cpp) ---
-  virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo);
-  void showChatLayerFor(const std::string& conversationId, bool closeAfterSend);
+  void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) override;
+  void showChatLayerFor(const std::string& conversationId, bool closeAfterSend) override;
   ChatLayer* getChatLayer();
-  void removeChatLayer();
+  void removeChatLayer() override;
   void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
                          bool flag) override;
   void OnMessageReceived(std::unique_ptr<CPPMessageReceived> message);
@@ -490,7 +524,9 @@ class AppController : public plat::Application,
   bool updateNewMessageInChatTable(GameMsgStruct* message);
   void refreshIncomingMessageListView();
   // The chat store's unread list; null without a store.
-  virtual std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList();
+  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override;
+  // Into the open model's table chat; nothing with no model.
+  void addMessageToTableChatVector(const GameMsgStruct& entry) override;
   void showChatBubble(const GameMsgStruct& entry) override;
   void updateChatTable() override;
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
@@ -501,11 +537,24 @@ class AppController : public plat::Application,
   void setLastEnteredText(const std::string& text);
   std::string getLastEnteredText() const;
   ChatSqliteHelper* getChatSqliteHelper() const;
+  // The chat store's unread list and its rows' removal, through the store
+  // (nothing without one); its unread count, loading it when empty.
+  ReadOnlyList<GameMsgStruct> incomingMessages() const override;
+  void deleteIncomingMessagesForSender(const std::string& sender) override;
+  void deleteIncomingMessageAtIndex(long index) override;
+  void deleteAllIncomingMessages(bool markAsRead) override;
+  std::optional<int> unreadMessageCount() override;
+  // A private line kept in the chat store; the open table's chat lines.
+  void storeChatLine(const GameMsgStruct& line) override;
+  const std::vector<GameMsgStruct>* tableChat() const override;
+  bool addTableChatLine(const GameMsgStruct& line) override;
+  bool isOpenChatLayer(const ChatLayer* layer) override { return layer && getChatLayer() == layer; }
   Chat& chat();
 
   // --- lobby play buttons (AppControllerButtons.cpp) ---
   void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList> buttons) override;
   std::vector<ButtonOrderStruct*> getButtonOrder();
+  std::vector<const ButtonOrderStruct*> shownButtonOrder() override;
   bool isUnZipCompleted() override;
   std::string getImagePathForKey(const std::string& type) override;
   void updateButtonsOfGameScene();
@@ -551,9 +600,9 @@ class AppController : public plat::Application,
   // The scripts the hub starts: https on one of the maker's hosts, or the
   // built-in one.
   static bool isAllowedScriptUrl(const std::string& url);
-  std::string getPrivacyAndLegalUrl();
-  std::string getTermsAndConditionsUrl();
-  std::string getMoneyInShortFormat(const std::string& amount);
+  std::string getPrivacyAndLegalUrl() override;
+  std::string getTermsAndConditionsUrl() override;
+  std::string getMoneyInShortFormat(const std::string& amount) override;
   std::string getMoneyInShortFormat(long long amount, bool flag);
   std::string getMoneyInFormat(long long amount, bool flag);
   std::string getMoneyInFormat(const std::string& amount);
@@ -573,14 +622,14 @@ class AppController : public plat::Application,
   void luaInitializationFailed();
   void checkForLuaInitialization();
   void checkAndDownloadLocationFile(const std::string& url, const std::string& hash);
-  void createMainScene();
+  void createMainScene() override;
   void createLoginScene();
-  void createModeScene();
+  void createModeScene() override;
   void createGuestLoginScene();
-  void offlineButtonPressed();
-  void playOffline();
-  bool isFirstLaunch();
-  void setFirstLaunchComplete();
+  void offlineButtonPressed() override;
+  void playOffline() override;
+  bool isFirstLaunch() override;
+  void setFirstLaunchComplete() override;
   std::vector<int> getShuffledNumbers(int n) override;
   // Fixes the shuffle's seed (tests, the host's command line); none: the
   // engine clock seeds each shuffle.
@@ -617,8 +666,13 @@ class AppController : public plat::Application,
   bool avatarFileKey(const std::string& playerId, std::string* key) const;
 
   static AppController* m_instance;
-  // The table screens' port over this hub (TablePortAdapter), installed while the hub lives.
+  // The ports the hub hands its screens are weak handles to the hub itself:
+  // they share this anchor, which owns nothing and goes with the hub.
+  std::shared_ptr<AppController> m_portAnchor{this, [](AppController*) {}};
+  // The table screens' ports (the hub's own, or a test's in their place),
+  // installed while the hub lives.
   std::shared_ptr<TablePort> m_tablePort;
+  std::shared_ptr<TableLooks> m_tableLooks;
   // The hub's side of its services' Hosts; declared before them, so it
   // outlives them.
   class ServiceHost;
@@ -673,9 +727,10 @@ class AppController : public plat::Application,
   std::string m_luaUrl;
 
  private:
-  // The ports the lobby and start screens are made with.
+  // The ports the lobby and start screens are made with: the hub itself,
+  // through the anchor, so that screens' weak handles expire when it goes.
   std::shared_ptr<LobbyHub> m_lobbyPort;
-  std::shared_ptr<StartPort> m_startPort;
+  std::shared_ptr<StartPort> m_startPort{m_portAnchor, static_cast<StartPort*>(this)};
   // The hub's own flags and records, reached through the accessors above.
   bool m_isOfflineCrash = false;
   bool m_isReSyncDueToError = false;

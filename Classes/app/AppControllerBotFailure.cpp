@@ -8,7 +8,7 @@
 
 void AppController::onBotBrainFailed() {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* table = hub::mainLayerAs<GameScene>();
+  auto* table = screens::shown<GameScene>();
   if (!table) return;
   botfailure::show(table, [] {
     if (AppController* hub = AppController::getInstance()) hub->onBackbuttonForGameExit();

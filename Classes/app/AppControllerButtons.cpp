@@ -28,6 +28,12 @@ std::vector<ButtonOrderStruct*> AppController::getButtonOrder() {
   return m_playButtons->shown();
 }
 
+std::vector<const ButtonOrderStruct*> AppController::shownButtonOrder() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::vector<ButtonOrderStruct*> shown = m_playButtons->shown();
+  return std::vector<const ButtonOrderStruct*>(shown.begin(), shown.end());
+}
+
 bool AppController::isUnZipCompleted() {
   TIVOKA_MAIN_THREAD_ONLY();
   return m_playButtons->unpackedAll();
@@ -40,7 +46,7 @@ std::string AppController::getImagePathForKey(const std::string& type) {
 
 void AppController::updateButtonsOfGameScene() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createButtonScrollView();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->createButtonScrollView();
 }
 
 PlayButtons& AppController::playButtons() {

@@ -1,6 +1,8 @@
 // The chat relay: the hub's chat members, each handed to its chat.
 #include "Classes/app/AppController.h"
 #include "Classes/app/Chat.h"
+#include "Classes/game/Game.h"
+#include "Classes/lobby/ChatSqliteHelper.h"
 #include "platform/MainThread.h"
 
 void AppController::sendGameMessage(const std::string& to, const std::string& text,
@@ -127,4 +129,52 @@ ChatSqliteHelper* AppController::getChatSqliteHelper() const {
 Chat& AppController::chat() {
   TIVOKA_MAIN_THREAD_ONLY();
   return *m_chat;
+}
+
+// ---------------------------------------------------------------- the chat screens' reads
+
+ReadOnlyList<GameMsgStruct> AppController::incomingMessages() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return ReadOnlyList<GameMsgStruct>(m_chat->store ? m_chat->store->getIncomingMessageList() : nullptr);
+}
+
+void AppController::deleteIncomingMessagesForSender(const std::string& sender) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (m_chat->store) m_chat->store->deleteIncomingMessagesForSender(sender);
+}
+
+void AppController::deleteIncomingMessageAtIndex(long index) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (m_chat->store) m_chat->store->deleteIncomingMessageAtIndex(index);
+}
+
+void AppController::deleteAllIncomingMessages(bool markAsRead) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (m_chat->store) m_chat->store->deleteAllIncomingMessages(markAsRead);
+}
+
+std::optional<int> AppController::unreadMessageCount() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (!m_chat->store) return std::nullopt;
+  return m_chat->store->getIncomingMessageListSize();
+}
+
+void AppController::storeChatLine(const GameMsgStruct& line) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (m_chat->store) m_chat->store->AddMessageLogToDataBase(line);
+}
+
+const std::vector<GameMsgStruct>* AppController::tableChat() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  const Game* game = getGame();
+  return game ? &game->getTableChatVector() : nullptr;
+}
+
+bool AppController::addTableChatLine(const GameMsgStruct& line) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  Game* game = getGame();
+  if (!game) return false;
+  // Table chat is never stored: the table model keeps it.
+  game->addMessageToTableChatVector(line);
+  return true;
 }

@@ -5,6 +5,8 @@
 #include "GameLib/tasks/ServerSettings.h"
 #include "GameLib/xmpp/XmppClientSettings.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "GameLib/tasks/TaskManager.h"
+#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/MainThread.h"
 
 void AppController::UpdateFriendsList(const CPPFriendsList& list) {
@@ -88,4 +90,18 @@ std::vector<std::unique_ptr<LeaderInfoStruct>>* AppController::getLeaderBoardLis
 Friends& AppController::friends() {
   TIVOKA_MAIN_THREAD_ONLY();
   return m_friends;
+}
+
+const CFriend* AppController::friendByJid(const std::string& jid) const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  const CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  return store ? store->GetFriendByJabberId(jid) : nullptr;
+}
+
+std::vector<const CFriend*> AppController::friendsContaining(const std::string& text) const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  const CFriendStore* store = g_mainApp ? g_mainApp->GetFriendStore() : nullptr;
+  if (!store) return {};
+  std::vector<CFriend*> found = store->GetFriendListContainingString(text);
+  return std::vector<const CFriend*>(found.begin(), found.end());
 }

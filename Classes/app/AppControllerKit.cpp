@@ -87,10 +87,11 @@ void AppController::removePopUpDialogifAny() {
 
 void AppController::openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* main = ScreenHelpers::getMainLayer();
+  plat::Node* main = screens::shownScreen();
   if (!main) return;
   WebViewLayer* web = WebViewLayer::createWebView();
   if (!web) return;
+  web->handPort(uiHubHandle());
   main->addChild(web, kWebViewTag, kWebViewTag);
   web->setURLToWebView(UrlDecodeString(url));
   web->setTitleToWebView(title);

@@ -12,6 +12,10 @@ void AppController::showMessageDialog(const std::string& text) {
   showMessageDialog(text, false, false, false, nullptr, {});
 }
 
+void AppController::showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) {
+  showMessageDialog(text, firstFlag, leaveFlag, thirdFlag, nullptr, {});
+}
+
 void AppController::showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag,
                                       plat::Sequence* sequence, const std::vector<plat::CallFunc*>& callbacks) {
                                         TIVOKA_MAIN_THREAD_ONLY();

@@ -70,17 +70,18 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
 void AppController::dispatchEvent(float) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
-  MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag);
+  if (MoneyUpdatePopUp* popup = MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag))
+    popup->handPort(uiHubHandle());
 }
 
 void AppController::updateChips() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->updateChips();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->updateChips();
 }
 
 void AppController::ClaimNotifier() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->disableClaimBonusButton();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->disableClaimBonusButton();
   const std::string service = gameServiceAddress();
   startRequest([service] {
     auto* task = new ClaimBonusNotifierTask();
@@ -102,10 +103,11 @@ void AppController::showHourlyBonusClaimSuccessDialog(float) {
 
 void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
+  plat::Node* layer = screens::shownScreen();
   if (!layer) return;
   if (ClaimHourlyBonusSuccessLayer* popup =
           ClaimHourlyBonusSuccessLayer::createClaimHourlyBonusSuccessLayer(text, text2)) {
+    popup->handPort(uiHubHandle());
     popup->setTag(kBonusClaimedTag);
     layer->addChild(popup, kBonusClaimedTag);
   }
@@ -118,9 +120,7 @@ void AppController::OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) 
 }
 
 std::string AppController::convertStringToUpperCase(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
+  return ScreenHelpers::convertStringToUpperCase(text);
 }
 
 // ---------------------------------------------------------------- the wallet's texts

@@ -85,13 +85,13 @@ std::string AppController::getTrimmedStringToFitIn(const std::string& text, floa
 
 plat::Node* AppController::tableLayerOf(plat::Node* mainLayer) {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* table = dynamic_cast<GameScene*>(mainLayer);
+  GameScene* table = screens::MadeScreens<GameScene>::find(mainLayer);
   return table ? table->getGamePlayLayer() : nullptr;
 }
 
 bool AppController::isLobbyLayer(plat::Node* mainLayer) {
   TIVOKA_MAIN_THREAD_ONLY();
-  return dynamic_cast<MainScene*>(mainLayer) != nullptr;
+  return screens::MadeScreens<MainScene>::find(mainLayer) != nullptr;
 }
 
 // The table screen's special-feature popups come with the table screen.
@@ -112,6 +112,11 @@ void AppController::ShowActionBarNotification(const std::string& text, bool ownT
                                               }
 
 namespace hub {
+
+GamePlayLayer* shownTableLayer() {
+  GameScene* table = screens::shown<GameScene>();
+  return table ? table->getGamePlayLayer() : nullptr;
+}
 
 void runScene(plat::Scene* scene) {
   if (!scene) return;

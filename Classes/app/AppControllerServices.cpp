@@ -71,6 +71,11 @@ bool AppController::isAllowedScriptUrl(const std::string& url) {
   return url.compare(0, 8, "https://") == 0 && zorva::DeviceHelper::isZorvaUrl(url);
 }
 
+std::string AppController::tutorialUrl() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_gameStuff ? m_gameStuff->tutorial : std::string();
+}
+
 std::string AppController::getPrivacyAndLegalUrl() {
   TIVOKA_MAIN_THREAD_ONLY();
   // The server names the pages; only https ones open, else the built-in one.
@@ -154,11 +159,7 @@ std::string AppController::getTimeElapsedWithTimeStamp(double time) {
 }
 
 std::string AppController::getTrimmedStringOfGivenSize(const std::string& text, int size) {
-  const size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
-  if (text.size() <= limit) return text;
-  // Too small for "...": the text is only cut.
-  if (limit < 3) return utf8Head(text, limit);
-  return utf8Head(text, limit - 3) + "...";
+  return ScreenHelpers::getTrimmedStringOfGivenSize(text, size);
 }
 
 std::string AppController::getBareJid(const std::string& text) { return text.substr(0, text.find('/')); }

@@ -111,6 +111,15 @@ void AppController::sendCardThrown(int cardId, int baseValue, int pileTag) {
 
 void AppController::sendCardPicked(int a, int b, int c) { m_tableSession->pickCard(a, b, c); }
 
+std::optional<bool> AppController::isCheatButtonEnable() const {
+  const Game* game = getGame();
+  return game ? std::optional<bool>(game->isCheatButtonEnable()) : std::nullopt;
+}
+
+void AppController::addMessageToTableChatVector(const GameMsgStruct& entry) {
+  if (Game* game = getGame()) game->addMessageToTableChatVector(entry);
+}
+
 void AppController::sendGetPlayerInfo(const std::string& playerId) { m_tableSession->askPlayerInfo(playerId); }
 
 void AppController::leaveTable(const std::string& tableId) { m_tableSession->leave(tableId); }
@@ -154,7 +163,7 @@ void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool
   if (record && !record->error.empty()) hub::showNotice(record->error);
   // Back to a fresh lobby: 1.5 s later from the screen's own layer, or at
   // once when the running scene has no layer to run that on.
-  auto* layer = dynamic_cast<plat::Layer*>(ScreenHelpers::getMainLayer());
+  plat::Node* layer = screens::shownScreen();
   if (!layer) {
     hub::runScene(MainScene::createScene(m_lobbyPort));
     return;
@@ -167,7 +176,7 @@ void AppController::onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool
 
 void AppController::onJoinGameSuccess() {
   removePopUpDialogifAny();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->createTransitionScreen();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->createTransitionScreen();
 }
 
 void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId) {

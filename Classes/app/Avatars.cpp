@@ -285,7 +285,7 @@ void Avatars::cardAnswered(VCardInfoStrt* answered) {
         card->imageUrl,
         [self = handle(), userId, seatedId](const zorva::OResponse*) {
           std::shared_ptr<Avatars> live = self.lock();
-          GameScene* table = hub::mainLayerAs<GameScene>();
+          GameScene* table = screens::shown<GameScene>();
           if (!live || !table || !live->host_.getGameViewController()) return;
           GamePlayLayer* layer = table->getGamePlayLayer();
           if (!layer) return;
@@ -326,7 +326,7 @@ void Avatars::cardReceived(const std::string& playerId) const {
 
 void Avatars::refreshMine() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->refreshPlayerAvatar();
 }
 
 void Avatars::setCard(const std::string& name, const std::string& picturePath) {

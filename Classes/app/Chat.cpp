@@ -15,7 +15,6 @@
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/ChatMessages.h"
@@ -72,18 +71,18 @@ void Chat::send(const std::string& to, const std::string& text, const std::strin
 
 void Chat::showPopup(const std::string& conversationId, bool closeAfterSend) {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
+  plat::Node* layer = screens::shownScreen();
   if (!layer) return;
-  if (ChatLayer* chat = ChatLayer::createLayer(conversationId, closeAfterSend)) {
+  if (ChatLayer* chat = ChatLayer::createLayer(host_.lobbyPorts(), conversationId, closeAfterSend)) {
     chat->setTag(hubnames::kChatLayerTag);
     layer->addChild(chat, hubnames::kChatLayerTag);
+    popups_.note(chat);
   }
 }
 
 ChatLayer* Chat::popup() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
-  return layer ? dynamic_cast<ChatLayer*>(layer->getChildByTag(hubnames::kChatLayerTag)) : nullptr;
+  return popups_.shown();
 }
 
 void Chat::removePopup() {
@@ -148,8 +147,8 @@ bool Chat::showInPopup(GameMsgStruct* message) const {
 
 void Chat::refreshUnreadLists() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshIncomingMessageListView();
-  if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->refreshIncomingMessageListView();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->refreshIncomingMessageListView();
+  if (GamePlayLayer* layer = hub::shownTableLayer()) layer->refreshIncomingMessageListView();
 }
 
 std::vector<std::unique_ptr<GameMsgStruct>>* Chat::unread() const {
@@ -164,7 +163,7 @@ void Chat::dropUnread() {
 
 void Chat::showBubble(const GameMsgStruct& entry) const {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (GamePlayLayer* layer = GameScene::runningTableLayer()) layer->showChatBubble(entry);
+  if (GamePlayLayer* layer = hub::shownTableLayer()) layer->showChatBubble(entry);
 }
 
 void Chat::refreshPopup() const {

@@ -15,6 +15,7 @@
 
 #include "Classes/app/AppRecords.h"
 #include "Classes/app/ServicePorts.h"
+#include "Classes/ui/MadeScreens.h"
 
 class ChatLayer;
 class ChatSqliteHelper;
@@ -24,7 +25,7 @@ struct GamePdmsStruct;
 class Chat : public std::enable_shared_from_this<Chat> {
  public:
   // What the chat asks of the hub.
-  class Host : public Notices, public OpenTable, public SignedInUser {
+  class Host : public Notices, public OpenTable, public SignedInUser, public LobbyScreenPorts {
    public:
     virtual bool isActivityNotificationOn() const = 0;
     // The unread-message buttons of the lobby and the table.
@@ -75,4 +76,6 @@ class Chat : public std::enable_shared_from_this<Chat> {
 
  private:
   Host& host_;
+  // The popups showPopup opened; the first still up is the popup.
+  screens::OpenedPopups<ChatLayer> popups_;
 };

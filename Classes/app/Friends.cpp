@@ -120,15 +120,17 @@ void Friends::takeList(const CPPFriendsList& list) {
 
 FriendListLayer* Friends::popup() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
-  if (!dynamic_cast<MainScene*>(layer) && !dynamic_cast<GameScene*>(layer)) return nullptr;
-  return dynamic_cast<FriendListLayer*>(layer->getChildByTag(hubnames::kFriendListTag));
+  // Over the lobby or the table only.
+  plat::Node* screen = screens::shown<MainScene>();
+  if (!screen) screen = screens::shown<GameScene>();
+  return screen ? screens::MadeScreens<FriendListLayer>::find(screen->getChildByTag(hubnames::kFriendListTag))
+                : nullptr;
 }
 
 void Friends::openPopup() const {
   TIVOKA_MAIN_THREAD_ONLY();
   Game* game = host_.getGame();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
+  plat::Node* layer = screens::shownScreen();
   FriendListLayer* popup = FriendListLayer::createFriendListLayer();
   if (!layer || !popup) return;
   if (game) {
@@ -148,18 +150,18 @@ void Friends::refreshPopup() const {
 void Friends::refreshLeaderboardScreens() const {
   TIVOKA_MAIN_THREAD_ONLY();
   MainView* view = host_.getGameViewController();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+  if (MainScene* lobby = screens::shown<MainScene>()) {
     lobby->refreshLeaderboard();
-  } else if (hub::mainLayerAs<GameScene>() && view) {
+  } else if (screens::shown<GameScene>() && view) {
     view->refreshLeaderboard();
   }
 }
 
 void Friends::updateMessageButtons() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+  if (MainScene* lobby = screens::shown<MainScene>()) {
     lobby->updateIncomingMessageButton();
-  } else if (GameScene* table = hub::mainLayerAs<GameScene>()) {
+  } else if (GameScene* table = screens::shown<GameScene>()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->updateIncomingMessageButton();
   }
 }
@@ -208,7 +210,7 @@ void Friends::takeLeaderboard(Rows rows) {
   }
 
   rankLeaderboard();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->refreshPlayerAvatar();
+  if (MainScene* lobby = screens::shown<MainScene>()) lobby->refreshPlayerAvatar();
 }
 
 void Friends::rankLeaderboard() const {
@@ -229,9 +231,9 @@ void Friends::rankLeaderboard() const {
 
 void Friends::openInvitePopup() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
+  plat::Node* layer = screens::shownScreen();
   if (!layer) return;
-  if (InviteFeatureLayer* popup = InviteFeatureLayer::create()) {
+  if (InviteFeatureLayer* popup = InviteFeatureLayer::create(host_.lobbyPorts())) {
     popup->setTag(InviteFeatureLayer::kTag);
     layer->addChild(popup, InviteFeatureLayer::kDepth);
   }
@@ -239,9 +241,9 @@ void Friends::openInvitePopup() const {
 
 void Friends::openCouponPopup(const std::string& code) const {
   TIVOKA_MAIN_THREAD_ONLY();
-  plat::Node* layer = ScreenHelpers::getMainLayer();
+  plat::Node* layer = screens::shownScreen();
   if (!layer) return;
-  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create()) {
+  if (RedeemCouponCodeLayer* popup = RedeemCouponCodeLayer::create(host_.lobbyPorts())) {
     popup->setCouponCode(code);
     popup->setTag(RedeemCouponCodeLayer::kTag);
     layer->addChild(popup, RedeemCouponCodeLayer::kDepth);

@@ -24,7 +24,7 @@ class Friends {
  public:
   using Rows = std::vector<std::unique_ptr<LeaderInfoStruct>>;
   // What the friends ask of the hub.
-  class Host : public Notices, public OpenTable, public SignedInUser {
+  class Host : public Notices, public OpenTable, public SignedInUser, public LobbyScreenPorts {
    public:
     // The user's own record, rebuilt from his entry of a friends list.
     virtual void replaceMine(std::unique_ptr<CFriend> record) = 0;

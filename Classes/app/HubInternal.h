@@ -1,8 +1,11 @@
 // Helpers the hub's source files share; not for other code.
 #pragma once
 
+#include "Classes/ui/MadeScreens.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/foundation/Log.h"
+
+class GamePlayLayer;
 
 namespace plat {
 class Node;
@@ -14,11 +17,8 @@ namespace hub {
 using zorva::logDebug;
 using zorva::logError;
 
-// The running scene's main layer as a T, or null.
-template <class T>
-T* mainLayerAs() {
-  return dynamic_cast<T*>(ScreenHelpers::getMainLayer());
-}
+// The table layer of the table screen on screen, or null.
+GamePlayLayer* shownTableLayer();
 
 // Makes the scene the running one (the switch happens at the next frame).
 void runScene(plat::Scene* scene);

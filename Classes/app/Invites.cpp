@@ -113,9 +113,9 @@ void Invites::reply(size_t index, bool accept) {
 void Invites::remove(size_t index) {
   TIVOKA_MAIN_THREAD_ONLY();
   if (list && index < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+  if (MainScene* lobby = screens::shown<MainScene>()) {
     lobby->refreshRequestLayer();
-  } else if (GameScene* table = hub::mainLayerAs<GameScene>(); table && host_.getGame()) {
+  } else if (GameScene* table = screens::shown<GameScene>(); table && host_.getGame()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer())
       layer->showRequestButton(list ? static_cast<int>(list->size()) : 0, false);
   }
@@ -123,11 +123,11 @@ void Invites::remove(size_t index) {
 
 void Invites::refreshScreens(bool flag) const {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+  if (MainScene* lobby = screens::shown<MainScene>()) {
     lobby->refreshRequestLayer();
     return;
   }
-  GameScene* table = hub::mainLayerAs<GameScene>();
+  GameScene* table = screens::shown<GameScene>();
   if (!host_.getGame() || !table || !list) return;
   if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->showRequestButton(static_cast<int>(list->size()), flag);
 }
@@ -240,7 +240,7 @@ void Invites::rejoin(const std::string& tableAddress) {
   }
   host_.forgetTableStateAsked();
   host_.removeMessageDialog();
-  if (hub::mainLayerAs<GameScene>()) {
+  if (screens::shown<GameScene>()) {
     host_.listenOnce(hubnames::kShowGameSceneEvent, [self = handle()] {
       std::shared_ptr<Invites> live = self.lock();
       if (!live) return;
@@ -259,7 +259,7 @@ void Invites::rejoinRefused(const std::string& tableAddress, const std::string& 
   host_.forgetTableStateAsked();
   host_.removeMessageDialog();
   host_.dropGame();
-  if (hub::mainLayerAs<MainScene>()) {
+  if (screens::shown<MainScene>()) {
     host_.processDeepLinkURL(false);
     return;
   }

@@ -54,7 +54,7 @@ void Lifecycle::toBackground() {
   hub::stopSounds(true);
   FacebookHandler::getInstance()->deactivateApp();
   zorva::WebManager::getInstance()->setInBackground(true);
-  if (auto* table = hub::mainLayerAs<GameScene>()) {
+  if (auto* table = screens::shown<GameScene>()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->pause();
     table->pause();
   }
@@ -93,13 +93,13 @@ void Lifecycle::toForeground() {
   }
 
   if (!director->getRunningScene()) return;
-  if (hub::mainLayerAs<GameScene>()) {
+  if (screens::shown<GameScene>()) {
     reloadCardTextures();
     host_.reSyncGame("");
-  } else if (hub::mainLayerAs<MainScene>() && !host_.getGame()) {
+  } else if (MainScene* lobby = screens::shown<MainScene>(); lobby && !host_.getGame()) {
     reloadCardTextures();
     hub::logDebug("APPCONTROLLER", "CHECKING MAINSCENE----1");
-    ScreenHelpers::getMainLayer()->removeChildByTag(hubnames::kLobbyReconnectOverlayTag, true);
+    lobby->removeChildByTag(hubnames::kLobbyReconnectOverlayTag, true);
   } else if (Game* game = host_.getGame()) {
     reloadCardTextures();
     host_.showGameTable(game);
@@ -107,7 +107,7 @@ void Lifecycle::toForeground() {
   }
 
   hub::logDebug("APPCONTROLLER", "DIRECTOR RESUMED");
-  if (!hub::mainLayerAs<MainScene>()) return;
+  if (!screens::shown<MainScene>()) return;
   if (sessionUserName().empty()) {
     host_.showLoginScene();
     return;
@@ -115,7 +115,7 @@ void Lifecycle::toForeground() {
   reloadCardTextures();
   // The new lobby must not start a second sign-in.
   host_.listenOnce(hubnames::kShowGameSceneEvent, [] {});
-  hub::runScene(MainScene::createScene());
+  hub::runScene(MainScene::createScene(host_.lobbyPorts()));
 }
 
 void Lifecycle::connectivityChanged(bool available) {
@@ -130,7 +130,7 @@ void Lifecycle::connectivityChanged(bool available) {
     if (g_mainApp) g_mainApp->DoLogoutMainApp(false);
     return;
   }
-  if (hub::mainLayerAs<GuestLoginScene>()) {
+  if (screens::shown<GuestLoginScene>()) {
     hub::logDebug("APPCONTROLLER", "CHECKING FOR GUEST LOGIN SCENE");
     return;
   }

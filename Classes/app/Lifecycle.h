@@ -14,7 +14,7 @@
 class Lifecycle {
  public:
   // What the life cycle asks of the hub.
-  class Host : public SceneSwitcher, public OpenTable {
+  class Host : public SceneSwitcher, public OpenTable, public LobbyScreenPorts {
    public:
     // The offline table failed: its save is not kept.
     virtual bool isOfflineCrash() const = 0;

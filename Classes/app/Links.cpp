@@ -93,7 +93,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     return host_.getProductList() != nullptr;
   if (const std::string* page = valueOf(keyValues, "open_webview_inside")) {
     if (!isArgument(*page)) return true;
-    MainScene* lobby = hub::mainLayerAs<MainScene>();
+    MainScene* lobby = screens::shown<MainScene>();
     if (!lobby) return true;
     const std::string address = UrlDecodeString(*page);
     if (!WebViewLayer::isHttpsAddress(address)) {
@@ -116,7 +116,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
   }
   if (valueOf(keyValues, "play_classic")) {
     hub::logDebug(kTag, "DEPPLINK FOR PLAY CLASSIC...1");
-    if (!hub::mainLayerAs<MainScene>()) {
+    if (!screens::shown<MainScene>()) {
       hub::logDebug(kTag, "DEPPLINK FOR PLAY CLASSIC....3");
       return false;
     }
@@ -130,7 +130,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     return true;
   }
   if (valueOf(keyValues, "rate_now")) {
-    if (MainScene* lobby = hub::mainLayerAs<MainScene>()) lobby->showRateLayer();
+    if (MainScene* lobby = screens::shown<MainScene>()) lobby->showRateLayer();
     return true;
   }
   if (valueOf(keyValues, "play_private")) return true;
@@ -138,7 +138,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
     // Without soft-update information there is no store link to offer.
     if (!softUpdateInfo) return true;
     // The prompt attaches itself, once per screen.
-    SoftUpdateLayer::createLayer({softUpdateInfo->deepLink, softUpdateInfo->url});
+    SoftUpdateLayer::createLayer(host_.lobbyPorts(), {softUpdateInfo->deepLink, softUpdateInfo->url});
     return true;
   }
   return true;

@@ -24,7 +24,7 @@ class Links {
   using KeyValues = std::map<std::string, std::string>;
 
   // What the links ask of the hub.
-  class Host : public SignedInUser {
+  class Host : public SignedInUser, public LobbyScreenPorts {
    public:
     virtual bool isInBackground() const = 0;
     // The chips catalogue, the game configuration and the invite record, or

@@ -12,7 +12,6 @@
 #include "Classes/lobby/FriendListLayer.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
-#include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "GameLib/services/device/DeviceHelper.h"
@@ -60,11 +59,12 @@ void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFla
   } else if (sequence && (leaveFlag || firstFlag)) {
     made = hub::makeMessageDialog(text, hub::DialogForm::kSequence, false, sequence);
   } else if (leaveFlag) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kLeave, false, nullptr, [self = handle()] {
-      hub::runScene(MainScene::createScene());
-      std::shared_ptr<Messages> live = self.lock();
-      if (live && live->host_.getGame()) live->host_.leaveTable(live->host_.getTableId());
-    });
+    made = hub::makeMessageDialog(text, hub::DialogForm::kLeave, false, nullptr,
+                                  [self = handle(), ports = host_.lobbyPorts()] {
+                                    hub::runScene(MainScene::createScene(ports));
+                                    std::shared_ptr<Messages> live = self.lock();
+                                    if (live && live->host_.getGame()) live->host_.leaveTable(live->host_.getTableId());
+                                  });
   } else if (firstFlag) {
     made = hub::makeMessageDialog(text, hub::DialogForm::kSequence, false, nullptr);
   } else if (thirdFlag) {
@@ -123,7 +123,7 @@ void Messages::tableKilled() {
   if (!view || view->getTableType().empty()) return;
   host_.clearAllMembers();
   hub::stopSounds(false);
-  hub::runScene(MainScene::createScene());
+  hub::runScene(MainScene::createScene(host_.lobbyPorts()));
 }
 
 void Messages::popUpDetailsArrived() {
@@ -149,7 +149,7 @@ void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
                                         [](POPUP_CALLBACK_TYPE answer) {
                                           if (answer != POPUP_CALLBACK_POSITIVE) return;
                                           FriendListLayer* friends = FriendListLayer::createFriendListLayer();
-                                          GamePlayLayer* table = GameScene::runningTableLayer();
+                                          GamePlayLayer* table = hub::shownTableLayer();
                                           if (table && friends) table->addFriendListLayer(friends);
                                         },
                                         hubnames::kNoticeTag);

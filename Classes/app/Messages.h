@@ -29,7 +29,7 @@ class Messages : public std::enable_shared_from_this<Messages> {
   static constexpr const char* kPopUpDelayKey = "showPopUpWithDelay";
 
   // What the messages ask of the hub.
-  class Host : public RequestSender, public SceneSwitcher, public OpenTable, public HubTimers {
+  class Host : public RequestSender, public SceneSwitcher, public OpenTable, public HubTimers, public LobbyScreenPorts {
    public:
     virtual void showShopScreen() = 0;
     virtual void openInternalWebviewWithUrlAndTitle(const std::string& url, const std::string& title) = 0;

@@ -34,12 +34,13 @@ void onTermsAnswered(const std::weak_ptr<StartPort>& port, POPUP_CALLBACK_TYPE a
 
 plat::Scene* ModeScene::createScene() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return screens::sceneWith(ModeScene::create());
+  // The choice is a sign-in screen too: the hub finds it as one.
+  return screens::sceneWith<LoginScene>(ModeScene::create());
 }
 
 plat::Scene* ModeScene::createScene(std::weak_ptr<StartPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
-  return screens::sceneWith(plat::createNode<ModeScene>(std::move(port)));
+  return screens::sceneWith<LoginScene>(plat::createNode<ModeScene>(std::move(port)));
 }
 
 bool ModeScene::init() { return LoginScene::init(); }

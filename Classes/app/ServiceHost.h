@@ -43,6 +43,8 @@ class AppController::ServiceHost final : public Avatars::Host,
   void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data) override;
   // SignedInUser
   const CFriend* getMineInfo() const override;
+  // LobbyScreenPorts
+  std::weak_ptr<LobbyHub> lobbyPorts() const override { return hub_.m_lobbyPort; }
   // Avatars::Host
   const std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const override;
   void setOwnImageLink(const std::string& url) override;

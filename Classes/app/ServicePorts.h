@@ -8,10 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CFriend;
 class Game;
+class LobbyHub;
 class MainView;
 
 // Sends a request closure to the XMPP thread.
@@ -89,4 +91,14 @@ class SignedInUser {
 
  protected:
   ~SignedInUser() = default;
+};
+
+// The lobby's ports, which the lobby screens a service makes are handed
+// (each screen its own family's).
+class LobbyScreenPorts {
+ public:
+  virtual std::weak_ptr<LobbyHub> lobbyPorts() const = 0;
+
+ protected:
+  ~LobbyScreenPorts() = default;
 };

@@ -52,9 +52,9 @@ void Shop::open() {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "APPCONTROLLER", "product list null  ");
     return;
   }
-  plat::Node* screen = ScreenHelpers::getMainLayer();
+  plat::Node* screen = screens::shownScreen();
   if (!canOpenShop(*catalogue) || !screen) return;
-  BuyChipsLayer* shop = BuyChipsLayer::createBuyChipsLayer();
+  BuyChipsLayer* shop = BuyChipsLayer::createBuyChipsLayer(host_.lobbyPorts());
   if (!shop) return;
   shop->setList(catalogue.get());
   screen->addChild(shop);

@@ -14,7 +14,7 @@
 class Shop {
  public:
   // What the shop asks of the hub.
-  class Host : public Notices {
+  class Host : public Notices, public LobbyScreenPorts {
    public:
     // A deep link that waited for the catalogue may run now.
     virtual void processDeepLinkURL(bool atTable) = 0;

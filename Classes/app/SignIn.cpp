@@ -146,7 +146,7 @@ void SignIn::socialLoginDone(bool success) {
     return;
   }
   failedReconnects = 0;
-  if (hub::mainLayerAs<LoginScene>()) {
+  if (screens::shown<LoginScene>()) {
     host_.listenOnce(hubnames::kShowGameSceneEvent, [self = handle()] {
       if (std::shared_ptr<SignIn> live = self.lock()) live->host_.clearAllMembers();
       startLogin();
@@ -206,7 +206,7 @@ void SignIn::logout() {
 void SignIn::socialLoginPressed() {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!plat::Director::getInstance()->getRunningScene()) return;
-  auto* table = hub::mainLayerAs<GameScene>();
+  auto* table = screens::shown<GameScene>();
   Game* game = host_.getGame();
   if (table && table->getGamePlayLayer() && game) {
     host_.leaveTable(host_.getTableId());
@@ -331,10 +331,10 @@ void SignIn::closed(int error, int subCode, bool byUser) {
       host_.showLoginScene();
     } else {
       const std::string user = sessionUserName();
-      if (MainScene* lobby = hub::mainLayerAs<MainScene>()) {
+      if (MainScene* lobby = screens::shown<MainScene>()) {
         ScreenHelpers::removePopUpDialogifAny();
         for (int tag : kLobbyOverlayTags) lobby->removeChildByTag(tag, true);
-      } else if (auto* table = hub::mainLayerAs<GameScene>()) {
+      } else if (auto* table = screens::shown<GameScene>()) {
         if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->pause();
       }
       if (!user.empty())

@@ -7,6 +7,7 @@
 bool TableHostAdapter::inBackground() { return hub_.IsApplicationRunningInBackground(); }
 
 std::weak_ptr<TablePort> TableHostAdapter::tablePort() { return hub_.tablePort(); }
+std::weak_ptr<TableLooks> TableHostAdapter::tableLooks() { return hub_.tableLooks(); }
 
 bool TableHostAdapter::startRequest(std::function<void()> closure) { return hub_.startRequest(std::move(closure)); }
 

@@ -15,6 +15,7 @@ class TableHostAdapter final : public TableSession::Host, public TableRequests::
 
   bool inBackground() override;
   std::weak_ptr<TablePort> tablePort() override;
+  std::weak_ptr<TableLooks> tableLooks() override;
 
   bool startRequest(std::function<void()> closure) override;
   std::string gameServiceAddress() override;

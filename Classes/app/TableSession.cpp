@@ -52,7 +52,7 @@ void TableSession::show() {
   facts_->setGameType(model_->getGameType());
   if (!view_) {
     view_ = std::make_unique<MainView>(facts_);
-    view_->setPort(host_.tablePort());
+    view_->setPort(TablePortRef(host_.tablePort(), host_.tableLooks()));
   }
   view_->createGame(model_.get());
 }
@@ -75,7 +75,7 @@ void TableSession::drop() {
 void TableSession::close() {
   dropModel();
   if (!view_) return;
-  if (auto* table = hub::mainLayerAs<GameScene>()) {
+  if (auto* table = screens::shown<GameScene>()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer()) hub::removeLater(layer);
   }
   dropView();
@@ -159,6 +159,7 @@ void TableSession::leftTable(const std::string& tableId) {
 }
 
 void TableSession::animate(std::unique_ptr<GameAnimation> animation) {
+  if (animation && animationWatcher_) animationWatcher_(*animation);
   if (view_) view_->updateUIOnNetworkEvent(std::move(animation));
 }
 

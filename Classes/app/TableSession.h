@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@
 
 class Game;
 class MainView;
+class TableLooks;
 class TablePort;
 
 class TableSession : public std::enable_shared_from_this<TableSession> {
@@ -38,8 +40,9 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
    public:
     virtual ~Host() = default;
     virtual bool inBackground() = 0;
-    // The port the view controllers the session makes ask.
+    // The ports the view controllers the session makes ask.
     virtual std::weak_ptr<TablePort> tablePort() = 0;
+    virtual std::weak_ptr<TableLooks> tableLooks() = 0;
   };
 
   explicit TableSession(Host& host);
@@ -127,6 +130,9 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   // An animation event of the model, for the view controller (dropped
   // without one).
   void animate(std::unique_ptr<GameAnimation> animation);
+  // Sees every animation event before the view controller does (which
+  // applies and drops them at its own pace); none by default.
+  void watchAnimations(std::function<void(const GameAnimation&)> watcher) { animationWatcher_ = std::move(watcher); }
 
   // --- the table screen's requests into the model ---
   void throwCard(int cardId, int baseValue, int pileTag);
@@ -150,4 +156,5 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   std::unique_ptr<MainView> view_;
   std::vector<std::shared_ptr<Game>> retiredModels_;
   std::vector<std::unique_ptr<MainView>> retiredViews_;
+  std::function<void(const GameAnimation&)> animationWatcher_;
 };

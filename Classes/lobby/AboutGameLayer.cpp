@@ -37,6 +37,11 @@ AboutGameLayer* AboutGameLayer::create() {
   return plat::createNode<AboutGameLayer>();
 }
 
+AboutGameLayer* AboutGameLayer::createAboutLayer(std::weak_ptr<SettingsPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return plat::createNode<AboutGameLayer>(std::move(port));
+}
+
 bool AboutGameLayer::init() {
   if (!plat::Layer::init()) return false;
   visible_ = plat::Director::getInstance()->getVisibleSize();
@@ -106,8 +111,8 @@ void AboutGameLayer::onEnter() {
   product->setPosition(x, version_->getPositionY() + version_->getContentSize().height);
   panel->addChild(product);
 
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
-  CFriend* mine = hub ? hub->getMineInfo() : nullptr;
+  std::shared_ptr<SettingsPort> hub = port();
+  const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   const std::string address = mine && mine->GetJid().IsValid() ? mine->GetJid().BareJid().Str() : std::string();
   account_ = popupkit::label(accountLine(address), kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALL());
   account_->setDimensions(pw - x - 10, 0);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Types.h"
@@ -15,7 +16,7 @@ class Label;
 class Scale9Sprite;
 }  // namespace plat
 
-class AboutGameLayer : public plat::Layer {
+class AboutGameLayer : public plat::Layer, public LobbyScreen<SettingsPort> {
  public:
   // From this length on the address starts on a line of its own.
   static constexpr size_t kLongAddress = 26;
@@ -23,6 +24,9 @@ class AboutGameLayer : public plat::Layer {
 
   static AboutGameLayer* createAboutLayer();
   static AboutGameLayer* create();
+  static AboutGameLayer* createAboutLayer(std::weak_ptr<SettingsPort> port);
+  AboutGameLayer() = default;
+  explicit AboutGameLayer(std::weak_ptr<SettingsPort> port) : LobbyScreen(std::move(port)) {}
 
   bool init() override;
   void onEnter() override;

@@ -50,6 +50,13 @@ BuyChipsLayer* BuyChipsLayer::createBuyChipsLayer() {
   return shop;
 }
 
+BuyChipsLayer* BuyChipsLayer::createBuyChipsLayer(std::weak_ptr<ShopPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  BuyChipsLayer* shop = plat::createNode<BuyChipsLayer>(std::move(port));
+  if (shop) shop->setTag(kTag);
+  return shop;
+}
+
 std::string BuyChipsLayer::coinPicture(size_t index) { return kCoinPicturePrefix + std::to_string(index) + ".png"; }
 
 void BuyChipsLayer::setList(const ProductAndOfferInfoStruct* catalogue) {
@@ -143,7 +150,7 @@ void BuyChipsLayer::buyChipsView() {
 
 void BuyChipsLayer::createHeader() {
   const float W = visibleSize_.width, H = visibleSize_.height;
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
+  std::shared_ptr<ShopPort> hub = port();
   plat::Label* title = plat::Label::createWithSystemFont("SHOP", kTitleFont, ScreenHelpers::GET_FONT_SIZE_LARGER());
   title->setPosition(Vec2(0.5f * W, 0.92f * H));
   addChild(title);
@@ -250,7 +257,7 @@ void BuyChipsLayer::addEvents(plat::Ref* sender, plat::Widget::TouchEventType ty
   TIVOKA_MAIN_THREAD_ONLY();
   if (type != plat::Widget::TouchEventType::ENDED) return;
   auto* node = dynamic_cast<plat::Node*>(sender);
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
+  std::shared_ptr<ShopPort> hub = port();
   if (!node) return;
   TIVOKA_CHECK_OR_RETURN(hub);
   const int index = node->getTag();

@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "GameLib/tasks/lobby/ProductRecords.h"
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/TableView.h"
 #include "platform/engine/Widget.h"
 
-class BuyChipsLayer : public plat::Layer, public plat::TableViewDataSource, public plat::TableViewDelegate {
+class BuyChipsLayer : public plat::Layer,
+                      public plat::TableViewDataSource,
+                      public plat::TableViewDelegate,
+                      public LobbyScreen<ShopPort> {
  public:
   static constexpr int kTag = 4000;
   static constexpr int kCloseButtonTag = 1305;
@@ -26,7 +30,10 @@ class BuyChipsLayer : public plat::Layer, public plat::TableViewDataSource, publ
 
   // Null when the layer cannot be made; tagged 4000.
   static BuyChipsLayer* createBuyChipsLayer();
+  static BuyChipsLayer* createBuyChipsLayer(std::weak_ptr<ShopPort> port);
   PLAT_CREATE_FUNC(BuyChipsLayer)
+  BuyChipsLayer() = default;
+  explicit BuyChipsLayer(std::weak_ptr<ShopPort> port) : LobbyScreen(std::move(port)) {}
 
   // Copies the catalogue's products (null is ignored). Before the shop
   // enters the scene: the table is built then.

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "Classes/game/Game.h"
+#include "Classes/game/GameMsgStruct.h"
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/ui/KitParts.h"
 #include "Classes/ui/PopUpDialog.h"
@@ -13,9 +13,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/foundation/Log.h"
-#include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/Friend.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/Check.h"
 #include "platform/MainThread.h"
 #include "platform/Scheduler.h"
@@ -122,7 +120,7 @@ ChatLayer* ChatLayer::createLayer(const std::string& conversationId, bool closeA
   return initialised(new (std::nothrow) ChatLayer(conversationId, closeAfterSend));
 }
 
-ChatLayer* ChatLayer::createLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId,
+ChatLayer* ChatLayer::createLayer(std::weak_ptr<ChatPort> port, const std::string& conversationId,
                                   bool closeAfterSend) {
   TIVOKA_MAIN_THREAD_ONLY();
   return initialised(new (std::nothrow) ChatLayer(std::move(port), conversationId, closeAfterSend));
@@ -142,8 +140,8 @@ ChatLayer::ChatLayer(const std::string& conversationId, bool closeAfterSend)
   setUp();
 }
 
-ChatLayer::ChatLayer(std::weak_ptr<LobbyHub> lobbyPort, const std::string& conversationId, bool closeAfterSend)
-    : LobbyScreen(std::move(lobbyPort)), closeAfterSend_(closeAfterSend), conversationId_(conversationId) {
+ChatLayer::ChatLayer(std::weak_ptr<ChatPort> lobbyPort, const std::string& conversationId, bool closeAfterSend)
+    : LobbyScreen<ChatPort>(std::move(lobbyPort)), closeAfterSend_(closeAfterSend), conversationId_(conversationId) {
   setUp();
 }
 
@@ -154,7 +152,7 @@ void ChatLayer::setUp() {
   chatWidth_ = 2.0f * visibleSize_.width / 3.0f;
   margin_ = 0.01f * visibleSize_.width;
   std::string tableId;
-  if (std::shared_ptr<LobbyHub> hub = port()) {
+  if (std::shared_ptr<ChatPort> hub = port()) {
     hub->readLocallySavedPdms();
     tableId = hub->shownTableId();
   }
@@ -216,8 +214,8 @@ void ChatLayer::removeChat() {
   }
   sendButton_ = nullptr;
   unschedule(kSendTimerKey);
-  std::shared_ptr<LobbyHub> hub = port();
-  if (hub && hub->getChatLayer() == this)
+  std::shared_ptr<ChatPort> hub = port();
+  if (hub && hub->isOpenChatLayer(this))
     hub->removeChatLayer();
   else if (getParent())
     removeFromParentAndCleanup(true);
@@ -225,8 +223,8 @@ void ChatLayer::removeChat() {
 
 const std::vector<GameMsgStruct>& ChatLayer::messages() const {
   if (!privateConversation_)
-    if (std::shared_ptr<LobbyHub> hub = port())
-      if (Game* game = hub->getGame()) return game->getTableChatVector();
+    if (std::shared_ptr<ChatPort> hub = port())
+      if (const std::vector<GameMsgStruct>* lines = hub->tableChat()) return *lines;
   return ownMessages_;
 }
 
@@ -271,13 +269,12 @@ void ChatLayer::createChatView() {
   }
 
   std::string title = "Game Chat";
-  std::shared_ptr<LobbyHub> hub = port();
-  if (CFriendStore* store = hub ? hub->getFriendStore() : nullptr)
-    if (CFriend* peer = store->GetFriendByJabberId(conversationId_)) {
-      float crossWidth = 0;
-      if (SpriteBase* cross = SpriteBase::spriteWithKey(kCrossPicture)) crossWidth = cross->getContentSize().width;
-      title = ScreenHelpers::getTrimmedStringToFitIn(peer->GetFriendName(), W - 2 * crossWidth, kFont, regular);
-    }
+  std::shared_ptr<ChatPort> hub = port();
+  if (const CFriend* peer = hub ? hub->friendByJid(conversationId_) : nullptr) {
+    float crossWidth = 0;
+    if (SpriteBase* cross = SpriteBase::spriteWithKey(kCrossPicture)) crossWidth = cross->getContentSize().width;
+    title = ScreenHelpers::getTrimmedStringToFitIn(peer->GetFriendName(), W - 2 * crossWidth, kFont, regular);
+  }
   if (plat::Scale9Sprite* top = picture9(kBarPicture, Size(W, b))) {
     plat::Label* label = bodyLabel(title, regular);
     label->setAlignment(plat::TextHAlignment::LEFT, plat::TextVAlignment::CENTER);
@@ -430,7 +427,7 @@ void ChatLayer::enableChat() {
 void ChatLayer::enableChatButtonPressed() {
   TIVOKA_MAIN_THREAD_ONLY();
   enableChat();
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->setChatNotificationOn(true);
+  if (std::shared_ptr<ChatPort> hub = port()) hub->setChatNotificationOn(true);
   plat::UserDefault::getInstance()->setBoolForKey(kChatSettingKey, true);
   plat::UserDefault::getInstance()->flush();
 }
@@ -515,7 +512,7 @@ void ChatLayer::cancelPdmButtonPressed() {
 void ChatLayer::addButtonPressed() {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* entry = dynamic_cast<plat::EditBox*>(control(kEntryBoxTag));
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<ChatPort> hub = port();
   if (!entry) return;
   TIVOKA_CHECK_OR_RETURN(hub);
   const std::string text = stripSpaces(entry->getText());
@@ -537,7 +534,7 @@ void ChatLayer::deletePdmButtonPressed(plat::Ref* sender) {
   plat::Node* menu = item ? item->getParent() : nullptr;
   plat::Node* panel = menu ? menu->getParent() : nullptr;
   auto* label = panel ? dynamic_cast<plat::Label*>(panel->getChildByTag(kPdmLabelTag)) : nullptr;
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<ChatPort> hub = port();
   if (!label) return;
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->popDataIntoPdmArray(stripSpaces(label->getString()));
@@ -571,8 +568,8 @@ void ChatLayer::enableSendMessageButton(float) {
 }
 
 void ChatLayer::processMessage(const std::string& text) {
-  std::shared_ptr<LobbyHub> hub = port();
-  CFriend* mine = hub ? hub->getMineInfo() : nullptr;
+  std::shared_ptr<ChatPort> hub = port();
+  const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   GameMsgStruct record;
   record.sender = mine ? mine->GetJid().Str() : "";
   record.content = text;
@@ -583,14 +580,10 @@ void ChatLayer::processMessage(const std::string& text) {
 
   record.sender = conversationId_;
   record.content = (mine ? mine->GetFriendName() : std::string()) + " says: " + text;
-  Game* game = hub && !privateConversation_ ? hub->getGame() : nullptr;
   if (privateConversation_) {
-    if (hub && hub->getChatSqliteHelper()) hub->getChatSqliteHelper()->AddMessageLogToDataBase(record);
+    if (hub) hub->storeChatLine(record);
     ownMessages_.push_back(record);
-  } else if (game) {
-    // Table chat is never stored: the table model keeps it.
-    game->addMessageToTableChatVector(record);
-  } else {
+  } else if (!hub || !hub->addTableChatLine(record)) {
     ownMessages_.push_back(record);
   }
   updateChatTable();
@@ -650,7 +643,7 @@ void ChatLayer::editBoxReturn(plat::EditBox* box) {
 // ---------------------------------------------------------------- tables
 
 ssize_t ChatLayer::numberOfCellsInTableView(plat::TableView* table) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<ChatPort> hub = port();
   if (table->getTag() == kPdmTableTag) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kSendTag,
                                         "ChatLayer::numberOfCellsInTableView pdmReloadCount:%d", pdmReloadCount++);
@@ -665,7 +658,7 @@ Size ChatLayer::tableCellSizeForIndex(plat::TableView* table, ssize_t idx) {
   const float W = visibleSize_.width, H = visibleSize_.height;
   const float regular = ScreenHelpers::GET_FONT_SIZE_REGULAR();
   if (table->getTag() == kPdmTableTag) {
-    std::shared_ptr<LobbyHub> hub = port();
+    std::shared_ptr<ChatPort> hub = port();
     const std::vector<std::string> texts = hub ? hub->getPdmsArray() : std::vector<std::string>();
     if (idx < 0 || static_cast<size_t>(idx) >= texts.size()) return Size::ZERO;
     const float textHeight = bodyLabel(texts[idx], regular, W / 3)->getContentSize().height;
@@ -691,7 +684,7 @@ plat::TableViewCell* ChatLayer::tableCellAtIndex(plat::TableView* table, ssize_t
 
 plat::TableViewCell* ChatLayer::pdmCell(plat::TableView* table, ssize_t idx) {
   plat::TableViewCell* cell = reusedCell(table, kPdmCellTag);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<ChatPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub, cell);
   const std::vector<std::string> texts = hub->getPdmsArray();
   if (idx < 0 || static_cast<size_t>(idx) >= texts.size()) return cell;

@@ -35,7 +35,7 @@ class ChatLayer : public plat::Layer,
                   public plat::TableViewDataSource,
                   public plat::TableViewDelegate,
                   public plat::EditBoxDelegate,
-                  public LobbyScreen {
+                  public LobbyScreen<ChatPort> {
  public:
   // Tags of the controls in the colour layer.
   static constexpr int kAddNewPdmMenuTag = 555;
@@ -78,11 +78,11 @@ class ChatLayer : public plat::Layer,
 
   // Null when the layer cannot be made.
   static ChatLayer* createLayer(const std::string& conversationId, bool closeAfterSend);
-  static ChatLayer* createLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId,
+  static ChatLayer* createLayer(std::weak_ptr<ChatPort> port, const std::string& conversationId,
                                 bool closeAfterSend);
 
   ChatLayer(const std::string& conversationId, bool closeAfterSend);
-  ChatLayer(std::weak_ptr<LobbyHub> port, const std::string& conversationId, bool closeAfterSend);
+  ChatLayer(std::weak_ptr<ChatPort> port, const std::string& conversationId, bool closeAfterSend);
   ~ChatLayer() override;
 
   bool init() override;

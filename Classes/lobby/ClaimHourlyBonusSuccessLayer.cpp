@@ -145,7 +145,7 @@ void ClaimHourlyBonusSuccessLayer::close() {
 void ClaimHourlyBonusSuccessLayer::buyChipsPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   close();
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->showShopScreen();
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
@@ -16,7 +17,7 @@ class Ref;
 class Scale9Sprite;
 }  // namespace plat
 
-class ClaimHourlyBonusSuccessLayer : public plat::LayerColor {
+class ClaimHourlyBonusSuccessLayer : public plat::LayerColor, public PortUser<UiHub> {
  public:
   static constexpr const char* kTitle = "CONGRATS!";
   static constexpr const char* kNotClickable = "non_clickable";

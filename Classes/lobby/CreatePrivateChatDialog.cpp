@@ -42,11 +42,20 @@ void logDebug(const char* text) { zorva::Log::getInstance()->writeLog(zorva::Log
 }  // namespace
 
 CreatePrivateChatDialog::CreatePrivateChatDialog() = default;
+CreatePrivateChatDialog::CreatePrivateChatDialog(std::weak_ptr<ChatPort> port) : LobbyScreen(std::move(port)) {}
 CreatePrivateChatDialog::~CreatePrivateChatDialog() = default;
 
 CreatePrivateChatDialog* CreatePrivateChatDialog::createPrivateChatDialog() {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* dialog = new (std::nothrow) CreatePrivateChatDialog();
+  return made(new (std::nothrow) CreatePrivateChatDialog());
+}
+
+CreatePrivateChatDialog* CreatePrivateChatDialog::createPrivateChatDialog(std::weak_ptr<ChatPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return made(new (std::nothrow) CreatePrivateChatDialog(std::move(port)));
+}
+
+CreatePrivateChatDialog* CreatePrivateChatDialog::made(CreatePrivateChatDialog* dialog) {
   if (!dialog || !dialog->init()) {
     delete dialog;
     return nullptr;
@@ -90,7 +99,7 @@ void CreatePrivateChatDialog::onEnter() {
 
   plat::Sprite* avatar = nullptr;
   if (player_)
-    if (UiHub* hub = UiHub::installed()) avatar = hub->getSpriteForId(player_->getPlayerId());
+    if (std::shared_ptr<UiHub> hub = kit_.port()) avatar = hub->getSpriteForId(player_->getPlayerId());
   if (!avatar) avatar = SpriteBase::spriteWithKey(kAvatarPicture);
   float avatarWidth = 0;
   if (avatar) {
@@ -176,8 +185,8 @@ void CreatePrivateChatDialog::sendChatButtonPressed() {
   }
   // Without a recipient there is nobody to send to.
   if (!player_) return;
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
-  CFriend* mine = hub ? hub->getMineInfo() : nullptr;
+  std::shared_ptr<ChatPort> hub = port();
+  const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   GameMsgStruct record;
   record.tableId = player_->getPlayerId();
   record.sender = mine ? mine->GetFriendId() : "";

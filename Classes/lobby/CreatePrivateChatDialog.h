@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/EditBox.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -18,7 +20,7 @@ namespace plat {
 class Scale9Sprite;
 }
 
-class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate {
+class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate, public LobbyScreen<ChatPort> {
  public:
   static constexpr int kDepth = 9000;
   static constexpr int kBubbleTag = 102;
@@ -30,6 +32,7 @@ class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate
 
   // Null when the layer cannot be made.
   static CreatePrivateChatDialog* createPrivateChatDialog();
+  static CreatePrivateChatDialog* createPrivateChatDialog(std::weak_ptr<ChatPort> port);
   ~CreatePrivateChatDialog() override;
 
   // Keeps a copy of the player (null clears it).
@@ -57,6 +60,8 @@ class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate
 
  private:
   CreatePrivateChatDialog();
+  explicit CreatePrivateChatDialog(std::weak_ptr<ChatPort> port);
+  static CreatePrivateChatDialog* made(CreatePrivateChatDialog* dialog);
   // The text centred on the picture, 120 by the label's height + 25.
   plat::Node* getSpriteWithText(const std::string& text, const std::string& picture);
   // Removes the dialog once; later calls do nothing.
@@ -64,4 +69,6 @@ class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate
 
   plat::Scale9Sprite* bubble_ = nullptr;  // a child while open
   std::unique_ptr<Player> player_;
+  // The UI kit's hub, for the player's picture.
+  PortUser<UiHub> kit_;
 };

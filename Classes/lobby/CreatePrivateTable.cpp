@@ -26,11 +26,11 @@ constexpr const char* kBodyFont = "helvetica.ttf";
 constexpr const char* kTitleFont = "fonts/Gudea-Bold.ttf";
 constexpr const char* kCloseKey = "CreatePrivateTable.close";
 
-const std::vector<std::unique_ptr<LevelChipsInfo>>* levels(const LobbyHub* hub) {
-  return hub ? hub->getTivokaLevelArray() : nullptr;
+ReadOnlyList<LevelChipsInfo> levels(const InvitationsPort* hub) {
+  return hub ? hub->levels() : ReadOnlyList<LevelChipsInfo>();
 }
 
-std::string balanceText(const LobbyHub* hub) { return hub ? hub->getMoney() : std::string(); }
+std::string balanceText(const InvitationsPort* hub) { return hub ? hub->getMoney() : std::string(); }
 
 std::string stakeText(const std::string& chips) { return "1 Point : " + chips + " Chips"; }
 
@@ -63,7 +63,7 @@ CreatePrivateTable* CreatePrivateTable::create() {
   return plat::createNode<CreatePrivateTable>();
 }
 
-CreatePrivateTable* CreatePrivateTable::create(std::weak_ptr<LobbyHub> port) {
+CreatePrivateTable* CreatePrivateTable::create(std::weak_ptr<InvitationsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<CreatePrivateTable>(std::move(port));
 }
@@ -146,9 +146,9 @@ void CreatePrivateTable::onEnter() {
 
   std::string first = "0";
   std::string last = "0";
-  if (auto* list = levels(port().get()); list && !list->empty()) {
-    first = rangeText(list->front()->chipsPerPoint);
-    last = rangeText(list->back()->chipsPerPoint);
+  if (const ReadOnlyList<LevelChipsInfo> list = levels(port().get()); !list.empty()) {
+    first = rangeText(list.at(0)->chipsPerPoint);
+    last = rangeText(list.at(static_cast<long>(list.size()) - 1)->chipsPerPoint);
   }
 
   slider_ = plat::Slider::create();
@@ -214,11 +214,11 @@ void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
   TIVOKA_MAIN_THREAD_ONLY();
   if (type != plat::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider_) return;
   if (slider_->getPercent() == 100) slider_->setPercent(99);
-  auto* list = levels(port().get());
-  if (!list || list->empty()) return;
-  const size_t index = static_cast<size_t>(slider_->getPercent()) * list->size() / 100;
-  if (index >= list->size()) return;
-  const LevelChipsInfo& chosen = *(*list)[index];
+  const ReadOnlyList<LevelChipsInfo> list = levels(port().get());
+  if (list.empty()) return;
+  const size_t index = static_cast<size_t>(slider_->getPercent()) * list.size() / 100;
+  if (index >= list.size()) return;
+  const LevelChipsInfo& chosen = *list.at(static_cast<long>(index));
   chipsPerPoint_ = chosen.chipsPerPoint;
   level_ = chosen.level;
   minimum_ = readAmount(chosen.minAmountRequired, "minamountreq");
@@ -231,7 +231,7 @@ void CreatePrivateTable::slideBarCB(plat::Ref*, plat::Slider::EventType type) {
 void CreatePrivateTable::createTableCB(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<CreatePrivateTable> keep(this);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   if (hub && reaches(readAmount(balanceText(port().get()), "money"), minimum_, true)) {
     hub->createPrivateTable(level_);
     hub->showMessageDialog(kCreatingMessage);

@@ -25,7 +25,7 @@ class Label;
 class Scale9Sprite;
 }  // namespace plat
 
-class CreatePrivateTable : public plat::Layer, public LobbyScreen {
+class CreatePrivateTable : public plat::Layer, public LobbyScreen<InvitationsPort> {
  public:
   static constexpr int kPanelTag = 10102;
   static constexpr int kMoneyNoticeTag = 3212;
@@ -35,9 +35,9 @@ class CreatePrivateTable : public plat::Layer, public LobbyScreen {
 
   static CreatePrivateTable* createLayer();
   static CreatePrivateTable* create();
-  static CreatePrivateTable* create(std::weak_ptr<LobbyHub> port);
+  static CreatePrivateTable* create(std::weak_ptr<InvitationsPort> port);
   CreatePrivateTable() = default;
-  explicit CreatePrivateTable(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit CreatePrivateTable(std::weak_ptr<InvitationsPort> port) : LobbyScreen<InvitationsPort>(std::move(port)) {}
 
   bool init() override;
   void onEnter() override;

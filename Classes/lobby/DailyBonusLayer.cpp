@@ -226,7 +226,7 @@ void DailyBonusLayer::getMoreChipsButtonPressed() {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<DailyBonusLayer> keep(this);
   removeFromParentAndCleanup(true);
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->showShopScreen();
 }

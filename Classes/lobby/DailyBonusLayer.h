@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Types.h"
@@ -17,7 +18,7 @@ class LayerColor;
 class ScrollView;
 }  // namespace plat
 
-class DailyBonusLayer : public plat::Layer {
+class DailyBonusLayer : public plat::Layer, public PortUser<UiHub> {
  public:
   static constexpr int kScrollTag = 900;
   static constexpr int kCardSpacing = 10;

@@ -5,13 +5,12 @@
 
 #include "Classes/lobby/PopupParts.h"
 #include "Classes/ui/KitParts.h"
+#include "Classes/ui/MadeScreens.h"
 #include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/services/social/FacebookHandler.h"
-#include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "GameLib/xmpp/session/Friend.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/MainThread.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Director.h"
@@ -48,7 +47,7 @@ const plat::Color3B kNameColour(52, 25, 0);
 
 }  // namespace
 
-FriendListLayer* FriendListLayer::create(std::weak_ptr<LobbyHub> port) {
+FriendListLayer* FriendListLayer::create(std::weak_ptr<FriendsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<FriendListLayer>(std::move(port));
 }
@@ -61,6 +60,7 @@ FriendListLayer* FriendListLayer::createFriendListLayer() {
 
 bool FriendListLayer::init() {
   if (!Layer::init()) return false;
+  screens::MadeScreens<FriendListLayer>::note(this);
   const Size visible = plat::Director::getInstance()->getVisibleSize();
   m_width = visible.width;
   m_height = visible.height;
@@ -194,10 +194,9 @@ plat::Node* FriendListLayer::getSpriteWithText(const std::string& text, const st
 
 void FriendListLayer::initFriendListWithText(const std::string& text) {
   m_shown.clear();
-  std::shared_ptr<LobbyHub> hub = port();
-  CFriendStore* store = hub ? hub->getFriendStore() : nullptr;
-  if (!store) return;
-  for (CFriend* pal : store->GetFriendListContainingString(text)) {
+  std::shared_ptr<FriendsPort> hub = port();
+  if (!hub) return;
+  for (const CFriend* pal : hub->friendsContaining(text)) {
     ShownFriend shown;
     shown.bareJid = pal->isGameFriend() ? pal->GetJid().BareJid().Str() : std::string();
     if (!shown.bareJid.empty() && hub->isMe(shown.bareJid)) continue;
@@ -291,7 +290,7 @@ plat::TableViewCell* FriendListLayer::tableCellAtIndex(plat::TableView* table, s
   cell->addChild(status);
 
   plat::Sprite* avatar = nullptr;
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   if (!pal->imageLink.empty() && hub) avatar = hub->getSpriteForInvitableFriend(pal->imageLink);
   if (!avatar) avatar = lobbyui::sprite(kDefaultAvatar);
   const float avatarSide = ch - 2 * m;
@@ -342,7 +341,7 @@ void FriendListLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* ce
   const ShownFriend* pal = getFriendInfoForIndex(static_cast<int>(cell->getIdx()));
   if (!pal) return;
   if (!pal->gameFriend) {
-    InviteFacebookFriend(pal->id);
+    InviteFacebookFriend(portHandle(), pal->id);
     return;
   }
   if (plat::Node* old = cell->getChildByTag(kCheckTag)) cell->removeChild(old, true);
@@ -356,14 +355,14 @@ void FriendListLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* ce
 
 // ---------------------------------------------------------------- actions
 
-void FriendListLayer::InviteFacebookFriend(const std::string& friendId) {
+void FriendListLayer::InviteFacebookFriend(std::weak_ptr<FriendsPort> port, const std::string& friendId) {
   FacebookHandler::getInstance()->inviteFriend(
       kSocialInviteMessage, friendId,
-      [](Invite invite) {
+      [port](Invite invite) {
         if (invite.isFailed) return;
         if (CJabber::isJabberInitialised())
           CJabber::getInstance()->SendFacebookInvitation(invite.recipientIds, invite.requestId);
-        if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->FacebookInvitationSent();
+        if (std::shared_ptr<FriendsPort> hub = port.lock()) hub->FacebookInvitationSent();
       },
       true);
 }
@@ -378,7 +377,7 @@ void FriendListLayer::inviteButtonClicked(plat::Ref*) {
                                                          PopUpDialog::kNoticeTag);
     return;
   }
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->InviteFriend(hub->getTableId(), std::move(jids));
+  if (std::shared_ptr<FriendsPort> hub = port()) hub->InviteFriend(hub->getTableId(), std::move(jids));
   unselectallandRemoveSelf();
 }
 

@@ -34,7 +34,7 @@ class FriendListLayer : public plat::Layer,
                         public plat::TableViewDataSource,
                         public plat::TableViewDelegate,
                         public plat::EditBoxDelegate,
-                        public LobbyScreen {
+                        public LobbyScreen<FriendsPort> {
  public:
   // The table screen's tag (the hub's is AppController::kFriendListTag).
   static constexpr int kTableScreenTag = 1524;
@@ -62,9 +62,9 @@ class FriendListLayer : public plat::Layer,
   };
 
   PLAT_CREATE_FUNC(FriendListLayer)
-  static FriendListLayer* create(std::weak_ptr<LobbyHub> port);
+  static FriendListLayer* create(std::weak_ptr<FriendsPort> port);
   FriendListLayer() = default;
-  explicit FriendListLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit FriendListLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   // create() with the table screen's tag.
   static FriendListLayer* createFriendListLayer();
 
@@ -108,7 +108,7 @@ class FriendListLayer : public plat::Layer,
   void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
   // A social game request to one friend; reported to the game server when
   // the social network accepted it.
-  static void InviteFacebookFriend(const std::string& friendId);
+  static void InviteFacebookFriend(std::weak_ptr<FriendsPort> port, const std::string& friendId);
 
   // --- the search field
   void editBoxEditingDidBegin(plat::EditBox* box) override;

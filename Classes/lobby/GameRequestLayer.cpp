@@ -30,15 +30,11 @@ namespace {
 constexpr const char* kBodyFont = "helvetica.ttf";
 constexpr const char* kRemoveKey = "GameRequestLayer.removeSelf";
 
-std::vector<std::unique_ptr<CPPInviteReceived>>* hubInvitations(const LobbyHub* hub) {
-  return hub ? hub->getInvitationList() : nullptr;
+ReadOnlyList<CPPInviteReceived> hubInvitations(const InvitationsPort* hub) {
+  return hub ? hub->invitations() : ReadOnlyList<CPPInviteReceived>();
 }
 
-CPPInviteReceived* invitationOf(const LobbyHub* hub, long index) {
-  auto* list = hubInvitations(hub);
-  if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
-  return (*list)[index].get();
-}
+const CPPInviteReceived* invitationOf(const InvitationsPort* hub, long index) { return hubInvitations(hub).at(index); }
 
 }  // namespace
 
@@ -49,7 +45,7 @@ GameRequestLayer* GameRequestLayer::create() {
   return plat::createNode<GameRequestLayer>();
 }
 
-GameRequestLayer* GameRequestLayer::create(std::weak_ptr<LobbyHub> port) {
+GameRequestLayer* GameRequestLayer::create(std::weak_ptr<InvitationsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<GameRequestLayer>(std::move(port));
 }
@@ -66,8 +62,8 @@ bool GameRequestLayer::init() {
   return true;
 }
 
-CPPInviteReceived* GameRequestLayer::getRequestInfoForIndex(long index) {
-  return invitationOf(LobbyHub::installed().get(), index);
+const CPPInviteReceived* GameRequestLayer::getRequestInfoForIndex(const InvitationsPort* port, long index) {
+  return invitationOf(port, index);
 }
 
 void GameRequestLayer::onEnter() {
@@ -79,8 +75,8 @@ void GameRequestLayer::onEnter() {
   addChild(dim);
 
   const Size bubbleSize(0.6f * W, 1.5f * cellHeight_ - 4);
-  auto* list = hubInvitations(port().get());
-  if (!list || list->empty()) {
+  const ReadOnlyList<CPPInviteReceived> list = hubInvitations(port().get());
+  if (list.empty()) {
     plat::RefPtr<GameRequestLayer> keep(this);
     removeFromParentAndCleanup(true);
     return;
@@ -128,9 +124,9 @@ void GameRequestLayer::placeBelowLocation(const Vec2& point) {
 
 void GameRequestLayer::refresh() {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* list = hubInvitations(port().get());
-  if (!list || list->empty() || !bubble_ || !tableView_) return;
-  const int n = static_cast<int>(list->size());
+  const ReadOnlyList<CPPInviteReceived> list = hubInvitations(port().get());
+  if (list.empty() || !bubble_ || !tableView_) return;
+  const int n = static_cast<int>(list.size());
   int listHeight = n * cellHeight_ + (n - 1) * rowGap_;
   if (listHeight > maxListHeight_) listHeight = maxListHeight_;
   bubble_->setContentSize(Size(bubble_->getContentSize().width, static_cast<float>(listHeight)));
@@ -141,8 +137,8 @@ void GameRequestLayer::refresh() {
 }
 
 ssize_t GameRequestLayer::numberOfCellsInTableView(plat::TableView*) {
-  auto* list = hubInvitations(port().get());
-  return list ? static_cast<ssize_t>(list->size()) : 0;
+  const ReadOnlyList<CPPInviteReceived> list = hubInvitations(port().get());
+  return static_cast<ssize_t>(list.size());
 }
 
 Size GameRequestLayer::tableCellSizeForIndex(plat::TableView*, ssize_t) {
@@ -159,8 +155,8 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   plat::TableViewCell* cell = uikit::emptiedCell(table);
   const int row = static_cast<int>(idx);
   cell->setTag(row);
-  std::shared_ptr<LobbyHub> hub = port();
-  CPPInviteReceived* invitation = invitationOf(hub.get(), row);
+  std::shared_ptr<InvitationsPort> hub = port();
+  const CPPInviteReceived* invitation = invitationOf(hub.get(), row);
   if (!invitation) return cell;
   const float cw = static_cast<float>(cellWidth_);
   const float ch = static_cast<float>(cellHeight_);
@@ -187,11 +183,9 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   cell->addChild(mask, 0, kAvatarMaskTag);
   const float maskWidth = 2.0f * radius;
 
-  if (hub->getLeaderBoardList()) {
-    for (const auto& entry : *hub->getLeaderBoardList())
-      if (entry && entry->user == invitation->sender && !entry->image.empty())
-        popupkit::loadPictureInto(avatar, entry->image, entry->user, 0);
-  }
+  for (const LeaderInfoStruct* entry : hub->leaderboard())
+    if (entry && entry->user == invitation->sender && !entry->image.empty())
+      popupkit::loadPictureInto(hub, avatar, entry->image, entry->user, 0);
 
   plat::Label* time = popupkit::label(hub->getTimeElapsedWithTimeStamp(invitation->time),
                                       kBodyFont, ScreenHelpers::GET_FONT_SIZE_SMALLEST());
@@ -250,7 +244,7 @@ plat::Scale9Sprite* GameRequestLayer::getSpriteWithText(const std::string& text,
 void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   if (!node) return;
   TIVOKA_CHECK_OR_RETURN(hub);
   plat::RefPtr<GameRequestLayer> keep(this);
@@ -261,7 +255,7 @@ void GameRequestLayer::declineButtonPressed(plat::Ref* item) {
 void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   if (!node) return;
   TIVOKA_CHECK_OR_RETURN(hub);
   const int index = node->getTag();
@@ -270,14 +264,14 @@ void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
     hub->replyInvitation(static_cast<size_t>(index), true);
     return;
   }
-  CPPInviteReceived* invitation = invitationOf(hub.get(), index);
+  const CPPInviteReceived* invitation = invitationOf(hub.get(), index);
   if (!invitation) return;
   const std::string tableId = invitation->tableId;
   plat::RefPtr<plat::Node> heldItem(node);
   PopUpDialog::createAndShowPopUpDialog(
       LobbyHub::kProductTitle, kLeaveQuestion, "Yes", "No",
       [keep, heldItem, tableId](POPUP_CALLBACK_TYPE answer) {
-        std::shared_ptr<LobbyHub> hub = keep->port();
+        std::shared_ptr<InvitationsPort> hub = keep->port();
         if (answer == POPUP_CALLBACK_POSITIVE && hub) hub->replyInvitation(tableId, true);
         keep->refresh();
       },

@@ -28,7 +28,7 @@ class Sprite;
 class GameRequestLayer : public plat::Layer,
                          public plat::TableViewDataSource,
                          public plat::TableViewDelegate,
-                         public LobbyScreen {
+                         public LobbyScreen<InvitationsPort> {
  public:
   static constexpr int kTag = 1428;
   static constexpr int kCellHeight = 100;
@@ -44,9 +44,9 @@ class GameRequestLayer : public plat::Layer,
 
   static GameRequestLayer* createGameRequest();
   static GameRequestLayer* create();
-  static GameRequestLayer* create(std::weak_ptr<LobbyHub> port);
+  static GameRequestLayer* create(std::weak_ptr<InvitationsPort> port);
   GameRequestLayer() = default;
-  explicit GameRequestLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit GameRequestLayer(std::weak_ptr<InvitationsPort> port) : LobbyScreen<InvitationsPort>(std::move(port)) {}
 
   bool init() override;
   void onEnter() override;
@@ -60,7 +60,7 @@ class GameRequestLayer : public plat::Layer,
   plat::TableViewCell* tableCellAtIndex(plat::TableView* table, ssize_t idx) override;
   void tableCellTouched(plat::TableView* table, plat::TableViewCell* cell) override;
 
-  static CPPInviteReceived* getRequestInfoForIndex(long index);
+  static const CPPInviteReceived* getRequestInfoForIndex(const InvitationsPort* port, long index);
 
   void acceptButtonPressed(plat::Ref* item);
   void declineButtonPressed(plat::Ref* item);

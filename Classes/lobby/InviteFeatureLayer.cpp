@@ -32,7 +32,7 @@ void click() { GameSoundManager::getInstance()->playButtonClickSound(); }
 
 }  // namespace
 
-InviteFeatureLayer* InviteFeatureLayer::create(std::weak_ptr<LobbyHub> port) {
+InviteFeatureLayer* InviteFeatureLayer::create(std::weak_ptr<InvitationsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<InviteFeatureLayer>(std::move(port));
 }
@@ -40,7 +40,7 @@ InviteFeatureLayer* InviteFeatureLayer::create(std::weak_ptr<LobbyHub> port) {
 void InviteFeatureLayer::onEnter() {
   Layer::onEnter();
   ShareViaHandler::getInstance()->addListener(this);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   const Size visible = plat::Director::getInstance()->getVisibleSize();
   m_width = visible.width;
   m_height = visible.height;
@@ -151,7 +151,7 @@ void InviteFeatureLayer::showCancelButton() {
 void InviteFeatureLayer::fbButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   click();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   if (hub->isGuestUser()) {
     hub->loginWithFbPressed();
@@ -164,7 +164,7 @@ void InviteFeatureLayer::whatsAppButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   click();
   m_whatsAppPending = true;
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->shareViaWhatsApp();
 }
@@ -172,7 +172,7 @@ void InviteFeatureLayer::whatsAppButtonPressed(plat::Ref*) {
 void InviteFeatureLayer::otherOptionsButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   click();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->shareViaOtherSharingOptions();
 }
@@ -180,7 +180,7 @@ void InviteFeatureLayer::otherOptionsButtonPressed(plat::Ref*) {
 void InviteFeatureLayer::messageButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   click();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InvitationsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->shareViaSmsMessage();
 }
@@ -189,7 +189,7 @@ void InviteFeatureLayer::enterCodeButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<InviteFeatureLayer> keep(this);
   click();
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->showRedeemCouponCodeLayer(std::string());
+  if (std::shared_ptr<InvitationsPort> hub = port()) hub->showRedeemCouponCodeLayer(std::string());
   click();
   removeSelf();
 }

@@ -25,7 +25,7 @@ class Menu;
 class Scale9Sprite;
 }  // namespace plat
 
-class InviteFeatureLayer : public plat::Layer, public ShareViaListener, public LobbyScreen {
+class InviteFeatureLayer : public plat::Layer, public ShareViaListener, public LobbyScreen<InvitationsPort> {
  public:
   static constexpr int kTag = 1314;
   static constexpr int kDepth = 9000;
@@ -34,9 +34,9 @@ class InviteFeatureLayer : public plat::Layer, public ShareViaListener, public L
   static constexpr const char* kWhatsAppMissingText = "Please install WhatsApp to invite friends.";
 
   PLAT_CREATE_FUNC(InviteFeatureLayer)
-  static InviteFeatureLayer* create(std::weak_ptr<LobbyHub> port);
+  static InviteFeatureLayer* create(std::weak_ptr<InvitationsPort> port);
   InviteFeatureLayer() = default;
-  explicit InviteFeatureLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit InviteFeatureLayer(std::weak_ptr<InvitationsPort> port) : LobbyScreen<InvitationsPort>(std::move(port)) {}
 
   void onEnter() override;
   void onExit() override;

@@ -10,7 +10,6 @@
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
 #include "GameLib/xmpp/session/Friend.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/Check.h"
 #include "platform/MainThread.h"
 #include "platform/UserDefault.h"
@@ -47,8 +46,8 @@ const char* badgeFor(const std::string& rank) {
 
 int readDecimal(const std::string& text) { return std::atoi(text.c_str()); }
 
-std::vector<std::unique_ptr<LeaderInfoStruct>>* hubList(const LobbyHub* hub) {
-  return hub ? hub->getLeaderBoardList() : nullptr;
+ReadOnlyList<LeaderInfoStruct> hubList(const FriendsPort* hub) {
+  return hub ? hub->leaderboard() : ReadOnlyList<LeaderInfoStruct>();
 }
 
 LeaderInfoStruct makePlaceholder() {
@@ -71,7 +70,7 @@ LeaderBoardLayer* LeaderBoardLayer::create() {
   return plat::createNode<LeaderBoardLayer>();
 }
 
-LeaderBoardLayer* LeaderBoardLayer::create(std::weak_ptr<LobbyHub> port) {
+LeaderBoardLayer* LeaderBoardLayer::create(std::weak_ptr<FriendsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<LeaderBoardLayer>(std::move(port));
 }
@@ -98,35 +97,33 @@ const LeaderInfoStruct& LeaderBoardLayer::placeholderRecord() {
 
 namespace {
 
-const LeaderInfoStruct* recordOf(const LobbyHub* hub, int index) {
-  auto* list = hubList(hub);
-  if (list && index >= 0 && static_cast<size_t>(index) < list->size() && (*list)[index])
-    return (*list)[index].get();
+const LeaderInfoStruct* recordOf(const FriendsPort* hub, int index) {
+  if (const LeaderInfoStruct* record = hubList(hub).at(index)) return record;
   return &LeaderBoardLayer::placeholderRecord();
 }
 
 }  // namespace
 
-const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(int index) {
-  return recordOf(LobbyHub::installed().get(), index);
+const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(const FriendsPort* port, int index) {
+  return recordOf(port, index);
 }
 
 const LeaderInfoStruct* LeaderBoardLayer::recordAt(int index) const { return recordOf(port().get(), index); }
 
 std::string LeaderBoardLayer::ownJidText() const {
-  std::shared_ptr<LobbyHub> hub = port();
-  CFriend* mine = hub ? hub->getMineInfo() : nullptr;
+  std::shared_ptr<FriendsPort> hub = port();
+  const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   if (!mine || !mine->GetJid().IsValid()) return std::string();
   // Rows carry bare addresses; the session's own may hold a resource.
   return mine->GetJid().BareJid().Str();
 }
 
 int LeaderBoardLayer::ownIndexInList() const {
-  auto* list = hubList(port().get());
+  const ReadOnlyList<LeaderInfoStruct> list = hubList(port().get());
   const std::string own = ownJidText();
-  if (!list || own.empty()) return -1;
-  for (size_t i = 0; i < list->size(); ++i)
-    if ((*list)[i] && (*list)[i]->user == own) return static_cast<int>(i);
+  if (!list.available() || own.empty()) return -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list.at(static_cast<long>(i)) && list.at(static_cast<long>(i))->user == own) return static_cast<int>(i);
   return -1;
 }
 
@@ -205,7 +202,7 @@ void LeaderBoardLayer::hideLeaderboard() { removeFromParentAndCleanup(true); }
 
 void LeaderBoardLayer::facebookLoginButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->loginWithFbPressed();
 }
@@ -216,7 +213,7 @@ void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
   if (!item) return;
   const std::string user = recordAt(item->getTag())->user;
   plat::RefPtr<LeaderBoardLayer> keep(this);
-  if (std::shared_ptr<LobbyHub> hub = port()) hub->showChatLayerFor(user, false);
+  if (std::shared_ptr<FriendsPort> hub = port()) hub->showChatLayerFor(user, false);
   removeFromParentAndCleanup(true);
 }
 
@@ -227,8 +224,8 @@ void LeaderBoardLayer::infoButtonPressed(plat::Ref* sender) {
 
 void LeaderBoardLayer::refreshLeaderboardList() {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* list = hubList(port().get());
-  const int listed = list ? static_cast<int>(list->size()) : 0;
+  const ReadOnlyList<LeaderInfoStruct> list = hubList(port().get());
+  const int listed = static_cast<int>(list.size());
   // Without the own record row 0 is empty and every record moves down one.
   const bool ownMissing = listed > 0 && ownIndexInList() < 0;
   rowCount_ = listed + (ownMissing ? 1 : 0) + (guest_ ? 1 : 0);
@@ -260,14 +257,14 @@ Size LeaderBoardLayer::tableCellSizeForIndex(plat::TableView*, ssize_t idx) {
 }
 
 const LeaderInfoStruct* LeaderBoardLayer::recordForRow(int row) {
-  auto* list = hubList(port().get());
+  const ReadOnlyList<LeaderInfoStruct> list = hubList(port().get());
   const int own = ownIndexInList();
   if (row == 0) {
-    if (!list || list->empty() || own < 0) return nullptr;
-    ownRank_ = (*list)[own]->rank;
-    return (*list)[own].get();
+    if (list.empty() || own < 0) return nullptr;
+    ownRank_ = list.at(own)->rank;
+    return list.at(own);
   }
-  if (list && !list->empty() && own < 0) return recordAt(row - 1);
+  if (!list.empty() && own < 0) return recordAt(row - 1);
   return recordAt(readDecimal(ownRank_) > row ? row - 1 : row);
 }
 
@@ -277,11 +274,11 @@ plat::TableViewCell* LeaderBoardLayer::tableCellAtIndex(plat::TableView* table, 
   if (guest_ && row == rowCount_ - 1) return cell;
   const LeaderInfoStruct* record = recordForRow(row);
   if (!record) return cell;
-  fillRow(cell, row, const_cast<LeaderInfoStruct*>(record));
+  fillRow(cell, row, record);
   return cell;
 }
 
-void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStruct* record) {
+void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, const LeaderInfoStruct* record) {
   const int h = static_cast<int>(rowHeight_);
   const float regular = ScreenHelpers::GET_FONT_SIZE_REGULAR();
 
@@ -306,9 +303,8 @@ void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStr
     background->addChild(rank, 2, kRankTag);
   }
 
-  std::shared_ptr<LobbyHub> hub = port();
-  CFriendStore* store = hub ? hub->getFriendStore() : nullptr;
-  CFriend* pal = store ? store->GetFriendByJabberId(record->user) : nullptr;
+  std::shared_ptr<FriendsPort> hub = port();
+  const CFriend* pal = hub ? hub->friendByJid(record->user) : nullptr;
 
   plat::Sprite* frame = popupkit::sprite("tvka_profile.png");
   const float fw = frame->getContentSize().width;
@@ -356,16 +352,15 @@ void LeaderBoardLayer::fillRow(plat::TableViewCell* cell, int row, LeaderInfoStr
     background->addChild(presence);
   }
 
-  if (online && record->user == own) record->money = hub->getMoney();
-
-  plat::Label* money = popupkit::label(hub ? hub->getMoneyInShortFormat(record->money) : record->money, kBodyFont,
-                                       regular);
+  // The user's own row, online, shows the balance the server last wrote.
+  const std::string rowMoney = online && record->user == own ? hub->getMoney() : record->money;
+  plat::Label* money = popupkit::label(hub ? hub->getMoneyInShortFormat(rowMoney) : rowMoney, kBodyFont, regular);
   money->setAnchorPoint(Vec2(0, 0.5f));
   money->setPosition(0.55f * bw + 60, 0.5f * bh);
   background->addChild(money, 0, kMoneyTag);
 
   if (!record->image.empty()) {
-    popupkit::loadPictureInto(picture, record->image, "", 0);
+    popupkit::loadPictureInto(hub, picture, record->image, "", 0);
   } else if (hub) {
     plat::Sprite* fallback = hub->getSpriteForId(record->user);
     if (fallback && fallback->getTexture()) picture->setTexture(fallback->getTexture());

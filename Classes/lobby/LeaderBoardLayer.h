@@ -33,7 +33,7 @@ class Scale9Sprite;
 class LeaderBoardLayer : public plat::Layer,
                          public plat::TableViewDataSource,
                          public plat::TableViewDelegate,
-                         public LobbyScreen {
+                         public LobbyScreen<FriendsPort> {
  public:
   static constexpr int kLobbyTag = 105;
   static constexpr int kLobbyDepth = 9000;
@@ -55,9 +55,9 @@ class LeaderBoardLayer : public plat::Layer,
 
   static LeaderBoardLayer* createLeaderBoard();
   static LeaderBoardLayer* create();
-  static LeaderBoardLayer* create(std::weak_ptr<LobbyHub> port);
+  static LeaderBoardLayer* create(std::weak_ptr<FriendsPort> port);
   LeaderBoardLayer() = default;
-  explicit LeaderBoardLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit LeaderBoardLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   ~LeaderBoardLayer() override;
 
   bool init() override;
@@ -78,7 +78,7 @@ class LeaderBoardLayer : public plat::Layer,
 
   // The hub list's record at `index`, or the shared placeholder (rank, name
   // and money "Unknown") outside the list. Neither is the caller's.
-  static const LeaderInfoStruct* getLeaderBoardInfoForIndex(int index);
+  static const LeaderInfoStruct* getLeaderBoardInfoForIndex(const FriendsPort* port, int index);
   static const LeaderInfoStruct& placeholderRecord();
 
   // A button body: the label centred on "tvka_ingameleaderboard.png",
@@ -114,7 +114,7 @@ class LeaderBoardLayer : public plat::Layer,
   const LeaderInfoStruct* recordAt(int index) const;
   // Which record row `row` shows; null for an empty row 0.
   const LeaderInfoStruct* recordForRow(int row);
-  void fillRow(plat::TableViewCell* cell, int row, LeaderInfoStruct* record);
+  void fillRow(plat::TableViewCell* cell, int row, const LeaderInfoStruct* record);
   // The guest row's message and button, made to be measured.
   plat::Size guestRowSize();
 

@@ -72,9 +72,9 @@ plat::Sprite* picture(const char* name) {
 Size bounds(const plat::Node* node) { return node->getBoundingBox().size; }
 
 // The figures the lobby shows, with nothing when the hub is not there.
-std::string myName(LobbyHub* hub) { return hub ? hub->getMyName() : std::string(); }
-std::string myLevel(LobbyHub* hub) { return hub ? hub->getLevel() : std::string(); }
-std::string myChips(LobbyHub* hub) { return hub ? hub->getMoneyInShortFormat(hub->getMoney()) : std::string(); }
+std::string myName(LobbyScenePort* hub) { return hub ? hub->getMyName() : std::string(); }
+std::string myLevel(LobbyScenePort* hub) { return hub ? hub->getLevel() : std::string(); }
+std::string myChips(LobbyScenePort* hub) { return hub ? hub->getMoneyInShortFormat(hub->getMoney()) : std::string(); }
 
 }  // namespace
 
@@ -86,6 +86,7 @@ plat::Scene* lobbySceneWith(MainScene* layer) {
   logLobby("IN CREATE SCENE");
   plat::Scene* scene = plat::Scene::create();
   if (layer) scene->addChild(layer);
+  screens::MadeScreens<MainScene>::note(layer);
   return scene;
 }
 
@@ -93,13 +94,17 @@ plat::Scene* lobbySceneWith(MainScene* layer) {
 
 plat::Scene* MainScene::createScene() { return lobbySceneWith(MainScene::create()); }
 
-plat::Scene* MainScene::createScene(std::weak_ptr<LobbyHub> port) {
-  return lobbySceneWith(MainScene::create(std::move(port)));
+plat::Scene* MainScene::createScene(std::weak_ptr<LobbyHub> ports) {
+  return lobbySceneWith(MainScene::create(std::move(ports)));
 }
 
-MainScene* MainScene::create(std::weak_ptr<LobbyHub> port) {
+MainScene* MainScene::create(std::weak_ptr<LobbyHub> ports) {
   TIVOKA_MAIN_THREAD_ONLY();
-  return plat::createNode<MainScene>(std::move(port));
+  return plat::createNode<MainScene>(std::move(ports));
+}
+
+std::weak_ptr<LobbyHub> MainScene::popupPorts() const {
+  return portsHanded_ ? ports_ : PortSlot<LobbyHub>::installedHandle("MainScene::popupPorts", __builtin_FUNCTION());
 }
 
 MainScene::~MainScene() {
@@ -113,7 +118,7 @@ bool MainScene::init() {
 
 void MainScene::onEnter() {
   plat::Layer::onEnter();
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   if (app) app->setFirstLaunchComplete();
   logLobby("ON ENTER");
   if (app) app->clearAllMembers();
@@ -156,7 +161,7 @@ void MainScene::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* ev
   // Every key stops here; only the back key acts.
   if (event) event->stopPropagation();
   if (code != plat::EventKeyboard::KeyCode::KEY_BACK) return;
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
   app->onBackbuttonForGameExit();
 }
@@ -574,7 +579,7 @@ void MainScene::shakyAnimation(plat::Node* node, float scale) {
 void MainScene::settingsCB(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
-  if (SettingLayer* settings = SettingLayer::create(portHandle())) {
+  if (SettingLayer* settings = SettingLayer::create(popupPorts())) {
     settings->setTag(kSettingsPopupTag);
     addChild(settings, kSettingsPopupTag);
   }
@@ -601,7 +606,7 @@ void MainScene::avatarPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
   removeChildByTag(kProfilePopupTag);
-  if (PlayerInfoLayer* profile = PlayerInfoLayer::createPlayerInfoLayer(portHandle())) {
+  if (PlayerInfoLayer* profile = PlayerInfoLayer::createPlayerInfoLayer(popupPorts())) {
     profile->setTag(kProfilePopupTag);
     addChild(profile, kProfilePopupTag);
   }
@@ -610,7 +615,7 @@ void MainScene::avatarPressed(plat::Ref*) {
 void MainScene::addMoney(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
   app->showShopScreen();
 }
@@ -618,7 +623,7 @@ void MainScene::addMoney(plat::Ref*) {
 void MainScene::inviteFrnd(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   clickSound();
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
   if (app->hasInviteInfo())
     app->showInviteFeatureLayer();
@@ -628,7 +633,7 @@ void MainScene::inviteFrnd(plat::Ref*) {
 
 void MainScene::onHelpButtonTouched(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
   const std::string url = app->tutorialUrl();
   app->openInternalWebviewWithUrlAndTitle(url, kTutorialTitle);
@@ -636,4 +641,4 @@ void MainScene::onHelpButtonTouched(plat::Ref*) {
 
 void MainScene::MsOpenCB(plat::Ref*) { showMessageLayer(); }
 
-void MainScene::leaderBoardPopupOnGuest() { TivokaPopupLayer::createAndShowPopUpDialog(portHandle()); }
+void MainScene::leaderBoardPopupOnGuest() { TivokaPopupLayer::createAndShowPopUpDialog(popupPorts()); }

@@ -34,7 +34,7 @@ class ScrollView;
 
 class LeaderBoardLayer;
 
-class MainScene : public plat::Layer, public LobbyScreen {
+class MainScene : public plat::Layer, public LobbyScreen<LobbyScenePort> {
  public:
   // Tags the hub and the other lobby screens rely on.
   static constexpr int kFooterTag = 4009;
@@ -88,11 +88,14 @@ class MainScene : public plat::Layer, public LobbyScreen {
 
   // A new lobby scene with a MainScene as its main layer.
   static plat::Scene* createScene();
-  static plat::Scene* createScene(std::weak_ptr<LobbyHub> port);
+  // `ports`: the lobby's ports, the scene's own and those it hands the
+  // popups it opens.
+  static plat::Scene* createScene(std::weak_ptr<LobbyHub> ports);
   PLAT_CREATE_FUNC(MainScene)
-  static MainScene* create(std::weak_ptr<LobbyHub> port);
+  static MainScene* create(std::weak_ptr<LobbyHub> ports);
   MainScene() = default;
-  explicit MainScene(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit MainScene(std::weak_ptr<LobbyHub> ports)
+      : LobbyScreen<LobbyScenePort>(ports), ports_(std::move(ports)), portsHanded_(true) {}
   ~MainScene() override;
   bool init() override;
   void onEnter() override;
@@ -159,6 +162,11 @@ class MainScene : public plat::Layer, public LobbyScreen {
   plat::ScrollView* getPlayRow() const;
 
  private:
+  // The ports the popups it opens are made with: the set it was made with,
+  // or the installed one.
+  std::weak_ptr<LobbyHub> popupPorts() const;
+  std::weak_ptr<LobbyHub> ports_;
+  bool portsHanded_ = false;
   void rememberPressed(plat::Ref* sender);
   // The 35 s watch over a join or a private-table request.
   void startJoinWatch(bool privateTable);

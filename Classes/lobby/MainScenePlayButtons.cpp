@@ -88,11 +88,11 @@ void MainScene::createButtonScrollView() {
   TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("createButtonScrollView");
   plat::ScrollView* row = getPlayRow();
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   if (!row || !app) return;
   // Copies: a refill must not depend on the hub's list staying as it is.
   std::vector<ButtonOrderStruct> entries;
-  for (const ButtonOrderStruct* entry : app->getButtonOrder())
+  for (const ButtonOrderStruct* entry : app->shownButtonOrder())
     if (entry) entries.push_back(*entry);
   if (entries.empty()) return;
   row->stopAllActions();
@@ -206,7 +206,7 @@ void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventTy
     m_touchMoveCount = 0;
     return;
   }
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
   GameSoundManager* sounds = GameSoundManager::getInstance();
   const std::string kind = lowerCase(type);
@@ -220,7 +220,7 @@ void MainScene::PlayActionButtonCB(plat::Ref* sender, plat::Widget::TouchEventTy
     app->getGameSuccess("pro");
   } else if (kind.find("private") != std::string::npos) {
     if (isGuest()) {
-      TivokaPopupLayer::createAndShowPopUpDialog(portHandle());
+      TivokaPopupLayer::createAndShowPopUpDialog(popupPorts());
       return;
     }
     sounds->playButtonTapSound();

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Classes/ui/ScreenParts.h"
-#include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/GameRequestLayer.h"
 #include "Classes/lobby/LeaderBoardLayer.h"
 #include "Classes/lobby/MainScene.h"
@@ -58,16 +57,16 @@ bool isGuestLogin() {
 void MainScene::refreshRequestLayer() {
   TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("refreshRequestLayer");
-  const auto* list = port() ? port()->getInvitationList() : nullptr;
-  if (!list || list->empty()) removeChildByTag(kRequestsPopupTag, true);
+  const ReadOnlyList<InviteReceivedStruct> list = port() ? port()->invitations() : ReadOnlyList<InviteReceivedStruct>();
+  if (list.empty()) removeChildByTag(kRequestsPopupTag, true);
   if (auto* popup = dynamic_cast<GameRequestLayer*>(getChildByTag(kRequestsPopupTag))) popup->refresh();
   plat::Node* button = getChildByTag(kRequestsButtonTag);
   // No answer yet: the button stays as it was.
-  if (!button || !list) return;
-  button->setVisible(!list->empty());
+  if (!button || !list.available()) return;
+  button->setVisible(!list.empty());
   if (plat::Node* icon = button->getChildByTag(kRequestsIconTag)) {
     const Size size = icon->getContentSize();
-    showCount(icon, static_cast<int>(list->size()), Vec2(size.width, size.height));
+    showCount(icon, static_cast<int>(list.size()), Vec2(size.width, size.height));
   }
 }
 
@@ -75,7 +74,7 @@ void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase)
   TIVOKA_MAIN_THREAD_ONLY();
   // The popup opens as the finger touches the button.
   if (phase != plat::Widget::TouchEventType::BEGAN) return;
-  if (GameRequestLayer* popup = GameRequestLayer::create(portHandle())) {
+  if (GameRequestLayer* popup = GameRequestLayer::create(popupPorts())) {
     popup->setTag(kRequestsPopupTag);
     addChild(popup, kRequestsPopupTag);
   }
@@ -86,12 +85,14 @@ void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase)
 void MainScene::updateIncomingMessageButton() {
   TIVOKA_MAIN_THREAD_ONLY();
   noteRefresh("updateIncomingMessageButton");
-  ChatSqliteHelper* chats = port() ? port()->getChatSqliteHelper() : nullptr;
+  std::shared_ptr<LobbyScenePort> app = port();
   plat::Node* button = getChildByTag(kInboxButtonTag);
   plat::Node* icon = button ? button->getChildByTag(kInboxIconTag) : nullptr;
   plat::Node* badge = icon ? icon->getChildByTag(kInboxBadgeTag) : nullptr;
-  if (!chats || !badge) return;
-  const int unread = chats->getIncomingMessageListSize();
+  if (!app || !badge) return;
+  const std::optional<int> count = app->unreadMessageCount();
+  if (!count) return;
+  const int unread = *count;
   button->setVisible(unread > 0);
   badge->setVisible(unread > 0);
   const Size size = badge->getBoundingBox().size;
@@ -103,16 +104,15 @@ void MainScene::refreshIncomingMessageListView() {
   noteRefresh("refreshIncomingMessageListView");
   auto* popup = dynamic_cast<MessagePopupLayer*>(getChildByTag(kInboxPopupTag));
   if (!popup) return;
-  std::shared_ptr<LobbyHub> app = port();
-  TIVOKA_CHECK_OR_RETURN(app);
-  popup->setMessageList(app->getIncomingMessageList());
+  TIVOKA_CHECK_OR_RETURN(port());
+  popup->reloadMessageList();
   popup->refreshMessageLayer();
 }
 
 void MainScene::showMessageLayer() {
   TIVOKA_MAIN_THREAD_ONLY();
   if (getChildByTag(kInboxPopupTag)) return;
-  MessagePopupLayer* popup = MessagePopupLayer::create(portHandle());
+  MessagePopupLayer* popup = MessagePopupLayer::create(popupPorts());
   if (!popup) return;
   plat::Node* button = getChildByTag(kInboxButtonTag);
   const Vec2 at = button ? button->getPosition() : Vec2(0.5f * m_visibleSize.width, 0.9f * m_visibleSize.height);
@@ -131,14 +131,13 @@ void MainScene::showLeaderboardList() {
 
 void MainScene::tryShowLeaderboard() {
   if (isGuestLogin()) {
-    TivokaPopupLayer::createAndShowPopUpDialog(portHandle());
+    TivokaPopupLayer::createAndShowPopUpDialog(popupPorts());
     return;
   }
   if (getChildByTag(kLeaderboardPopupTag)) return;
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
-  const auto* list = app->getLeaderBoardList();
-  if (!list || list->empty()) {
+  if (app->leaderboard().empty()) {
     if (m_leaderboardRetries >= kLeaderboardRetries) {
       // No answer in ten seconds: a usable lobby and a notice instead of a
       // wait box for good.
@@ -158,7 +157,7 @@ void MainScene::tryShowLeaderboard() {
   }
   m_leaderboardRetries = 0;
   app->removeMessageDialog();
-  if (LeaderBoardLayer* popup = LeaderBoardLayer::create(portHandle())) {
+  if (LeaderBoardLayer* popup = LeaderBoardLayer::create(popupPorts())) {
     addChild(popup, kLeaderboardPopupDepth);
     popup->setTag(kLeaderboardPopupTag);
   }
@@ -178,7 +177,7 @@ LeaderBoardLayer* MainScene::getLeaderboardLayer() {
 
 void MainScene::showBonusLayer() {
   TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   TIVOKA_CHECK_OR_RETURN(app);
   app->ClaimNotifier();
 }
@@ -200,7 +199,7 @@ void MainScene::updateTimeLabel(float) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* button = dynamic_cast<plat::Button*>(getChildByTag(kBonusButtonTag));
   auto* label = button ? button->getChildByTag<plat::Label*>(kBonusCountdownTag) : nullptr;
-  std::shared_ptr<LobbyHub> app = port();
+  std::shared_ptr<LobbyScenePort> app = port();
   if (!label) return;
   TIVOKA_CHECK_OR_RETURN(app);
   const double secondsLeft = app->getNextBonuxTimeoutTime();

@@ -11,9 +11,7 @@
 #include "Classes/ui/SpriteBase.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/services/web/ORequest.h"
-#include "GameLib/tasks/TaskManager.h"
 #include "GameLib/tasks/lobby/LeaderboardMessages.h"
-#include "GameLib/xmpp/session/FriendStore.h"
 #include "platform/Check.h"
 #include "platform/engine/Action.h"
 #include "platform/engine/ClippingNode.h"
@@ -69,7 +67,7 @@ MessagePopupLayer* MessagePopupLayer::create() {
   return initialised(new (std::nothrow) MessagePopupLayer());
 }
 
-MessagePopupLayer* MessagePopupLayer::create(std::weak_ptr<LobbyHub> port) {
+MessagePopupLayer* MessagePopupLayer::create(std::weak_ptr<InboxPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return initialised(new (std::nothrow) MessagePopupLayer(std::move(port)));
 }
@@ -95,15 +93,18 @@ std::string MessagePopupLayer::shownName(const std::string& name) {
   return utf8Head(name, kNameHeadBytes) + "...";
 }
 
-GameMsgStruct* MessagePopupLayer::getMessageAtIndex(long index) const {
-  if (!messageList_ || index < 0 || static_cast<size_t>(index) >= messageList_->size()) return nullptr;
-  return (*messageList_)[static_cast<size_t>(index)].get();
+const GameMsgStruct* MessagePopupLayer::getMessageAtIndex(long index) const { return messageList_.at(index); }
+
+void MessagePopupLayer::reloadMessageList() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  std::shared_ptr<InboxPort> hub = port();
+  messageList_ = hub ? hub->incomingMessages() : ReadOnlyList<GameMsgStruct>();
 }
 
 void MessagePopupLayer::onEnter() {
   plat::Layer::onEnter();
-  std::shared_ptr<LobbyHub> hub = port();
-  if (hub && hub->getChatSqliteHelper()) messageList_ = hub->getChatSqliteHelper()->getIncomingMessageList();
+  std::shared_ptr<InboxPort> hub = port();
+  if (hub && hub->incomingMessages().available()) messageList_ = hub->incomingMessages();
   visibleSize_ = plat::Director::getInstance()->getVisibleSize();
   maximumHeight_ = 0.625f * visibleSize_.height;
 
@@ -197,7 +198,7 @@ MessagePopupLayer::RowMetrics MessagePopupLayer::metricsFor(const GameMsgStruct&
   RowMetrics r;
   r.margin = 0.01f * visibleSize_.width;
   r.name = label(msg.senderName, ScreenHelpers::GET_FONT_SIZE_SMALLER())->getContentSize();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InboxPort> hub = port();
   plat::Sprite* avatar = hub ? hub->getSpriteForId(msg.sender) : nullptr;
   if (avatar) avatar->setScale(kAvatarScale);
   plat::Node* reply = SpriteBase::spriteWithKey(kReplyPicture);
@@ -221,7 +222,7 @@ float MessagePopupLayer::getRowHeightForMessageAtIndex(int index) {
 }
 
 ssize_t MessagePopupLayer::numberOfCellsInTableView(plat::TableView*) {
-  return messageList_ ? static_cast<ssize_t>(messageList_->size()) : 0;
+  return static_cast<ssize_t>(messageList_.size());
 }
 
 Size MessagePopupLayer::tableCellSizeForIndex(plat::TableView*, ssize_t idx) {
@@ -249,7 +250,7 @@ plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table,
   background->setPosition(Vec2((cellWidth_ - background->getContentSize().width) / 2, 0));
   const float top = background->getContentSize().height;
 
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InboxPort> hub = port();
   plat::Sprite* avatar = hub ? hub->getSpriteForId(msg->sender) : nullptr;
   const Vec2 maskAt(4 * m, top - 4 * m);
   if (avatar) {
@@ -263,26 +264,25 @@ plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table,
     background->addChild(mask);
 
     // A better picture for a sender the leaderboard knows.
-    if (const auto* leaders = hub->getLeaderBoardList())
-      for (const auto& leader : *leaders) {
-        if (!leader || leader->user != msg->sender) continue;
-        plat::RefPtr<plat::Sprite> held(avatar);
-        hub->downloadImage(
-            leader->image,
-            [held](const zorva::OResponse* response) {
-              if (!response || response->statusCode != 200 || !response->data || response->data->empty()) return;
-              auto* image = new plat::Image();
-              plat::Texture2D* texture = nullptr;
-              if (image->initWithImageData(reinterpret_cast<const unsigned char*>(response->data->data()),
-                                           response->data->size()))
-                texture = plat::Texture2D::createWithImage(image);
-              image->release();
-              if (!texture) return;
-              plat::TextureCache::getInstance()->removeUnusedTextures();
-              held->setTexture(texture);
-            },
-            leader->user, 0);
-      }
+    for (const LeaderInfoStruct* leader : hub->leaderboard()) {
+      if (!leader || leader->user != msg->sender) continue;
+      plat::RefPtr<plat::Sprite> held(avatar);
+      hub->downloadImage(
+          leader->image,
+          [held](const zorva::OResponse* response) {
+            if (!response || response->statusCode != 200 || !response->data || response->data->empty()) return;
+            auto* image = new plat::Image();
+            plat::Texture2D* texture = nullptr;
+            if (image->initWithImageData(reinterpret_cast<const unsigned char*>(response->data->data()),
+                                         response->data->size()))
+              texture = plat::Texture2D::createWithImage(image);
+            image->release();
+            if (!texture) return;
+            plat::TextureCache::getInstance()->removeUnusedTextures();
+            held->setTexture(texture);
+          },
+          leader->user, 0);
+    }
   }
 
   const float textX = maskAt.x + r.avatar.width / 2 + m;
@@ -323,14 +323,14 @@ plat::TableViewCell* MessagePopupLayer::tableCellAtIndex(plat::TableView* table,
 
 void MessagePopupLayer::refreshMessageLayer() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!messageList_ || messageList_->empty() || !bubble_ || !table_) return;
+  if (messageList_.empty() || !bubble_ || !table_) return;
   if (arrowDirection_ == POPUP_ARROW_LEFT || arrowDirection_ == POPUP_ARROW_RIGHT)
     maximumHeight_ = 0.55f * visibleSize_.height;
   plat::Node* menu = bubble_->getChildByTag(kClearAllTag);
   plat::Node* title = bubble_->getChildByTag(kTitleTag);
   const float header = (menu ? menu->getContentSize().height : 0) + 20;
   float rows = 0;
-  for (size_t i = 0; i < messageList_->size(); ++i) rows += getRowHeightForMessageAtIndex(static_cast<int>(i));
+  for (size_t i = 0; i < messageList_.size(); ++i) rows += getRowHeightForMessageAtIndex(static_cast<int>(i));
   const float wanted = header + rows + 10;
   const float width = bubble_->getContentSize().width;
   const float height = std::min(wanted, maximumHeight_);
@@ -384,18 +384,17 @@ void MessagePopupLayer::repositionPointingArrow() {
 void MessagePopupLayer::replyButtonPressed(plat::Ref* item) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InboxPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
-  ChatSqliteHelper* store = hub->getChatSqliteHelper();
-  if (!node || !store) return;
+  const ReadOnlyList<GameMsgStruct> unread = hub->incomingMessages();
+  if (!node || !unread.available()) return;
   plat::RefPtr<MessagePopupLayer> keep(this);
-  const GameMsgStruct* msg = store->getIncomingMessageAtIndex(node->getTag());
+  const GameMsgStruct* msg = unread.at(node->getTag());
   // A row no longer in the list does nothing.
   if (!msg) return;
   const std::string sender = msg->sender;  // the entry goes below
-  store->deleteIncomingMessagesForSender(sender);
-  CFriendStore* friends = hub->getFriendStore();
-  if (friends && friends->GetFriendByJabberId(sender)) hub->showChatLayerFor(sender, false);
+  hub->deleteIncomingMessagesForSender(sender);
+  if (hub->friendByJid(sender)) hub->showChatLayerFor(sender, false);
   hub->updateIncomingMessageButton();
   close();
 }
@@ -403,14 +402,13 @@ void MessagePopupLayer::replyButtonPressed(plat::Ref* item) {
 void MessagePopupLayer::deleteChatButtonPressed(plat::Ref* item) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* node = dynamic_cast<plat::Node*>(item);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InboxPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
-  ChatSqliteHelper* store = hub->getChatSqliteHelper();
-  if (!node || !store || !store->getIncomingMessageAtIndex(node->getTag())) return;
+  if (!node || !hub->incomingMessages().at(node->getTag())) return;
   plat::RefPtr<MessagePopupLayer> keep(this);
-  store->deleteIncomingMessageAtIndex(node->getTag());
+  hub->deleteIncomingMessageAtIndex(node->getTag());
   hub->updateIncomingMessageButton();
-  if (!messageList_ || messageList_->empty())
+  if (messageList_.empty())
     close();
   else
     refreshMessageLayer();
@@ -418,10 +416,10 @@ void MessagePopupLayer::deleteChatButtonPressed(plat::Ref* item) {
 
 void MessagePopupLayer::clearAllButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<InboxPort> hub = port();
   plat::RefPtr<MessagePopupLayer> keep(this);
-  if (hub && hub->getChatSqliteHelper()) {
-    hub->getChatSqliteHelper()->deleteAllIncomingMessages(true);
+  if (hub && hub->incomingMessages().available()) {
+    hub->deleteAllIncomingMessages(true);
     hub->updateIncomingMessageButton();
   }
   close();

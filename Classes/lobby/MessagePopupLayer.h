@@ -24,7 +24,7 @@ enum POPUP_ARROW_DIRECTION { POPUP_ARROW_NONE = 0, POPUP_ARROW_UP = 1, POPUP_ARR
 class MessagePopupLayer : public plat::Layer,
                           public plat::TableViewDataSource,
                           public plat::TableViewDelegate,
-                          public LobbyScreen {
+                          public LobbyScreen<InboxPort> {
  public:
   static constexpr int kLobbyTag = 1050;
   static constexpr int kTableTag = 2300;
@@ -40,17 +40,19 @@ class MessagePopupLayer : public plat::Layer,
   static constexpr const char* kTitle = "Inbox";
 
   static MessagePopupLayer* create();
-  static MessagePopupLayer* create(std::weak_ptr<LobbyHub> port);
+  static MessagePopupLayer* create(std::weak_ptr<InboxPort> port);
   static MessagePopupLayer* createGameMessagepopup() { return create(); }
 
-  void setMessageList(ChatSqliteHelper::MessageList* list) { messageList_ = list; }
-  ChatSqliteHelper::MessageList* getMessageList() const { return messageList_; }
+  void setMessageList(const ChatSqliteHelper::MessageList* list) { messageList_ = ReadOnlyList<GameMsgStruct>(list); }
+  const ChatSqliteHelper::MessageList* getMessageList() const { return messageList_.source(); }
+  // Reads the list again from the popup's port.
+  void reloadMessageList();
 
   void onEnter() override;
   void onExit() override;
   void refreshMessageLayer();
   float getRowHeightForMessageAtIndex(int index);
-  GameMsgStruct* getMessageAtIndex(long index) const;
+  const GameMsgStruct* getMessageAtIndex(long index) const;
 
   ssize_t numberOfCellsInTableView(plat::TableView* table) override;
   plat::Size tableCellSizeForIndex(plat::TableView* table, ssize_t idx) override;
@@ -82,7 +84,7 @@ class MessagePopupLayer : public plat::Layer,
 
  private:
   MessagePopupLayer() = default;
-  explicit MessagePopupLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit MessagePopupLayer(std::weak_ptr<InboxPort> port) : LobbyScreen<InboxPort>(std::move(port)) {}
   // Null (and deleted) when it cannot be initialised, else autoreleased.
   static MessagePopupLayer* initialised(MessagePopupLayer* popup);
   bool init() override;
@@ -98,5 +100,5 @@ class MessagePopupLayer : public plat::Layer,
   POPUP_ARROW_DIRECTION arrowDirection_ = POPUP_ARROW_NONE;
   plat::Scale9Sprite* bubble_ = nullptr;  // a child
   plat::TableView* table_ = nullptr;      // in the bubble
-  ChatSqliteHelper::MessageList* messageList_ = nullptr;  // the chat store's
+  ReadOnlyList<GameMsgStruct> messageList_;  // the chat store's
 };

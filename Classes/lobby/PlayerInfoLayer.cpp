@@ -41,7 +41,7 @@ PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer() {
   return plat::createNode<PlayerInfoLayer>();
 }
 
-PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer(std::weak_ptr<LobbyHub> port) {
+PlayerInfoLayer* PlayerInfoLayer::createPlayerInfoLayer(std::weak_ptr<FriendsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<PlayerInfoLayer>(std::move(port));
 }
@@ -141,8 +141,8 @@ void PlayerInfoLayer::addPlayerAvatar() {
   plat::Sprite* ring = popupkit::sprite("playing_player_bg.png");
   ring->setPosition(0.5f * panelBox.width, 0.68f * panelBox.height);
   panel_->addChild(ring, 0, kRingTag);
-  std::shared_ptr<LobbyHub> hub = port();
-  CFriend* mine = hub ? hub->getMineInfo() : nullptr;
+  std::shared_ptr<FriendsPort> hub = port();
+  const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   if (!mine) return;
   plat::Sprite* picture = hub->getSpriteForId(mine->GetJid().BareJid().Str());
   if (!picture) return;
@@ -157,7 +157,7 @@ void PlayerInfoLayer::addPlayerAvatar() {
 }
 
 void PlayerInfoLayer::addPlayerLevelLayer() {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   const int maxLevels = hub ? readDecimal(hub->getMaxLevels()) : 0;
   const int level = hub ? readDecimal(hub->getLevel()) : 0;
   const float W = visible_.width;
@@ -219,7 +219,7 @@ void PlayerInfoLayer::addPlayerLevelLayer() {
 }
 
 void PlayerInfoLayer::addPlayerNameLabel() {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   const std::string name =
       ScreenHelpers::getTrimmedStringWithRange(hub ? hub->getMyName() : std::string(), kNameCharacters);
   plat::Label* label = popupkit::label(name, kTitleFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
@@ -231,7 +231,7 @@ void PlayerInfoLayer::addPlayerNameLabel() {
 }
 
 void PlayerInfoLayer::addPlayerMoneyLabel() {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   const std::string chips = hub ? hub->getMoneyInShortFormat(hub->getMoney()) : std::string("0");
   const float large = ScreenHelpers::GET_FONT_SIZE_LARGE();
   const float H = visible_.height;

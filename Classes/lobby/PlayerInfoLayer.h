@@ -19,7 +19,7 @@ namespace plat {
 class Scale9Sprite;
 }
 
-class PlayerInfoLayer : public plat::Layer, public LobbyScreen {
+class PlayerInfoLayer : public plat::Layer, public LobbyScreen<FriendsPort> {
  public:
   static constexpr int kLobbyTag = 114;
   static constexpr int kLobbyDepth = 114;
@@ -34,9 +34,9 @@ class PlayerInfoLayer : public plat::Layer, public LobbyScreen {
   static constexpr int kNameCharacters = 16;
 
   static PlayerInfoLayer* createPlayerInfoLayer();
-  static PlayerInfoLayer* createPlayerInfoLayer(std::weak_ptr<LobbyHub> port);
+  static PlayerInfoLayer* createPlayerInfoLayer(std::weak_ptr<FriendsPort> port);
   PlayerInfoLayer() = default;
-  explicit PlayerInfoLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit PlayerInfoLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   ~PlayerInfoLayer() override;
 
   bool init() override;

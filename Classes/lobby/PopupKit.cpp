@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/lobby/LobbyHub.h"
+#include "Classes/lobby/PictureSource.h"
 #include "Classes/lobby/PopupParts.h"
 #include "GameLib/services/web/ORequest.h"
 #include "platform/engine/EventDispatcher.h"
@@ -33,14 +33,13 @@ plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length) {
   return plat::Texture2D::createWithImage(image.get());
 }
 
-void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
-                     int ttlSeconds) {
+void loadPictureInto(const std::shared_ptr<PictureSource>& source, plat::Sprite* sprite, const std::string& url,
+                     const std::string& cacheKey, int ttlSeconds) {
   TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
-  if (!sprite || !hub || url.empty()) return;
+  if (!sprite || !source || url.empty()) return;
   sprite->retain();
   std::shared_ptr<plat::Sprite> held(sprite, [](plat::Sprite* s) { s->release(); });
-  hub->downloadImage(
+  source->downloadImage(
       url,
       [held](const zorva::OResponse* response) {
         if (!response || response->statusCode != 200 || !response->data || response->data->empty()) return;

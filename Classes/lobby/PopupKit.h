@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Event.h"
@@ -24,16 +25,18 @@ class Texture2D;
 class Touch;
 }  // namespace plat
 
+class PictureSource;
+
 namespace popupkit {
 
 // Whether a touch ends outside `node`'s box (in its parent's space).
 bool endsOutside(const plat::Node* node, const plat::Touch* touch);
 
-// Downloads the address through the hub and, on a 200 answer with a body
+// Downloads the address through `source` and, on a 200 answer with a body
 // that decodes as a picture, drops the unused textures and puts the new one
 // on `sprite`. Anything else leaves the sprite as it is.
-void loadPictureInto(plat::Sprite* sprite, const std::string& url, const std::string& cacheKey,
-                     int ttlSeconds = 0);
+void loadPictureInto(const std::shared_ptr<PictureSource>& source, plat::Sprite* sprite, const std::string& url,
+                     const std::string& cacheKey, int ttlSeconds = 0);
 // A texture of picture bytes (autoreleased), or null when they are none.
 plat::Texture2D* textureFromBytes(const unsigned char* bytes, size_t length);
 

@@ -37,6 +37,11 @@ void addButton(plat::Node* parent, plat::MenuItem* item, const Vec2& centre) {
 
 }  // namespace
 
+RedeemCouponCodeLayer* RedeemCouponCodeLayer::create(std::weak_ptr<InvitationsPort> port) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return plat::createNode<RedeemCouponCodeLayer>(std::move(port));
+}
+
 void RedeemCouponCodeLayer::onEnter() {
   TIVOKA_MAIN_THREAD_ONLY();
   Layer::onEnter();
@@ -136,14 +141,14 @@ void RedeemCouponCodeLayer::submitButtonPressed(plat::Ref*) {
     PopUpDialog::createAndShowPopUpDialog(LobbyHub::kProductTitle, kEnterCodeText, PopUpDialog::kNoticeTag);
     return;
   }
-  if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->redeemCouponCode(code);
+  if (std::shared_ptr<InvitationsPort> hub = port()) hub->redeemCouponCode(code);
   removeSelf();
 }
 
 void RedeemCouponCodeLayer::inviteNewFriendsButtonPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<RedeemCouponCodeLayer> keep(this);
-  if (std::shared_ptr<LobbyHub> hub = LobbyHub::installed()) hub->showInviteFeatureLayer();
+  if (std::shared_ptr<InvitationsPort> hub = port()) hub->showInviteFeatureLayer();
   removeSelf();
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/EditBox.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
@@ -15,7 +16,7 @@ namespace plat {
 class Scale9Sprite;
 }
 
-class RedeemCouponCodeLayer : public plat::Layer, public plat::EditBoxDelegate {
+class RedeemCouponCodeLayer : public plat::Layer, public plat::EditBoxDelegate, public LobbyScreen<InvitationsPort> {
  public:
   static constexpr int kTag = 1315;
   static constexpr int kDepth = 50;
@@ -26,7 +27,9 @@ class RedeemCouponCodeLayer : public plat::Layer, public plat::EditBoxDelegate {
   static constexpr int kMaxCodeLength = 20;
 
   PLAT_CREATE_FUNC(RedeemCouponCodeLayer)
+  static RedeemCouponCodeLayer* create(std::weak_ptr<InvitationsPort> port);
   RedeemCouponCodeLayer() = default;
+  explicit RedeemCouponCodeLayer(std::weak_ptr<InvitationsPort> port) : LobbyScreen(std::move(port)) {}
 
   // The text the code box shows when the popup is built.
   void setCouponCode(const std::string& code) { m_couponCode = code; }

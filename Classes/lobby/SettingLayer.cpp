@@ -52,7 +52,7 @@ SettingLayer* SettingLayer::create() {
   return plat::createNode<SettingLayer>();
 }
 
-SettingLayer* SettingLayer::create(std::weak_ptr<LobbyHub> port) {
+SettingLayer* SettingLayer::create(std::weak_ptr<SettingsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<SettingLayer>(std::move(port));
 }
@@ -166,7 +166,7 @@ plat::TableViewCell* SettingLayer::tableCellAtIndex(plat::TableView* table, ssiz
     picture->setScale(1.5f);
     picture->setPosition(tableWidth_ - 0.8f * picture->getContentSize().width - margin_, 0.5f * height);
     background->addChild(picture, 0, kSwitchTag);
-    std::shared_ptr<LobbyHub> hub = port();
+    std::shared_ptr<SettingsPort> hub = port();
     bool on = false;
     if (hub) {
       if (text == "Push Notifications") on = hub->isPushEnabled();
@@ -195,7 +195,7 @@ void SettingLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell)
   const std::string text = rows_[cell->getIdx()];
   if (isSection(text)) return;
   plat::RefPtr<SettingLayer> keep(this);
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   if (text == "Logout") {
     if (hub) hub->doFBLogOut();
   } else if (text == "Rate Us") {
@@ -209,7 +209,7 @@ void SettingLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* cell)
   } else if (text == "Table Chat Active") {
     table_Chat_Active(cell);
   } else if (text == "About Game") {
-    if (AboutGameLayer* about = AboutGameLayer::createAboutLayer()) addChild(about, 0);
+    if (AboutGameLayer* about = AboutGameLayer::createAboutLayer(portHandle())) addChild(about, 0);
   } else if (text == "Help & Support") {
     help_And_Support(cell);
   } else if (text == "Privacy & Legal") {
@@ -238,7 +238,7 @@ bool SettingLayer::flip(plat::TableViewCell* cell, bool wasOn, const std::functi
 }
 
 void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   if (!flip(cell, hub->isPushEnabled(), [&hub](bool on) { hub->setPushEnabled(on); }, kPushKey)) return;
   zorva::PushNotificationHelper* push = zorva::PushNotificationHelper::getInstance();
@@ -252,37 +252,37 @@ void SettingLayer::push_Notifications(plat::TableViewCell* cell) {
 }
 
 void SettingLayer::activity_Notification_Messages(plat::TableViewCell* cell) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   flip(cell, hub->isActivityNotificationOn(), [&hub](bool on) { hub->setActivityNotificationOn(on); }, kActivityKey);
 }
 
 void SettingLayer::table_Chat_Active(plat::TableViewCell* cell) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   flip(cell, hub->isChatNotificationOn(), [&hub](bool on) { hub->setChatNotificationOn(on); }, kChatKey);
 }
 
 void SettingLayer::help_And_Support(plat::TableViewCell*) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   PopUpDialog::createAndShowPopUpDialog(
       kHelpTitle, "Please write an email to : " + hub->getQueryAndSupportUrl(), "Write E-Mail", "Not Right Now",
       [weak = portHandle()](POPUP_CALLBACK_TYPE answer) {
-        std::shared_ptr<LobbyHub> hub = weak.lock();
+        std::shared_ptr<SettingsPort> hub = weak.lock();
         if (answer == POPUP_CALLBACK_POSITIVE && hub) hub->sendEmailToSupport();
       },
       PopUpDialog::kNoticeTag);
 }
 
 void SettingLayer::privacy_and_legal(plat::TableViewCell*) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->openInternalWebviewWithUrlAndTitle(hub->getPrivacyAndLegalUrl(), "Privacy & Legal");
 }
 
 void SettingLayer::terms_and_conditions(plat::TableViewCell*) {
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->openInternalWebviewWithUrlAndTitle(hub->getTermsAndConditionsUrl(), "Terms & Conditions");
 }

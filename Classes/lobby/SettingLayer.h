@@ -22,7 +22,7 @@ class Sprite;
 class SettingLayer : public plat::Layer,
                      public plat::TableViewDataSource,
                      public plat::TableViewDelegate,
-                     public LobbyScreen {
+                     public LobbyScreen<SettingsPort> {
  public:
   static constexpr int kLobbyTag = 4010;
   static constexpr int kLobbyDepth = 4010;
@@ -40,9 +40,9 @@ class SettingLayer : public plat::Layer,
 
   static SettingLayer* createSettingLayer();
   static SettingLayer* create();
-  static SettingLayer* create(std::weak_ptr<LobbyHub> port);
+  static SettingLayer* create(std::weak_ptr<SettingsPort> port);
   SettingLayer() = default;
-  explicit SettingLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit SettingLayer(std::weak_ptr<SettingsPort> port) : LobbyScreen<SettingsPort>(std::move(port)) {}
   ~SettingLayer() override;
 
   bool init() override;

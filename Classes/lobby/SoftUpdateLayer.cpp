@@ -32,7 +32,9 @@ constexpr plat::Color3B kUpdateTextColour{81, 114, 6};
 
 }  // namespace
 
-SoftUpdateLayer::SoftUpdateLayer() {
+SoftUpdateLayer::SoftUpdateLayer() { setUp(); }
+
+void SoftUpdateLayer::setUp() {
   plat::Layer::init();
   visible_ = plat::Director::getInstance()->getVisibleSize();
   dimLayer_ = plat::LayerColor::create(plat::Color4B(19, 44, 96, 239), visible_.width, visible_.height);
@@ -41,11 +43,21 @@ SoftUpdateLayer::SoftUpdateLayer() {
   parent_ = ScreenHelpers::getDialogHostLayer();
 }
 
+SoftUpdateLayer::SoftUpdateLayer(std::weak_ptr<SettingsPort> port) : LobbyScreen(std::move(port)) { setUp(); }
+
 SoftUpdateLayer::~SoftUpdateLayer() { dimLayer_->release(); }
 
 SoftUpdateLayer* SoftUpdateLayer::createLayer(std::vector<std::string> texts) {
   TIVOKA_MAIN_THREAD_ONLY();
-  auto* layer = new (std::nothrow) SoftUpdateLayer();
+  return made(new (std::nothrow) SoftUpdateLayer(), std::move(texts));
+}
+
+SoftUpdateLayer* SoftUpdateLayer::createLayer(std::weak_ptr<SettingsPort> port, std::vector<std::string> texts) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return made(new (std::nothrow) SoftUpdateLayer(std::move(port)), std::move(texts));
+}
+
+SoftUpdateLayer* SoftUpdateLayer::made(SoftUpdateLayer* layer, std::vector<std::string> texts) {
   if (layer && layer->init(std::move(texts))) {
     layer->autorelease();
     return layer;
@@ -126,7 +138,7 @@ void SoftUpdateLayer::addBanner() {
   plat::Sprite* banner = popupkit::sprite("Soft_update_banner.png");
   banner->setPosition(0.5f * visible_.width, 0.5f * visible_.height);
   dimLayer_->addChild(banner, 0, kBannerTag);
-  popupkit::loadPictureInto(banner, bannerAddress_, bannerAddress_, 0);
+  popupkit::loadPictureInto(port(), banner, bannerAddress_, bannerAddress_, 0);
 
   const float p = 0.007f * visible_.width;
   const float large = ScreenHelpers::GET_FONT_SIZE_LARGE();
@@ -167,7 +179,7 @@ void SoftUpdateLayer::addTitle() {
 void SoftUpdateLayer::updateButtonpressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "SoftUpdateLayer", "UPDATE BUTTON PRESSED");
-  std::shared_ptr<LobbyHub> hub = LobbyHub::installed();
+  std::shared_ptr<SettingsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->softUpdate();
 }

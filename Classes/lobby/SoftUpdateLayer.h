@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/lobby/LobbyHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Types.h"
@@ -17,7 +18,7 @@ namespace plat {
 class LayerColor;
 }
 
-class SoftUpdateLayer : public plat::Layer {
+class SoftUpdateLayer : public plat::Layer, public LobbyScreen<SettingsPort> {
  public:
   static constexpr int kTag = 6000;
   static constexpr int kDepth = 35000;
@@ -29,6 +30,7 @@ class SoftUpdateLayer : public plat::Layer {
 
   // Null when fewer than two texts are given.
   static SoftUpdateLayer* createLayer(std::vector<std::string> texts);
+  static SoftUpdateLayer* createLayer(std::weak_ptr<SettingsPort> port, std::vector<std::string> texts);
   ~SoftUpdateLayer() override;
 
   void onEnter() override;
@@ -46,6 +48,9 @@ class SoftUpdateLayer : public plat::Layer {
 
  private:
   SoftUpdateLayer();
+  explicit SoftUpdateLayer(std::weak_ptr<SettingsPort> port);
+  static SoftUpdateLayer* made(SoftUpdateLayer* layer, std::vector<std::string> texts);
+  void setUp();
   void addCrossButton();
   void addBackGlow();
   void addBanner();

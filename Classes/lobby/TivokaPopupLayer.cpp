@@ -32,7 +32,7 @@ TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog() {
   return shown(new (std::nothrow) TivokaPopupLayer());
 }
 
-TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog(std::weak_ptr<LobbyHub> port) {
+TivokaPopupLayer* TivokaPopupLayer::createAndShowPopUpDialog(std::weak_ptr<FriendsPort> port) {
   TIVOKA_MAIN_THREAD_ONLY();
   return shown(new (std::nothrow) TivokaPopupLayer(std::move(port)));
 }
@@ -69,7 +69,7 @@ bool TivokaPopupLayer::build() {
 
 void TivokaPopupLayer::createAndShowPopUp() {
   const plat::Size box = box_->getContentSize();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   const CFriend* mine = hub ? hub->getMineInfo() : nullptr;
   plat::Sprite* avatar = hub ? hub->getSpriteForId(mine ? mine->GetJid().BareJid().Str() : std::string()) : nullptr;
   if (!avatar) avatar = plat::Sprite::create(LobbyHub::kDefaultAvatar);
@@ -191,7 +191,7 @@ void TivokaPopupLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Ev
 
 void TivokaPopupLayer::facebookLoginButtonSelector(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<LobbyHub> hub = port();
+  std::shared_ptr<FriendsPort> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->loginWithFbPressed();
 }

@@ -22,7 +22,7 @@ class Scale9Sprite;
 class Touch;
 }  // namespace plat
 
-class TivokaPopupLayer : public plat::Layer, public LobbyScreen {
+class TivokaPopupLayer : public plat::Layer, public LobbyScreen<FriendsPort> {
  public:
   static constexpr int kBackdropTag = 10103;
   static constexpr int kBoxTag = 10102;
@@ -32,7 +32,7 @@ class TivokaPopupLayer : public plat::Layer, public LobbyScreen {
   // Built and attached to the running screen; null (nothing shown) without
   // a main layer.
   static TivokaPopupLayer* createAndShowPopUpDialog();
-  static TivokaPopupLayer* createAndShowPopUpDialog(std::weak_ptr<LobbyHub> port);
+  static TivokaPopupLayer* createAndShowPopUpDialog(std::weak_ptr<FriendsPort> port);
 
   void onEnter() override;
   void createAndShowPopUp();
@@ -50,7 +50,7 @@ class TivokaPopupLayer : public plat::Layer, public LobbyScreen {
 
  protected:
   TivokaPopupLayer() = default;
-  explicit TivokaPopupLayer(std::weak_ptr<LobbyHub> port) : LobbyScreen(std::move(port)) {}
+  explicit TivokaPopupLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   // Built and put on its host, or null (and deleted).
   static TivokaPopupLayer* shown(TivokaPopupLayer* popup);
 

@@ -129,8 +129,8 @@ void GamePlayLayer::showRequestButton(int count, bool flag) {
       if (child->getTag() == kRequestMenuTag) child->setVisible(false);
     if (popup) {
       popup->removeFromParentAndCleanup(true);
-      std::shared_ptr<TablePort> hub = port_.get();
-      if (flag && hub) hub->showTopAnimatedNotificationWithMessage(kCreatorLeftText);
+      std::shared_ptr<TableLooks> looks = port_.looks();
+      if (flag && looks) looks->showTopAnimatedNotificationWithMessage(kCreatorLeftText);
     }
     return;
   }

@@ -44,9 +44,9 @@ constexpr float kBubbleCharacters = 80.0f;
 bool GamePlayLayer::showChatBubble(const GameMsgStruct& message) {
   const GameMsgStruct* msg = &message;
   if (!view_) return false;
-  std::shared_ptr<TablePort> hub = port_.get();
+  std::shared_ptr<TableLooks> looks = port_.looks();
   const std::string text =
-      hub ? hub->getTrimmedStringWithRange(msg->content, kBubbleCharacters) : msg->content;
+      looks ? looks->getTrimmedStringWithRange(msg->content, kBubbleCharacters) : msg->content;
   // A message from someone not seated here shows at my own seat.
   const Player* sender = getPlayerInfo(msg->sender);
   if (!sender) sender = view_->getMyPlayer();
@@ -151,7 +151,8 @@ void GamePlayLayer::processMessage(const std::string& text) {
   entry.sender = mine ? mine->GetJid().Str() : std::string();
   entry.content = text;
   entry.msgReceivedType = GameMsgStruct::SENT;
-  entry.time = hub->GetUTCTimeIntervalSince1970();
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  entry.time = looks ? looks->GetUTCTimeIntervalSince1970() : 0;
   entry.msgType = 2;
   if (GamePlayLayer* table = GameScene::runningTableLayer()) table->showChatBubble(entry);
 
@@ -159,7 +160,7 @@ void GamePlayLayer::processMessage(const std::string& text) {
   entry.sender = tableId;
   entry.content = (mine ? mine->GetFriendName() : std::string()) + " says: " + text;
   // Without a table model the message is sent all the same, and not kept.
-  if (Game* game = hub->getGame()) game->addMessageToTableChatVector(entry);
+  hub->addMessageToTableChatVector(entry);
   hub->sendGameMessage(tableId, text, "");
 }
 

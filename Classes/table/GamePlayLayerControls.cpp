@@ -67,7 +67,9 @@ void leaveForLobby(const TablePortRef& port) {
   std::shared_ptr<TablePort> hub = port.get();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->leaveTable(hub->getTableId());
-  hub->createMainScene();
+  std::shared_ptr<TableLooks> looks = port.looks();
+  TIVOKA_CHECK_OR_RETURN(looks);
+  looks->createMainScene();
 }
 
 }  // namespace
@@ -259,11 +261,11 @@ void GamePlayLayer::backButtonPressed(plat::Ref*) {
   if (view_ && view_->isUserPlayingOffline()) {
     PopUpDialog::createAndShowPopUpDialog(
         kTitle, kLeaveQuestion, "Yes", "No",
-        [port = port_.handle()](POPUP_CALLBACK_TYPE answer) {
+        [port = port_](POPUP_CALLBACK_TYPE answer) {
           if (answer != POPUP_CALLBACK_POSITIVE) return;
           JsonReadAndWrite::getInstance()->clearData();
           stopSounds();
-          if (std::shared_ptr<TablePort> hub = port.lock()) hub->createModeScene();
+          if (std::shared_ptr<TableLooks> looks = port.looks()) looks->createModeScene();
         },
         PopUpDialog::kNoticeTag);
     return;
@@ -299,14 +301,14 @@ void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event
   if (view_ && view_->isUserPlayingOffline()) {
     PopUpDialog::createAndShowPopUpDialog(
         kTitle, kLeaveQuestion, "Yes", "No",
-        [port = port_.handle()](POPUP_CALLBACK_TYPE answer) {
+        [port = port_](POPUP_CALLBACK_TYPE answer) {
           if (answer != POPUP_CALLBACK_POSITIVE) return;
           log("offline back pressed");
           JsonReadAndWrite::getInstance()->clearData();
           stopSounds();
-          if (std::shared_ptr<TablePort> hub = port.lock()) {
-            hub->clearAllMembers();
-            hub->createModeScene();
+          if (std::shared_ptr<TableLooks> looks = port.looks()) {
+            looks->clearAllMembers();
+            looks->createModeScene();
           }
         },
         PopUpDialog::kNoticeTag);
@@ -330,7 +332,7 @@ void GamePlayLayer::onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event
 void GamePlayLayer::showPopUpWithDelay(float) {
   PopUpDialog::createAndShowPopUpDialog(
       kTitle, kInviteQuestion, "INVITE", "LEAVE",
-      [port = port_.handle()](POPUP_CALLBACK_TYPE answer) {
+      [port = port_](POPUP_CALLBACK_TYPE answer) {
         if (answer == POPUP_CALLBACK_POSITIVE) {
           FriendListLayer* friends = FriendListLayer::createFriendListLayer();
           GamePlayLayer* table = GameScene::runningTableLayer();
@@ -350,7 +352,9 @@ void GamePlayLayer::leaveTableForLobby(const TablePortRef& port) {
   const MainView* view = hub->getGameViewController();
   const bool hasView = view != nullptr;
   const std::string tableId = hasView ? view->getTableId() : std::string();
-  hub->createMainScene();
+  std::shared_ptr<TableLooks> looks = port.looks();
+  TIVOKA_CHECK_OR_RETURN(looks);
+  looks->createMainScene();
   if (hasView) hub->leaveTable(tableId);
 }
 

@@ -114,8 +114,8 @@ int GamePlayLayer::applyAnimatedMoves() {
       onGameChatSetAction(*event->record<ANIMATE_CHAT_ACTION>());
       break;
     case ANIMATE_GAME_OVER:
-      runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([port = port_.handle()]() {
-                                         if (std::shared_ptr<TablePort> hub = port.lock()) hub->createMainScene();
+      runAction(plat::Sequence::create(plat::DelayTime::create(kGameOverDelaySec), plat::CallFunc::create([port = port_]() {
+                                         if (std::shared_ptr<TableLooks> looks = port.looks()) looks->createMainScene();
                                        })));
       break;
     default:
@@ -338,8 +338,8 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
   runAction(plat::Sequence::create(
       plat::CallFunc::create([this]() { stopAllAnimations(this); }),
       plat::CallFunc::create([copy, port = port_]() { SpecialFunctionalityPopUp::createLayer(copy.get(), port); }),
-      plat::DelayTime::create(total), plat::CallFunc::create([port = port_.handle()]() {
-        std::shared_ptr<TablePort> hub = port.lock();
+      plat::DelayTime::create(total), plat::CallFunc::create([port = port_]() {
+        std::shared_ptr<TablePort> hub = port.get();
         TIVOKA_CHECK_OR_RETURN(hub);
         hub->setReSyncDueToError(true);
         hub->reSyncGame("");
@@ -347,8 +347,8 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
 }
 
 void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
-  std::shared_ptr<TablePort> hub = port_.get();
-  if (hub) hub->removeMessageDialog();
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  if (looks) looks->removeMessageDialog();
   if (table_) table_->removeChildByTag(kStartLeaveButtonTag, true);
   if (!record) return;
   view_->setTableBasicInfo(record->messages);

@@ -278,12 +278,12 @@ void GamePlayLayer::showWinner(const ResultScreenInfo& result) {
   const float width = badge->getBoundingBox().size.width;
   const float height = badge->getContentSize().height;
   const std::string winner = rows.front().playerId;
-  std::shared_ptr<TablePort> hub = port_.get();
+  std::shared_ptr<TableLooks> looks = port_.looks();
   plat::Sprite* picture = nullptr;
   if (view_ && view_->isUserPlayingOffline()) {
     if (const Player* player = view_->getPlayerInfo(winner)) picture = plat::Sprite::create(player->getPlayerImageURL());
-  } else if (hub) {
-    picture = hub->getSpriteForId(winner);
+  } else if (looks) {
+    picture = looks->getSpriteForId(winner);
   }
   float ringWidth = 0.56f * width;
   if (plat::Sprite* ring = plat::Sprite::create(kWinnerRingPicture)) {

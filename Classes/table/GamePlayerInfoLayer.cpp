@@ -137,7 +137,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   const plat::Size window = plat::Director::getInstance()->getWinSize();
   const float vw = m_visibleSize.width;
   const float vh = m_visibleSize.height;
-  std::shared_ptr<TablePort> hub = port_.get();
+  std::shared_ptr<TableLooks> looks = port_.looks();
 
   addChild(plat::LayerColor::create(plat::Color4B(0, 0, 0, kDimAlpha), vw, vh));
   plat::Scale9Sprite* panel = plat::Scale9Sprite::create("tvka_popup.png");
@@ -177,7 +177,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   panel->addChild(frame, 0, kAvatarFrameTag);
   const float frameWidth = frame->getContentSize().width;
   const float frameHeight = frame->getContentSize().height;
-  if (plat::Sprite* avatar = hub ? hub->getSpriteForId(shown->getPlayerId()) : nullptr) {
+  if (plat::Sprite* avatar = looks ? looks->getSpriteForId(shown->getPlayerId()) : nullptr) {
     plat::ClippingNode* mask = Mask::getInstance()->getCircularMask(static_cast<float>(static_cast<int>(0.4f * frameWidth)));
     const plat::Size size = avatar->getContentSize();
     if (size.width > 0 && size.height > 0)
@@ -188,7 +188,7 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   }
 
   // The level section is built hidden; only its bar's place is used.
-  const std::string maxLevels = hub ? hub->getMaxLevels() : std::string();
+  const std::string maxLevels = looks ? looks->getMaxLevels() : std::string();
   plat::Scale9Sprite* bar = plat::Scale9Sprite::create("tvka_userprofile_levelbg.png");
   const float barY = frame->getPositionY() - 0.75f * frameHeight;
   if (bar) {
@@ -215,14 +215,14 @@ void GamePlayerInfoLayer::createGamePlayerInfoView() {
   badge->setVisible(false);
   panel->addChild(badge, 0, kLevelBadgeTag);
 
-  const std::string name = hub ? hub->getTrimmedStringWithRange(shown->getName(), 16) : shown->getName();
+  const std::string name = looks ? looks->getTrimmedStringWithRange(shown->getName(), 16) : shown->getName();
   plat::Label* nameLabel = plat::Label::createWithTTF(name, kBoldFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
   nameLabel->setColor(plat::Color3B::WHITE);
   nameLabel->setAnchorPoint(plat::Vec2(0.5f, 1));
   nameLabel->setPosition(frame->getPositionX(), barY - 0.1f * vh);
   panel->addChild(nameLabel, 0, kNameTag);
 
-  const std::string money = hub ? hub->getMoneyInShortFormat(shown->getMoney()) : shown->getMoney();
+  const std::string money = looks ? looks->getMoneyInShortFormat(shown->getMoney()) : shown->getMoney();
   plat::Label* chips = plat::Label::createWithTTF(money, kBoldFont, ScreenHelpers::GET_FONT_SIZE_LARGE());
   plat::Sprite* icon = plat::Sprite::create("xp.png");
   // The chip icon is drawn as high as the chips text.

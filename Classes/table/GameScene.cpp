@@ -1,6 +1,7 @@
 #include "Classes/table/GameScene.h"
 
 #include "Classes/table/MainView.h"
+#include "Classes/ui/MadeScreens.h"
 #include "GameLib/services/device/DeviceHelper.h"
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/xmpp/session/CJabber.h"
@@ -43,6 +44,7 @@ plat::Scene* GameScene::createScene(MainView* view, TablePortRef port) {
     layer->view_ = view;
     layer->port_ = std::move(port);
     scene->addChild(layer, 0, kSceneLayerTag);
+    screens::MadeScreens<GameScene>::note(layer);
   }
   return scene;
 }
@@ -89,17 +91,19 @@ void GameScene::onEnter() {
                 MainView::tableStateName(state).c_str(), state);
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "STATE IS...%s", text.c_str());
   std::shared_ptr<TablePort> hub = port_.get();
+  std::shared_ptr<TableLooks> looks = port_.looks();
   TIVOKA_CHECK_OR_RETURN(hub);
+  TIVOKA_CHECK_OR_RETURN(looks);
   const bool offline = view_ && view_->isUserPlayingOffline();
   if (!text.empty() && !offline) {
-    hub->showMessageDialog(text, false, false, false);
+    looks->showMessageDialog(text, false, false, false);
     return;
   }
   log->writeLog(zorva::Log::LOG_DEBUG, kTag, "CHECKING FOR WAITING FOR PLAYERS....TableState.....%d",
                 state);
   if (hub->getGameViewController() && view_ && state < TS_GAME_STARTED &&
       view_->getTableType() == "public")
-    hub->showMessageDialog(kWaitingForPlayersText, false, true, false);
+    looks->showMessageDialog(kWaitingForPlayersText, false, true, false);
 }
 
 void GameScene::addGameLayer() {

@@ -79,7 +79,7 @@ void MainView::createGame(Game* game) {
     queueThroughHub(ANIMATE_PILE_INFORMATION_RECEIVED);
     if (game->getResultStruct() && result_) queueHere(ANIMATE_RESULT_SCENE, makeRecord(*result_));
     if (!turnInfo_) {
-      if (std::shared_ptr<TablePort> hub = port_.get()) hub->showMessageDialog(kWaitingForTurnText, false, true, false);
+      if (std::shared_ptr<TableLooks> looks = port_.looks()) looks->showMessageDialog(kWaitingForTurnText, false, true, false);
     }
     return;
   }

@@ -202,7 +202,7 @@ class MainView : public sigslot::has_slots<> {
   void showTableOf(std::shared_ptr<TableFacts> facts);
   // The port this view and the screens it makes ask: the one handed in, or
   // the installed one while none was.
-  void setPort(std::weak_ptr<TablePort> port) { port_ = TablePortRef(std::move(port)); }
+  void setPort(TablePortRef port) { port_ = std::move(port); }
   const TablePortRef& port() const { return port_; }
   std::string getPrivateChat() const;
   std::string getPublicChat() const;

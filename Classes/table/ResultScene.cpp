@@ -196,7 +196,7 @@ void ResultScene::createIdAndResultMap() {
 std::string ResultScene::moneyText(int amount) { return moneyText(amount, TablePortRef()); }
 
 std::string ResultScene::moneyText(int amount, const TablePortRef& port) {
-  std::shared_ptr<TablePort> hub = port.get();
+  std::shared_ptr<TableLooks> hub = port.looks();
   const std::string text = std::to_string(amount);
   TIVOKA_CHECK_OR_RETURN(hub, text);
   if (amount >= 0) return hub->getMoneyInShortFormat(text);
@@ -257,10 +257,10 @@ void ResultScene::createLeftViewOfMyPlayer() {
   title->setPosition(0.25f * width, 0.9f * height);
   background_->addChild(title);
 
-  std::shared_ptr<TablePort> hub = port_.get();
-  const std::string name = hub ? hub->convertStringToUpperCase(seat->getName()) : seat->getName();
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  const std::string name = looks ? ScreenHelpers::convertStringToUpperCase(seat->getName()) : seat->getName();
   plat::Label* nameLabel =
-      label(hub ? hub->getTrimmedStringWithRange(name, kNameLength) : name, ScreenHelpers::GET_FONT_SIZE_LARGER());
+      label(looks ? looks->getTrimmedStringWithRange(name, kNameLength) : name, ScreenHelpers::GET_FONT_SIZE_LARGER());
   nameLabel->setColor(kGreen);
   nameLabel->setPosition(0.25f * width, 0.2f * height);
   background_->addChild(nameLabel);
@@ -529,11 +529,13 @@ void ResultScene::backButtonPressed(plat::Ref*) {
   TIVOKA_CHECK_OR_RETURN(hub);
   if (hub->getGameViewController()) hub->leaveTable(hub->getTableId());
   unscheduleUpdate();
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  TIVOKA_CHECK_OR_RETURN(looks);
   if (offline_) {
-    hub->clearAllMembers();
-    hub->createModeScene();
+    looks->clearAllMembers();
+    looks->createModeScene();
   } else {
-    hub->createMainScene();
+    looks->createMainScene();
   }
 }
 

@@ -62,8 +62,8 @@ plat::Node* ResultScene::avatarFor(const FinalResult& row, bool needSeat) const 
     plat::Sprite* picture = seat ? plat::Sprite::create(seat->getPlayerImageURL()) : nullptr;
     return picture ? picture : defaultAvatar();
   }
-  std::shared_ptr<TablePort> hub = port_.get();
-  return hub ? hub->getSpriteForId(row.playerId) : defaultAvatar();
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  return looks ? looks->getSpriteForId(row.playerId) : defaultAvatar();
 }
 
 plat::Node* ResultScene::roundFrame(plat::Node* avatar, float radius, float fitSide) const {
@@ -241,11 +241,11 @@ plat::Node* ResultScene::createResultWithFullInfo(plat::Node* tile) {
   if (!row) return nullptr;
   MainView* shown = view();
   const Player* seat = shown ? shown->getPlayerInfo(row->playerId) : nullptr;
-  std::shared_ptr<TablePort> hub = port_.get();
+  std::shared_ptr<TableLooks> looks = port_.looks();
   const float d = 0.02f * visibleSize_.height;
 
   std::string name = seat ? seat->getName() : std::string();
-  if (hub) name = hub->getTrimmedStringWithRange(hub->convertStringToUpperCase(name), kNameLength);
+  if (looks) name = looks->getTrimmedStringWithRange(ScreenHelpers::convertStringToUpperCase(name), kNameLength);
   plat::Label* nameLabel = label(name, ScreenHelpers::GET_FONT_SIZE_SMALL());
   nameLabel->setColor(kGreen);
   nameLabel->setAnchorPoint(plat::Vec2(0, 0.5f));

@@ -45,7 +45,7 @@ GamePlayLayer* tableLayer(const TablePortRef& port) {
 // The name cut to `size` characters (uncut with no port).
 std::string trimmed(const TablePortRef& port, const std::string& text, int size) {
   std::shared_ptr<TablePort> hub = port.get();
-  return hub ? hub->getTrimmedStringOfGivenSize(text, size) : text;
+  return hub ? ScreenHelpers::getTrimmedStringOfGivenSize(text, size) : text;
 }
 
 plat::Label* label(const std::string& text, const char* font, float size, const plat::Color4B& colour) {
@@ -136,8 +136,8 @@ plat::Node* SpecialFunctionalityPopUp::addSeat(const std::string& playerId, floa
   const plat::Size size = seat->getContentSize();
   const plat::Size dimmer = dimmer_->getContentSize();
   seat->setPosition(x * dimmer.width, 0.5f * dimmer.height);
-  std::shared_ptr<TablePort> hub = port_.get();
-  if (plat::Sprite* avatar = hub ? hub->getSpriteForId(player->getPlayerId()) : nullptr) {
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  if (plat::Sprite* avatar = looks ? looks->getSpriteForId(player->getPlayerId()) : nullptr) {
     const plat::Size own = avatar->getContentSize();
     if (own.width > 0 && own.height > 0) avatar->setScale(size.width / own.width, size.height / own.height);
     if (plat::ClippingNode* frame = Mask::getInstance()->getCircularMask(static_cast<float>(static_cast<int>(0.4f * size.width)))) {

@@ -1,6 +1,7 @@
 #include "Classes/table/SpriteProperty.h"
 
 #include <new>
+#include <optional>
 
 #include "Classes/game/Game.h"
 #include "Classes/table/GamePlayLayer.h"
@@ -144,8 +145,8 @@ void SpriteProperty::addAvatar(const Player& player, bool mine) {
     std::string file = mine ? player.getImage() : player.getPlayerImageURL();
     if (mine && file.empty()) file = kDefaultAvatar;
     picture = plat::Sprite::create(file);
-  } else {
-    picture = hub->getSpriteForId(player.getPlayerId());
+  } else if (std::shared_ptr<TableLooks> looks = port_.looks()) {
+    picture = looks->getSpriteForId(player.getPlayerId());
   }
   if (!picture) return;
   const int tag = kAvatarMaskTagBase + tablegeometry::seatIndexFromText(player.getCurrentPosition()).value_or(0);
@@ -194,9 +195,9 @@ void SpriteProperty::addCardBox() {
 
 void SpriteProperty::addCheatButton(bool mine) {
   std::shared_ptr<TablePort> hub = port_.get();
-  Game* game = hub ? hub->getGame() : nullptr;
+  const std::optional<bool> cheatShown = hub ? hub->isCheatButtonEnable() : std::nullopt;
   // Another player's CHEAT needs a table model, which says whether it shows.
-  if (!mine && !game) return;
+  if (!mine && !cheatShown) return;
   plat::Button* button = plat::Button::create(kCheatPicture);
   if (!button) return;
   button->setScale9Enabled(true);
@@ -210,7 +211,7 @@ void SpriteProperty::addCheatButton(bool mine) {
   button->addChild(label);
   button->setAnchorPoint(plat::Vec2(0.9f, 0.5f));
   button->setPosition(mine ? m_seatSize.width : 0.0f, m_seatSize.height / 2);
-  button->setVisible(!mine && game->isCheatButtonEnable());
+  button->setVisible(!mine && *cheatShown);
   button->addTouchEventListener(
       [this](plat::Ref* sender, plat::Widget::TouchEventType type) { touchOnCheatButton(sender, type); });
   addChild(button, 0, kCheatButtonTag);
@@ -379,9 +380,9 @@ void SpriteProperty::hideGlowOnPlayer() {
 }
 
 void SpriteProperty::updateAvatarImage(const std::string& playerId) {
-  std::shared_ptr<TablePort> hub = port_.get();
-  if (!hub || !m_avatar) return;
-  plat::Sprite* picture = hub->getSpriteForId(playerId);
+  std::shared_ptr<TableLooks> looks = port_.looks();
+  if (!looks || !m_avatar) return;
+  plat::Sprite* picture = looks->getSpriteForId(playerId);
   if (!picture) return;
   m_avatar->setTexture(picture->getTexture());
   if (plat::Sprite* seat = plat::Sprite::create(kOtherSeatPicture)) scaleTo(m_avatar, seat->getContentSize());

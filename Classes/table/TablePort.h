@@ -1,29 +1,31 @@
-// What the table screens ask of the application hub, which lives in a higher
-// layer. An adapter in the app layer implements it over the hub. A screen
+// What the table screens ask of the application hub about the table, which
+// lives in a higher layer and implements it (the screens and texts around
+// the table are another port, TableLooks). A screen
 // gets its port when it is made: the view controller's from whoever made it,
 // every other table screen's from the screen that makes it. A screen made
 // without one uses the port installed at start-up. With no port the screens
 // show no user and no pictures, and their buttons reach nothing.
 //
-// Screens hold their port weakly (TablePortRef): a port gone with its hub
-// reads as none, also in callbacks that run after the hub went.
+// Screens hold their ports weakly (TablePortRef, the screens' PortUser for
+// the two): a port gone with its hub reads as none, also in callbacks that
+// run after the hub went.
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "Classes/table/TableLooksPort.h"
+#include "Classes/ui/PortSlot.h"
+
 class CFriend;
-class Game;
 class GameAnimation;
 class MainView;
 struct GameMsgStruct;
-
-namespace plat {
-class Sprite;
-}
 
 class TablePort {
  public:
@@ -34,13 +36,11 @@ class TablePort {
 
   virtual ~TablePort() = default;
 
+  // The port screens made without one use (TablePortRef).
   static void install(std::weak_ptr<TablePort> port);
-  static std::shared_ptr<TablePort> installed(const char* caller = __builtin_FUNCTION());
-  static std::weak_ptr<TablePort> installedHandle(const char* caller = __builtin_FUNCTION());
 
   // --- the table now open ---
   virtual MainView* getGameViewController() const = 0;
-  virtual Game* getGame() const = 0;
   virtual std::string getTableId() const = 0;
   virtual std::string getGameType() const = 0;
   // Queues a view event on the current view controller.
@@ -49,10 +49,8 @@ class TablePort {
   // --- who the user is ---
   virtual bool isMyPlayer(const std::string& playerId) = 0;
   // The signed-in user's own record, or null.
-  virtual CFriend* getMineInfo() const = 0;
-  virtual std::string getMaxLevels() const = 0;
+  virtual const CFriend* getMineInfo() const = 0;
   virtual bool IsApplicationRunningInBackground() = 0;
-  virtual double GetUTCTimeIntervalSince1970() = 0;
 
   // --- resynchronising ---
   virtual bool wasCaseOfResync() const = 0;
@@ -69,47 +67,42 @@ class TablePort {
   virtual void createPrivateTable() = 0;
   virtual void performChatActionFor(const std::string& tableId, const std::string& playerId,
                                     const std::string& action) = 0;
+  // Whether the open table shows other players' CHEAT buttons; none with no
+  // table open.
+  virtual std::optional<bool> isCheatButtonEnable() const = 0;
 
   // --- chat and messages ---
   virtual void sendGameMessage(const std::string& to, const std::string& text, const std::string& alternateTo) = 0;
   virtual void showChatLayerFor(const std::string& conversationId, bool closeAfterSend) = 0;
   virtual void removeChatLayer() = 0;
-  virtual std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() = 0;
-
-  // --- other screens and dialogs ---
-  virtual void createMainScene() = 0;
-  virtual void createModeScene() = 0;
-  virtual void clearAllMembers() = 0;
-  // The hub's message dialog, without call-function actions.
-  virtual void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) = 0;
-  virtual void removeMessageDialog() = 0;
-  virtual void showTopAnimatedNotificationWithMessage(const std::string& text) = 0;
-
-  // --- pictures and texts ---
-  // A new sprite of the player's avatar, or null.
-  virtual plat::Sprite* getSpriteForId(const std::string& playerId) = 0;
-  virtual std::string getMoneyInShortFormat(const std::string& amount) = 0;
-  virtual std::string getTrimmedStringWithRange(const std::string& text, float count) = 0;
-  virtual std::string getTrimmedStringOfGivenSize(const std::string& text, int size) = 0;
-  virtual std::string convertStringToUpperCase(const std::string& text) = 0;
+  // The unread messages, to read; null without a chat store.
+  virtual const std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() = 0;
+  // Kept in the open table's chat (nothing with no table open).
+  virtual void addMessageToTableChatVector(const GameMsgStruct& entry) = 0;
 };
 
-// A screen's hold on its port: the one it was handed, or, while it was handed
-// none, the one installed at start-up. The hold is weak.
-class TablePortRef {
+// A screen's hold on its two ports: the ones it was handed, or, while it was
+// handed none, the ones installed at start-up. The hold is weak.
+class TablePortRef : private PortUser<TablePort>, private PortUser<TableLooks> {
  public:
   TablePortRef() = default;
-  TablePortRef(std::weak_ptr<TablePort> port) : port_(std::move(port)), handed_(true) {}
+  TablePortRef(std::weak_ptr<TablePort> port, std::weak_ptr<TableLooks> looks)
+      : PortUser<TablePort>(std::move(port)), PortUser<TableLooks>(std::move(looks)) {}
+  // One that serves both (the hub, a test's port).
+  template <class Both, class = std::enable_if_t<std::is_base_of_v<TablePort, Both> &&
+                                                 std::is_base_of_v<TableLooks, Both>>>
+  TablePortRef(const std::shared_ptr<Both>& both) : TablePortRef(std::weak_ptr<TablePort>(both), std::weak_ptr<TableLooks>(both)) {}
+  // Only the table's port: the screens and texts around it are none.
+  explicit TablePortRef(std::weak_ptr<TablePort> port)
+      : PortUser<TablePort>(std::move(port)), PortUser<TableLooks>(std::weak_ptr<TableLooks>()) {}
 
   // The port, or null when it is gone (or none is installed).
-  std::shared_ptr<TablePort> get() const;
-  // The weak handle to pass on to a screen this one makes, or to capture in
-  // a callback that runs later.
-  std::weak_ptr<TablePort> handle() const;
+  std::shared_ptr<TablePort> get() const { return PortUser<TablePort>::port(); }
+  // The screens and texts around the table, or null likewise.
+  std::shared_ptr<TableLooks> looks() const { return PortUser<TableLooks>::port(); }
+  // The weak handle to the table's port alone (a screen passes on, or
+  // captures for a callback that runs later, the whole TablePortRef).
+  std::weak_ptr<TablePort> handle() const { return PortUser<TablePort>::portHandle(); }
   // Whether the id names the signed-in user; with no port (logged) nobody is.
   bool isMyPlayer(const std::string& playerId) const;
-
- private:
-  std::weak_ptr<TablePort> port_;
-  bool handed_ = false;
 };

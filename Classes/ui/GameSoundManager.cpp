@@ -19,7 +19,7 @@ void store(const char* key, bool value) {
 }
 
 bool inBackground() {
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = UiHub::installed();
   return hub && hub->IsApplicationRunningInBackground();
 }
 

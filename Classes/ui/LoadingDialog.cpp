@@ -185,7 +185,7 @@ void LoadingDialog::setMessage(const std::string& text) {
 void LoadingDialog::cancelPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<LoadingDialog> keep(this);
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->doFBLogOut();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/Layer.h"
 
 namespace plat {
@@ -21,7 +22,7 @@ class Sequence;
 class Sprite;
 }  // namespace plat
 
-class LoadingDialog : public plat::Layer {
+class LoadingDialog : public plat::Layer, public PortUser<UiHub> {
  public:
   static constexpr int kDepth = 35000;
   static constexpr int kBuiltTag = 3210;

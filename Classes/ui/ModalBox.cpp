@@ -185,7 +185,7 @@ void ModalBox::buildPlayerCard(plat::Node* host, const Player& player, const std
   const Size box = box_->getContentSize();
 
   const float radius = box.height * 0.2f;
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = port();
   if (plat::Sprite* avatar = hub ? hub->getSpriteForId(player.getPlayerId()) : nullptr) {
     const Size picture = avatar->getContentSize();
     if (picture.width > 0 && picture.height > 0)

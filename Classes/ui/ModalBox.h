@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 
@@ -27,7 +28,7 @@ class ScrollView;
 class Touch;
 }  // namespace plat
 
-class ModalBox : public plat::Layer {
+class ModalBox : public plat::Layer, public PortUser<UiHub> {
  public:
   static constexpr int kBoxTag = 10101;
   static constexpr int kHeaderTag = 10102;

@@ -94,7 +94,7 @@ void MoneyUpdatePopUp::buyChipsPressed(plat::Ref*) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<MoneyUpdatePopUp> keep(this);
   removeFromParentAndCleanup(true);
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = port();
   TIVOKA_CHECK_OR_RETURN(hub);
   hub->showShopScreen();
 }

@@ -269,7 +269,7 @@ void PopUpDialog::openLink(const std::string& address, const char* title) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<PopUpDialog> keep(this);
   if (zorva::DeviceHelper::getInstance()->IsNetworkAvailable()) {
-    UiHub* hub = UiHub::installed();
+    std::shared_ptr<UiHub> hub = port();
     TIVOKA_CHECK_OR_RETURN(hub);
     hub->openInternalWebviewWithUrlAndTitle(address, title);
     return;

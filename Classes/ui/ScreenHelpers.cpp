@@ -1,6 +1,7 @@
 #include "Classes/ui/ScreenHelpers.h"
 
 #include <array>
+#include <cctype>
 
 #include "Classes/ui/UiHub.h"
 #include "GameLib/services/device/GameHelper.h"
@@ -183,6 +184,20 @@ std::string ScreenHelpers::getTrimmedStringWithRange(const std::string& text, fl
   return cutWithEllipsis(*wide, static_cast<double>(count) - 3.0, text);
 }
 
+std::string ScreenHelpers::getTrimmedStringOfGivenSize(const std::string& text, int size) {
+  const size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
+  if (text.size() <= limit) return text;
+  // Too small for "...": the text is only cut.
+  if (limit < 3) return utf8Head(text, limit);
+  return utf8Head(text, limit - 3) + "...";
+}
+
+std::string ScreenHelpers::convertStringToUpperCase(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 std::string ScreenHelpers::getTrimmedStringDiff(const std::string& text, int n) {
   std::optional<std::wstring> wide = utf8_to_wstring(text);
   if (!wide || n <= 0) return text;
@@ -217,7 +232,7 @@ plat::Node* ScreenHelpers::getMainLayer() { return plat::screen::mainLayer(); }
 plat::Node* ScreenHelpers::getDialogHostLayer() {
   plat::Node* main = getMainLayer();
   if (!main) return nullptr;
-  if (UiHub* hub = UiHub::installed()) {
+  if (std::shared_ptr<UiHub> hub = UiHub::installed()) {
     if (plat::Node* table = hub->tableLayerOf(main)) return table;
   }
   return main;

@@ -45,6 +45,11 @@ class ScreenHelpers {
   // Text is cut by characters, never inside one; text that is not valid
   // UTF-8 comes back unchanged.
   static std::string getTrimmedStringWithRange(const std::string& text, float count);
+  // At most `size` bytes, cut between characters, its end "..." when cut
+  // (only cut when too small for that).
+  static std::string getTrimmedStringOfGivenSize(const std::string& text, int size);
+  // ASCII letters upper-cased; other bytes kept.
+  static std::string convertStringToUpperCase(const std::string& text);
   // n characters shorter than the text, its end replaced by "...".
   static std::string getTrimmedStringDiff(const std::string& text, int n);
   // Short enough that a label of it fits in width - 10 at the size (the

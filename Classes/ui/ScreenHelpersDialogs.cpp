@@ -14,7 +14,7 @@ namespace {
 // copy, since removing one changes the list.
 void sweep(plat::Node* layer, bool moneyNotices) {
   std::vector<plat::RefPtr<plat::Node>> children(layer->getChildren().begin(), layer->getChildren().end());
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = UiHub::installed();
   for (const auto& child : children) {
     if (child->getParent() != layer) continue;
     if (auto* dialog = dynamic_cast<PopUpDialog*>(child.get())) {
@@ -42,7 +42,7 @@ void ScreenHelpers::removeMessageDialog() {
 void ScreenHelpers::removePopUpDialogifAny() {
   plat::Node* main = getMainLayer();
   if (!main) return;
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = UiHub::installed();
   if (!hub) return;
   if (plat::Node* table = hub->tableLayerOf(main)) sweep(table, false);
   if (hub->isLobbyLayer(main)) sweep(main, true);

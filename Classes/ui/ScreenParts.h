@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/ui/MadeScreens.h"
 #include "GameLib/services/foundation/Log.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Types.h"
@@ -30,6 +31,12 @@ constexpr const char* kPlainFont = "helvetica.ttf";
 
 // A new scene holding the layer as its main layer (child 1).
 plat::Scene* sceneWith(plat::Layer* layer);
+// The same, noting the layer as a screen of its kind (MadeScreens.h).
+template <class Screen>
+plat::Scene* sceneWith(Screen* layer) {
+  MadeScreens<Screen>::note(layer);
+  return sceneWith(static_cast<plat::Layer*>(layer));
+}
 
 // Scales the node independently in x and y to cover `visible` and centres it.
 void coverVisibleArea(plat::Node* node, const plat::Size& visible);

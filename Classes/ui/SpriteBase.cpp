@@ -74,7 +74,7 @@ plat::Image* ImagePaths::getImageFromProjectResuorcesForKey(const std::string& k
 plat::Image* ImagePaths::getImageFromThemePathForKey(const std::string& /*key*/) { return nullptr; }
 
 std::string FileUtil::getImageForGroupandName(const std::string& group, const std::string& name) {
-  UiHub* hub = UiHub::installed();
+  std::shared_ptr<UiHub> hub = UiHub::installed();
   if (hub && hub->isUnZipCompleted()) return hub->getImagePathForKey(group) + name;
   const bool builtInName = name == "btn_text.png" || name == "btn_image.png" || name == "btn_bg.png" ||
                            name == "btn_tap_glow.png";

@@ -1,13 +1,7 @@
 #include "Classes/ui/UiHub.h"
 
-#include "platform/MainThread.h"
+void UiHub::install(UiHub* hub) { PortSlot<UiHub>::install(hub ? hub->uiHubHandle() : std::weak_ptr<UiHub>()); }
 
-namespace {
-UiHub* g_hub = nullptr;
-}  // namespace
-
-void UiHub::install(UiHub* hub) { g_hub = hub; }
-UiHub* UiHub::installed(const char* caller) {
-  TIVOKA_MAIN_THREAD_ONLY_FROM("UiHub::installed", caller);
-  return g_hub;
+std::shared_ptr<UiHub> UiHub::installed(const char* caller) {
+  return PortSlot<UiHub>::installed("UiHub::installed", caller);
 }

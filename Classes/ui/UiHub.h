@@ -1,13 +1,16 @@
 // What the UI kit needs of the application hub, which lives in a higher layer:
 // the hub implements this and installs it at start-up; tests install a
-// recording fake. With nothing installed the kit behaves as in the
-// foreground with no table screen, no lobby and no downloaded button
-// pictures, and the calls that reach upward do nothing.
+// recording fake. With nothing installed, or once the installed hub is gone,
+// the kit behaves as in the foreground with no table screen, no lobby and no
+// downloaded button pictures, and the calls that reach upward do nothing.
 //
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/PortHold.h"
 
 namespace plat {
 class Node;
@@ -18,8 +21,11 @@ class UiHub {
  public:
   virtual ~UiHub() = default;
 
+  // The slot holds the hub weakly: a hub gone reads as none.
   static void install(UiHub* hub);
-  static UiHub* installed(const char* caller = __builtin_FUNCTION());
+  static std::shared_ptr<UiHub> installed(const char* caller = __builtin_FUNCTION());
+  // What a screen made by the hub is handed.
+  std::weak_ptr<UiHub> uiHubHandle() const { return self_.handle(); }
 
   // Set while the app is in the background (sounds and vibration are skipped).
   virtual bool IsApplicationRunningInBackground() = 0;
@@ -49,4 +55,7 @@ class UiHub {
   // the folder recorded for a button group (ends in "/").
   virtual bool isUnZipCompleted() = 0;
   virtual std::string getImagePathForKey(const std::string& group) = 0;
+
+ private:
+  SelfHandle<UiHub> self_{this};
 };

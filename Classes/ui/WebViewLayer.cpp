@@ -136,7 +136,7 @@ bool WebViewLayer::shouldStartLoading(const std::string& url) {
     plat::RefPtr<WebViewLayer> layer(this);
     plat::Scheduler::getInstance()->performFunctionInMainThread([layer, url] {
       if (!layer->getParent()) return;
-      UiHub* hub = UiHub::installed();
+      std::shared_ptr<UiHub> hub = layer->port();
       if (hub && hub->isDeepLinkOrFinishUrlString(url)) layer->closeWebViewLayer(true);
     });
     return false;
@@ -158,7 +158,7 @@ void WebViewLayer::setURLToWebView(const std::string& url) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::RefPtr<WebViewLayer> keep(this);
   if (isCloseOrDeepLinkUrl(url)) {
-    UiHub* hub = UiHub::installed();
+    std::shared_ptr<UiHub> hub = port();
     TIVOKA_CHECK_OR_RETURN(hub);
     if (hub->isDeepLinkOrFinishUrlString(url)) closeWebViewLayer(true);
     return;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "Classes/ui/UiHub.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Widget.h"
@@ -20,7 +21,7 @@ class Sprite;
 class WebView;
 }  // namespace plat
 
-class WebViewLayer : public plat::Layer {
+class WebViewLayer : public plat::Layer, public PortUser<UiHub> {
  public:
   static constexpr int kDepth = 9321;
   static constexpr int kTag = 9321;

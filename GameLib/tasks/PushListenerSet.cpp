@@ -29,7 +29,7 @@ template <typename Listener, typename Record>
 void startListener(void (SessionHub::*handler)(std::unique_ptr<Record>)) {
   auto* listener = new Listener(CJabber::getXmppClient());
   listener->callback = [handler](std::unique_ptr<Record> record) {
-    if (SessionHub* hub = SessionHub::installed()) (hub->*handler)(std::move(record));
+    if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) ((*hub).*handler)(std::move(record));
   };
   listener->Start();
 }
@@ -53,7 +53,7 @@ void TaskManager::OnInitListener() {
   startListener<TableKill>(&SessionHub::onTableKillReceived);
   // A server pop-up only means something at a table; elsewhere it is dropped.
   startListenerWith<DisplayMessagesListenerTask>([](std::unique_ptr<PopUpMsgAndButton> record) {
-    SessionHub* hub = SessionHub::installed();
+    std::shared_ptr<SessionHub> hub = SessionHub::installed();
     if (hub && hub->hasGame()) hub->onPopUpDetailsReceived(std::move(record));
   });
   startListener<FriendInvitationListenerTask>(&SessionHub::OnFriendInvitationReceived);
@@ -66,14 +66,14 @@ void TaskManager::OnInitListener() {
   startListener<BroadcastClaimCheaterInfoTask>(&SessionHub::cheatingInfoReceived);
   startListener<GetLevelsTask>(&SessionHub::OnGetTivokaLevelsList);
   startListenerWith<CardInfoTask>([](std::unique_ptr<CardInfo> record) {
-    SessionHub* hub = SessionHub::installed();
+    std::shared_ptr<SessionHub> hub = SessionHub::installed();
     if (!hub) return;
     hub->removeMessageDialog();
     hub->onHandCardsReceived(std::move(record));
   });
   startListenerWith<PlayerLeft>([](std::unique_ptr<PlayerLeftInfo> record) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, "TASKMANGER", std::string("PLAYER LEFT"));
-    if (SessionHub* hub = SessionHub::installed()) hub->onPlayerLeft(std::move(record));
+    if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->onPlayerLeft(std::move(record));
   });
   startListener<EveryRoundResultListenerTask>(&SessionHub::onRoundResultReceived);
   startListener<ResultListenerTask>(&SessionHub::onFinalResultReceived);

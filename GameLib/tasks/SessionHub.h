@@ -1,13 +1,13 @@
 // What the connection manager and the push listeners hand to the application
 // hub. The hub lives in a higher layer: it implements this interface and
 // installs it at start-up; tests install recording ones. With nothing
-// installed, records are dropped (and freed).
+// installed, or once the installed hub is gone, records are dropped (and
+// freed).
 //
 // Every method runs on the main thread. A record passed as std::unique_ptr
 // belongs to the hub from the call on.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@
 #include "GameLib/tasks/records/TableRecords.h"
 #include "GameLib/xmpp/Jid.h"
 #include "GameLib/xmpp/MessageReceivedType.h"
-#include "platform/MainThread.h"
+#include "platform/PortHold.h"
 
 struct CPPFriendsList;
 struct CPPAdminMessage;
@@ -33,10 +33,12 @@ class SessionHub {
  public:
   virtual ~SessionHub() = default;
 
-  static void install(SessionHub* hub) { installed_ = hub; }
-  static SessionHub* installed(const char* caller = __builtin_FUNCTION()) {
-    TIVOKA_MAIN_THREAD_ONLY_FROM("SessionHub::installed", caller);
-    return installed_;
+  // The slot holds the hub weakly: a hub gone reads as none.
+  static void install(SessionHub* hub) {
+    PortSlot<SessionHub>::install(hub ? hub->self_.handle() : std::weak_ptr<SessionHub>());
+  }
+  static std::shared_ptr<SessionHub> installed(const char* caller = __builtin_FUNCTION()) {
+    return PortSlot<SessionHub>::installed("SessionHub::installed", caller);
   }
 
   // Dialogs and the current table.
@@ -87,5 +89,5 @@ class SessionHub {
   virtual void onButtonOrderSuccess(std::unique_ptr<ButtonOrderList>) {}
 
  private:
-  static std::atomic<SessionHub*> installed_;
+  SelfHandle<SessionHub> self_{this};
 };

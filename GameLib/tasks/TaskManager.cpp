@@ -22,7 +22,6 @@
 #include "platform/UserDefault.h"
 
 TaskManager* TaskManager::m_instance = nullptr;
-std::atomic<SessionHub*> SessionHub::installed_{nullptr};
 
 namespace {
 
@@ -86,7 +85,7 @@ void TaskManager::InitializeJabber() {
   zorva::DeviceHelper::getInstance()->SetNetworkChangeListener([](std::unique_ptr<bool> reachable) {
     const bool up = reachable && *reachable;
     protocol::trace("Main App Reachability : %d ", up ? 1 : 0);
-    if (SessionHub* hub = SessionHub::installed()) hub->onNetworkConnectivityChanged(up);
+    if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->onNetworkConnectivityChanged(up);
   });
 
   CJabber::init(settings);
@@ -183,7 +182,7 @@ void TaskManager::DoLoginMainApp() {
     logDebug("MainApp", "Returning MainApp DoLogin as already logging in");
     return;
   }
-  SessionHub* hub = SessionHub::installed();
+  std::shared_ptr<SessionHub> hub = SessionHub::installed();
   if (!device->IsNetworkAvailable()) {
     if (hub) hub->showMessageDialog("Waiting for network...");
     logDebug("MainApp", "Returning MainApp DoLogin network Available = false");
@@ -257,47 +256,47 @@ void TaskManager::createJabber() {
 }
 
 void TaskManager::onLoggedIn() {
-  if (SessionHub* hub = SessionHub::installed()) hub->OnLoggedIn();
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->OnLoggedIn();
 }
 
 void TaskManager::StateChange() {
   logDebug("TaskManager", "StateChange");
-  if (SessionHub* hub = SessionHub::installed()) hub->OnStateChange();
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->OnStateChange();
 }
 
 void TaskManager::OnFriendsList(std::vector<FriendInfo>* list, bool moreToCome) {
   CPPFriendsList wrapper;
   wrapper.moreToCome = moreToCome;
   wrapper.friends = list;
-  if (SessionHub* hub = SessionHub::installed()) hub->UpdateFriendsList(wrapper);
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->UpdateFriendsList(wrapper);
 }
 
 void TaskManager::OnVcardInfoSuccess(VCardInfoStrt* card) {
-  if (SessionHub* hub = SessionHub::installed()) hub->OnVcardInfoSuccess(card);
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->OnVcardInfoSuccess(card);
 }
 
 void TaskManager::OnPurchaseSuccess(ProductInfoStruct* product) {
-  SessionHub* hub = SessionHub::installed();
+  std::shared_ptr<SessionHub> hub = SessionHub::installed();
   if (hub && product) hub->OnPurchaseSuccess(*product);
 }
 
 void TaskManager::OnPurchaseError(std::string text) {
-  if (SessionHub* hub = SessionHub::installed()) hub->OnPurchaseError(text);
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->OnPurchaseError(text);
 }
 
 void TaskManager::OnMessageReceived(const buzz::Jid& from, const std::string& text,
                                     MessageReceivedType kind, bool delayed) {
-  if (SessionHub* hub = SessionHub::installed()) hub->OnMessageReceived(from, text, kind, delayed);
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->OnMessageReceived(from, text, kind, delayed);
 }
 
 void TaskManager::OnGetProductListSuccess(ProductAndOfferInfoStruct* info) {
-  SessionHub* hub = SessionHub::installed();
+  std::shared_ptr<SessionHub> hub = SessionHub::installed();
   if (hub && info) hub->OnGetProductListSuccess(*info);
 }
 
 void TaskManager::LoggedOut(const int& error, const int& reason, const bool& showLogin) {
   logDebug("TASKMANGER", "LOGGED OUT CALLED");
-  if (SessionHub* hub = SessionHub::installed()) hub->OnLoggedOut(error, reason, showLogin);
+  if (std::shared_ptr<SessionHub> hub = SessionHub::installed()) hub->OnLoggedOut(error, reason, showLogin);
 }
 
 std::unique_ptr<CPPAdminMessage> CopyAdminMessage(const AdminMessageInfo& info) {
@@ -330,7 +329,7 @@ void TaskManager::OnAdminMessageReceived(AdminMessageInfo* info) {
   if (!info) return;
   std::shared_ptr<CPPAdminMessage> copy(CopyAdminMessage(*info).release());
   runOnMainThread([copy]() mutable {
-    if (SessionHub* hub = SessionHub::installed())
+    if (std::shared_ptr<SessionHub> hub = SessionHub::installed())
       hub->OnAdminMessageReceived(std::make_unique<CPPAdminMessage>(std::move(*copy)));
   });
 }

@@ -27,7 +27,13 @@ Node* Node::create() { return createNode<Node>(); }
 
 bool Node::init() { return true; }
 
+std::weak_ptr<const void> Node::lifeToken() const {
+  if (!life_) life_ = std::make_shared<char>(0);
+  return life_;
+}
+
 Node::~Node() {
+  life_.reset();
   for (Node* child : children_) {
     child->parent_ = nullptr;
     child->release();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -186,6 +187,9 @@ class Node : public Ref {
 
   EventDispatcher* getEventDispatcher() const;
 
+  // What a WeakNode watches: it expires when the node is deleted.
+  std::weak_ptr<const void> lifeToken() const;
+
   // --- drawing: visit draws this node and its children in order.
   virtual void visit(Renderer& renderer, const AffineTransform& parentTransform,
                      const DrawState& parentState);
@@ -228,6 +232,24 @@ class Node : public Ref {
   bool cascadeColor_ = false;
   bool running_ = false;
   bool paused_ = false;
+  mutable std::shared_ptr<const void> life_;  // made on the first ask
+};
+
+// A node held without a reference: null once the node is deleted. For code
+// that must find a node later without keeping it alive.
+template <class T>
+class WeakNode {
+ public:
+  WeakNode() = default;
+  WeakNode(T* node) : node_(node) {  // NOLINT: implicit on purpose, like a raw pointer
+    if (node_) life_ = node_->lifeToken();
+  }
+  T* get() const { return life_.expired() ? nullptr : node_; }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  T* node_ = nullptr;
+  std::weak_ptr<const void> life_;
 };
 
 // The creator every node type uses: a new object, initialised, autoreleased;

@@ -18,4 +18,10 @@ bool Scene::init() {
   return true;
 }
 
+Node* Scene::getScreen() const {
+  for (Node* child : getChildren())
+    if (child != camera_) return child;
+  return nullptr;
+}
+
 }  // namespace plat

@@ -17,6 +17,8 @@ class Scene : public Node {
   static Scene* create();
   bool init() override;
   Camera* getDefaultCamera() const { return camera_; }
+  // The screen the scene shows: its first child besides the camera, or null.
+  Node* getScreen() const;
 
  private:
   Camera* camera_ = nullptr;  // held as a child

@@ -27,6 +27,26 @@ TEST(ScreenQueryTest, TheMainLayerIsTheChildAfterTheCamera) {
   EXPECT_EQ(screen::mainLayerOf(Director::getInstance()->getRunningScene()), layer);
 }
 
+TEST(ScreenQueryTest, TheScenesScreenIsItsFirstChildBesidesTheCamera) {
+  TestHome home;
+  EngineDriver engine;
+  Scene* scene = Scene::create();
+  EXPECT_EQ(scene->getScreen(), nullptr);
+  Layer* back = Layer::create();
+  Layer* screen = Layer::create();
+  scene->addChild(screen);
+  scene->addChild(Layer::create());
+  EXPECT_EQ(scene->getScreen(), screen);
+  // Drawn behind the camera, it still is what the scene shows first.
+  scene->addChild(back, -1);
+  EXPECT_EQ(scene->getScreen(), back);
+  scene->removeChild(back);
+  scene->removeChild(screen);
+  EXPECT_NE(scene->getScreen(), nullptr);
+  EXPECT_NE(scene->getScreen(), scene->getDefaultCamera());
+  engine.run(scene);
+}
+
 TEST(ScreenQueryTest, LabelsAreFoundInDrawingOrderAndShownOnlyWhenAsked) {
   TestHome home;
   EngineDriver engine;

@@ -2,11 +2,8 @@
 
 #include <optional>
 
-#include "platform/MainThread.h"
-
 namespace zorva {
 namespace {
-AppHub* g_hub = nullptr;
 std::optional<std::string>& pendingReferralCode() {
   static std::optional<std::string> code;
   return code;
@@ -14,23 +11,20 @@ std::optional<std::string>& pendingReferralCode() {
 }  // namespace
 
 void setAppHub(AppHub* hub) {
-  g_hub = hub;
+  PortSlot<AppHub>::install(hub ? hub->appHubHandle() : std::weak_ptr<AppHub>());
   auto& pending = pendingReferralCode();
-  if (g_hub && pending) {
+  if (hub && pending) {
     std::string code = std::move(*pending);
     pending.reset();
-    g_hub->saveDeepLinkReferralCodeString(code);
+    hub->saveDeepLinkReferralCodeString(code);
   }
 }
 
-AppHub* appHub(const char* caller) {
-  TIVOKA_MAIN_THREAD_ONLY_FROM("zorva::appHub", caller);
-  return g_hub;
-}
+std::shared_ptr<AppHub> appHub(const char* caller) { return PortSlot<AppHub>::installed("zorva::appHub", caller); }
 
 void saveReferralCodeWhenHubExists(const std::string& code) {
-  if (g_hub)
-    g_hub->saveDeepLinkReferralCodeString(code);
+  if (std::shared_ptr<AppHub> hub = appHub())
+    hub->saveDeepLinkReferralCodeString(code);
   else
     pendingReferralCode() = code;
 }

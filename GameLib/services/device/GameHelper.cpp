@@ -124,7 +124,7 @@ void GameHelper::showTopAnimatedNotificationWithMessage(const std::string& text)
 void GameHelper::showMessageNotification(const std::string& text) {
   if (text.empty()) return;
   m_notificationQueue.push_back(text);
-  zorva::AppHub* hub = zorva::appHub();
+  std::shared_ptr<zorva::AppHub> hub = zorva::appHub();
   if (hub && hub->IsApplicationRunningInBackground()) {
     m_notificationQueue.clear();
     // Back to idle: a tick left running would take the next text for the one
@@ -331,14 +331,14 @@ extern "C" void Java_org_appshell_cpp_AppActivity_gameRequestCallback(JNIEnv*, j
                                                                       jboolean accept) {
   zorva::postToMainThread([id = textOf(tableId), accept = accept != 0] {
     // Without a hub there is no invitation to answer.
-    if (zorva::AppHub* hub = zorva::appHub()) hub->replyInvitation(id, accept);
+    if (std::shared_ptr<zorva::AppHub> hub = zorva::appHub()) hub->replyInvitation(id, accept);
   });
 }
 
 extern "C" void Java_org_appshell_cpp_AppActivity_leaveGameRequestCallback(JNIEnv*, jobject,
                                                                            jstring tableId) {
   zorva::postToMainThread([id = textOf(tableId)] {
-    if (zorva::AppHub* hub = zorva::appHub()) hub->leaveTable(id);
+    if (std::shared_ptr<zorva::AppHub> hub = zorva::appHub()) hub->leaveTable(id);
   });
 }
 

@@ -60,12 +60,12 @@ HubFixture::HubFixture(plat::Size frame) {
   newHub();
 }
 
-void WatchedHub::updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) {
-  if (animation) animations.push_back(animation->getEvent());
-  AppController::updateUIOnNetworkEvent(std::move(animation));
+void HubFixture::newHub() {
+  hub = std::make_unique<AppController>();
+  animations_.clear();
+  hub->m_tableSession->watchAnimations(
+      [this](const GameAnimation& animation) { animations_.push_back(animation.getEvent()); });
 }
-
-void HubFixture::newHub() { hub = std::make_unique<WatchedHub>(); }
 
 void HubFixture::openPushedTable() {
   auto info = std::make_unique<TableInfo>();
@@ -77,11 +77,7 @@ void HubFixture::openPushedTable() {
   engine->frame();
 }
 
-std::vector<int>& HubFixture::animations() {
-  static std::vector<int> none;
-  auto* watched = dynamic_cast<WatchedHub*>(hub.get());
-  return watched ? watched->animations : none;
-}
+std::vector<int>& HubFixture::animations() { return animations_; }
 
 bool HubFixture::animated(int code) {
   const std::vector<int>& codes = animations();
@@ -128,6 +124,14 @@ bool HubFixture::framesUntil(const std::function<bool()>& condition, int limitMs
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+bool HubFixture::tableCheckAnswered() {
+  const bool sent = framesUntil([&] {
+    const std::vector<std::string> asked = requestsSent();
+    return std::find(asked.begin(), asked.end(), "game:iq:activetable") != asked.end();
+  });
+  return sent && roundTrip(true);
 }
 
 bool HubFixture::roundTrip(bool withFrames) {

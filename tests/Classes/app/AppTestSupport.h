@@ -28,14 +28,6 @@ constexpr const char* kRoundTripNs = "tivoka:test:roundtrip";
 using taskstest::installDeviceJava;
 using taskstest::kDeviceId;
 
-// The hub with a note of every animation event it hands to the table
-// screen (which applies and drops them at its own pace).
-class WatchedHub : public AppController {
- public:
-  void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation> animation) override;
-  std::vector<int> animations;
-};
-
 class HubFixture : public ::testing::Test {
  protected:
   explicit HubFixture(plat::Size frame = plat::Size(960, 640));
@@ -59,6 +51,11 @@ class HubFixture : public ::testing::Test {
   // server answered before has reached the hub. False when no session is
   // open or no answer came within the limit.
   bool roundTrip(bool withFrames = false);
+  // With frames, until the sign-in's check for a table the user already
+  // sits at has gone out and its answer reached the hub. A join sent before
+  // that answer may be named by it on a loaded machine, and the rejoin that
+  // follows builds the table again.
+  bool tableCheckAnswered();
   // The namespaces of the requests the client sent on a connection (0: on
   // every connection), in order; the tests' round trips left out.
   std::vector<std::string> requestsSent(int conn = 0) const;
@@ -70,7 +67,8 @@ class HubFixture : public ::testing::Test {
   // A public table "t1@table.tivoka.test" the server's table information
   // pushes while a join is awaited, then one frame.
   void openPushedTable();
-  // The animation events handed to the table screen so far, in order.
+  // The animation events the hub handed to the table screen so far, in
+  // order (noted by the table session as they pass).
   std::vector<int>& animations();
   bool animated(int code);
 
@@ -84,6 +82,9 @@ class HubFixture : public ::testing::Test {
   std::unique_ptr<testsupport::EngineDriver> engine;
   std::unique_ptr<testsupport::GameServerHarness> server;
   std::unique_ptr<AppController> hub;
+
+ private:
+  std::vector<int> animations_;
 };
 
 }  // namespace apptest

@@ -92,17 +92,11 @@ class HostileTableTest : public apptest::HubFixture {
     return n;
   }
   // Signed in as a guest, with the sign-in's check for a table I sit at
-  // already answered: on a loaded machine that answer could otherwise come
-  // after the join and name the table just joined, and the rejoin that
-  // follows builds the table again mid-test.
+  // already answered.
   void signInAsGuest() {
     hub->doGuestLogin();
-    ASSERT_TRUE(framesUntil([&] {
-      const std::vector<std::string> sent = requestsSent();
-      return CJabber::getInstance()->IsLoggedIn() &&
-             std::find(sent.begin(), sent.end(), "game:iq:activetable") != sent.end();
-    }));
-    ASSERT_TRUE(roundTrip(true));
+    ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
+    ASSERT_TRUE(tableCheckAnswered());
   }
   // Signed in as a guest at a table of the loopback server, the table on
   // screen and waiting for my card.

@@ -208,6 +208,23 @@ TEST_F(MoneyBonusTest, TheBonusLineBreaksAfterTheFirstExclamationMarkOnly) {
   EXPECT_EQ(engine->findAll([](plat::Node* n) { return dynamic_cast<ClaimHourlyBonusSuccessLayer*>(n); }).size(), 1u);
 }
 
+// The notices the hub makes hold the hub itself, whatever is installed later.
+TEST_F(MoneyBonusTest, TheHubsNoticeAndBonusPopupAreHandedTheHub) {
+  launchToLobby();
+  ownRecord();
+  hub->setMoney("100");
+  hub->OnPlayerUpdateMoneyReceived(update("600", "You have successfully claimed the Bonus! You got 500 chips!"));
+  engine->advanceMs(1100);
+  ClaimHourlyBonusSuccessLayer* popup = bonusPopup();
+  ASSERT_NE(popup, nullptr);
+  std::vector<plat::Node*> shown = engine->findAll([](plat::Node* n) { return dynamic_cast<MoneyUpdatePopUp*>(n); });
+  ASSERT_EQ(shown.size(), 1u);
+  UiHub::install(nullptr);
+  EXPECT_EQ(popup->port().get(), static_cast<UiHub*>(hub.get()));
+  EXPECT_EQ(static_cast<MoneyUpdatePopUp*>(shown.front())->port().get(), static_cast<UiHub*>(hub.get()));
+  UiHub::install(hub.get());
+}
+
 TEST_F(MoneyBonusTest, ABonusMessageInTheBackgroundIsDropped) {
   launchToLobby();
   ownRecord();

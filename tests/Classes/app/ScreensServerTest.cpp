@@ -169,6 +169,7 @@ TEST_F(ScreensServerTest, TheSwitchToTheSocialAccountAtATableLeavesItFirst) {
   launch();
   engine->advanceMs(2100);
   ASSERT_TRUE(framesUntil([&] { return signedIn(); }));
+  ASSERT_TRUE(tableCheckAnswered());
   hub->getGameSuccess("classic");
   ASSERT_TRUE(framesUntil([&] { return screen<GameScene>() != nullptr && hub->getGame() != nullptr; }));
   hub->loginWithFbPressed();

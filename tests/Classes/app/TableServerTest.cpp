@@ -53,6 +53,7 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
   engine->advanceMs(2100);
   hub->doGuestLogin();
   ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn() && requestsSent().size() >= 5; }));
+  ASSERT_TRUE(tableCheckAnswered());
 
   // Only "classic" and "pro" join. (The lobby's own requests, such as its
   // pictures, may still be going out meanwhile.)
@@ -114,6 +115,7 @@ TEST_F(TableServerTest, ADroppedSessionSignsInAgainRejoinsItsSeatAndPlaysToTheEn
   engine->advanceMs(2100);
   hub->doGuestLogin();
   ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn() && requestsSent().size() >= 5; }));
+  ASSERT_TRUE(tableCheckAnswered());
   hub->getGameSuccess("classic");
   ASSERT_TRUE(framesUntil([&] { return hub->getGame() != nullptr; }));
   const std::string table = hub->getGame()->getTableId();

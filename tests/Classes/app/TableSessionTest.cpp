@@ -19,6 +19,7 @@ class FakeHost : public TableSession::Host {
  public:
   bool inBackground() override { return background; }
   std::weak_ptr<TablePort> tablePort() override { return port; }
+  std::weak_ptr<TableLooks> tableLooks() override { return {}; }
   bool background = false;
   std::weak_ptr<TablePort> port;
 };

@@ -1,10 +1,11 @@
 // The lobby screens reach the hub only through the port they were made
 // with: a popup made with a port shows what that port answers and reads its
-// lists, the lobby hands its own port to the popups it opens, a popup whose
+// lists, the lobby hands its ports to the popups it opens, a popup whose
 // port has gone asks nothing when its dialog is answered later, and a
 // button pressed on a screen whose port has gone says where in the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@
 #include "platform/engine/Label.h"
 #include "platform/SystemLog.h"
 #include "platform/engine/Scale9Sprite.h"
-#include "tests/Classes/lobby/NullLobbyHub.h"
+#include "tests/Classes/lobby/FakeLobbyHub.h"
 #include "tests/Classes/lobby/PopupTestSupport.h"
 #include "tests/support/EngineDriver.h"
 
@@ -28,38 +29,36 @@ namespace {
 
 using testsupport::EngineDriver;
 
-class WatchedLobby : public lobbytest::NullLobbyHub {
- public:
-  explicit WatchedLobby(std::shared_ptr<int> mails) : mails_(std::move(mails)) {}
-  std::string getMyName() override { return "Port Player"; }
-  std::string getMoney() const override { return "900"; }
-  std::string getMoneyInShortFormat(const std::string& amount) override { return amount + " by port"; }
-  std::string getLevel() const override { return "3"; }
-  std::string getMaxLevels() const override { return "10"; }
-  std::string getQueryAndSupportUrl() override { return "help@port.example"; }
-  void sendEmailToSupport() override { ++*mails_; }
-  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const override { return &board; }
+using lobbytest::FakeLobbyHub;
 
-  mutable std::vector<std::unique_ptr<LeaderInfoStruct>> board;
+// A port with a user, a balance and a support address of its own; its
+// record of calls outlives it.
+std::shared_ptr<FakeLobbyHub> watchedLobby(std::shared_ptr<FakeLobbyHub::Calls> calls) {
+  auto lobby = std::make_shared<FakeLobbyHub>(std::move(calls));
+  lobby->myName = "Port Player";
+  lobby->money = "900";
+  lobby->shortFormat = [](const std::string& amount) { return amount + " by port"; };
+  lobby->level = "3";
+  lobby->maxLevels = "10";
+  lobby->supportUrl = "help@port.example";
+  lobby->board.emplace();
+  return lobby;
+}
 
- private:
-  std::shared_ptr<int> mails_;
-};
+// The calls among those the lobby's buttons make: the shop, the web view,
+// the social sign-in and the social share.
+FakeLobbyHub::Calls buttonCalls(const FakeLobbyHub::Calls& calls) {
+  FakeLobbyHub::Calls found;
+  for (const std::string& call : calls)
+    for (const char* name : {"showShopScreen(", "openInternalWebviewWithUrlAndTitle(", "loginWithFbPressed(",
+                             "shareViaFacebook("})
+      if (call.rfind(name, 0) == 0) found.push_back(call);
+  return found;
+}
 
-// Counts the calls that the lobby's buttons make.
-class PressedLobby : public lobbytest::NullLobbyHub {
- public:
-  explicit PressedLobby(std::shared_ptr<std::vector<std::string>> calls) : calls_(std::move(calls)) {}
-  void showShopScreen() override { calls_->push_back("showShopScreen"); }
-  void openInternalWebviewWithUrlAndTitle(const std::string&, const std::string& title) override {
-    calls_->push_back("openInternalWebview " + title);
-  }
-  void loginWithFbPressed() override { calls_->push_back("loginWithFbPressed"); }
-  void shareViaFacebook() override { calls_->push_back("shareViaFacebook"); }
-
- private:
-  std::shared_ptr<std::vector<std::string>> calls_;
-};
+int mailsIn(const FakeLobbyHub::Calls& calls) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), "sendEmailToSupport()"));
+}
 
 std::vector<std::string> failedChecks(const plat::RecordingSystemLog& log) {
   std::vector<std::string> found;
@@ -70,8 +69,8 @@ std::vector<std::string> failedChecks(const plat::RecordingSystemLog& log) {
 
 class LobbyPortTest : public popuptest::PopupFixture {
  protected:
-  std::shared_ptr<int> mails = std::make_shared<int>(0);
-  std::shared_ptr<LobbyHub> port = std::make_shared<WatchedLobby>(mails);
+  std::shared_ptr<FakeLobbyHub::Calls> calls = std::make_shared<FakeLobbyHub::Calls>();
+  std::shared_ptr<LobbyHub> port = watchedLobby(calls);
 };
 
 TEST_F(LobbyPortTest, APopupMadeWithAPortShowsWhatThatPortAnswers) {
@@ -93,18 +92,18 @@ TEST_F(LobbyPortTest, TheLeaderboardReadsThePortsList) {
   for (const char* user : {"a@x.test", "b@x.test", "c@x.test", "d@x.test"})
     hubRows.push_back(popuptest::leader(user, user, "10"));
   setBoard(std::move(hubRows));
-  auto watched = std::make_shared<WatchedLobby>(mails);
-  watched->board.push_back(popuptest::leader("p@x.test", "Port Row", "5"));
+  auto watched = watchedLobby(calls);
+  watched->board->push_back(popuptest::leader("p@x.test", "Port Row", "5"));
   port = watched;
   LeaderBoardLayer* board = LeaderBoardLayer::create(port);
   open(board, LeaderBoardLayer::kLobbyDepth, LeaderBoardLayer::kLobbyTag);
   // The port's one record, and the empty row 0 its list has no own record for.
   EXPECT_EQ(board->getRowCount(), 2);
-  // The class-wide look-up still reads the installed port, the hub's.
-  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(3)->user, "d@x.test");
+  // The class-wide look-up reads the port it is handed, here the hub's.
+  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), 3)->user, "d@x.test");
 }
 
-TEST_F(LobbyPortTest, TheLobbyHandsItsOwnPortToThePopupsItOpens) {
+TEST_F(LobbyPortTest, TheLobbyHandsItsPortsToThePopupsItOpens) {
   launchToLobby();
   plat::RefPtr<MainScene> lobby(MainScene::create(port));
   ASSERT_NE(lobby.get(), nullptr);
@@ -128,8 +127,8 @@ TEST_F(LobbyPortTest, ADialogAnsweredAfterItsPortIsGoneAsksNothing) {
   apptest::installLinkAndMailJava();
   for (bool portKept : {true, false}) {
     SCOPED_TRACE(portKept ? "port kept" : "port gone");
-    *mails = 0;
-    port = std::make_shared<WatchedLobby>(mails);
+    calls->clear();
+    port = watchedLobby(calls);
     SettingLayer* settings = SettingLayer::create(port);
     open(settings, SettingLayer::kLobbyDepth, SettingLayer::kLobbyTag);
     const int helpRow = 10;
@@ -142,7 +141,7 @@ TEST_F(LobbyPortTest, ADialogAnsweredAfterItsPortIsGoneAsksNothing) {
     EXPECT_EQ(help->getMessage(), "Please write an email to : help@port.example");
     if (!portKept) port.reset();
     engine->tapNode(engine->findByTag(PopUpDialog::kPositiveButtonTag));
-    EXPECT_EQ(*mails, portKept ? 1 : 0);
+    EXPECT_EQ(mailsIn(*calls), portKept ? 1 : 0);
     // Never the hub's own mail either.
     EXPECT_TRUE(apptest::javaCalls("WriteEmailTo").empty());
     settings->removeFromParentAndCleanup(true);
@@ -159,40 +158,41 @@ TEST_F(LobbyPortTest, AButtonWhosePortIsGoneDoesNothingAndLogsWhere) {
     std::function<std::function<void()>(std::weak_ptr<LobbyHub>)> screen;
   };
   const Case cases[] = {
-      {"showShopScreen", "Classes/lobby/MainScene.cpp:", [](std::weak_ptr<LobbyHub> port) {
+      {"showShopScreen()", "Classes/lobby/MainScene.cpp:", [](std::weak_ptr<LobbyHub> port) {
          plat::RefPtr<MainScene> lobby(MainScene::create(std::move(port)));
          return std::function<void()>([lobby] { lobby->addMoney(nullptr); });
        }},
-      {"openInternalWebview Privacy & Legal", "Classes/lobby/SettingLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+      {"openInternalWebviewWithUrlAndTitle(, Privacy & Legal)", "Classes/lobby/SettingLayer.cpp:",
+       [](std::weak_ptr<LobbyHub> port) {
          plat::RefPtr<SettingLayer> settings(SettingLayer::create(std::move(port)));
          return std::function<void()>([settings] { settings->privacy_and_legal(nullptr); });
        }},
-      {"shareViaFacebook", "Classes/lobby/InviteFeatureLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+      {"shareViaFacebook()", "Classes/lobby/InviteFeatureLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
          plat::RefPtr<InviteFeatureLayer> invite(InviteFeatureLayer::create(std::move(port)));
          return std::function<void()>([invite] { invite->fbButtonPressed(nullptr); });
        }},
-      {"loginWithFbPressed", "Classes/lobby/LeaderBoardLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+      {"loginWithFbPressed()", "Classes/lobby/LeaderBoardLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
          plat::RefPtr<LeaderBoardLayer> board(LeaderBoardLayer::create(std::move(port)));
          return std::function<void()>([board] { board->facebookLoginButtonPressed(nullptr); });
        }},
-      {"loginWithFbPressed", "Classes/lobby/TivokaPopupLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
+      {"loginWithFbPressed()", "Classes/lobby/TivokaPopupLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
          plat::RefPtr<TivokaPopupLayer> prompt(TivokaPopupLayer::createAndShowPopUpDialog(std::move(port)));
          return std::function<void()>([prompt] { prompt->facebookLoginButtonSelector(nullptr); });
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failure);
-    auto calls = std::make_shared<std::vector<std::string>>();
-    std::shared_ptr<LobbyHub> pressed = std::make_shared<PressedLobby>(calls);
+    auto calls = std::make_shared<FakeLobbyHub::Calls>();
+    std::shared_ptr<LobbyHub> pressed = std::make_shared<FakeLobbyHub>(calls);
     std::function<void()> press = c.screen(pressed);
     plat::RecordingSystemLog log;
     press();
-    EXPECT_EQ(*calls, std::vector<std::string>{c.call});
+    EXPECT_EQ(buttonCalls(*calls), std::vector<std::string>{c.call});
     EXPECT_TRUE(failedChecks(log).empty());
 
     pressed.reset();
     press();
-    EXPECT_EQ(calls->size(), 1u);
+    EXPECT_EQ(buttonCalls(*calls).size(), 1u);
     const std::vector<std::string> failures = failedChecks(log);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace tabletest;
-using Move = TableHub::CardMove;
+using Move = TableFake::CardMove;
 
 constexpr float kW = 960;
 constexpr float kH = 640;
@@ -73,7 +73,7 @@ class HandCardsTest : public TableFixture {
     for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i]->getTag(), static_cast<int>(i));
   }
   PileSprite* pile(int tag) const { return layer()->getPileSprite(tag); }
-  std::vector<Move>& thrown() { return tableHub().thrown; }
+  std::vector<Move>& thrown() { return tableFake().thrown; }
   // A point on the card's own face that no later card covers.
   static plat::Vec2 onLinearCard(CardSprite* card) {
     const plat::Rect box = testsupport::EngineDriver::boxOnScreen(card);

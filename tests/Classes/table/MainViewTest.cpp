@@ -44,7 +44,7 @@ TEST_F(MainViewTest, GameStatesMapToTableStates) {
   };
   for (const Case& c : cases) {
     MainView view{std::make_shared<TableFacts>()};
-    StateGame game(*hub, GAMESTATE_ANIMATION);
+    StateGame game(tableFake(), GAMESTATE_ANIMATION);
     view.setTableState(&game);
     game.setState(c.gameState);
     view.setTableState(&game);
@@ -53,7 +53,7 @@ TEST_F(MainViewTest, GameStatesMapToTableStates) {
 }
 
 TEST_F(MainViewTest, TheOfflineEnginesRunningStepsMeanAGameInProgress) {
-  tableHub().mine = apptest::kDeviceId;
+  tableFake().mine = apptest::kDeviceId;
   struct Case {
     GeneratorState step;
     TableState expected;
@@ -73,7 +73,7 @@ TEST_F(MainViewTest, TheOfflineEnginesRunningStepsMeanAGameInProgress) {
     EXPECT_EQ(view.getTableState(), c.expected) << Generator::getGeneratorStateStringFormat(c.step);
   }
   // An online table in game state 10 may throw, whatever else.
-  StateGame online(*hub, GAMESTATE_THROW_CARD);
+  StateGame online(tableFake(), GAMESTATE_THROW_CARD);
   MainView view{std::make_shared<TableFacts>()};
   view.setTableState(&online);
   EXPECT_EQ(view.getTableState(), TS_THROW_CARD);
@@ -93,7 +93,7 @@ TEST_F(MainViewTest, CopyingTheModelTwiceKeepsOnePileEach) {
   TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea")});
   record.pileVector = PileVector{};
   for (int tag : {1, 2, 3}) record.pileVector->piles.push_back(pileRecord(tag, PILE_SHAPE_DEFAULT, 1, tag));
-  Game game(*hub, record);
+  Game game(tableFake(), record);
   MainView view{std::make_shared<TableFacts>()};
   view.setGame(&game);
   view.setGame(&game);
@@ -109,7 +109,7 @@ TEST_F(MainViewTest, CopyingTheModelTwiceKeepsOnePileEach) {
 TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea"),
                                      seatRecord(2, "c@x", "Cal")});
-  Game game(*hub, record);
+  Game game(tableFake(), record);
   MainView view{std::make_shared<TableFacts>()};
   view.setGame(&game);
   ASSERT_EQ(view.getSpritesInfo().size(), 3u);
@@ -119,7 +119,7 @@ TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   // A seat update: seat 1 keeps its player, seat 2 gets a new one, seat 3 fills.
   TableInfo later = tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea"),
                                     seatRecord(2, "d@x", "Dan"), seatRecord(3, "e@x", "Eve")});
-  Game next(*hub, later);
+  Game next(tableFake(), later);
   view.setGame(&next);
   EXPECT_EQ(view.getPlayerInfo("b@x"), bea) << "the same player keeps the view's record";
   EXPECT_EQ(bea->getMoney(), "5");
@@ -129,7 +129,7 @@ TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   ASSERT_NE(view.getMyPlayer(), nullptr);
   EXPECT_EQ(view.getMyPlayer()->getPlayerId(), kMe);
   // Seats the model no longer has stay.
-  Game fewer(*hub, tableRecord(4, {seatRecord(0, kMe, "Me")}));
+  Game fewer(tableFake(), tableRecord(4, {seatRecord(0, kMe, "Me")}));
   view.setGame(&fewer);
   EXPECT_EQ(view.getSpritesInfo().size(), 4u);
 }
@@ -146,7 +146,7 @@ TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
   record.admin = "adm@x";
   record.privateChat = "disable";
   record.tableType = "private";
-  auto game = std::make_shared<Game>(*hub, record);
+  auto game = std::make_shared<Game>(tableFake(), record);
   MainView view{std::make_shared<TableFacts>()};
   view.setGame(game.get());
   struct Fact {
@@ -203,7 +203,7 @@ TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
 
 TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
   // A table of four seats, none taken.
-  auto game = std::make_shared<Game>(*hub, tableRecord(4, {}));
+  auto game = std::make_shared<Game>(tableFake(), tableRecord(4, {}));
   MainView view{std::make_shared<TableFacts>()};
   view.setGame(game.get());
   std::vector<PlayerInfoStruct> records = {seatRecord(1, "b@x", "Bea"), seatRecord(0, kMe, "Me")};
@@ -278,7 +278,7 @@ TEST_F(MainViewTest, WinnerTextsCarryTheLocalPlayersRank) {
 
 TEST_F(MainViewTest, MoneyAndCardCountsUseCheckedArithmetic) {
   // A table of four seats, none taken.
-  auto game = std::make_shared<Game>(*hub, tableRecord(4, {}));
+  auto game = std::make_shared<Game>(tableFake(), tableRecord(4, {}));
   MainView view{std::make_shared<TableFacts>()};
   view.setGame(game.get());
   PlayerInfoStruct rich = seatRecord(0, "a@x", "A");
@@ -367,7 +367,7 @@ TEST_F(MainViewTest, ReEntryQueuesTheRedrawOfAGameInProgress) {
     if (c.turnPlayerHasCard) record.playersCardMap["b@x"] = baseCard(5, 1, 5);
     if (c.result) record.resultScreenInfo = ResultScreenInfo{};
     hub->isCaseOfResync(false);
-    MainView& view = adopt(std::make_unique<Game>(*hub, record));
+    MainView& view = adopt(std::make_unique<Game>(tableFake(), record));
     view.createGame(hub->getGame());
     EXPECT_EQ(queuedCodes(), c.expected) << c.name;
     EXPECT_EQ(hub->wasCaseOfResync(), c.name == "result") << c.name;
@@ -377,13 +377,13 @@ TEST_F(MainViewTest, ReEntryQueuesTheRedrawOfAGameInProgress) {
 TEST_F(MainViewTest, AnimationReEntryRedrawsEvenWithoutSeatOrPiles) {
   TableInfo record = tableRecord(4, {seatRecord(1, "b@x", "Bea")});
   record.tableState = "mcg_winner_animation_tivoka";
-  MainView& view = adopt(std::make_unique<Game>(*hub, record));
+  MainView& view = adopt(std::make_unique<Game>(tableFake(), record));
   view.createGame(hub->getGame());
   EXPECT_EQ(queuedCodes(), (std::vector<int>{6, 15}));
 }
 
 TEST_F(MainViewTest, NothingEntersInTheBackgroundOrWithoutAModel) {
-  MainView& view = adopt(std::make_unique<Game>(*hub, tableRecord(4, {seatRecord(0, kMe, "Me")})));
+  MainView& view = adopt(std::make_unique<Game>(tableFake(), tableRecord(4, {seatRecord(0, kMe, "Me")})));
   view.createGame(nullptr);
   EXPECT_EQ(view.getGameScene(), nullptr);
   hub->lifecycle().inBackground = true;

@@ -100,8 +100,8 @@ TEST_F(ProfileAndPromptTest, UnblockClearsTheFlagAtOnceTheButtonsWaitForTheAnswe
   EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag)));
   EXPECT_FALSE(EngineDriver::isShown(button(GamePlayerInfoLayer::kBlockTag)));
   engine->tapNode(button(GamePlayerInfoLayer::kUnblockTag));
-  ASSERT_EQ(tableHub().chatActions.size(), 1u);
-  EXPECT_EQ(tableHub().chatActions[0], (std::vector<std::string>{kTableId, "b@x", "unblock"}));
+  ASSERT_EQ(tableFake().chatActions.size(), 1u);
+  EXPECT_EQ(tableFake().chatActions[0], (std::vector<std::string>{kTableId, "b@x", "unblock"}));
   EXPECT_FALSE(view()->getPlayerInfo("b@x")->isBlocked()) << "the seat's record, at once";
   EXPECT_TRUE(EngineDriver::isShown(button(GamePlayerInfoLayer::kUnblockTag))) << "the buttons wait";
 
@@ -165,8 +165,8 @@ TEST_F(ProfileAndPromptTest, AReplacedSeatLeavesTheProfileWithoutARecordAndTouch
   EXPECT_EQ(popup->getPlayer(), nullptr);
   // The request still names the player shown; no record is touched.
   engine->tapNode(button(GamePlayerInfoLayer::kBlockTag));
-  ASSERT_EQ(tableHub().chatActions.size(), 1u);
-  EXPECT_EQ(tableHub().chatActions[0], (std::vector<std::string>{kTableId, "c@x", "block"}));
+  ASSERT_EQ(tableFake().chatActions.size(), 1u);
+  EXPECT_EQ(tableFake().chatActions[0], (std::vector<std::string>{kTableId, "c@x", "block"}));
   EXPECT_FALSE(view()->getPlayerInfo("d@x")->isBlocked());
   engine->tapNode(popup->getChildByTag(GamePlayerInfoLayer::kPanelTag));
   EXPECT_NE(profile(), nullptr) << "inside keeps it";
@@ -175,7 +175,7 @@ TEST_F(ProfileAndPromptTest, AReplacedSeatLeavesTheProfileWithoutARecordAndTouch
   openProfile(1);
   engine->backKey();
   EXPECT_EQ(profile(), nullptr);
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 TEST_F(ProfileAndPromptTest, OfflineASeatTapOpensNothing) {
@@ -314,7 +314,7 @@ TEST_F(ProfileAndPromptTest, TheBackKeyClosesTheGuestPromptAndStopsThere) {
   engine->backKey();
   EXPECT_EQ(engine->findByTag(TivokaPopupLayer::kBackdropTag), nullptr);
   EXPECT_FALSE(layer()->isSlidingMenuOpen());
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 TEST_F(ProfileAndPromptTest, Snapshots) {

@@ -371,13 +371,13 @@ TEST_F(ResultSceneTest, TheStandUpToggleFlipsTheChoiceAndAsksTheHub) {
   engine->tapNode(item);
   EXPECT_FALSE(view()->isStandUpPressed());
   EXPECT_TRUE(shows(item->getNormalImage()->getChildByTag(ResultScene::kStandUpCheckTag), ResultScene::kEmptyBox));
-  EXPECT_EQ(tableHub().standUps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(tableFake().standUps, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ResultSceneTest, BackAndTheBackKeyLeaveAnOnlineTableForTheLobby) {
   for (bool byKey : {false, true}) {
     SCOPED_TRACE(byKey ? "back key" : "back button");
-    tableHub().leftTables.clear();
+    tableFake().leftTables.clear();
     showFour();
     ResultScene* screen = openResult(fourRowsMeSecond());
     engine->frame();
@@ -386,7 +386,7 @@ TEST_F(ResultSceneTest, BackAndTheBackKeyLeaveAnOnlineTableForTheLobby) {
     else
       engine->tapNode(screen->getChildByTag(ResultScene::kBackButtonTag)->getChildByTag(ResultScene::kBackButtonTag));
     engine->frame();
-    EXPECT_EQ(tableHub().leftTables, std::vector<std::string>{kTableId});
+    EXPECT_EQ(tableFake().leftTables, std::vector<std::string>{kTableId});
     EXPECT_NE(this->screen<MainScene>(), nullptr);
   }
 }
@@ -424,7 +424,7 @@ TEST_F(ResultSceneTest, OtherKeysAndTouchesStopAtTheResultScreen) {
   engine->tap({480, 320});
   EXPECT_EQ(keysBelow, 0);
   EXPECT_EQ(touchesBelow, 0);
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
   EXPECT_EQ(result(), screen);
 }
 

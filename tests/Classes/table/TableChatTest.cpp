@@ -127,14 +127,14 @@ TEST_F(TableChatTest, QuickMessagesLeaveOneASecondInOrder) {
   layer()->onMessageButtonTouch(a, plat::Widget::TouchEventType::BEGAN);  // not a tap
   layer()->onMessageButtonTouch(a, plat::Widget::TouchEventType::ENDED);
   engine->advanceMs(990);
-  EXPECT_TRUE(tableHub().sentMessages.empty());
+  EXPECT_TRUE(tableFake().sentMessages.empty());
   engine->advanceMs(20);
-  ASSERT_EQ(tableHub().sentMessages.size(), 1u);
+  ASSERT_EQ(tableFake().sentMessages.size(), 1u);
   EXPECT_EQ(textOf(bubbleAt(0))->getString(), "I'm pro") << "my own bubble carries only the text";
   engine->advanceMs(2000);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {kTableId, "I'm pro"}, {kTableId, "Lol laddo dorumi"}, {kTableId, "I'm pro"}};
-  EXPECT_EQ(tableHub().sentMessages, expected);
+  EXPECT_EQ(tableFake().sentMessages, expected);
   const std::vector<GameMsgStruct>& stored = hub->getGame()->getTableChatVector();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[1].sender, kTableId);
@@ -149,12 +149,12 @@ TEST_F(TableChatTest, AQuickMessageWithoutATableModelIsStillSent) {
   layer()->sendNextMessage("Please play fast");
   hub->setGame(nullptr);
   engine->advanceMs(1100);
-  EXPECT_EQ(tableHub().sentMessages.size(), 1u);
+  EXPECT_EQ(tableFake().sentMessages.size(), 1u);
 }
 
 TEST_F(TableChatTest, TheInboxOpensOnceUnderItsButton) {
   showFour();
-  tableHub().setUnread(2);
+  tableFake().setUnread(2);
   layer()->updateIncomingMessageButton();
   plat::Node* button = layer()->getChildByTag(GamePlayLayer::kInboxMenuTag);
   ASSERT_NE(button, nullptr);

@@ -92,7 +92,7 @@ TEST_F(TableControlsTest, TheUnreadBadgeCountsUpToNine) {
   };
   for (const Case& c : {Case{0, nullptr}, Case{9, "9"}, Case{12, "9+"}, Case{1, "1"}, Case{0, nullptr}}) {
     SCOPED_TRACE(c.unread);
-    tableHub().setUnread(c.unread);
+    tableFake().setUnread(c.unread);
     layer()->updateIncomingMessageButton();
     plat::Node* menu = layer()->getChildByTag(GamePlayLayer::kInboxMenuTag);
     ASSERT_EQ(menu != nullptr, c.text != nullptr);
@@ -138,7 +138,7 @@ TEST_F(TableControlsTest, AnotherGameTypeLeavesAtOnce) {
   showOnline("joker");
   engine->backKey();
   engine->frame();
-  EXPECT_EQ(tableHub().leftTables, std::vector<std::string>{kTableId});
+  EXPECT_EQ(tableFake().leftTables, std::vector<std::string>{kTableId});
   EXPECT_NE(screen<MainScene>(), nullptr);
 }
 
@@ -162,7 +162,7 @@ TEST_F(TableControlsTest, AtAClassicTableTheBackKeyOpensAndClosesTheMenu) {
   EXPECT_FALSE(layer()->isSlidingMenuOpen());
   engine->advanceMs(600);
   EXPECT_EQ(layer()->getChildByTag(SlidingMenu::kTag), nullptr);
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 TEST_F(TableControlsTest, TheCrossClosesTheMenuAndBringsOneBackButton) {
@@ -189,7 +189,7 @@ TEST_F(TableControlsTest, ThePrivateAdminAloneIsAskedToInviteOrLeave) {
   for (const Case& c : {Case{PopUpDialog::kPositiveButtonTag, true, false}, Case{PopUpDialog::kNegativeButtonTag, false, true},
                         Case{0, false, false}}) {
     SCOPED_TRACE(c.button);
-    tableHub().leftTables.clear();
+    tableFake().leftTables.clear();
     TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me")});
     record.tableType = "private";
     record.admin = kMe;
@@ -205,7 +205,7 @@ TEST_F(TableControlsTest, ThePrivateAdminAloneIsAskedToInviteOrLeave) {
     if (c.friends) {
       EXPECT_NE(layer()->getChildByTag(FriendListLayer::kTableScreenTag), nullptr);
     }
-    EXPECT_EQ(!tableHub().leftTables.empty(), c.left);
+    EXPECT_EQ(!tableFake().leftTables.empty(), c.left);
     EXPECT_EQ(screen<MainScene>() != nullptr, c.left);
   }
 }

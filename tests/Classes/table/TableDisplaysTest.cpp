@@ -18,7 +18,7 @@
 namespace {
 
 using namespace tabletest;
-using Move = TableHub::CardMove;
+using Move = TableFake::CardMove;
 
 class TableDisplaysTest : public TableFixture {
  protected:
@@ -182,13 +182,13 @@ TEST_F(TableDisplaysTest, PileUpdatesAndPicks) {
   EXPECT_EQ(deck->cards().size(), 2u);
   EXPECT_EQ(deck->cards().back().getCardId(), 8);
   EXPECT_EQ(pile(2)->getImagesOfPileCard().size(), 1u);
-  EXPECT_EQ(tableHub().picked, (std::vector<Move>{{7, 7, 2}}));
+  EXPECT_EQ(tableFake().picked, (std::vector<Move>{{7, 7, 2}}));
 
   // An empty pile gives nothing and sends nothing.
   PileModel* trick = pile(1)->getPileModel();
   ASSERT_TRUE(trick->cards().empty());
   layer()->cardPickedFromPile(pile(2)->getImagesOfPileCard().front(), pile(1));
-  EXPECT_EQ(tableHub().picked.size(), 1u);
+  EXPECT_EQ(tableFake().picked.size(), 1u);
 }
 
 TEST_F(TableDisplaysTest, AThrownCardFliesFromItsSeatAndGoes) {

@@ -121,7 +121,7 @@ TEST_F(TableFrameTest, ThePrivateTablesAdminAloneSeesLeaveThenStartWhenSomeoneAr
       << "the new player's seat replaced the invite picture";
 
   engine->tapNode(button);
-  EXPECT_TRUE(tableHub().leftTables.empty()) << "START GAME asks the hub to start, not to leave";
+  EXPECT_TRUE(tableFake().leftTables.empty()) << "START GAME asks the hub to start, not to leave";
 }
 
 TEST_F(TableFrameTest, AnyoneAloneAtAPrivateTableCanLeave) {
@@ -129,7 +129,7 @@ TEST_F(TableFrameTest, AnyoneAloneAtAPrivateTableCanLeave) {
   ASSERT_NE(startLeaveLabel(), nullptr);
   EXPECT_EQ(startLeaveLabel()->getString(), "LEAVE TABLE");
   engine->tapNode(table()->getChildByTag(GamePlayLayer::kStartLeaveButtonTag));
-  EXPECT_EQ(tableHub().leftTables, std::vector<std::string>{kTableId});
+  EXPECT_EQ(tableFake().leftTables, std::vector<std::string>{kTableId});
 }
 
 TEST_F(TableFrameTest, APublicTableHasNoStartOrLeaveButton) {

@@ -124,7 +124,7 @@ TEST_F(TableInfoAndMenuTest, TheInformationPopupClosesOutsideAndOnTheBackKey) {
   engine->backKey();
   EXPECT_EQ(layer()->getChildByTag(TableInfoPopUp::kTag), nullptr);
   EXPECT_FALSE(layer()->isSlidingMenuOpen()) << "the popup took the key";
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 TEST_F(TableInfoAndMenuTest, TheMenuHasThreeRowsAndOnePerInformationLine) {
@@ -169,7 +169,7 @@ TEST_F(TableInfoAndMenuTest, BackToLobbyLeavesTheTable) {
   openMenu();
   engine->tapNode(buttonWith(SlidingMenu::kBackToLobby));
   engine->frame();
-  EXPECT_EQ(tableHub().leftTables, std::vector<std::string>{kTableId});
+  EXPECT_EQ(tableFake().leftTables, std::vector<std::string>{kTableId});
   EXPECT_NE(screen<MainScene>(), nullptr);
 }
 
@@ -183,7 +183,7 @@ TEST_F(TableInfoAndMenuTest, TheStandUpBoxTwiceSendsTheChoiceAndItsUndoing) {
   EXPECT_TRUE(shows(item->getNormalImage()->getChildByTag(standup::kCheckTag), SlidingMenu::kChecked));
   engine->tapNode(item);
   EXPECT_TRUE(shows(item->getSelectedImage()->getChildByTag(standup::kCheckSelectedTag), SlidingMenu::kUnchecked));
-  EXPECT_EQ(tableHub().standUps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(tableFake().standUps, (std::vector<bool>{true, false}));
   EXPECT_FALSE(view()->isStandUpPressed());
   // Opened again, the menu shows the current choice.
   view()->setStandUpPressed(true);
@@ -212,7 +212,7 @@ TEST_F(TableInfoAndMenuTest, ClosingByBackKeyOrTouchOutsideLeavesTheSameTable) {
     EXPECT_NE(layer()->getChildByTag(GamePlayLayer::kBackMenuTag), nullptr);
     EXPECT_EQ(layer()->getChildByTag(GamePlayLayer::kCrossMenuTag), nullptr);
     EXPECT_FALSE(layer()->isSlidingMenuOpen());
-    EXPECT_TRUE(tableHub().leftTables.empty()) << "no touch reached the table";
+    EXPECT_TRUE(tableFake().leftTables.empty()) << "no touch reached the table";
   }
 }
 

@@ -24,15 +24,14 @@ using testsupport::EngineDriver;
 constexpr const char* kPortsUser = "port-user@users.example";
 
 // Answers for another user than the hub and records what it is asked.
-class FakePort : public TablePort {
+class FakePort : public TablePort, public TableLooks {
  public:
   MainView* getGameViewController() const override { return view; }
-  Game* getGame() const override { return nullptr; }
   std::string getTableId() const override { return "port-table"; }
   std::string getGameType() const override { return "classic"; }
   void updateUIOnNetworkEvent(std::unique_ptr<GameAnimation>) override {}
   bool isMyPlayer(const std::string& playerId) override { return playerId == kPortsUser; }
-  CFriend* getMineInfo() const override { return nullptr; }
+  const CFriend* getMineInfo() const override { return nullptr; }
   std::string getMaxLevels() const override { return ""; }
   bool IsApplicationRunningInBackground() override { return false; }
   double GetUTCTimeIntervalSince1970() override { return 0; }
@@ -47,10 +46,12 @@ class FakePort : public TablePort {
   void onStandUpButtonPressed(bool) override {}
   void createPrivateTable() override {}
   void performChatActionFor(const std::string&, const std::string&, const std::string&) override {}
+  std::optional<bool> isCheatButtonEnable() const override { return std::nullopt; }
   void sendGameMessage(const std::string&, const std::string&, const std::string&) override {}
   void showChatLayerFor(const std::string&, bool) override {}
   void removeChatLayer() override {}
-  std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return nullptr; }
+  const std::vector<std::unique_ptr<GameMsgStruct>>* getIncomingMessageList() override { return nullptr; }
+  void addMessageToTableChatVector(const GameMsgStruct&) override {}
   void createMainScene() override { ++mainScenes; }
   void createModeScene() override {}
   void clearAllMembers() override {}
@@ -60,8 +61,6 @@ class FakePort : public TablePort {
   plat::Sprite* getSpriteForId(const std::string&) override { return nullptr; }
   std::string getMoneyInShortFormat(const std::string& amount) override { return "port:" + amount; }
   std::string getTrimmedStringWithRange(const std::string& text, float) override { return text; }
-  std::string getTrimmedStringOfGivenSize(const std::string& text, int) override { return text; }
-  std::string convertStringToUpperCase(const std::string& text) override { return text; }
 
   MainView* view = nullptr;
   std::vector<std::string> left;
@@ -77,7 +76,7 @@ class TablePortTest : public TableFixture {
   }
   std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
   // A table of two seats, none taken.
-  std::shared_ptr<Game> ownModel = std::make_shared<Game>(*hub, tableRecord(2, {}));
+  std::shared_ptr<Game> ownModel = std::make_shared<Game>(tableFake(), tableRecord(2, {}));
   MainView ownView{std::make_shared<TableFacts>()};
 };
 
@@ -118,7 +117,7 @@ TEST_F(TablePortTest, TheLeaveButtonLeavesThePortsTableNotTheHubs) {
 
   EXPECT_EQ(port->left, std::vector<std::string>{"port-table"});
   EXPECT_EQ(port->mainScenes, 1);
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
@@ -173,7 +172,7 @@ TEST_F(TablePortTest, EveryLeaveActionGoesBackThroughThePortsLobby) {
     EXPECT_EQ(port->mainScenes, 1);
     EXPECT_EQ(screen<MainScene>(), nullptr) << "no lobby of the hub's own";
   }
-  EXPECT_TRUE(tableHub().leftTables.empty());
+  EXPECT_TRUE(tableFake().leftTables.empty());
 }
 
 // A screen whose port went says what was missing, once per question, and

@@ -63,10 +63,11 @@ std::unique_ptr<GameAnimation> event(GameAnimationEvent code, OwnedRecord record
 }
 
 TableFixture::TableFixture() {
-  // The hub of the bench, replaced by one the tests answer for.
-  hub.reset();
-  hub = std::make_unique<TableHub>();
-  tableHub().mine = kMe;
+  // The hub's screens are made with ports the tests answer for.
+  auto fake = std::make_shared<TableFake>(*hub, hub->tablePort().lock(), hub->tableLooks().lock());
+  fake_ = fake.get();
+  hub->setTablePorts(fake, fake);
+  tableFake().mine = kMe;
   // The offline table's bot names and pictures are shuffled the same way
   // every run.
   AppController::setShuffleSeed(1);
@@ -92,7 +93,7 @@ TableFixture::~TableFixture() { AppController::setShuffleSeed(std::nullopt); }
 void TableFixture::showTable(const TableInfo& record) {
   // As after a resync: a new view controller for the new model.
   hub->setGameViewController(nullptr);
-  hub->setGame(std::make_unique<Game>(*hub, record));
+  hub->setGame(std::make_unique<Game>(tableFake(), record));
   hub->showGameTable(hub->getGame());
   engine->frame();
   // With no session the entering table scene puts the hub's wait box up (the
@@ -102,7 +103,7 @@ void TableFixture::showTable(const TableInfo& record) {
 }
 
 void TableFixture::showFreshOfflineTable() {
-  tableHub().mine = apptest::kDeviceId;
+  tableFake().mine = apptest::kDeviceId;
   hub->startFreshGame();
   engine->frame();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,35 @@ TEST_F(NoticesTest, TheBuyChipsButtonClosesTheNoticeAndOpensTheShop) {
   engine.tapNode(button);
   EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
   EXPECT_EQ(std::vector<std::string>{"shop"}, hub.calls);
+}
+
+// A notice handed a hub when made reaches that one, not the installed one,
+// and once that hub is gone it reaches none.
+TEST_F(NoticesTest, ANoticeHandedAHubUsesItAndNoneOnceItIsGone) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "handed hub gone" : "handed hub here");
+    auto handed = std::make_unique<uitest::FakeUiHub>();
+    UiHub::install(&hub);
+    hub.calls.clear();
+    MoneyUpdatePopUp* money = MoneyUpdatePopUp::createPopUp("You won 500 chips!", 3212);
+    ASSERT_NE(nullptr, money);
+    money->handPort(handed->uiHubHandle());
+    money->addBuyChipsButton();
+    engine.advanceMs(400);
+    plat::MenuItemSprite* button =
+        uitest::onlyItemOf(money->getBox(), MoneyUpdatePopUp::kBuyChipsMenuTag, "tvka_bonus_buychips.png");
+    ASSERT_NE(nullptr, button);
+    if (gone) {
+      handed.reset();
+      UiHub::install(&hub);
+    }
+    engine.tapNode(button);
+    EXPECT_EQ(nullptr, engine.mainLayer()->getChildByTag(3212));
+    EXPECT_TRUE(hub.calls.empty());
+    if (!gone) {
+      EXPECT_EQ(std::vector<std::string>{"shop"}, handed->calls);
+    }
+  }
 }
 
 // Members nothing in the app calls: the cross and the Cancel button close

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,32 @@ TEST_F(TaskManagerTest, ControllerSignalsReachTheHub) {
   jabber->SignalPurchaseSuccess(nullptr);
   jabber->SignalListenersReady();
   EXPECT_TRUE(hub.lines.empty());
+}
+
+// A hub that installs itself and goes without taking itself out.
+class StrayHub : public SessionHub {
+ public:
+  StrayHub() { SessionHub::install(this); }
+  void OnLoggedIn() override { ++calls; }
+  void OnAdminMessageReceived(std::unique_ptr<CPPAdminMessage>) override { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(TaskManagerTest, AHubGoneReadsAsNoneAlsoForWhatWasQueuedForIt) {
+  start();
+  CJabber* jabber = CJabber::getInstance();
+  hub.lines.clear();
+  auto stray = std::make_unique<StrayHub>();
+  jabber->SignalLoggedIn();
+  EXPECT_EQ(stray->calls, 1);
+  AdminMessageInfo admin;
+  admin.type = "daily_reward";
+  jabber->SignalAdminMessage(&admin);  // handed on at the next turn
+  stray.reset();
+  EXPECT_EQ(SessionHub::installed(), nullptr);
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  jabber->SignalLoggedIn();
+  EXPECT_TRUE(hub.lines.empty()) << "the hub it replaced is not reached either";
 }
 
 TEST_F(TaskManagerTest, NetworkChangeReachesTheHub) {

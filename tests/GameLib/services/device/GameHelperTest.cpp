@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "GameLib/services/device/DeviceHelper.h"
@@ -375,6 +376,35 @@ TEST_F(GameHelperTest, EntriesBeforeTheHubExistsDoNotCrashAndKeepTheReferral) {
   plat::Scheduler::getInstance()->runFunctionsToBePerformed();
   devicetest::RecordingHub hub;
   EXPECT_EQ(hub.calls, (std::vector<std::string>{"saveReferral REF7"}));
+}
+
+// A hub that installs itself and goes without taking itself out.
+class StrayHub : public zorva::AppHub {
+ public:
+  StrayHub() { zorva::setAppHub(this); }
+  bool IsApplicationRunningInBackground() override { return false; }
+  void leaveTable(const std::string&) override { ++calls; }
+  void replyInvitation(const std::string&, bool) override { ++calls; }
+  void saveDeepLinkReferralCodeString(const std::string&) override { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(GameHelperTest, EntriesAfterTheHubWentReachNoneAndKeepTheReferral) {
+  auto stray = std::make_unique<StrayHub>();
+  EXPECT_EQ(zorva::appHub().get(), stray.get());
+  stray.reset();
+  EXPECT_EQ(zorva::appHub(), nullptr);
+  devicetest::onJavaThread([](JNIEnv* env) {
+    Java_org_appshell_cpp_AppActivity_gameRequestCallback(env, nullptr, env->newStringUTF("t1"),
+                                                          JNI_TRUE);
+    Java_org_appshell_cpp_AppActivity_leaveGameRequestCallback(env, nullptr,
+                                                               env->newStringUTF("t3"));
+    Java_org_appshell_cpp_InviteSocialFriendReceiver_setRefer(env, nullptr,
+                                                              env->newStringUTF("REF9"));
+  });
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  devicetest::RecordingHub hub;
+  EXPECT_EQ(hub.calls, (std::vector<std::string>{"saveReferral REF9"}));
 }
 
 TEST_F(GameHelperTest, DeepMessageFromTheActivityReachesTheHandlerOnTheMainThread) {
