@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
-#include "Classes/app/ServiceHost.h"
 #include "Classes/app/StartScreens.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
@@ -71,16 +70,17 @@ static_assert(std::string_view(TablePort::kDefaultAvatar) == AppController::kDef
 
 // ---------------------------------------------------------------- object
 
-AppController::AppController() : m_serviceHost(std::make_unique<ServiceHost>(*this)), m_lifecycle(*m_serviceHost),
-      m_shop(*m_serviceHost),
-      m_playButtons(std::make_shared<PlayButtons>(*m_serviceHost)),
-      m_chat(std::make_shared<Chat>(*m_serviceHost)),
-      m_messages(std::make_shared<Messages>(*m_serviceHost)),
-      m_links(*m_serviceHost),
-      m_avatars(std::make_shared<Avatars>(*m_serviceHost)),
-      m_friends(*m_serviceHost),
-      m_invites(std::make_shared<Invites>(*m_serviceHost)),
-      m_signIn(std::make_shared<SignIn>(*m_serviceHost)) {
+AppController::AppController()
+    : m_lifecycle(*this),
+      m_shop(*this),
+      m_playButtons(std::make_shared<PlayButtons>(*this)),
+      m_chat(std::make_shared<Chat>(*this)),
+      m_messages(std::make_shared<Messages>(*this)),
+      m_links(*this),
+      m_avatars(std::make_shared<Avatars>(*this)),
+      m_friends(*this),
+      m_invites(std::make_shared<Invites>(*this)),
+      m_signIn(std::make_shared<SignIn>(*this)) {
   m_instance = this;
   SessionHub::install(this);
   UiHub::install(this);
@@ -468,4 +468,21 @@ bool AppController::startRequest(std::function<void()> closure) {
   // One look at the session: a check here and another in the controller
   // could disagree when the session closes in between.
   return CJabber::isJabberInitialised() && CJabber::getInstance()->StartNotifierTask(closure);
+}
+
+// ---------------------------------------------------------------- the hub's timers
+
+void AppController::schedule(const std::string& key, std::function<void(float)> callback, float intervalSec) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  plat::Scheduler::getInstance()->schedule(this, key, std::move(callback), intervalSec);
+}
+
+void AppController::scheduleOnce(const std::string& key, std::function<void(float)> callback, float delaySec) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  plat::Scheduler::getInstance()->scheduleOnce(this, key, std::move(callback), delaySec);
+}
+
+void AppController::unschedule(const std::string& key) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  plat::Scheduler::getInstance()->unschedule(this, key);
 }

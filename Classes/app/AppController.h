@@ -13,7 +13,7 @@
 //
 // The hub is the front: most members hand their work to a service the hub
 // owns. Each service owns its state and is made with the small Host it
-// needs (ServicePorts.h), which the hub's ServiceHost serves; no service
+// needs (ServicePorts.h), which the hub itself serves; no service
 // sees the hub or another service. The fields of the hub's record that a
 // service owns are read through one-line accessors, each naming the field.
 // Members live in one source file per group, as the sections below say;
@@ -39,7 +39,6 @@
 //   AppControllerAvatars.cpp     avatars and player cards                -> Avatars.{h,cpp}
 //   AppControllerShop.cpp        the shop relay                          -> Shop.{h,cpp}
 //   AppControllerServices.cpp    the game configuration and the text services
-//   ServiceHost.{h,cpp}          the hub's side of its services' Hosts
 //
 // Why-notes:
 // - The table model, its view controller and the screens may have one of
@@ -141,7 +140,17 @@ class AppController : public plat::Application,
                       public StartPort,
                       public TablePort,
                       public TableLooks,
-                      public LobbyHub {
+                      public LobbyHub,
+                      public Avatars::Host,
+                      public Chat::Host,
+                      public Friends::Host,
+                      public Invites::Host,
+                      public Lifecycle::Host,
+                      public Links::Host,
+                      public Messages::Host,
+                      public PlayButtons::Host,
+                      public Shop::Host,
+                      public SignIn::Host {
  public:
   // Screen-size constants of the game's design.
   static constexpr float kDesignWidth = 960.0f;
@@ -191,15 +200,15 @@ class AppController : public plat::Application,
   void startFreshGame();
   void showSplashScene();
   void showStartingScene() override;
-  void StartGameScene();
-  void showLoginScene();
+  void StartGameScene() override;
+  void showLoginScene() override;
   void startGuestScene() override;
   void clearAllMembers() override;
   void onBackbuttonForGameExit() override;
   void onApplicationWillTerminate();
   void stopAllSounds();
   void initLua();
-  std::string getVersionForLua(const std::string& url);
+  std::string getVersionForLua(const std::string& url) override;
   void login() { TIVOKA_MAIN_THREAD_ONLY(); }
   void showMessageOnTable(const std::string&) { TIVOKA_MAIN_THREAD_ONLY(); }
   void clearLog() { TIVOKA_MAIN_THREAD_ONLY(); }
@@ -212,19 +221,19 @@ class AppController : public plat::Application,
   void onBotBrainFailed() override;
 
   // --- accessors of the hub's own fields, and the table's ---
-  Game* getGame() const { return m_tableSession->model(); }
+  Game* getGame() const override { return m_tableSession->model(); }
   MainView* getGameViewController() const override { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
   std::weak_ptr<TableLooks> tableLooks() const { return m_tableLooks; }
   // The ports the table screens get from now on, also those made without
   // them (a test's, which record what they ask); the hub owns them.
   void setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks);
-  GameStuffStruct* getGameStuffStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
+  GameStuffStruct* getGameStuffStruct() const override { TIVOKA_MAIN_THREAD_ONLY(); return m_gameStuff.get(); }
   void* getInviteFeatureInfoStruct() const { TIVOKA_MAIN_THREAD_ONLY(); return nullptr; }
   std::string getLuaUrl() override { TIVOKA_MAIN_THREAD_ONLY(); return m_luaUrl; }
   zorva::LuaHelper* getLuaHelperObject() const { TIVOKA_MAIN_THREAD_ONLY(); return m_luaHelper.get(); }
   void setFlagForOfflineCrash(bool crashed) { TIVOKA_MAIN_THREAD_ONLY(); m_isOfflineCrash = crashed; }
-  bool isOfflineCrash() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
+  bool isOfflineCrash() const override { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
   void setReSyncDueToError(bool value) override { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
   bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
   bool wasCaseOfResync() const override { return m_tableSession->resync; }
@@ -241,7 +250,7 @@ class AppController : public plat::Application,
   void* getData() const { TIVOKA_MAIN_THREAD_ONLY(); return m_data; }
   bool isPushEnabled() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isPushEnabled; }
   bool isChatNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isChatNotificationOn; }
-  bool isActivityNotificationOn() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isActivityNotificationOn; }
+  bool isActivityNotificationOn() const override { TIVOKA_MAIN_THREAD_ONLY(); return m_isActivityNotificationOn; }
   void setPushEnabled(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isPushEnabled = on; }
   void setChatNotificationOn(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isChatNotificationOn = on; }
   void setActivityNotificationOn(bool on) override { TIVOKA_MAIN_THREAD_ONLY(); m_isActivityNotificationOn = on; }
@@ -309,10 +318,10 @@ class AppController : public plat::Application,
   void onStandUpButtonPressed(bool standUp) override;
   void getGameSuccessTask(int gameMode, const std::string& gameType);
   void leaveTable(const std::string& tableId) override;
-  void getGameSuccess(const std::string& gameType);
+  void getGameSuccess(const std::string& gameType) override;
   void onJoinGameSuccess();
   void OnTableInformationReceived(std::unique_ptr<TableInfo> record) override;
-  void showGameTable(Game* game);
+  void showGameTable(Game* game) override;
   void reSyncGame(const std::string& text) override;
   // The open online table's state is asked for again through the
   // active-table check and its rejoin, which push the table's state anew;
@@ -323,13 +332,13 @@ class AppController : public plat::Application,
   // resumed or there was none.
   const std::string& savedTableRefusal() const { return m_savedTableRefusal; }
   void OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> tableId);
-  void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data);
+  void hideGameTableWithEventTypeAndPerformEventWithData(int eventType, const std::string& data) override;
   // The answer to a join or a private-table creation.
-  void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create);
+  void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) override;
   bool isMyPlayer(const std::string& playerId) override;
   std::optional<std::string> getMineAddress() override;
   bool getSuccessFlag() const { return m_tableSession->tableExpected; }
-  void setSuccessFlag(bool flag) { m_tableSession->tableExpected = flag; }
+  void setSuccessFlag(bool flag) override { m_tableSession->tableExpected = flag; }
   void setGame(std::shared_ptr<Game> game) { m_tableSession->setModel(std::move(game)); }
   void setGameViewController(std::unique_ptr<MainView> view);
   void sendGetPlayerInfoToGame(const std::string& playerId) { sendGetPlayerInfo(playerId); }
@@ -359,7 +368,7 @@ class AppController : public plat::Application,
   void onTableKillReceived(std::unique_ptr<std::string> text) override;
   void onPopUpDetailsReceived(std::unique_ptr<PopUpMsgAndButton> details) override;
   void showPopUpWithDelay(float dt);
-  void redeemCouponCode(const std::string& code);
+  void redeemCouponCode(const std::string& code) override;
   void OnRedeemCouponCodeSuccess(std::unique_ptr<std::string> text);
   void OnRedeemCouponCodeError(std::unique_ptr<std::string> text);
   void showTopAnimatedNotificationWithMessage(const std::string& text) override;
@@ -412,20 +421,20 @@ class AppController : public plat::Application,
   void refreshFriendsList();
   void refreshLeaderboard();
   FriendListLayer* getFriendListLayer();
-  void updateIncomingMessageButton();
+  void updateIncomingMessageButton() override;
   bool isGuestUser();
   void showRedeemCouponCodeLayer(const std::string& code);
-  void showInviteFeatureLayer();
+  void showInviteFeatureLayer() override;
   void shareViaWhatsApp();
   void shareViaOtherSharingOptions();
   void shareViaFacebook();
   void shareViaSmsMessage() { TIVOKA_MAIN_THREAD_ONLY(); }
   void updateButtonsOnGameScene() { TIVOKA_MAIN_THREAD_ONLY(); }
   // --- leaderboard (AppControllerFriends.cpp) ---
-  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows);
+  void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows) override;
   void updateLeaderboardListWithNewChips();
   // m_leaderBoardList is the friends'.
-  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const;
+  std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const override;
   ReadOnlyList<LeaderInfoStruct> leaderboard() const override {
     return ReadOnlyList<LeaderInfoStruct>(getLeaderBoardList());
   }
@@ -436,7 +445,7 @@ class AppController : public plat::Application,
   Friends& friends();
 
   // --- deep links, referral code, support mail (AppControllerDeepLinks.cpp) ---
-  void processDeepLinkURL(bool atTable);
+  void processDeepLinkURL(bool atTable) override;
   std::string getDeepLinkReferralCodeString();
   void processDeepLinkReferralCode() { TIVOKA_MAIN_THREAD_ONLY(); }
   void sendEmailToSupport();
@@ -459,7 +468,7 @@ class AppController : public plat::Application,
   // --- money, levels, hourly bonus (AppControllerMoney.cpp) ---
   void OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruct> record) override;
   void dispatchEvent(float dt);
-  void updateChips();
+  void updateChips() override;
   void ClaimNotifier();
   void showHourlyBonusClaimSuccessDialog(float dt);
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
@@ -468,7 +477,7 @@ class AppController : public plat::Application,
   // m_money, m_level, m_maxLevels, m_moneyMessage, m_myInitialMoney,
   // m_maxPointsForPt, m_moneyAfterDeduction, m_levelArray, m_nextBonusTime,
   // m_bonusText and m_bonusText2 are the wallet's.
-  std::string getMoney() const;
+  std::string getMoney() const override;
   std::string getLevel() const;
   std::string getMoneyAfterDeduction() const;
   const std::vector<std::unique_ptr<LevelChipsInfo>>* getTivokaLevelArray() const;
@@ -484,7 +493,7 @@ class AppController : public plat::Application,
 
   // --- invitations, private tables, active table (AppControllerInvites.cpp) ---
   void OnFriendInvitationReceived(std::unique_ptr<CPPInviteReceived> invitation) override;
-  void onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations);
+  void onInvitationListSuccess(const std::vector<InviteReceivedStruct>& invitations) override;
   void replyInvitation(const std::string& tableId, bool accept) override;
   void replyInvitation(size_t index, bool accept);
   void deleteGameRequestAtIndex(size_t index);
@@ -496,11 +505,11 @@ class AppController : public plat::Application,
   void askForInviteInfo();
   void OnAskForActiveTableSuccess(const std::string& tableAddress);
   // The answer to the active-table check.
-  void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record);
+  void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record) override;
   void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
   // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
   std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const;
-  InviteInfo* getInviteInfo() const;
+  InviteInfo* getInviteInfo() const override;
   ReadOnlyList<InviteReceivedStruct> invitations() const override {
     return ReadOnlyList<InviteReceivedStruct>(getInvitationList());
   }
@@ -515,8 +524,8 @@ class AppController : public plat::Application,
   void OnMessageReceived(const buzz::Jid& from, const std::string& text, MessageReceivedType kind,
                          bool flag) override;
   void OnMessageReceived(std::unique_ptr<CPPMessageReceived> message);
-  void readLocallySavedPdms();
-  void OnGetPdmsSuccess(std::unique_ptr<GamePdmsStruct> record);
+  void readLocallySavedPdms() override;
+  void OnGetPdmsSuccess(std::unique_ptr<GamePdmsStruct> record) override;
   void writeLocallySavedPdms();
   bool isPdmExist(const std::string& text) const;
   void pushDataIntoPdmArray(const std::string& text);
@@ -557,7 +566,7 @@ class AppController : public plat::Application,
   std::vector<const ButtonOrderStruct*> shownButtonOrder() override;
   bool isUnZipCompleted() override;
   std::string getImagePathForKey(const std::string& type) override;
-  void updateButtonsOfGameScene();
+  void updateButtonsOfGameScene() override;
   void onButtonPicturesFetched(const std::string& type, const std::string& address,
                                const zorva::OResponse& response);
   void onButtonPicturesUnpacked(const std::string& type, const std::string& address, bool ok,
@@ -575,8 +584,8 @@ class AppController : public plat::Application,
                      const std::string& tag, int ttlSeconds);
   void OnVcardInfoSuccess(VCardInfoStrt* card) override;
   void vCardReceived(const std::string& playerId);
-  void refreshMineAvatar();
-  void setVcard(const std::string& name, const std::string& picturePath);
+  void refreshMineAvatar() override;
+  void setVcard(const std::string& name, const std::string& picturePath) override;
   // Frees the card records a closed session still held, after its answers.
   void dropPendingCards();
   // m_avatarSize is the avatars'.
@@ -592,11 +601,11 @@ class AppController : public plat::Application,
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
   // The chips catalogue the store last published (m_productList), or null.
-  const ProductAndOfferInfoStruct* getProductList() const;
+  const ProductAndOfferInfoStruct* getProductList() const override;
   Shop& shop();
 
   // --- game configuration and text services (AppControllerServices.cpp) ---
-  void onGameStuffRecieved(const GameStuffStruct& configuration);
+  void onGameStuffRecieved(const GameStuffStruct& configuration) override;
   // The scripts the hub starts: https on one of the maker's hosts, or the
   // built-in one.
   static bool isAllowedScriptUrl(const std::string& url);
@@ -647,10 +656,10 @@ class AppController : public plat::Application,
  private:
   // Listens for one custom event once: the handler runs, then every listener
   // of that name goes.
-  void listenOnce(const std::string& eventName, std::function<void()> handler);
+  void listenOnce(const std::string& eventName, std::function<void()> handler) override;
   // A request closure for the XMPP thread; false when the session is not
   // signed in (the closure is dropped).
-  bool startRequest(std::function<void()> closure);
+  bool startRequest(std::function<void()> closure) override;
   // Sign-in helpers (AppControllerSession.cpp).
   void reconnect();
   void clearSessionMembers();
@@ -658,12 +667,31 @@ class AppController : public plat::Application,
   void resetLaunchFields();
   void onReferralCode(const std::string& code);
   // The game service's address, read on the main thread for a closure.
-  std::string gameServiceAddress() const;
+  std::string gameServiceAddress() const override;
   // Avatar files: the table prefix while a table is open, and the file name
   // (without extension) of a player's picture; false when the id gives no
   // plain file name.
   std::string avatarTablePrefix() const;
   bool avatarFileKey(const std::string& playerId, std::string* key) const;
+  // The services' Hosts' calls that no public member answers as it stands.
+  // The hub's own timers, which its going ends (AppController.cpp).
+  void schedule(const std::string& key, std::function<void(float)> callback, float intervalSec) override;
+  void scheduleOnce(const std::string& key, std::function<void(float)> callback, float delaySec) override;
+  void unschedule(const std::string& key) override;
+  std::weak_ptr<LobbyHub> lobbyPorts() const override { TIVOKA_MAIN_THREAD_ONLY(); return m_lobbyPort; }
+  // Changes one service asks of what another owns (AppControllerSession.cpp,
+  // AppControllerChat.cpp, AppControllerTable.cpp, AppControllerLifecycle.cpp).
+  void replaceMine(std::unique_ptr<CFriend> record) override;
+  void setOwnImageLink(const std::string& url) override;
+  void takeOwnCard(const std::string& picturePath, const std::string& nickname) override;
+  void forgetFailedReconnects() override;
+  void resetRejoinAttempts() override;
+  void forgetSession() override;
+  void deleteAllIncomingMessages() override;
+  void forgetTableStateAsked() override;
+  void dropGame() override;
+  void dropGameView() override;
+  bool isInBackground() const override;
 
   static AppController* m_instance;
   // The ports the hub hands its screens are weak handles to the hub itself:
@@ -673,10 +701,7 @@ class AppController : public plat::Application,
   // installed while the hub lives.
   std::shared_ptr<TablePort> m_tablePort;
   std::shared_ptr<TableLooks> m_tableLooks;
-  // The hub's side of its services' Hosts; declared before them, so it
-  // outlives them.
-  class ServiceHost;
-  std::unique_ptr<ServiceHost> m_serviceHost;
+  // The services, each made with the hub as its Host.
   Lifecycle m_lifecycle;
   Shop m_shop;
   const std::shared_ptr<PlayButtons> m_playButtons;

@@ -28,3 +28,8 @@ Lifecycle& AppController::lifecycle() {
   TIVOKA_MAIN_THREAD_ONLY();
   return m_lifecycle;
 }
+
+bool AppController::isInBackground() const {
+  TIVOKA_MAIN_THREAD_ONLY();
+  return m_lifecycle.inBackground;
+}

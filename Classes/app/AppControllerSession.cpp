@@ -1,6 +1,9 @@
 // Sign-in and sign-out: the hub's session members, each handed to its
 // sign-in service.
 #include "Classes/app/AppController.h"
+
+#include <utility>
+
 #include "Classes/app/SignIn.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "platform/MainThread.h"
@@ -82,4 +85,40 @@ CFriend* AppController::getMineInfo() const {
 SignIn& AppController::signIn() {
   TIVOKA_MAIN_THREAD_ONLY();
   return *m_signIn;
+}
+
+// ---------------------------------------------------------------- what the services change in the session
+
+void AppController::replaceMine(std::unique_ptr<CFriend> record) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_signIn->setMine(std::move(record));
+}
+
+void AppController::setOwnImageLink(const std::string& url) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_signIn->setOwnImageLink(url);
+}
+
+void AppController::takeOwnCard(const std::string& picturePath, const std::string& nickname) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_signIn->takeOwnCard(picturePath, nickname);
+}
+
+void AppController::forgetFailedReconnects() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_signIn->resetReconnects();
+}
+
+void AppController::resetRejoinAttempts() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_invites->resetRejoinAttempts();
+}
+
+void AppController::forgetSession() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_avatars->forgetSize();
+  m_playButtons->forgetShown();
+  m_friends.dropLeaderboard();
+  m_invites->resetRejoinAttempts();
+  m_tableStateAsked = false;
 }

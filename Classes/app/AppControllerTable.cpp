@@ -255,3 +255,22 @@ int AppController::getPlayerIndexById(const std::string& playerId) {
 }
 
 void AppController::showGameStartInfo(float) { plat::Scheduler::getInstance()->unschedule(this, "showGameStartInfo"); }
+
+// ---------------------------------------------------------------- what the invitations drop
+
+void AppController::forgetTableStateAsked() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_tableStateAsked = false;
+}
+
+void AppController::dropGame() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  retire(std::move(m_game));
+}
+
+void AppController::dropGameView() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (!m_gameViewController) return;
+  m_gameViewController->setGameScene(nullptr);
+  retire(std::move(m_gameViewController));
+}
