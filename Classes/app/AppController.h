@@ -76,7 +76,6 @@
 #include "Classes/app/Shop.h"
 #include "Classes/app/SignIn.h"
 #include "Classes/app/StartPort.h"
-#include "Classes/app/TableHostAdapter.h"
 #include "Classes/app/TableRequests.h"
 #include "Classes/app/TableSession.h"
 #include "Classes/app/Wallet.h"
@@ -150,7 +149,9 @@ class AppController : public plat::Application,
                       public Messages::Host,
                       public PlayButtons::Host,
                       public Shop::Host,
-                      public SignIn::Host {
+                      public SignIn::Host,
+                      public TableSession::Host,
+                      public TableRequests::Hub {
  public:
   // Screen-size constants of the game's design.
   static constexpr float kDesignWidth = 960.0f;
@@ -223,8 +224,8 @@ class AppController : public plat::Application,
   // --- accessors of the hub's own fields, and the table's ---
   Game* getGame() const override { return m_tableSession->model(); }
   MainView* getGameViewController() const override { return m_tableSession->view(); }
-  std::weak_ptr<TablePort> tablePort() const { return m_tablePort; }
-  std::weak_ptr<TableLooks> tableLooks() const { return m_tableLooks; }
+  std::weak_ptr<TablePort> tablePort() const override { return m_tablePort; }
+  std::weak_ptr<TableLooks> tableLooks() const override { return m_tableLooks; }
   // The ports the table screens get from now on, also those made without
   // them (a test's, which record what they ask); the hub owns them.
   void setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks);
@@ -724,9 +725,6 @@ class AppController : public plat::Application,
   // Read by the table relay's bodies.
   const bool& m_isInBackground = m_lifecycle.inBackground;
 
-  // The table's host calls the hub's own helpers (startRequest, the join answers).
-  friend class TableHostAdapter;
-
  public:
   // --- fields the hub keeps itself; the other fields of the hub's record
   // are its services' (see the accessors above) ---
@@ -736,9 +734,10 @@ class AppController : public plat::Application,
   // The table the user sits at: its model, its view controller and which
   // table it is; the names below read it. Its requests go through the
   // session.
-  TableHostAdapter m_tableHost{*this};
-  const std::shared_ptr<TableSession> m_tableSession = std::make_shared<TableSession>(m_tableHost);
-  const std::shared_ptr<TableRequests> m_tableRequests = std::make_shared<TableRequests>(*m_tableSession, m_tableHost);
+  const std::shared_ptr<TableSession> m_tableSession =
+      std::make_shared<TableSession>(static_cast<TableSession::Host&>(*this));
+  const std::shared_ptr<TableRequests> m_tableRequests =
+      std::make_shared<TableRequests>(*m_tableSession, static_cast<TableRequests::Hub&>(*this));
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();

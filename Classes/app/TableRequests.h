@@ -33,7 +33,7 @@ class TableRequests : public std::enable_shared_from_this<TableRequests> {
     // when it is not signed in (the closure is dropped).
     virtual bool startRequest(std::function<void()> closure) = 0;
     // The game service's address, read on the main thread.
-    virtual std::string gameServiceAddress() = 0;
+    virtual std::string gameServiceAddress() const = 0;
     virtual void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) = 0;
     virtual void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record) = 0;
   };

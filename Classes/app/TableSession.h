@@ -39,10 +39,10 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   class Host {
    public:
     virtual ~Host() = default;
-    virtual bool inBackground() = 0;
+    virtual bool isInBackground() const = 0;
     // The ports the view controllers the session makes ask.
-    virtual std::weak_ptr<TablePort> tablePort() = 0;
-    virtual std::weak_ptr<TableLooks> tableLooks() = 0;
+    virtual std::weak_ptr<TablePort> tablePort() const = 0;
+    virtual std::weak_ptr<TableLooks> tableLooks() const = 0;
   };
 
   explicit TableSession(Host& host);

@@ -17,9 +17,9 @@ constexpr const char* kTable = "t7@table.tivoka.test";
 
 class FakeHost : public TableSession::Host {
  public:
-  bool inBackground() override { return background; }
-  std::weak_ptr<TablePort> tablePort() override { return port; }
-  std::weak_ptr<TableLooks> tableLooks() override { return {}; }
+  bool isInBackground() const override { return background; }
+  std::weak_ptr<TablePort> tablePort() const override { return port; }
+  std::weak_ptr<TableLooks> tableLooks() const override { return {}; }
   bool background = false;
   std::weak_ptr<TablePort> port;
 };
