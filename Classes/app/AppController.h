@@ -226,6 +226,7 @@ class AppController : public plat::Application,
   MainView* getGameViewController() const override { return m_tableSession->view(); }
   std::weak_ptr<TablePort> tablePort() const override { return m_tablePort; }
   std::weak_ptr<TableLooks> tableLooks() const override { return m_tableLooks; }
+  std::weak_ptr<UiHub> kitHandle() const override { return uiHubHandle(); }
   // The ports the table screens get from now on, also those made without
   // them (a test's, which record what they ask); the hub owns them.
   void setTablePorts(std::shared_ptr<TablePort> table, std::shared_ptr<TableLooks> looks);

@@ -36,19 +36,30 @@ void showNotice(const std::string& title, const std::string& message) {
 
 void showErrorNotice(const std::string& message) { NotifierErrorPopUp::createNotifierErrorPopUp(message); }
 
-LoadingDialog* makeMessageDialog(const std::string& text, DialogForm form, bool flag, plat::Sequence* sequence,
-                                 std::function<void()> leave) {
+std::weak_ptr<UiHub> kitOf(const std::weak_ptr<LobbyHub>& ports) {
+  std::shared_ptr<LobbyHub> lobby = ports.lock();
+  return lobby ? lobby->kitHandle() : std::weak_ptr<UiHub>();
+}
+
+LoadingDialog* makeMessageDialog(std::weak_ptr<UiHub> kit, const std::string& text, DialogForm form, bool flag,
+                                 plat::Sequence* sequence, std::function<void()> leave) {
+  LoadingDialog* made = nullptr;
   switch (form) {
     case DialogForm::kPlain:
-      return LoadingDialog::create(text);
+      made = LoadingDialog::create(text);
+      break;
     case DialogForm::kFlag:
-      return LoadingDialog::create(text, flag);
+      made = LoadingDialog::create(text, flag);
+      break;
     case DialogForm::kSequence:
-      return LoadingDialog::create(text, false, sequence);
+      made = LoadingDialog::create(text, false, sequence);
+      break;
     case DialogForm::kLeave:
-      return LoadingDialog::create(text, std::move(leave), "Leave");
+      made = LoadingDialog::create(text, std::move(leave), "Leave");
+      break;
   }
-  return nullptr;
+  if (made) made->handPort(std::move(kit));
+  return made;
 }
 
 void setDialogMessage(LoadingDialog* dialog, const std::string& text) {

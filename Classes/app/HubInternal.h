@@ -36,20 +36,27 @@ void stopTurnSound();
 }  // namespace hub
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class LoadingDialog;
+class LobbyHub;
+class UiHub;
 namespace plat {
 class Sequence;
 }
 
 namespace hub {
 
+// The UI kit's hub the lobby's ports answer, which the kit screens a
+// service makes are handed (none once the ports are gone).
+std::weak_ptr<UiHub> kitOf(const std::weak_ptr<LobbyHub>& ports);
+
 // The four ways of building the message dialog: the text alone; the text and
 // a flag; the text and an action sequence (or none); the text and a "Leave"
-// button that runs `leave`.
+// button that runs `leave`. The dialog is handed `kit`.
 enum class DialogForm { kPlain, kFlag, kSequence, kLeave };
-LoadingDialog* makeMessageDialog(const std::string& text, DialogForm form, bool flag = false,
+LoadingDialog* makeMessageDialog(std::weak_ptr<UiHub> kit, const std::string& text, DialogForm form, bool flag = false,
                                  plat::Sequence* sequence = nullptr, std::function<void()> leave = nullptr);
 void setDialogMessage(LoadingDialog* dialog, const std::string& text);
 void tagMessageDialog(LoadingDialog* dialog, int tag);

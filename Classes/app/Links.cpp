@@ -101,6 +101,7 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
       return true;
     }
     if (WebViewLayer* web = WebViewLayer::createWebView()) {
+      web->handPort(hub::kitOf(host_.lobbyPorts()));
       lobby->addChild(web, hubnames::kWebViewTag, hubnames::kWebViewTag);
       web->setURLToWebView(address);
       web->setTitleToWebView(kWebViewTitle);

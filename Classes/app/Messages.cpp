@@ -54,23 +54,24 @@ void Messages::showDialog(const std::string& text, bool firstFlag, bool leaveFla
     return;
   }
   LoadingDialog* made = nullptr;
+  const std::weak_ptr<UiHub> kit = hub::kitOf(host_.lobbyPorts());
   if (!callbacks.empty() && firstFlag) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kFlag, callbacks.front() != nullptr);
+    made = hub::makeMessageDialog(kit, text, hub::DialogForm::kFlag, callbacks.front() != nullptr);
   } else if (sequence && (leaveFlag || firstFlag)) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kSequence, false, sequence);
+    made = hub::makeMessageDialog(kit, text, hub::DialogForm::kSequence, false, sequence);
   } else if (leaveFlag) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kLeave, false, nullptr,
+    made = hub::makeMessageDialog(kit, text, hub::DialogForm::kLeave, false, nullptr,
                                   [self = handle(), ports = host_.lobbyPorts()] {
                                     hub::runScene(MainScene::createScene(ports));
                                     std::shared_ptr<Messages> live = self.lock();
                                     if (live && live->host_.getGame()) live->host_.leaveTable(live->host_.getTableId());
                                   });
   } else if (firstFlag) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kSequence, false, nullptr);
+    made = hub::makeMessageDialog(kit, text, hub::DialogForm::kSequence, false, nullptr);
   } else if (thirdFlag) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kFlag, true);
+    made = hub::makeMessageDialog(kit, text, hub::DialogForm::kFlag, true);
   } else if (!sequence && callbacks.empty()) {
-    made = hub::makeMessageDialog(text, hub::DialogForm::kPlain);
+    made = hub::makeMessageDialog(kit, text, hub::DialogForm::kPlain);
   }
   hub::tagMessageDialog(made, hubnames::kMessageDialogTag);
 }
@@ -146,9 +147,9 @@ void Messages::popUpDelayEnded() {
 void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
   TIVOKA_MAIN_THREAD_ONLY();
   PopUpDialog::createAndShowPopUpDialog(hubnames::kProductTitle, details.message, hubnames::kStartText, "",
-                                        [](POPUP_CALLBACK_TYPE answer) {
+                                        [ports = host_.lobbyPorts()](POPUP_CALLBACK_TYPE answer) {
                                           if (answer != POPUP_CALLBACK_POSITIVE) return;
-                                          FriendListLayer* friends = FriendListLayer::createFriendListLayer();
+                                          FriendListLayer* friends = FriendListLayer::createFriendListLayer(ports);
                                           GamePlayLayer* table = hub::shownTableLayer();
                                           if (table && friends) table->addFriendListLayer(friends);
                                         },

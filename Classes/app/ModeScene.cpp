@@ -79,6 +79,7 @@ void ModeScene::onAppLaunch() {
       [port = portHandle()](POPUP_CALLBACK_TYPE answer) { onTermsAnswered(port, answer); },
       hub->getPrivacyAndLegalUrl(), hub->getTermsAndConditionsUrl(), kNoticeTag);
   if (!dialog) return;
+  dialog->handPort(hub->kitHandle());
   dialog->setCancelableOnTouchOutside(false);
   dialog->setCancelableOnBackButton(false);
   dialog->setShouldShowCrossButton(false);

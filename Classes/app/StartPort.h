@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Classes/ui/PortSlot.h"
+#include "Classes/ui/UiHub.h"
 
 class StartPort {
  public:
@@ -33,6 +34,9 @@ class StartPort {
   virtual std::string getPrivacyAndLegalUrl() = 0;
   virtual std::string getTermsAndConditionsUrl() = 0;
   virtual void onBackbuttonForGameExit() = 0;
+  // The UI kit's hub, which the kit screens made here (the terms dialog)
+  // are handed.
+  virtual std::weak_ptr<UiHub> kitHandle() const = 0;
 };
 
 // A start screen's port: the one it was made with, or the installed one.

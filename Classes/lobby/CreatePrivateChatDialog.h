@@ -35,6 +35,8 @@ class CreatePrivateChatDialog : public plat::Layer, public plat::EditBoxDelegate
   static CreatePrivateChatDialog* createPrivateChatDialog(std::weak_ptr<ChatPort> port);
   ~CreatePrivateChatDialog() override;
 
+  // The UI kit's hub for the player's picture; before the dialog enters.
+  void handKit(std::weak_ptr<UiHub> kit) { kit_.handPort(std::move(kit)); }
   // Keeps a copy of the player (null clears it).
   void setTuvekPlayer(const Player* player);
   const Player* getTuvekPlayer() const { return player_.get(); }

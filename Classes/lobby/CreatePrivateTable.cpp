@@ -235,8 +235,8 @@ void CreatePrivateTable::createTableCB(plat::Ref*) {
   if (hub && reaches(readAmount(balanceText(port().get()), "money"), minimum_, true)) {
     hub->createPrivateTable(level_);
     hub->showMessageDialog(kCreatingMessage);
-  } else {
-    MoneyUpdatePopUp::createPopUp(kPoorMessage, kMoneyNoticeTag);
+  } else if (MoneyUpdatePopUp* notice = MoneyUpdatePopUp::createPopUp(kPoorMessage, kMoneyNoticeTag)) {
+    notice->handPort(hub ? hub->kitHandle() : std::weak_ptr<UiHub>());
   }
   removeFromParentAndCleanup(true);
 }

@@ -52,10 +52,19 @@ FriendListLayer* FriendListLayer::create(std::weak_ptr<FriendsPort> port) {
   return plat::createNode<FriendListLayer>(std::move(port));
 }
 
-FriendListLayer* FriendListLayer::createFriendListLayer() {
-  FriendListLayer* layer = create();
-  if (layer) layer->setTag(kTableScreenTag);
+namespace {
+
+FriendListLayer* withTableTag(FriendListLayer* layer) {
+  if (layer) layer->setTag(FriendListLayer::kTableScreenTag);
   return layer;
+}
+
+}  // namespace
+
+FriendListLayer* FriendListLayer::createFriendListLayer() { return withTableTag(create()); }
+
+FriendListLayer* FriendListLayer::createFriendListLayer(std::weak_ptr<FriendsPort> port) {
+  return withTableTag(create(std::move(port)));
 }
 
 bool FriendListLayer::init() {

@@ -67,6 +67,7 @@ class FriendListLayer : public plat::Layer,
   explicit FriendListLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   // create() with the table screen's tag.
   static FriendListLayer* createFriendListLayer();
+  static FriendListLayer* createFriendListLayer(std::weak_ptr<FriendsPort> port);
 
   bool init() override;
   void setTableId(const std::string& tableId) { m_tableId = tableId; }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Classes/lobby/PictureSource.h"
 #include "Classes/lobby/ReadOnlyList.h"
+#include "Classes/ui/UiHub.h"
 
 struct InviteReceivedStruct;
 struct LeaderInfoStruct;
@@ -31,6 +33,9 @@ class InvitationsPort : public PictureSource {
   virtual std::string getMoney() const = 0;
   virtual void createPrivateTable(const std::string& level) = 0;
   virtual void showMessageDialog(const std::string& text) = 0;
+  // The UI kit's hub, which the kit screens made here (the money notice)
+  // are handed.
+  virtual std::weak_ptr<UiHub> kitHandle() const = 0;
 
   // Sharing and coupon codes.
   virtual bool isGuestUser() = 0;

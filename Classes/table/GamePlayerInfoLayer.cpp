@@ -318,7 +318,8 @@ void GamePlayerInfoLayer::onMessageButtonTouch(plat::Ref*, plat::Widget::TouchEv
   if (type != plat::Widget::TouchEventType::ENDED) return;
   auto* table = dynamic_cast<GamePlayLayer*>(getParent());
   if (!table) return;
-  if (CreatePrivateChatDialog* dialog = CreatePrivateChatDialog::createPrivateChatDialog()) {
+  if (CreatePrivateChatDialog* dialog = CreatePrivateChatDialog::createPrivateChatDialog(port_.lobbyPorts())) {
+    dialog->handKit(port_.kitHandle());
     dialog->setTuvekPlayer(getPlayer());
     table->addChild(dialog, CreatePrivateChatDialog::kDepth);
   }
@@ -329,6 +330,8 @@ void GamePlayerInfoLayer::onMessageButtonTouch(plat::Ref*, plat::Widget::TouchEv
 void GamePlayerInfoLayer::onGameChatSetAction(const GameChatActionStruct* answer) {
   if (!m_popupBg || !answer) return;
   const bool blocked = answer->action == "block";
-  PopUpDialog::createAndShowPopUpDialog(kTitle, blocked ? kBlockedText : kUnblockedText, PopUpDialog::kNoticeTag);
+  const char* text = blocked ? kBlockedText : kUnblockedText;
+  if (PopUpDialog* notice = PopUpDialog::createAndShowPopUpDialog(kTitle, text, PopUpDialog::kNoticeTag))
+    notice->handPort(port_.kitHandle());
   showBlocked(blocked);
 }

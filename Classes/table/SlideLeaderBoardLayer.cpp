@@ -107,7 +107,7 @@ void SlideLeaderBoardLayer::slideLeaderBoardView(plat::Ref* sender) {
   std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
   if (view && view->isUserPlayingOffline()) {
-    TivokaPopupLayer::createAndShowPopUpDialog();
+    TivokaPopupLayer::createAndShowPopUpDialog(port_.lobbyPorts());
     return;
   }
   auto* tab = dynamic_cast<plat::MenuItemSprite*>(sender);

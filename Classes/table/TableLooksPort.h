@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class LobbyHub;
+
 namespace plat {
 class Sprite;
 }
@@ -28,6 +30,9 @@ class TableLooks {
   virtual void showMessageDialog(const std::string& text, bool firstFlag, bool leaveFlag, bool thirdFlag) = 0;
   virtual void removeMessageDialog() = 0;
   virtual void showTopAnimatedNotificationWithMessage(const std::string& text) = 0;
+  // The lobby's ports, which the lobby popups made over the table are
+  // handed (each its own family's).
+  virtual std::weak_ptr<LobbyHub> lobbyPorts() const = 0;
 
   // --- pictures and texts ---
   // A new sprite of the player's avatar, or null.

@@ -24,8 +24,10 @@
 
 class CFriend;
 class GameAnimation;
+class LobbyHub;
 class MainView;
 struct GameMsgStruct;
+class UiHub;
 
 class TablePort {
  public:
@@ -105,4 +107,8 @@ class TablePortRef : private PortUser<TablePort>, private PortUser<TableLooks> {
   std::weak_ptr<TablePort> handle() const { return PortUser<TablePort>::portHandle(); }
   // Whether the id names the signed-in user; with no port (logged) nobody is.
   bool isMyPlayer(const std::string& playerId) const;
+  // What the popups a table screen makes are handed: the lobby's ports and
+  // the UI kit's hub, as the looks port answers them (none without it).
+  std::weak_ptr<LobbyHub> lobbyPorts() const;
+  std::weak_ptr<UiHub> kitHandle() const;
 };

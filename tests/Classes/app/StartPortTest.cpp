@@ -34,6 +34,7 @@ class WatchedStart : public StartPort {
   std::string getPrivacyAndLegalUrl() override { return {}; }
   std::string getTermsAndConditionsUrl() override { return {}; }
   void onBackbuttonForGameExit() override {}
+  std::weak_ptr<UiHub> kitHandle() const override { return {}; }
 
  private:
   std::shared_ptr<Asked> asked_;

@@ -17,7 +17,9 @@
 #include "platform/SystemLog.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Scale9Sprite.h"
+#include "tests/Classes/lobby/FakeLobbyHub.h"
 #include "tests/Classes/lobby/PopupTestSupport.h"
+#include "tests/Classes/ui/QuietUiHub.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/Snapshot.h"
 
@@ -216,6 +218,29 @@ TEST_F(CreatePrivateTableTest, TouchesInsideThePanelKeepItOutsideOrBackClose) {
   openPopup();
   engine->backKey();
   EXPECT_EQ(engine->findByTag(79), nullptr);
+}
+
+TEST_F(CreatePrivateTableTest, TheMoneyNoticeReachesTheKitItsPortHandsNotTheInstalledOne) {
+  launchToLobby();
+  uitest::QuietUiHub kit;
+  auto lobby = std::make_shared<lobbytest::FakeLobbyHub>();
+  lobby->kit = kit.uiHubHandle();
+  lobby->money = "100";
+  lobby->levelRows.emplace();
+  auto level = std::make_unique<LevelChipsInfo>();
+  level->level = "1L";
+  level->chipsPerPoint = "10";
+  level->minAmountRequired = "1000";
+  lobby->levelRows->push_back(std::move(level));
+  CreatePrivateTable* popup = CreatePrivateTable::create(lobby);
+  open(popup, 50, 79);
+  engine->tapNode(popup->getCreateButton());
+  auto* notice = dynamic_cast<MoneyUpdatePopUp*>(engine->findByTag(CreatePrivateTable::kMoneyNoticeTag));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->port().get(), static_cast<UiHub*>(&kit));
+  EXPECT_NE(notice->port(), UiHub::installed());
+  notice->buyChipsPressed(nullptr);
+  EXPECT_EQ(kit.shops, 1);
 }
 
 TEST_F(CreatePrivateTableTest, Snapshot) {

@@ -52,6 +52,9 @@ class FakeLobbyHub : public LobbyHub {
   std::vector<const ButtonOrderStruct*> buttons;
   std::vector<std::string> pdms, localPdms;
   const ChatLayer* openChat = nullptr;
+  // The UI kit's hub the kit screens made over the fake are handed; none
+  // set: the installed one.
+  std::optional<std::weak_ptr<UiHub>> kit;
 
   // --- questions
   const CFriend* getMineInfo() const override { return mine; }
@@ -101,6 +104,9 @@ class FakeLobbyHub : public LobbyHub {
   std::string getTermsAndConditionsUrl() override { return termsUrl; }
   std::string getQueryAndSupportUrl() override { return supportUrl; }
   bool isOpenChatLayer(const ChatLayer* layer) override { return layer && layer == openChat; }
+  std::weak_ptr<UiHub> kitHandle() const override {
+    return kit ? *kit : PortSlot<UiHub>::installedHandle("FakeLobbyHub::kitHandle", __builtin_FUNCTION());
+  }
 
   // --- what acts: recorded
   void ClaimNotifier() override { note("ClaimNotifier"); }

@@ -58,11 +58,13 @@ class FakePort : public TablePort, public TableLooks {
   void showMessageDialog(const std::string&, bool, bool, bool) override {}
   void removeMessageDialog() override {}
   void showTopAnimatedNotificationWithMessage(const std::string&) override {}
+  std::weak_ptr<LobbyHub> lobbyPorts() const override { return lobby; }
   plat::Sprite* getSpriteForId(const std::string&) override { return nullptr; }
   std::string getMoneyInShortFormat(const std::string& amount) override { return "port:" + amount; }
   std::string getTrimmedStringWithRange(const std::string& text, float) override { return text; }
 
   MainView* view = nullptr;
+  std::weak_ptr<LobbyHub> lobby;
   std::vector<std::string> left;
   int mainScenes = 0;
 };

@@ -92,6 +92,7 @@ class TableFake : public TablePort, public TableLooks, public GameHub {
   void showTopAnimatedNotificationWithMessage(const std::string& text) override {
     hubLooks_->showTopAnimatedNotificationWithMessage(text);
   }
+  std::weak_ptr<LobbyHub> lobbyPorts() const override { return lobby ? *lobby : hubLooks_->lobbyPorts(); }
   plat::Sprite* getSpriteForId(const std::string& playerId) override { return hubLooks_->getSpriteForId(playerId); }
   std::string getMoneyInShortFormat(const std::string& amount) override {
     return hubLooks_->getMoneyInShortFormat(amount);
@@ -139,6 +140,9 @@ class TableFake : public TablePort, public TableLooks, public GameHub {
     }
   };
   std::string mine;
+  // The lobby's ports the popups made over the table are handed; none set:
+  // the hub's.
+  std::optional<std::weak_ptr<LobbyHub>> lobby;
   std::vector<std::string> leftTables;
   std::vector<CardMove> thrown;
   std::vector<CardMove> picked;

@@ -4,24 +4,16 @@
 
 #include "Classes/ui/SpriteBase.h"
 #include "Classes/ui/UiHub.h"
+#include "tests/Classes/ui/QuietUiHub.h"
 
 namespace {
 
 // A hub that installs itself and goes without taking itself out, as a hub
 // torn down early or by a faulty owner would.
-class StrayHub : public UiHub {
+class StrayHub : public uitest::QuietUiHub {
  public:
   StrayHub() { UiHub::install(this); }
 
-  bool IsApplicationRunningInBackground() override { return false; }
-  void doFBLogOut() override {}
-  void showShopScreen() override {}
-  plat::Sprite* getSpriteForId(const std::string&) override { return nullptr; }
-  void openInternalWebviewWithUrlAndTitle(const std::string&, const std::string&) override {}
-  bool isDeepLinkOrFinishUrlString(const std::string&) override { return false; }
-  plat::Node* tableLayerOf(plat::Node*) override { return nullptr; }
-  bool isLobbyLayer(plat::Node*) override { return false; }
-  bool removeSpecialFunctionalityPopUp(plat::Node*) override { return false; }
   bool isUnZipCompleted() override { return true; }
   std::string getImagePathForKey(const std::string& group) override { return "/data/" + group + "/"; }
 };
