@@ -31,8 +31,8 @@ constexpr const char* kFalseBadgePicture = "tvka_cheat_red.png";
 constexpr const char* kCrossPicture = "tvka_bonus_cross.png";
 constexpr const char* kTransparentPicture = "transparentbg_new.png";
 const plat::Color4B kGreen(0, 200, 0, 255);
-// Light enough to read on the dimmed table, where the verdict crosses the
-// top seat's avatar showing through the dimmer.
+// Light enough to stay readable where the verdict lies over an avatar
+// under the dimmer.
 const plat::Color4B kRed(255, 120, 120, 255);
 
 GamePlayLayer* tableLayer(const TablePortRef& port) {
@@ -164,8 +164,8 @@ void SpecialFunctionalityPopUp::buildContent() {
   addCrossButton();
   std::shared_ptr<TablePort> hub = port_.get();
   MainView* view = hub ? hub->getGameViewController() : nullptr;
-  // Read as the table model reads it when it charges the claimer; digits
-  // beyond 64 bits charge nothing, so no charge is shown.
+  // The same reading Game::updateMoney charges with: a text it cannot
+  // read was never charged, so no charge line is shown for it.
   const std::optional<int64_t> cheatAmount = view ? money::parse(view->getCheatAmount()) : std::nullopt;
   const plat::Size size = dimmer_->getContentSize();
   GamePlayLayer* layer = tableLayer(port_);
