@@ -689,11 +689,9 @@ class AppController : public plat::Application,
   void forgetFailedReconnects() override;
   void resetRejoinAttempts() override;
   void forgetSession() override;
-  void deleteAllIncomingMessages() override;
   void forgetTableStateAsked() override;
   void dropGame() override;
   void dropGameView() override;
-  bool isInBackground() const override;
 
   static AppController* m_instance;
   // The ports the hub hands its screens are weak handles to the hub itself:

@@ -178,8 +178,3 @@ bool AppController::addTableChatLine(const GameMsgStruct& line) {
   game->addMessageToTableChatVector(line);
   return true;
 }
-
-void AppController::deleteAllIncomingMessages() {
-  TIVOKA_MAIN_THREAD_ONLY();
-  m_chat->dropUnread();
-}

@@ -29,7 +29,3 @@ Lifecycle& AppController::lifecycle() {
   return m_lifecycle;
 }
 
-bool AppController::isInBackground() const {
-  TIVOKA_MAIN_THREAD_ONLY();
-  return m_lifecycle.inBackground;
-}

@@ -156,11 +156,6 @@ std::vector<std::unique_ptr<GameMsgStruct>>* Chat::unread() const {
   return store ? store->getIncomingMessageList() : nullptr;
 }
 
-void Chat::dropUnread() {
-  TIVOKA_MAIN_THREAD_ONLY();
-  if (store) store->deleteAllIncomingMessages(false);
-}
-
 void Chat::showBubble(const GameMsgStruct& entry) const {
   TIVOKA_MAIN_THREAD_ONLY();
   if (GamePlayLayer* layer = hub::shownTableLayer()) layer->showChatBubble(entry);

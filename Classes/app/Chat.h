@@ -55,8 +55,6 @@ class Chat : public std::enable_shared_from_this<Chat> {
   bool showInPopup(GameMsgStruct* message) const;
   void refreshUnreadLists() const;
   std::vector<std::unique_ptr<GameMsgStruct>>* unread() const;
-  // Every unread message goes, as unread.
-  void dropUnread();
   void showBubble(const GameMsgStruct& entry) const;
   void refreshPopup() const;
   static std::optional<std::string> friendNameByNode(const std::string& node);

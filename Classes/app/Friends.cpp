@@ -83,7 +83,7 @@ void Friends::takeList(const CPPFriendsList& list) {
         host_.replaceMine(friendFrom(entry));
         host_.updateChips();
         host_.refreshMineAvatar();
-        host_.deleteAllIncomingMessages();
+        host_.deleteAllIncomingMessages(false);
         updateMessageButtons();
       } else if (guestLogin == TaskManager::kGuestLoginValue && client && !entry.fbId.empty() &&
                  entry.fbId == client->user()) {

@@ -31,8 +31,8 @@ class Friends {
     virtual void refreshMineAvatar() = 0;
     // The guest's own name and picture, sent to the game service.
     virtual void setVcard(const std::string& name, const std::string& picturePath) = 0;
-    // The chat store's unread messages go.
-    virtual void deleteAllIncomingMessages() = 0;
+    // The chat store's unread messages go (marked read or not).
+    virtual void deleteAllIncomingMessages(bool markAsRead) = 0;
     virtual bool isActivityNotificationOn() const = 0;
     // The lobby's chips.
     virtual void updateChips() = 0;

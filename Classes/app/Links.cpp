@@ -57,7 +57,7 @@ void Links::runPending(bool atTable) {
   if (pending.empty()) return;
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue.found");
   const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
-  if (!signedIn || host_.isInBackground()) return;
+  if (!signedIn || host_.IsApplicationRunningInBackground()) return;
   const std::map<std::string, std::string> link = pending;
   if (!run(link, atTable)) return;
   // A link that arrived while this one ran stays for the next call.

@@ -26,7 +26,7 @@ class Links {
   // What the links ask of the hub.
   class Host : public SignedInUser, public LobbyScreenPorts {
    public:
-    virtual bool isInBackground() const = 0;
+    virtual bool IsApplicationRunningInBackground() = 0;
     // The chips catalogue, the game configuration and the invite record, or
     // null before they came.
     virtual const ProductAndOfferInfoStruct* getProductList() const = 0;

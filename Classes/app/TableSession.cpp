@@ -46,7 +46,7 @@ void TableSession::open(std::shared_ptr<Game> model, const std::set<std::string>
 
 void TableSession::show() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (host_.isInBackground() || !model_) return;
+  if (host_.IsApplicationRunningInBackground() || !model_) return;
   facts_->setTableId(model_->getTableId());
   facts_->setGameMode(model_->getGameMode());
   facts_->setGameType(model_->getGameType());

@@ -39,7 +39,7 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   class Host {
    public:
     virtual ~Host() = default;
-    virtual bool isInBackground() const = 0;
+    virtual bool IsApplicationRunningInBackground() = 0;
     // The ports the view controllers the session makes ask.
     virtual std::weak_ptr<TablePort> tablePort() const = 0;
     virtual std::weak_ptr<TableLooks> tableLooks() const = 0;

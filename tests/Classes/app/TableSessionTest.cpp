@@ -17,7 +17,7 @@ constexpr const char* kTable = "t7@table.tivoka.test";
 
 class FakeHost : public TableSession::Host {
  public:
-  bool isInBackground() const override { return background; }
+  bool IsApplicationRunningInBackground() override { return background; }
   std::weak_ptr<TablePort> tablePort() const override { return port; }
   std::weak_ptr<TableLooks> tableLooks() const override { return {}; }
   bool background = false;
