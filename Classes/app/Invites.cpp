@@ -212,18 +212,25 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 
 void Invites::rejoin(const std::string& tableAddress) {
   TIVOKA_MAIN_THREAD_ONLY();
+  if (!tableAddress.empty() && rejoinOnItsWay) {
+    hub::logDebug(kTag, "a rejoin is on its way: its table state follows");
+    return;
+  }
   if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
     ++rejoinAttempts;
+    rejoinOnItsWay = true;
     const bool asked = host_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
         if (!live) return;
         if (ok) {
+          // Done once its table state comes; meanwhile one on its way.
           live->rejoinAttempts = 0;
           live->host_.setSuccessFlag(true);
           live->host_.processDeepLinkURL(true);
         } else {
+          live->rejoinOnItsWay = false;
           live->rejoinRefused(tableAddress, record ? record->error : std::string());
         }
       };
@@ -234,6 +241,7 @@ void Invites::rejoin(const std::string& tableAddress) {
       // The session went: no answer is awaited, and the next sign-in checks
       // for the table again.
       --rejoinAttempts;
+      rejoinOnItsWay = false;
       host_.forgetTableStateAsked();
     }
     return;
