@@ -187,7 +187,7 @@ TEST_F(InvitationsTest, ASuccessfulReplyWithoutPayloadStillExpectsTheTable) {
 TEST_F(InvitationsTest, IsMe) {
   launchToLobby();
   EXPECT_FALSE(hub->isMe("me"));
-  hub->signIn().mine = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test/Tivoka", "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test/Tivoka", "online");
   EXPECT_TRUE(hub->isMe("me"));
   EXPECT_TRUE(hub->isMe("me@guest.tivoka.test"));
   EXPECT_FALSE(hub->isMe("me@guest.tivoka.test/Tivoka"));
@@ -270,7 +270,7 @@ TEST_F(InvitationsTest, ASuccessfulRejoinResetsTheTriesAndRunsTheDeepLink) {
   hub->OnAskForActiveTableSuccess(kTableOne);
   ASSERT_TRUE(pumpUntil([&] { return hub->invites().rejoinAttempts == 0; }));
   EXPECT_TRUE(hub->getSuccessFlag());
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 }
 
 // A refused rejoin while the table screen shows: the lobby, the table and
@@ -290,7 +290,7 @@ TEST_F(InvitationsTest, ARefusedRejoinFromTheTableGoesToTheLobby) {
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(hub->getGameViewController(), nullptr);
   EXPECT_EQ(ratingDialogs(), before + 1);
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 
   // Nothing at all to rejoin: only the dialog goes and the link is tried.
   hub->setDeepLinkValue({{"rate_now", "1"}});

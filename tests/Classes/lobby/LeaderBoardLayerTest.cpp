@@ -167,7 +167,7 @@ TEST_F(LeaderBoardLayerTest, ARowPastAShrunkListShowsThePlaceholder) {
   fiveWithMeAt(1);
   LeaderBoardLayer* board = openBoard();
   ASSERT_EQ(board->getRowCount(), 5);
-  hub->friends().leaderboard->resize(3);
+  hub->friends().m_leaderBoardList->resize(3);
   board->getTableView()->updateCellAtIndex(4);
   plat::Node* background =
       board->getTableView()->cellAtIndex(4)->getChildByTag(LeaderBoardLayer::kRowBackgroundTag);

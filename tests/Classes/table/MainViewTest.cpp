@@ -386,11 +386,11 @@ TEST_F(MainViewTest, NothingEntersInTheBackgroundOrWithoutAModel) {
   MainView& view = adopt(std::make_unique<Game>(tableFake(), tableRecord(4, {seatRecord(0, kMe, "Me")})));
   view.createGame(nullptr);
   EXPECT_EQ(view.getGameScene(), nullptr);
-  hub->lifecycle().inBackground = true;
+  hub->lifecycle().m_isInBackground = true;
   view.createGame(hub->getGame());
   EXPECT_EQ(view.getGameScene(), nullptr);
   EXPECT_TRUE(view.getSpritesInfo().empty());
-  hub->lifecycle().inBackground = false;
+  hub->lifecycle().m_isInBackground = false;
   view.createGame(hub->getGame());
   EXPECT_NE(view.getGameScene(), nullptr);
   EXPECT_EQ(view.getSpritesInfo().size(), 1u);
