@@ -131,7 +131,7 @@ void Friends::openPopup() const {
   TIVOKA_MAIN_THREAD_ONLY();
   Game* game = host_.getGame();
   plat::Node* layer = screens::shownScreen();
-  FriendListLayer* popup = FriendListLayer::createFriendListLayer(host_.lobbyPorts());
+  FriendListLayer* popup = handedPort(FriendListLayer::createFriendListLayer(), host_.lobbyPorts());
   if (!layer || !popup) return;
   if (game) {
     popup->setTableId(host_.getTableId());

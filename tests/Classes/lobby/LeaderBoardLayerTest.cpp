@@ -178,9 +178,8 @@ TEST_F(LeaderBoardLayerTest, ARowPastAShrunkListShowsThePlaceholder) {
             hub->getMoneyInShortFormat("0"));
   EXPECT_EQ(pictureOf(background->getChildByTag(LeaderBoardLayer::kPresenceIconTag)), "tvka_lb_offline.png");
   // The placeholder is one shared record, the same every time.
-  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), 7),
-            LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), -1));
-  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), 7)->user, "Ad");
+  EXPECT_EQ(board->getLeaderBoardInfoForIndex(7), board->getLeaderBoardInfoForIndex(-1));
+  EXPECT_EQ(board->getLeaderBoardInfoForIndex(7)->user, "Ad");
   // The next recount takes the shorter list.
   board->refreshLeaderboardList();
   EXPECT_EQ(board->getRowCount(), 3);
