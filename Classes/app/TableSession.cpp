@@ -51,7 +51,8 @@ void TableSession::show() {
   facts_->setGameMode(model_->getGameMode());
   facts_->setGameType(model_->getGameType());
   if (!view_) {
-    view_ = std::make_unique<MainView>(facts_);
+    view_ = std::make_unique<MainView>();
+    view_->showTableOf(facts_);
     view_->setPort(TablePortRef(host_.tablePort(), host_.tableLooks()));
   }
   view_->createGame(model_.get());

@@ -397,7 +397,7 @@ TEST_F(ChatLayerTest, PicturesOfTheOpenPopupWithMessagesAndWithTheEntryOpen) {
 TEST_F(ChatLayerTest, TheTablesChatLivesInTheTableModel) {
   const std::string tableId = apptest::kOnlineTableId;
   hub->m_game = std::make_unique<Game>(*hub, apptest::onlineTableRecord(tableId));
-  hub->m_gameViewController = std::make_unique<MainView>(std::make_shared<TableFacts>());
+  hub->m_gameViewController = std::make_unique<MainView>();
   hub->m_gameViewController->setTableId(tableId);
   GameMsgStruct earlier;
   earlier.sender = "ann@tivoka.test";
