@@ -238,8 +238,8 @@ class AppController : public plat::Application,
   bool isOfflineCrash() const override { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
   void setReSyncDueToError(bool value) override { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
   bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
-  bool wasCaseOfResync() const override { return m_tableSession->resync; }
-  void isCaseOfResync(bool value) override { m_tableSession->resync = value; }
+  bool wasCaseOfResync() const override { return m_tableSession->m_isCaseOfResync; }
+  void isCaseOfResync(bool value) override { m_tableSession->m_isCaseOfResync = value; }
   // The table id, game type and mode are the table session's (one copy,
   // which the view controllers it makes read).
   void setGameMode(int gameMode) override { m_tableSession->setGameMode(gameMode); }
@@ -339,8 +339,8 @@ class AppController : public plat::Application,
   void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) override;
   bool isMyPlayer(const std::string& playerId) override;
   std::optional<std::string> getMineAddress() override;
-  bool getSuccessFlag() const { return m_tableSession->tableExpected; }
-  void setSuccessFlag(bool flag) override { m_tableSession->tableExpected = flag; }
+  bool getSuccessFlag() const { return m_tableSession->m_successFlag; }
+  void setSuccessFlag(bool flag) override { m_tableSession->m_successFlag = flag; }
   void setGame(std::shared_ptr<Game> game) { m_tableSession->setModel(std::move(game)); }
   void setGameViewController(std::unique_ptr<MainView> view);
   void sendGetPlayerInfoToGame(const std::string& playerId) { sendGetPlayerInfo(playerId); }
@@ -713,7 +713,7 @@ class AppController : public plat::Application,
   Friends m_friends;
   const std::shared_ptr<Invites> m_invites;
   // The table relay's bodies reset it when a pushed table state builds a table.
-  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
+  int& m_activeTableJoinAttempts = m_invites->m_activeTableJoinAttempts;
   const std::shared_ptr<SignIn> m_signIn;
   // The table relay's bodies read it.
   const std::unique_ptr<CFriend>& m_mineInfo = m_signIn->m_mineInfo;
@@ -736,8 +736,8 @@ class AppController : public plat::Application,
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
-  bool& m_successFlag = m_tableSession->tableExpected;
-  bool& m_isCaseOfResync = m_tableSession->resync;
+  bool& m_successFlag = m_tableSession->m_successFlag;
+  bool& m_isCaseOfResync = m_tableSession->m_isCaseOfResync;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
   std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();

@@ -214,15 +214,15 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 
 void Invites::rejoin(const std::string& tableAddress) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
-    ++rejoinAttempts;
+  if (!tableAddress.empty() && m_activeTableJoinAttempts < kMaxActiveTableTries) {
+    ++m_activeTableJoinAttempts;
     const bool asked = host_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
         if (!live) return;
         if (ok) {
-          live->rejoinAttempts = 0;
+          live->m_activeTableJoinAttempts = 0;
           live->host_.setSuccessFlag(true);
           live->host_.processDeepLinkURL(true);
         } else {
@@ -235,7 +235,7 @@ void Invites::rejoin(const std::string& tableAddress) {
     if (!asked) {
       // The session went: no answer is awaited, and the next sign-in checks
       // for the table again.
-      --rejoinAttempts;
+      --m_activeTableJoinAttempts;
       host_.forgetTableStateAsked();
     }
     return;

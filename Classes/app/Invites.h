@@ -78,12 +78,12 @@ class Invites : public std::enable_shared_from_this<Invites> {
   }
   void resetRejoinAttempts() {
     TIVOKA_MAIN_THREAD_ONLY();
-    rejoinAttempts = 0;
+    m_activeTableJoinAttempts = 0;
   }
 
   std::unique_ptr<List> m_invitationList;
   std::unique_ptr<InviteInfo> m_inviteInfo;
-  int rejoinAttempts = 0;
+  int m_activeTableJoinAttempts = 0;
 
  private:
   Host& host_;

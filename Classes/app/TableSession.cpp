@@ -61,7 +61,7 @@ void TableSession::show() {
 bool TableSession::rebuildView() {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!model_) return false;
-  resync = true;
+  m_isCaseOfResync = true;
   hub::stopSounds(true);
   dropView();
   show();
@@ -139,7 +139,7 @@ void TableSession::insert(std::unique_ptr<IncomingNetworkEvent> event) {
 
 void TableSession::throwConfirmed(std::unique_ptr<PileVector> record) {
   if (!model_) return;
-  resync = false;
+  m_isCaseOfResync = false;
   answer<IN_THROW_CONFIRMED>(std::move(record));
 }
 

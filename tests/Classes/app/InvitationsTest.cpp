@@ -247,7 +247,7 @@ TEST_F(InvitationsTest, ActiveTableRejoinTriesTwiceThenGoesToTheLobby) {
   const std::string rejoin = requests("game:iq:joinactivetable")[0].str("xml");
   EXPECT_NE(rejoin.find("to=\"private1@game.tivoka.test\""), std::string::npos) << rejoin;
   EXPECT_NE(rejoin.find(">yes<"), std::string::npos) << rejoin;
-  EXPECT_EQ(hub->invites().rejoinAttempts, 2);
+  EXPECT_EQ(hub->invites().m_activeTableJoinAttempts, 2);
 
   // The third try, from a table: the lobby, and the table goes once it is in.
   showTable("public9@game.tivoka.test");
@@ -266,9 +266,9 @@ TEST_F(InvitationsTest, ASuccessfulRejoinResetsTheTriesAndRunsTheDeepLink) {
   // Away from a table this link would wait for the product list; at the
   // table it is dropped, which shows that it was tried as at a table.
   hub->setDeepLinkValue({{"open_sku", "chips_1"}});
-  hub->invites().rejoinAttempts = 1;
+  hub->invites().m_activeTableJoinAttempts = 1;
   hub->OnAskForActiveTableSuccess(kTableOne);
-  ASSERT_TRUE(pumpUntil([&] { return hub->invites().rejoinAttempts == 0; }));
+  ASSERT_TRUE(pumpUntil([&] { return hub->invites().m_activeTableJoinAttempts == 0; }));
   EXPECT_TRUE(hub->getSuccessFlag());
   EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 }
