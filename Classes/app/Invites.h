@@ -75,25 +75,35 @@ class Invites : public std::enable_shared_from_this<Invites> {
   void rejoinRefused(const std::string& tableAddress, const std::string& errorText);
   void dropList() {
     TIVOKA_MAIN_THREAD_ONLY();
-    list.reset();
+    m_invitationList.reset();
   }
   void dropInfo() {
     TIVOKA_MAIN_THREAD_ONLY();
-    info.reset();
+    m_inviteInfo.reset();
   }
   void resetRejoinAttempts() {
     TIVOKA_MAIN_THREAD_ONLY();
+<<<<<<< HEAD
     rejoinAttempts = 0;
     rejoinOnItsWay = false;
+=======
+    m_activeTableJoinAttempts = 0;
+>>>>>>> main
   }
   // A table state came (or none is awaited any more): the rejoin is done.
   void rejoinAnswered() { resetRejoinAttempts(); }
 
+<<<<<<< HEAD
   std::unique_ptr<List> list;
   std::unique_ptr<InviteInfo> info;
   int rejoinAttempts = 0;
   // A rejoin was sent and no table state has come since.
   bool rejoinOnItsWay = false;
+=======
+  std::unique_ptr<List> m_invitationList;
+  std::unique_ptr<InviteInfo> m_inviteInfo;
+  int m_activeTableJoinAttempts = 0;
+>>>>>>> main
 
  private:
   Host& host_;

@@ -171,9 +171,9 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   static constexpr const char* kStuckNoticeButton = "LOBBY";
 
   // A table state is expected: a join or create answer said so.
-  bool tableExpected = false;
+  bool m_successFlag = false;
   // A resynchronisation is in progress.
-  bool resync = false;
+  bool m_isCaseOfResync = false;
 
  private:
   void emptyRetired();
