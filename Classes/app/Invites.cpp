@@ -214,30 +214,21 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 
 void Invites::rejoin(const std::string& tableAddress) {
   TIVOKA_MAIN_THREAD_ONLY();
-<<<<<<< HEAD
   if (!tableAddress.empty() && rejoinOnItsWay) {
     hub::logDebug(kTag, "a rejoin is on its way: its table state follows");
     return;
   }
-  if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
-    ++rejoinAttempts;
-    rejoinOnItsWay = true;
-=======
   if (!tableAddress.empty() && m_activeTableJoinAttempts < kMaxActiveTableTries) {
     ++m_activeTableJoinAttempts;
->>>>>>> main
+    rejoinOnItsWay = true;
     const bool asked = host_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
         if (!live) return;
         if (ok) {
-<<<<<<< HEAD
           // Done once its table state comes; meanwhile one on its way.
-          live->rejoinAttempts = 0;
-=======
           live->m_activeTableJoinAttempts = 0;
->>>>>>> main
           live->host_.setSuccessFlag(true);
           live->host_.processDeepLinkURL(true);
         } else {
@@ -251,12 +242,8 @@ void Invites::rejoin(const std::string& tableAddress) {
     if (!asked) {
       // The session went: no answer is awaited, and the next sign-in checks
       // for the table again.
-<<<<<<< HEAD
-      --rejoinAttempts;
-      rejoinOnItsWay = false;
-=======
       --m_activeTableJoinAttempts;
->>>>>>> main
+      rejoinOnItsWay = false;
       host_.forgetTableStateAsked();
     }
     return;

@@ -83,27 +83,17 @@ class Invites : public std::enable_shared_from_this<Invites> {
   }
   void resetRejoinAttempts() {
     TIVOKA_MAIN_THREAD_ONLY();
-<<<<<<< HEAD
-    rejoinAttempts = 0;
-    rejoinOnItsWay = false;
-=======
     m_activeTableJoinAttempts = 0;
->>>>>>> main
+    rejoinOnItsWay = false;
   }
   // A table state came (or none is awaited any more): the rejoin is done.
   void rejoinAnswered() { resetRejoinAttempts(); }
 
-<<<<<<< HEAD
-  std::unique_ptr<List> list;
-  std::unique_ptr<InviteInfo> info;
-  int rejoinAttempts = 0;
-  // A rejoin was sent and no table state has come since.
-  bool rejoinOnItsWay = false;
-=======
   std::unique_ptr<List> m_invitationList;
   std::unique_ptr<InviteInfo> m_inviteInfo;
   int m_activeTableJoinAttempts = 0;
->>>>>>> main
+  // A rejoin was sent and no table state has come since.
+  bool rejoinOnItsWay = false;
 
  private:
   Host& host_;

@@ -116,13 +116,8 @@ void TableRequests::join(int gameMode, const std::string& gameType) {
 
 void TableRequests::askTableState() {
   const Game* game = table_.model();
-<<<<<<< HEAD
-  if (game ? game->isUserPlayingOffline() : !table_.tableExpected) return;
-  if (tableStateAsked || stuck_) return;
-=======
   if (game ? game->isUserPlayingOffline() : !table_.m_successFlag) return;
-  if (tableStateAsked) return;
->>>>>>> main
+  if (tableStateAsked || stuck_) return;
   if (refusedTableStates >= kMaxRefusedTableStates) {
     giveUp(std::to_string(refusedTableStates) + " table states in a row refused");
     return;
