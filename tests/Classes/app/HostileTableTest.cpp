@@ -588,7 +588,8 @@ TEST_F(TableOverTimeTest, AStateMadeBeforeMyThrowArrivingAfterItIsSetAsideAndAsk
       return tableEvents("state-before-throw") > static_cast<size_t>(round) && tableEvents("rejoined") > rejoinsBefore &&
              redraws() > redrawsBefore && settled() && hub->getGame()->getPendingRequest() == 0;
     }));
-    ASSERT_NO_FATAL_FAILURE(expectWholeTable());
+    // (No count of the screen here: the bots play on meanwhile, and after a
+    // trick's end the discard pile shows that trick only.)
     EXPECT_EQ(logLinesWith(log, "refused"), 0u);
     EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice";
     // A laad may take it into my hand later, as the rules say.
