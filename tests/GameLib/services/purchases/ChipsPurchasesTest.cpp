@@ -817,6 +817,30 @@ TEST_P(StrandedPurchaseTest, EndsCreditedOnceOrKeptApartWithItsReason) {
   }
 }
 
+// Paid while nothing can be written where the file goes: held in memory.
+// Once the file can be written again, the next login writes it there (and a
+// crash after that loses nothing).
+TEST_F(ChipsPurchasesTest, AHeldPurchaseGoesToTheFileOnceTheFileTakesItAgain) {
+  ASSERT_EQ(::mkdir(home_.file("PurchaseDb").c_str(), 0700), 0);
+  startServer(R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "ignore"}})");
+  loginWithCatalogue();
+  buy("chips_1");
+  ASSERT_EQ(purchases_.heldInMemory().size(), 1u);
+  const PendingPurchase held = purchases_.heldInMemory()[0];
+  logout();
+
+  ASSERT_EQ(::rmdir(home_.file("PurchaseDb").c_str()), 0);
+  loginWithCatalogue();
+  const auto written = rows();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].productId, "chips_1");
+  EXPECT_EQ(written[0].purchaseData, held.purchaseData);
+  EXPECT_EQ(written[0].signature, held.signature);
+  EXPECT_TRUE(purchases_.heldInMemory().empty());
+  ASSERT_TRUE(waitPayments(2)) << "sent again from the file";
+  EXPECT_EQ(payments(2)[0].str("purchase_data"), held.purchaseData);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StrandedPurchaseTest, ::testing::ValuesIn(StrandedPurchaseTest::cases()),
                          [](const ::testing::TestParamInfo<StrandCase>& info) { return std::string(info.param.name); });
 
