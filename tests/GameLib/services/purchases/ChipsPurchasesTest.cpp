@@ -328,10 +328,10 @@ TEST_F(ChipsPurchasesTest, FailedStoreDetailsGiveACatalogueWithoutTitlesThatBuys
 TEST_F(ChipsPurchasesTest, RefusedCatalogueAndAPurchaseBeforeAnyCatalogue) {
   startServer(R"({"purchases": {"catalogue": ["ignore"], "payment": "result"}})");
   login();
-  // Paid before the catalogue arrived: nothing is told to the screens, but
-  // the row is written and the receipt verified.
+  // Paid before the catalogue arrived: told to the screens by its id alone,
+  // the row written and the receipt verified.
   buy("chips_1");
-  EXPECT_TRUE(record_.purchased.empty());
+  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"chips_1"}));
   ASSERT_EQ(rows().size(), 1u);
   ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
   EXPECT_TRUE(rows().empty());
@@ -362,8 +362,10 @@ TEST_F(ChipsPurchasesTest, RecordsWithoutProductIdAreStoredWithAnEmptyIdAndStill
     EXPECT_EQ(stored[i].productId, i == 4 ? "a,'b\"" : "");
     EXPECT_EQ(payments()[i].str("purchase_data"), records[i]);
   }
-  // None of them is a product of the catalogue: nothing is told to the screens.
-  EXPECT_TRUE(record_.purchased.empty());
+  // None of them is a product of the catalogue: each is told to the screens
+  // once all the same, by what id it has.
+  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"", "", "", "", "a,'b\""}));
+  EXPECT_TRUE(record_.purchaseErrors.empty());
 }
 
 TEST_F(ChipsPurchasesTest, TheVerdictDecidesWhatIsConsumed) {
@@ -535,6 +537,58 @@ TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceIsKeptSentAndConsumedOnce) {
   flushToServer();
   EXPECT_EQ(payments().size(), 1u);
   EXPECT_EQ(record_.verified.size(), 1u);
+  EXPECT_EQ(consumed().size(), 1u);
+  EXPECT_EQ(record_.purchased.size(), 1u) << "told once";
+}
+
+// The store reports a verified purchase again while no session listens
+// (the keeper keeps it once more): the next login neither sends it nor
+// consumes it a second time, and nothing of it is left.
+TEST_F(ChipsPurchasesTest, APurchaseReportedAgainAfterItsVerdictWhileLoggedOutIsConsumedOnce) {
+  startServer(kCatalogue);
+  loginWithCatalogue();
+  buy("chips_1");
+  ASSERT_EQ(rows().size(), 1u);
+  const PendingPurchase kept = rows()[0];
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
+  ASSERT_EQ(consumed().size(), 1u);
+  logout();
+
+  zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
+                                                 kept.signature);
+  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  ASSERT_EQ(rows().size(), 1u) << "kept by the keeper, nobody listening";
+
+  loginWithCatalogue();
+  flushToServer();
+  EXPECT_TRUE(payments(2).empty()) << "not sent again";
+  EXPECT_EQ(consumed().size(), 1u) << "consumed once";
+  EXPECT_EQ(record_.verified.size(), 1u);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(server_->events("credit").size(), 1u);
+}
+
+// The store reports a product this catalogue does not list (one the server
+// has since dropped, say): the hub hears of it as bought, once, and the
+// server credits it.
+TEST_F(ChipsPurchasesTest, APaidProductTheCatalogueDoesNotListIsToldToTheHubOnce) {
+  const std::string data = FakeBillingPlugin::purchaseRecord("chips_retired", zorva::md5(kGuestToken), 7);
+  FakeBillingPlugin::Purchase other;
+  other.purchaseData = data;
+  other.signature = "c2ln";
+  other.deliveries = 2;
+  fake_->scriptPurchase(other);
+  startServer(R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "result"}})");
+  loginWithCatalogue();
+  buy("chips_1");
+  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"chips_retired"}));
+  EXPECT_TRUE(record_.purchaseErrors.empty());
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
+  flushToServer();
+  EXPECT_EQ(record_.purchased.size(), 1u) << "reported twice, told once";
+  EXPECT_EQ(server_->events("credit").size(), 1u);
+  EXPECT_EQ(consumed(), (std::vector<std::string>{data + " | c2ln"}));
+  EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(ChipsPurchasesTest, AFailedPurchaseReachesTheHubWithTheStoresText) {
