@@ -513,7 +513,10 @@ TEST_F(ChipsPurchasesTest, APurchasePaidWhileLoggedOutIsKeptAndVerifiedAtTheNext
   EXPECT_EQ(server_->events("credit").size(), 1u);
 }
 
-TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceIsKeptSentAndConsumedOnce) {
+// The store reports a purchase twice before its verdict, then again after
+// it, once while the session is open and once while none listens (the
+// keeper keeps it once more): it is sent, consumed and told once.
+TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceOrAgainAfterItsVerdictIsKeptSentAndConsumedOnce) {
   FakeBillingPlugin::Purchase twice;
   twice.deliveries = 2;
   fake_->scriptPurchase(twice);
@@ -528,43 +531,25 @@ TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceIsKeptSentAndConsumedOnce) {
   EXPECT_EQ(consumed().size(), 1u);
   EXPECT_TRUE(rows().empty());
 
-  // A report that comes again after the verdict leaves nothing behind and
-  // sends nothing.
-  zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
-                                                 kept.signature);
-  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  auto reportAgain = [&] {
+    zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
+                                                   kept.signature);
+    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  };
+  reportAgain();
   EXPECT_TRUE(rows().empty());
   flushToServer();
-  EXPECT_EQ(payments().size(), 1u);
-  EXPECT_EQ(record_.verified.size(), 1u);
-  EXPECT_EQ(consumed().size(), 1u);
-  EXPECT_EQ(record_.purchased.size(), 1u) << "told once";
-}
 
-// The store reports a verified purchase again while no session listens
-// (the keeper keeps it once more): the next login neither sends it nor
-// consumes it a second time, and nothing of it is left.
-TEST_F(ChipsPurchasesTest, APurchaseReportedAgainAfterItsVerdictWhileLoggedOutIsConsumedOnce) {
-  startServer(kCatalogue);
-  loginWithCatalogue();
-  buy("chips_1");
-  ASSERT_EQ(rows().size(), 1u);
-  const PendingPurchase kept = rows()[0];
-  ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
-  ASSERT_EQ(consumed().size(), 1u);
   logout();
-
-  zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
-                                                 kept.signature);
-  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  reportAgain();
   ASSERT_EQ(rows().size(), 1u) << "kept by the keeper, nobody listening";
-
   loginWithCatalogue();
   flushToServer();
-  EXPECT_TRUE(payments(2).empty()) << "not sent again";
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(payments().size(), 1u) << "never sent again";
   EXPECT_EQ(consumed().size(), 1u) << "consumed once";
   EXPECT_EQ(record_.verified.size(), 1u);
-  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(record_.purchased.size(), 1u) << "told once";
   EXPECT_EQ(server_->events("credit").size(), 1u);
 }
 
