@@ -118,7 +118,7 @@ TEST_F(ShopRelayTest, APaidProductTheCatalogueDoesNotListStillEndsThePurchasingB
   launch();
   engine->advanceMs(2100);
   hub->doGuestLogin();
-  ASSERT_TRUE(framesUntil([&] { return hub->shop().catalogue && !hub->shop().catalogue->products.empty(); }));
+  ASSERT_TRUE(framesUntil([&] { return hub->shop().m_productList && !hub->shop().m_productList->products.empty(); }));
   ASSERT_TRUE(tableCheckAnswered());
   hub->removeMessageDialog();
   engine->frame();
