@@ -190,7 +190,7 @@ void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record
   // server answers the throw before the ask).
   if (record && m_tableSession->model() && m_tableSession->throwUnanswered()) {
     hub::logDebug("TABLE LIMITS", "a table state crossed my throw: set aside, the table's state asked for again");
-      m_invites->rejoinAnswered();
+    m_invites->rejoinAnswered();
     m_tableRequests->tableStateSetAside();
     return;
   }

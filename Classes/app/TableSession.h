@@ -165,9 +165,10 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   PopUpDialog* stuckNotice() const { return stuckNotice_.get(); }
 
   static constexpr int64_t kThrowAnswerMs = 8000;
+  // One text for both causes: states that cannot be, and no state at all.
   static constexpr const char* kStuckNoticeText =
-      "The game server keeps sending this table in a state it cannot be in, so the game cannot go on here. "
-      "Go back to the lobby to play on.";
+      "The game server does not send this table in a state it can be played in, so the game cannot go on "
+      "here. Go back to the lobby to play on.";
   static constexpr const char* kStuckNoticeButton = "LOBBY";
 
   // A table state is expected: a join or create answer said so.
