@@ -40,6 +40,15 @@ std::string resultOf(const std::vector<std::string>& lines) {
   return "";
 }
 
+// Plays the seeded game until `moment` and sends it to the background, which
+// leaves its save in `home`.
+void playToTheBackground(const std::string& seed, const std::string& moment, const std::string& home,
+                         const testsupport::TestHome& scratch) {
+  const HostRun run = runHost({"--play", "offline", "--seed", seed, "--background-at", moment}, home, scratch.path());
+  ASSERT_EQ(0, run.exitCode) << run.out << run.err;
+  ASSERT_TRUE(exists(home + "/gamedata.json")) << run.out;
+}
+
 TEST(OfflineRunTest, ASeededGamePlaysThroughTheScreensToItsResultAndASecondRunShowsNoTerms) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
@@ -111,10 +120,8 @@ TEST(OfflineRunTest, AGameSentToTheBackgroundResumesAtTheNextLaunchAndPlaysToIts
 TEST(OfflineRunTest, ASavedTableThatCannotBeResumedIsReportedAsRefused) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
-  const HostRun first =
-      runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:3"}, home, scratch.path());
-  ASSERT_EQ(0, first.exitCode) << first.out << first.err;
   const std::string save = home + "/gamedata.json";
+  ASSERT_NO_FATAL_FAILURE(playToTheBackground("7", "trick:3", home, scratch));
   std::string text = readWholeFile(save);
   const size_t at = text.find("\"m_maxPlayers\":4");
   ASSERT_NE(at, std::string::npos) << text;
@@ -140,10 +147,8 @@ TEST(OfflineRunTest, ASavedTableThatCannotBeResumedIsReportedAsRefused) {
 TEST(OfflineRunTest, ASaveOfATrickThatMadeAWinnerResumesWithFiftyTwoCardsOnTheScreen) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
-  const HostRun first =
-      runHost({"--play", "offline", "--seed", "15", "--background-at", "trick:22"}, home, scratch.path());
-  ASSERT_EQ(0, first.exitCode) << first.out << first.err;
   const std::string save = home + "/gamedata.json";
+  ASSERT_NO_FATAL_FAILURE(playToTheBackground("15", "trick:22", home, scratch));
   rapidjson::Document d;
   d.Parse(readWholeFile(save).c_str());
   ASSERT_TRUE(d.IsObject());
