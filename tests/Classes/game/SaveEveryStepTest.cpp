@@ -21,6 +21,7 @@ using namespace offlinetest;
 constexpr int kFrameLimit = 100000;  // a game far longer than this is stuck
 
 enum class Local { ScriptOnTimeOut, RandomLegalMoves };
+enum class PlayOn { No, ToTheNextJudging, ToTheEnd };
 
 struct Save {
   std::string text;        // the file
@@ -105,7 +106,7 @@ class SaveEveryStep : public OfflineTest {
     return saves;
   }
 
-  void resumeAndPlayOn(const Save& save, uint32_t seed, Local local, bool toTheEnd) {
+  void resumeAndPlayOn(const Save& save, uint32_t seed, Local local, PlayOn playOn) {
     newRelay(seed + 1000);
     testsupport::writeWholeFile(file().filePath(), save.text);
     std::string why;
@@ -123,15 +124,17 @@ class SaveEveryStep : public OfflineTest {
       for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(handOf(back, seat).size(), 13u);
       EXPECT_FALSE(back.getWinners());
     }
+    if (playOn == PlayOn::No) return;
     RandomLocalPlayer player(seed + 1000);
     const bool ended = runFastUntil([&] {
       if (local == Local::RandomLegalMoves) player.play(back, *relay);
-      return HasFatalFailure() || !relay->finalResults.empty() || (!toTheEnd && !relay->roundResults.empty());
+      return HasFatalFailure() || !relay->finalResults.empty() ||
+             (playOn == PlayOn::ToTheNextJudging && !relay->roundResults.empty());
     }, kFrameLimit);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(ended);
     EXPECT_TRUE(relay->faults.empty()) << relay->faults.front();
-    if (toTheEnd) {
+    if (playOn == PlayOn::ToTheEnd) {
       ASSERT_EQ(relay->finalResults.size(), 1u);
       EXPECT_EQ(relay->finalResults[0].finalResults->size(), 4u);
     }
@@ -154,11 +157,13 @@ class SaveEveryStep : public OfflineTest {
         const std::string kind = std::to_string(s.takenIn) + (s.midWait ? "w" : "") +
                                  (s.finisherInLaad ? "l" : "") + (s.finisherInFullTrick ? "f" : "");
         // The first save of each kind plays to the end, the others until the
-        // next trick is judged.
+        // next trick is judged; one inside a wait holds what the save at the
+        // start of that wait held, and is only read back.
         const bool toTheEnd = kinds.insert(kind).second;
+        const PlayOn playOn = toTheEnd ? PlayOn::ToTheEnd : s.midWait ? PlayOn::No : PlayOn::ToTheNextJudging;
         SCOPED_TRACE("save " + std::to_string(i) + " taken in " + Generator::getGeneratorStateStringFormat(s.takenIn) +
                      (s.midWait ? " inside its wait" : "") + (toTheEnd ? ", played to the end" : ""));
-        resumeAndPlayOn(s, seed, local, toTheEnd);
+        resumeAndPlayOn(s, seed, local, playOn);
         if (HasFatalFailure()) return;
         covered.insert(s.takenIn);
         if (s.midWait) coveredMidWait.insert(s.takenIn);
@@ -178,13 +183,13 @@ class SaveEveryStep : public OfflineTest {
 };
 
 TEST_F(SaveEveryStep, BotsOnEverySeat) {
-  run(Local::ScriptOnTimeOut, {15, 16},
+  run(Local::ScriptOnTimeOut, {16, 19},
       {GENERATOR_START_GAME, GENERATOR_PLAYER_TURN, GENERATOR_BOT_CARD, GENERATOR_TURN_MISSED,
        GENERATOR_ROUND_RESULT, GENERATOR_FINAL_RESULT, GENERATOR_RESTART});
 }
 
 TEST_F(SaveEveryStep, RandomLocalMoves) {
-  run(Local::RandomLegalMoves, {15, 16},
+  run(Local::RandomLegalMoves, {16, 35},
       {GENERATOR_START_GAME, GENERATOR_PLAYER_TURN, GENERATOR_BOT_CARD, GENERATOR_TURN_MISSED,
        GENERATOR_CARD_THROWN_SUCCESS, GENERATOR_ROUND_RESULT, GENERATOR_FINAL_RESULT, GENERATOR_RESTART});
 }
