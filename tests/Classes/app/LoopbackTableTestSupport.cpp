@@ -38,7 +38,9 @@ std::string LoopbackTableFixture::bot(int seat) const { return "bot" + std::to_s
 bool LoopbackTableFixture::myTurn() {
   Game* game = hub->getGame();
   if (!game || game->getPendingRequest() != 0 || !game->getTurnInfo()) return false;
-  return game->getTurnInfo()->getPlayerId() == me() && game->getMyPlayer() && game->getMyPlayer()->getHandCards();
+  // The turn given is mine, and no card has been laid since.
+  return game->progress().onTurn == me() && game->getTurnInfo()->getPlayerId() == me() && game->getMyPlayer() &&
+         game->getMyPlayer()->getHandCards();
 }
 
 long LoopbackTableFixture::redraws() {

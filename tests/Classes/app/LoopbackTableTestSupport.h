@@ -38,7 +38,8 @@ class LoopbackTableFixture : public HubFixture {
  protected:
   std::string me() const;
   std::string bot(int seat) const;
-  // My turn in the model, with nothing in flight and my hand dealt.
+  // My turn in the model (given, and no card laid since), with nothing in
+  // flight and my hand dealt.
   bool myTurn();
   // The tables built again from the model so far (each draws its hand anew).
   long redraws();
