@@ -157,7 +157,7 @@ void AppController::resetLaunchFields() {
   m_gameInfo = nullptr;
   m_luaHelper.reset();
   m_successFlag = false;
-  m_lifecycle.inBackground = false;
+  m_lifecycle.m_isInBackground = false;
   m_isCaseOfResync = false;
   m_wallet.reset();
   m_playButtons->forgetShown();

@@ -79,7 +79,7 @@ std::string AppController::getMyName() {
 
 CFriend* AppController::getMineInfo() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_signIn->mine.get();
+  return m_signIn->m_mineInfo.get();
 }
 
 SignIn& AppController::signIn() {

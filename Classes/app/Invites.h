@@ -70,20 +70,20 @@ class Invites : public std::enable_shared_from_this<Invites> {
   void rejoinRefused(const std::string& tableAddress, const std::string& errorText);
   void dropList() {
     TIVOKA_MAIN_THREAD_ONLY();
-    list.reset();
+    m_invitationList.reset();
   }
   void dropInfo() {
     TIVOKA_MAIN_THREAD_ONLY();
-    info.reset();
+    m_inviteInfo.reset();
   }
   void resetRejoinAttempts() {
     TIVOKA_MAIN_THREAD_ONLY();
-    rejoinAttempts = 0;
+    m_activeTableJoinAttempts = 0;
   }
 
-  std::unique_ptr<List> list;
-  std::unique_ptr<InviteInfo> info;
-  int rejoinAttempts = 0;
+  std::unique_ptr<List> m_invitationList;
+  std::unique_ptr<InviteInfo> m_inviteInfo;
+  int m_activeTableJoinAttempts = 0;
 
  private:
   Host& host_;

@@ -109,7 +109,7 @@ void TableRequests::join(int gameMode, const std::string& gameType) {
 
 void TableRequests::askTableState() {
   const Game* game = table_.model();
-  if (game ? game->isUserPlayingOffline() : !table_.tableExpected) return;
+  if (game ? game->isUserPlayingOffline() : !table_.m_successFlag) return;
   if (tableStateAsked) return;
   if (refusedTableStates >= kMaxRefusedTableStates) {
     hub::logError("TABLE LIMITS", "%d table states in a row refused; the table's state is not asked again",

@@ -51,7 +51,8 @@ void TableSession::show() {
   facts_->setGameMode(model_->getGameMode());
   facts_->setGameType(model_->getGameType());
   if (!view_) {
-    view_ = std::make_unique<MainView>(facts_);
+    view_ = std::make_unique<MainView>();
+    view_->showTableOf(facts_);
     view_->setPort(TablePortRef(host_.tablePort(), host_.tableLooks()));
   }
   view_->createGame(model_.get());
@@ -60,7 +61,7 @@ void TableSession::show() {
 bool TableSession::rebuildView() {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!model_) return false;
-  resync = true;
+  m_isCaseOfResync = true;
   hub::stopSounds(true);
   dropView();
   show();
@@ -138,7 +139,7 @@ void TableSession::insert(std::unique_ptr<IncomingNetworkEvent> event) {
 
 void TableSession::throwConfirmed(std::unique_ptr<PileVector> record) {
   if (!model_) return;
-  resync = false;
+  m_isCaseOfResync = false;
   answer<IN_THROW_CONFIRMED>(std::move(record));
 }
 

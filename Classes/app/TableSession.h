@@ -142,9 +142,9 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   void leave(const std::string& tableId);
 
   // A table state is expected: a join or create answer said so.
-  bool tableExpected = false;
+  bool m_successFlag = false;
   // A resynchronisation is in progress.
-  bool resync = false;
+  bool m_isCaseOfResync = false;
 
  private:
   void emptyRetired();

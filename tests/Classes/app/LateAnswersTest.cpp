@@ -67,7 +67,7 @@ TEST_F(LateAnswersTest, SignInAnswersReachTheirServicesWhileTheHubLivesAndAreDro
   launch();
   const protocol::LoginRequestCallbacks callbacks = hub->signIn().loginCallbacks();
   callbacks.pdms(true, pdms({"Good game"}));
-  EXPECT_EQ(hub->chat().pdms, std::vector<std::string>{"Good game"});
+  EXPECT_EQ(hub->chat().m_pdmsArray, std::vector<std::string>{"Good game"});
   callbacks.leaderBoard(true, leaders());
   ASSERT_NE(hub->getLeaderBoardList(), nullptr);
   EXPECT_EQ(hub->getLeaderBoardList()->size(), 1u);
