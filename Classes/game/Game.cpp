@@ -858,10 +858,10 @@ void Game::onCheatJudged(const CheaterClaimedInfo& claim) {
 
 void Game::onGameStart(const GameStartInfo& start) {
   setTableBasicInfo(start.messages);
-  // Between games the deal gathers every card of the last game first (the
-  // letter adds the new hand to what the last game left and keeps its
-  // finished list, which no table holds). The offline engine plays each
-  // game on a table of its own and deals into its hands before the start.
+  // Between games the deal gathers every card of the last game first: a new
+  // hand added to the last game's leftovers, or its finished list kept, is a
+  // table no game holds. The offline engine plays each game on a table of
+  // its own and deals into its hands before the start.
   if (!progress_.inPlay && !playingOffline_) gatherLastGame();
   ++progress_.deals;
   progress_.inPlay = true;

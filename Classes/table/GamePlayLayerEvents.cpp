@@ -385,7 +385,7 @@ void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
   if (table_) table_->removeChildByTag(kStartLeaveButtonTag, true);
   if (!record) return;
   // The next deal at this table: what the screen shows of the last game
-  // goes first (the letter deals it on top of them).
+  // goes first, or the new game would be dealt on top of it.
   if (shownResult() || view_->getResultStruct() || view_->getWinners()) clearLastGame();
   view_->setTableBasicInfo(record->messages);
   view_->setGameStarted();

@@ -115,6 +115,9 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
     Event event;
     const char* refusal;  // in the one log line
   };
+  auto judged = [](const std::string& claimer, const std::string& line, float displaySec) {
+    return [=] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict(claimer, line, displaySec)); };
+  };
   auto botCard = [](int sentBaseValue) {
     return [sentBaseValue] {
       return makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(99, sentBaseValue)}));
@@ -253,19 +256,19 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
        [] { return makeIncomingEvent(IN_TURN_MISSED, played("me@t", 1, {sentCard(130, 30)})); },
        "mcg:iq:turnmissedlistener: cards = 53 cards: more than the 52 a table of 1 deck holds"},
       {"a cheat verdict from a claimer who is not seated",
-       [] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict("stranger@t", "Cheat Amount:50", 5)); },
+       judged("stranger@t", "Cheat Amount:50", 5),
        "mcg:iq:broadcastclaimcheater: msg/claimer = stranger@t: not seated at this table"},
       {"a cheat verdict charging the largest 64-bit amount",
-       [] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict("c@t", "Cheat Amount:9223372036854775807", 5)); },
+       judged("c@t", "Cheat Amount:9223372036854775807", 5),
        "msg/msg Cheat Amount = 9223372036854775807: more than the claimer holds (1000)"},
       {"a cheat verdict charging less than nothing",
-       [] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict("c@t", "Cheat Amount:-50", 5)); },
+       judged("c@t", "Cheat Amount:-50", 5),
        "msg/msg Cheat Amount = -50: below 0"},
       {"a cheat verdict shown for an hour",
-       [] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict("c@t", "Cheat Amount:50", 3600)); },
+       judged("c@t", "Cheat Amount:50", 3600),
        "msg/cheatdisplaytime = 3600 s: not a time to show (0 to 30 s)"},
       {"a cheat verdict shown for a negative time",
-       [] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict("c@t", "Cheat Amount:50", -1)); },
+       judged("c@t", "Cheat Amount:50", -1),
        "msg/cheatdisplaytime = -1 s: not a time to show (0 to 30 s)"},
   };
   for (const Case& c : cases) {

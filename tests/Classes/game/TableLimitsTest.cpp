@@ -147,6 +147,42 @@ TEST(TableLimits, ATableStateIsRefusedByTheFirstThingNoTableHolds) {
 
 // The table a state describes, as a whole: what the model built from it
 // would hold. The rejoined table above holds; each case breaks one thing.
+// A fifth seat nobody sits at, holding `count`; d@t two short.
+std::function<void(TableInfo&)> emptyFifthSeat(int count) {
+  return [count](TableInfo& t) {
+    t.maxPlayers = 5;
+    t.players.push_back(seatRecord("", 4, "0", count));
+    t.players[3].cardCount = 11;
+  };
+}
+
+// The table without d@t, b@t and c@t holding these; my turn next.
+std::function<void(TableInfo&)> threeSeats(int b, int c) {
+  return [b, c](TableInfo& t) {
+    t.maxPlayers = 3;
+    t.players.pop_back();
+    t.players[1].cardCount = b;
+    t.players[2].cardCount = c;
+    t.playerTurn = t.currentTurnId = "me@t";
+  };
+}
+
+// The table with no card anywhere; with `state`, also nobody on turn and
+// that table state.
+std::function<void(TableInfo&)> noCards(const char* state) {
+  return [state](TableInfo& t) {
+    t.handCards->cards.clear();
+    for (PlayerInfoStruct& seat : t.players) seat.cardCount = 0;
+    for (PileInfo& pile : t.pileVector->piles) pile.cards.clear();
+    t.playersCardMap.clear();
+    t.roundStartPlayer.clear();
+    if (!state) return;
+    t.playerTurn.clear();
+    t.currentTurnId.clear();
+    t.tableState = state;
+  };
+}
+
 TEST(TableLimits, ATableStateMustHoldAsAWhole) {
   struct Case {
     const char* name;
@@ -209,86 +245,28 @@ TEST(TableLimits, ATableStateMustHoldAsAWhole) {
        },
        {"gone@t"}, ""},
       // A deal leaves over only what does not share out among the seats that sit.
-      {"a fifth seat nobody sits at and two cards missing",
-       [](TableInfo& t) {
-         t.maxPlayers = 5;
-         t.players.push_back(seatRecord("", 4, "0", 0));
-         t.players[3].cardCount = 11;
-       },
-       {}, "cards = 50 cards: fewer than the 52 of 1 deck in play"},
-      {"a seat nobody sits at holding cards",
-       [](TableInfo& t) {
-         t.maxPlayers = 5;
-         t.players.push_back(seatRecord("", 4, "0", 2));
-         t.players[3].cardCount = 11;
-       },
-       {}, "seat 4 cardcount = 2: a seat nobody sits at holds no cards"},
-      {"three seats, 17 each: one card left undealt",
-       [](TableInfo& t) {
-         t.maxPlayers = 3;
-         t.players.pop_back();
-         t.players[1].cardCount = 17;
-         t.players[2].cardCount = 18;
-         t.playerTurn = t.currentTurnId = "me@t";
-       },
-       {}, ""},
+      {"a fifth seat nobody sits at and two cards missing", emptyFifthSeat(0), {},
+       "cards = 50 cards: fewer than the 52 of 1 deck in play"},
+      {"a seat nobody sits at holding cards", emptyFifthSeat(2), {},
+       "seat 4 cardcount = 2: a seat nobody sits at holds no cards"},
+      {"three seats, 17 each: one card left undealt", threeSeats(17, 18), {}, ""},
       {"three seats, one card left undealt, one seat finished",
        [](TableInfo& t) {
-         t.maxPlayers = 3;
-         t.players.pop_back();
+         threeSeats(0, 35)(t);
          t.winners = {{1, "b@t"}};
-         t.players[1].cardCount = 0;
-         t.players[2].cardCount = 35;
          t.pileVector->piles[1].cards.push_back(sentCard(140, 40));
          t.pileVector->piles[0].cards = {sentCard(141, 41)};
          t.playersCardMap.erase("b@t");
          t.roundStartPlayer = "c@t";
-         t.playerTurn = t.currentTurnId = "me@t";
        },
        {}, ""},
-      {"three seats, two cards missing",
-       [](TableInfo& t) {
-         t.maxPlayers = 3;
-         t.players.pop_back();
-         t.players[1].cardCount = 17;
-         t.players[2].cardCount = 17;
-         t.playerTurn = t.currentTurnId = "me@t";
-       },
-       {}, "cards = 50 cards: fewer than the 51 of 1 deck in play"},
+      {"three seats, two cards missing", threeSeats(17, 17), {}, "cards = 50 cards: fewer than the 51 of 1 deck in play"},
       // "Dealt nothing" is a deal's, never a game in play's.
-      {"the middle of a game with no card anywhere",
-       [](TableInfo& t) {
-         t.handCards->cards.clear();
-         for (PlayerInfoStruct& seat : t.players) seat.cardCount = 0;
-         for (PileInfo& pile : t.pileVector->piles) pile.cards.clear();
-         t.playersCardMap.clear();
-         t.roundStartPlayer.clear();
-       },
-       {}, "cards = 0 cards: fewer than the 52 of 1 deck in play"},
-      {"a step of play with no card anywhere and nobody on turn",
-       [](TableInfo& t) {
-         t.handCards->cards.clear();
-         for (PlayerInfoStruct& seat : t.players) seat.cardCount = 0;
-         for (PileInfo& pile : t.pileVector->piles) pile.cards.clear();
-         t.playersCardMap.clear();
-         t.roundStartPlayer.clear();
-         t.playerTurn.clear();
-         t.currentTurnId.clear();
-         t.tableState = "mcg_player_turn";
-       },
-       {}, "cards = 0 cards: fewer than the 52 of 1 deck in play"},
-      {"before the first game, no card anywhere",
-       [](TableInfo& t) {
-         t.handCards->cards.clear();
-         for (PlayerInfoStruct& seat : t.players) seat.cardCount = 0;
-         for (PileInfo& pile : t.pileVector->piles) pile.cards.clear();
-         t.playersCardMap.clear();
-         t.roundStartPlayer.clear();
-         t.playerTurn.clear();
-         t.currentTurnId.clear();
-         t.tableState = "starting_game";
-       },
-       {}, ""},
+      {"the middle of a game with no card anywhere", noCards(nullptr), {},
+       "cards = 0 cards: fewer than the 52 of 1 deck in play"},
+      {"a step of play with no card anywhere and nobody on turn", noCards("mcg_player_turn"), {},
+       "cards = 0 cards: fewer than the 52 of 1 deck in play"},
+      {"before the first game, no card anywhere", noCards("starting_game"), {}, ""},
       // The trick.
       {"a card laid after a laad on the second card",
        [](TableInfo& t) {
