@@ -327,8 +327,8 @@ class AppController : public plat::Application,
   void reSyncGame(const std::string& text) override;
   // The open online table's state is asked for again through the
   // active-table check and its rejoin, which push the table's state anew;
-  // one ask at a time, and none after two table states in a row were
-  // refused.
+  // one ask at a time, bounded in rate and sent again when unanswered
+  // (TableRequests.h); a table that cannot move tells the player.
   void askForTableState() override;
   // Why the offline save found at launch was not resumed; empty when it was
   // resumed or there was none.
@@ -690,6 +690,8 @@ class AppController : public plat::Application,
   void forgetTableStateAsked() override;
   void dropGame() override;
   void dropGameView() override;
+  void forgetRejoin() override;
+  void tableStuck() override;
 
   static AppController* m_instance;
   // The ports the hub hands its screens are weak handles to the hub itself:
@@ -740,8 +742,10 @@ class AppController : public plat::Application,
   bool& m_isCaseOfResync = m_tableSession->m_isCaseOfResync;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
-  std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
-  std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
+  // Read only: the session sets and drops the model and its view
+  // controller (setGame, setGameViewController and the session's own).
+  const std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
+  const std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
   std::unique_ptr<GameStuffStruct> m_gameStuff;
   std::string m_luaUrl;
 

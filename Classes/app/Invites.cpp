@@ -214,18 +214,25 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 
 void Invites::rejoin(const std::string& tableAddress) {
   TIVOKA_MAIN_THREAD_ONLY();
+  if (!tableAddress.empty() && rejoinOnItsWay) {
+    hub::logDebug(kTag, "a rejoin is on its way: its table state follows");
+    return;
+  }
   if (!tableAddress.empty() && m_activeTableJoinAttempts < kMaxActiveTableTries) {
     ++m_activeTableJoinAttempts;
+    rejoinOnItsWay = true;
     const bool asked = host_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
         if (!live) return;
         if (ok) {
+          // Done once its table state comes; meanwhile one on its way.
           live->m_activeTableJoinAttempts = 0;
           live->host_.setSuccessFlag(true);
           live->host_.processDeepLinkURL(true);
         } else {
+          live->rejoinOnItsWay = false;
           live->rejoinRefused(tableAddress, record ? record->error : std::string());
         }
       };
@@ -236,6 +243,7 @@ void Invites::rejoin(const std::string& tableAddress) {
       // The session went: no answer is awaited, and the next sign-in checks
       // for the table again.
       --m_activeTableJoinAttempts;
+      rejoinOnItsWay = false;
       host_.forgetTableStateAsked();
     }
     return;

@@ -53,7 +53,7 @@ class AvatarsTest : public apptest::HubPeersFixture {
   void openTable(const std::string& tableId) {
     TableInfo info;
     info.tableId = tableId;
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     ASSERT_EQ(hub->getTableId(), tableId);
   }
   void writePicture(const std::string& name, const plat::Color4B& colour) {
@@ -126,7 +126,7 @@ TEST_F(AvatarsTest, PictureFilesAreReadWithoutTraffic) {
     plat::Sprite* sprite = hub->getSpriteForId("sam@game.tivoka.test");
     EXPECT_EQ(pictureOf(sprite), c.expected);
     for (const auto& file : c.files) plat::FileUtils::getInstance()->removeFile(home->path() + file.first);
-    hub->m_game.reset();
+    hub->setGame(nullptr);
   }
   ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());

@@ -58,7 +58,7 @@ class InvitationsTest : public apptest::HubPeersFixture {
   GamePlayLayer* showTable(const std::string& tableId) {
     TableInfo info;
     info.tableId = tableId;
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     engine->run(GameScene::createScene(nullptr));
     return screen<GameScene>()->getGamePlayLayer();
   }

@@ -139,6 +139,12 @@ std::string LoopbackTableFixture::tableState(const StateEdit& edit) {
   return xml;
 }
 
+std::string LoopbackTableFixture::tableState(int shortSeat) {
+  StateEdit edit;
+  edit.countDelta[hub->getGame()->getSpritesInfo().at(shortSeat)->getPlayerId()] = -1;
+  return tableState(edit);
+}
+
 std::vector<std::string> LoopbackTableFixture::trickOrder() {
   Game& game = *hub->getGame();
   std::vector<std::string> order;

@@ -59,6 +59,8 @@ class LoopbackTableFixture : public HubFixture {
   // The table's state as the server would push it at a rejoin, read off the
   // model, with `edit` applied.
   std::string tableState(const StateEdit& edit = {});
+  // The same with the count of the seat `shortSeat` one short.
+  std::string tableState(int shortSeat);
   // The seats in play order from the trick's leader (from me when I lead).
   std::vector<std::string> trickOrder();
   // A card that lies nowhere the local player sees: a bot holds it.

@@ -50,7 +50,7 @@ class UrlActionsTest : public apptest::HubPeersFixture {
   void showTable() {
     TableInfo info;
     info.tableId = "private1@game.tivoka.test";
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     engine->run(GameScene::createScene(nullptr));
   }
   WebViewLayer* webView() const {

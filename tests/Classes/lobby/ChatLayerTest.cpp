@@ -396,8 +396,8 @@ TEST_F(ChatLayerTest, PicturesOfTheOpenPopupWithMessagesAndWithTheEntryOpen) {
 // The table's chat is the table model's list: shown, appended to, never stored.
 TEST_F(ChatLayerTest, TheTablesChatLivesInTheTableModel) {
   const std::string tableId = apptest::kOnlineTableId;
-  hub->m_game = std::make_unique<Game>(*hub, apptest::onlineTableRecord(tableId));
-  hub->m_gameViewController = std::make_unique<MainView>();
+  hub->setGame(std::make_unique<Game>(*hub, apptest::onlineTableRecord(tableId)));
+  hub->setGameViewController(std::make_unique<MainView>());
   hub->m_gameViewController->setTableId(tableId);
   GameMsgStruct earlier;
   earlier.sender = "ann@tivoka.test";
@@ -415,7 +415,7 @@ TEST_F(ChatLayerTest, TheTablesChatLivesInTheTableModel) {
   EXPECT_EQ(hub->m_game->getTableChatVector().size(), 2u);
   EXPECT_EQ(storedRows(tableId), 0);
   // The table model going leaves the popup with a list of its own.
-  hub->m_game.reset();
+  hub->setGame(nullptr);
   EXPECT_TRUE(chat->messages().empty());
   chat->updateChatTable();
 }
