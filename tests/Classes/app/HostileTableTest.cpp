@@ -96,14 +96,15 @@ class HostileTableTest : public apptest::LoopbackTableFixture {
     EXPECT_TRUE(myTurn());
     EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
   }
-  // The game played to its end from here: every card I lay is one the
-  // rules allow, and nothing the server sends is refused. (The model's turn
-  // is played at once; the screen's animations may still be catching up.)
-  void playToTheEnd() {
+  // The game played to its end from here, `eachFrame` run on every frame:
+  // every card I lay is one the rules allow, none is thrown twice or out of
+  // turn, nothing the server sends is refused, and the game ends complete.
+  void playToTheEnd(const std::function<void()>& eachFrame = nullptr) {
     plat::RecordingSystemLog log;
     double playedTurnEnd = -1;
     ASSERT_TRUE(framesUntil([&] {
-      if (myTurn() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+      if (eachFrame) eachFrame();
+      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
         playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
         const Card card = legalCard();
         hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
@@ -111,7 +112,7 @@ class HostileTableTest : public apptest::LoopbackTableFixture {
       return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
     }, 120000));
     for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
-    EXPECT_EQ(tableEvents("refused"), 0u);
+    EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
     for (const testsupport::ServerLogEvent& e : server->events("table"))
       if (e.str("what") == "result") {
         EXPECT_TRUE(e.boolean("complete"));
@@ -512,22 +513,8 @@ class TableOverTimeTest : public HostileTableTest {
       return condition();
     }, limitMs);
   }
-  // My turns played, each with a card the rules allow, until the game's
-  // result is on the table; nothing the server sends is refused.
-  void playToTheEnd() {
-    plat::RecordingSystemLog log;
-    double playedTurnEnd = -1;
-    ASSERT_TRUE(framesCounting([&] {
-      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
-        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
-        const Card card = legalCard();
-        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
-      }
-      return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
-    }, 120000));
-    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
-    EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
-  }
+  // The game played to its end, every frame counted.
+  void playToTheEnd() { HostileTableTest::playToTheEnd([&] { countEveryFrame(); }); }
   void expectEveryFrameWhole() {
     EXPECT_EQ(cardBackFrames_, 0) << "frames with my thrown card back in my hand";
     EXPECT_EQ(lobbyFrames_, 0) << "the lobby took the screen";
