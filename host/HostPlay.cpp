@@ -79,8 +79,10 @@ struct EveryRunLine {
   const char* why;
 };
 constexpr EveryRunLine kEveryRunLines[] = {
+    {"Error in opening records file for syncing", "the web cache has no file of its records before its first save"},
     {"Error in opening disk cache file", "the web cache has no file of its records before its first save"},
     {"not able to initiate protocolUser", "this machine has no social plug-in"},
+    {"InAppPurchase: Problem in loading IAPGooglePlay PlugIn", "this machine has no store plug-in"},
 };
 // A move that took no card is tried again after this long.
 constexpr int64_t kRetryMs = 2500;

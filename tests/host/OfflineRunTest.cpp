@@ -188,6 +188,20 @@ TEST(OfflineRunTest, ARunOutOfTimeFailsWithASnapshotAndTheLastLines) {
   EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
   EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
   EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
+  // The log's lines every run writes, good ones too, are not the failure's
+  // last lines: they are left out and said apart, with their reason.
+  const std::string tail = run.out.substr(run.out.find("last log lines:"));
+  for (const char* everyRun : {"Error in opening disk cache file", "not able to initiate protocolUser"}) {
+    SCOPED_TRACE(everyRun);
+    for (const std::string& line : linesOf(tail)) {
+      if (line.rfind("    ", 0) == 0) {
+        EXPECT_FALSE(has(line, everyRun)) << line;
+      }
+    }
+    EXPECT_TRUE(has(tail, "left out        : ")) << tail;
+    EXPECT_TRUE(has(tail, std::string("\"") + everyRun + "\", which every run writes (")) << tail;
+  }
+  EXPECT_TRUE(has(tail, "    host started")) << tail;
 }
 
 }  // namespace
