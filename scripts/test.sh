@@ -16,7 +16,7 @@ source "$root/scripts/common.sh"
 
 say "test.sh: builds five trees under build/ (tests with sanitizers, the production build, ThreadSanitizer," \
   "the fuzzers with clang, the release game) with $jobs jobs and runs their tests, the fuzzers and three games."
-say "A first run takes about 20 minutes at 6 jobs on an idle machine (far longer on a busy one) and leaves about 7 GB under build/;" \
+say "A first run takes about 20 minutes at 6 jobs on an idle machine (far longer on a busy one) and leaves about 8 GiB under build/;" \
   "later runs rebuild only what changed."
 "$root/scripts/deps.sh"
 
