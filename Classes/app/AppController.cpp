@@ -148,8 +148,7 @@ void AppController::resetLaunchFields() {
   m_isPushEnabled = true;
   m_isChatNotificationOn = true;
   m_isActivityNotificationOn = true;
-  m_game.reset();
-  m_gameViewController.reset();
+  m_tableSession->drop();
   m_signIn->setMine(nullptr);
   m_friends.dropLeaderboard();
   m_invites->dropList();
@@ -157,7 +156,7 @@ void AppController::resetLaunchFields() {
   m_gameInfo = nullptr;
   m_luaHelper.reset();
   m_successFlag = false;
-  m_lifecycle.inBackground = false;
+  m_lifecycle.m_isInBackground = false;
   m_isCaseOfResync = false;
   m_wallet.reset();
   m_playButtons->forgetShown();
@@ -247,7 +246,7 @@ bool AppController::applicationDidFinishLaunching() {
   } else if (!saved->tableState.empty()) {
     auto engine = std::make_unique<Generator>(*this, saved.get());
     m_savedTableRefusal = engine->resumeRefusal();
-    m_game = std::move(engine);
+    m_tableSession->setModel(std::move(engine));
     showGameTable(m_game.get());
   } else {
     saved.reset();
@@ -361,7 +360,7 @@ void AppController::startFreshGame() {
   TIVOKA_MAIN_THREAD_ONLY();
   hub::logDebug("APPCONTROLLER", "STARTING FRESH GENERATOR");
   clearAllMembers();
-  m_game = Generator::createGenerator(*this);
+  m_tableSession->setModel(Generator::createGenerator(*this));
   showGameTable(m_game.get());
 }
 

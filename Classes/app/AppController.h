@@ -238,8 +238,8 @@ class AppController : public plat::Application,
   bool isOfflineCrash() const override { TIVOKA_MAIN_THREAD_ONLY(); return m_isOfflineCrash; }
   void setReSyncDueToError(bool value) override { TIVOKA_MAIN_THREAD_ONLY(); m_isReSyncDueToError = value; }
   bool isReSyncDueToError() const { TIVOKA_MAIN_THREAD_ONLY(); return m_isReSyncDueToError; }
-  bool wasCaseOfResync() const override { return m_tableSession->resync; }
-  void isCaseOfResync(bool value) override { m_tableSession->resync = value; }
+  bool wasCaseOfResync() const override { return m_tableSession->m_isCaseOfResync; }
+  void isCaseOfResync(bool value) override { m_tableSession->m_isCaseOfResync = value; }
   // The table id, game type and mode are the table session's (one copy,
   // which the view controllers it makes read).
   void setGameMode(int gameMode) override { m_tableSession->setGameMode(gameMode); }
@@ -262,7 +262,7 @@ class AppController : public plat::Application,
 
   // --- background, foreground, connectivity (AppControllerLifecycle.cpp) ---
   void onNetworkConnectivityChanged(bool available) override;
-  // m_isInBackground and m_isNetworkChangedInBackground are the life cycle's.
+  // The two background flags are the life cycle's.
   bool IsApplicationRunningInBackground() override;
   Lifecycle& lifecycle();
 
@@ -282,7 +282,7 @@ class AppController : public plat::Application,
   void queueLoginRequests();
   // The wait before the next automatic reconnect (0 for the first one).
   int reconnectDelayMs() const;
-  // m_mineInfo is the sign-in service's.
+  // The own record is the sign-in service's.
   CFriend* getMineInfo() const override;
   SignIn& signIn();
 
@@ -327,8 +327,8 @@ class AppController : public plat::Application,
   void reSyncGame(const std::string& text) override;
   // The open online table's state is asked for again through the
   // active-table check and its rejoin, which push the table's state anew;
-  // one ask at a time, and none after two table states in a row were
-  // refused.
+  // one ask at a time, bounded in rate and sent again when unanswered
+  // (TableRequests.h); a table that cannot move tells the player.
   void askForTableState() override;
   // Why the offline save found at launch was not resumed; empty when it was
   // resumed or there was none.
@@ -339,8 +339,8 @@ class AppController : public plat::Application,
   void onJoinAnswer(bool ok, std::unique_ptr<JoinGame> record, bool create) override;
   bool isMyPlayer(const std::string& playerId) override;
   std::optional<std::string> getMineAddress() override;
-  bool getSuccessFlag() const { return m_tableSession->tableExpected; }
-  void setSuccessFlag(bool flag) override { m_tableSession->tableExpected = flag; }
+  bool getSuccessFlag() const { return m_tableSession->m_successFlag; }
+  void setSuccessFlag(bool flag) override { m_tableSession->m_successFlag = flag; }
   void setGame(std::shared_ptr<Game> game) { m_tableSession->setModel(std::move(game)); }
   void setGameViewController(std::unique_ptr<MainView> view);
   void sendGetPlayerInfoToGame(const std::string& playerId) { sendGetPlayerInfo(playerId); }
@@ -435,7 +435,7 @@ class AppController : public plat::Application,
   // --- leaderboard (AppControllerFriends.cpp) ---
   void OnGetLeaderBoardSuccess(std::vector<std::unique_ptr<LeaderInfoStruct>> rows) override;
   void updateLeaderboardListWithNewChips();
-  // m_leaderBoardList is the friends'.
+  // The rows are the friends'.
   std::vector<std::unique_ptr<LeaderInfoStruct>>* getLeaderBoardList() const override;
   ReadOnlyList<LeaderInfoStruct> leaderboard() const override {
     return ReadOnlyList<LeaderInfoStruct>(getLeaderBoardList());
@@ -461,7 +461,7 @@ class AppController : public plat::Application,
   // The referral code and the device bridge's deep links (AppController.cpp).
   void saveDeepLinkReferralCodeString(const std::string& code) override;
   void setDeepLinkValue(const std::map<std::string, std::string>& keyValues);
-  // m_urlMap, m_deepLinkKeyValue and m_softUpdateInfo are the links'.
+  // The addresses, the pending link and the offer are the links' fields.
   std::map<std::string, std::string> getUrlMap() const;
   const std::map<std::string, std::string>& getDeepLinkKeyValue() const;
   SoftUpdateInfo* getSoftUpdateInfo() const;
@@ -476,9 +476,7 @@ class AppController : public plat::Application,
   void createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2);
   void OnGetTivokaLevelsList(std::unique_ptr<LevelsStruct> record) override;
   static std::string convertStringToUpperCase(const std::string& text);
-  // m_money, m_level, m_maxLevels, m_moneyMessage, m_myInitialMoney,
-  // m_maxPointsForPt, m_moneyAfterDeduction, m_levelArray, m_nextBonusTime,
-  // m_bonusText and m_bonusText2 are the wallet's.
+  // The texts, levels and bonus fields are the wallet's.
   std::string getMoney() const override;
   std::string getLevel() const;
   std::string getMoneyAfterDeduction() const;
@@ -509,7 +507,7 @@ class AppController : public plat::Application,
   // The answer to the active-table check.
   void onActiveTableAnswer(bool ok, const talk_common::ActiveGameCheckStruct* record) override;
   void OnJoinActiveTableError(const std::string& tableAddress, const std::string& errorText);
-  // m_invitationList, m_inviteInfo and m_activeTableJoinAttempts are the invitations'.
+  // The list, the invite record and the rejoin count are the invitations' fields.
   std::vector<std::unique_ptr<CPPInviteReceived>>* getInvitationList() const;
   InviteInfo* getInviteInfo() const override;
   ReadOnlyList<InviteReceivedStruct> invitations() const override {
@@ -541,8 +539,8 @@ class AppController : public plat::Application,
   void showChatBubble(const GameMsgStruct& entry) override;
   void updateChatTable() override;
   std::optional<std::string> getFriendNameByNode(const std::string& node) override;
-  // m_pdmsArray, m_localSavedPdms, m_lastEnteredText and m_chatSqliteHelper
-  // are the chat's.
+  // The predefined messages, the last typed text and the chat store are the
+  // chat's fields.
   std::vector<std::string> getPdmsArray() const;
   std::vector<std::string> getLocalSavedPdms() const;
   void setLastEnteredText(const std::string& text);
@@ -573,7 +571,7 @@ class AppController : public plat::Application,
                                const zorva::OResponse& response);
   void onButtonPicturesUnpacked(const std::string& type, const std::string& address, bool ok,
                                 const std::string& folder);
-  // m_buttonOrder, the pending list and m_imagePathForKey are the play buttons'.
+  // The orders and the picture folders are the play buttons' fields.
   PlayButtons& playButtons();
 
   // --- avatars and player cards (AppControllerAvatars.cpp) ---
@@ -590,7 +588,7 @@ class AppController : public plat::Application,
   void setVcard(const std::string& name, const std::string& picturePath) override;
   // Frees the card records a closed session still held, after its answers.
   void dropPendingCards();
-  // m_avatarSize is the avatars'.
+  // The size is the avatars'.
   void resetAvtarSize();
   int getAvtarSize() const;
   Avatars& avatars();
@@ -602,7 +600,7 @@ class AppController : public plat::Application,
   void OnPurchaseSuccess(const ProductInfoStruct& product) override;
   void OnPurchaseError(const std::string& text) override;
   void showShopScreen() override;
-  // The chips catalogue the store last published (m_productList), or null.
+  // The chips catalogue the store last published, or null.
   const ProductAndOfferInfoStruct* getProductList() const override;
   Shop& shop();
 
@@ -692,6 +690,8 @@ class AppController : public plat::Application,
   void forgetTableStateAsked() override;
   void dropGame() override;
   void dropGameView() override;
+  void forgetRejoin() override;
+  void tableStuck() override;
 
   static AppController* m_instance;
   // The ports the hub hands its screens are weak handles to the hub itself:
@@ -708,21 +708,19 @@ class AppController : public plat::Application,
   const std::shared_ptr<Chat> m_chat;
   const std::shared_ptr<Messages> m_messages;
   Links m_links;
-  // The user's money and level (m_money, m_level, m_maxLevels, m_moneyMessage,
-  // m_myInitialMoney, m_maxPointsForPt, m_moneyAfterDeduction), the levels
-  // (m_levelArray) and the hourly bonus (m_nextBonusTime, m_bonusText,
-  // m_bonusText2).
+  // The user's money and level, the private-table levels and the hourly
+  // bonus.
   Wallet m_wallet;
   const std::shared_ptr<Avatars> m_avatars;
   Friends m_friends;
   const std::shared_ptr<Invites> m_invites;
   // The table relay's bodies reset it when a pushed table state builds a table.
-  int& m_activeTableJoinAttempts = m_invites->rejoinAttempts;
+  int& m_activeTableJoinAttempts = m_invites->m_activeTableJoinAttempts;
   const std::shared_ptr<SignIn> m_signIn;
   // The table relay's bodies read it.
-  const std::unique_ptr<CFriend>& m_mineInfo = m_signIn->mine;
+  const std::unique_ptr<CFriend>& m_mineInfo = m_signIn->m_mineInfo;
   // Read by the table relay's bodies.
-  const bool& m_isInBackground = m_lifecycle.inBackground;
+  const bool& m_isInBackground = m_lifecycle.m_isInBackground;
 
  public:
   // --- fields the hub keeps itself; the other fields of the hub's record
@@ -740,12 +738,14 @@ class AppController : public plat::Application,
   const int& m_gameMode = m_tableSession->gameMode();
   const std::string& m_gameType = m_tableSession->gameType();
   const std::string& m_tableId = m_tableSession->tableId();
-  bool& m_successFlag = m_tableSession->tableExpected;
-  bool& m_isCaseOfResync = m_tableSession->resync;
+  bool& m_successFlag = m_tableSession->m_successFlag;
+  bool& m_isCaseOfResync = m_tableSession->m_isCaseOfResync;
   bool& m_tableStateAsked = m_tableRequests->tableStateAsked;
   int& m_refusedTableStates = m_tableRequests->refusedTableStates;
-  std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
-  std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
+  // Read only: the session sets and drops the model and its view
+  // controller (setGame, setGameViewController and the session's own).
+  const std::shared_ptr<Game>& m_game = m_tableSession->modelHandle();
+  const std::unique_ptr<MainView>& m_gameViewController = m_tableSession->viewHandle();
   std::unique_ptr<GameStuffStruct> m_gameStuff;
   std::string m_luaUrl;
 

@@ -73,7 +73,7 @@ void AppController::resetAvtarSize() {
 
 int AppController::getAvtarSize() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_avatars->size;
+  return m_avatars->m_avatarSize;
 }
 
 Avatars& AppController::avatars() {

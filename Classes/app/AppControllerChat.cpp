@@ -103,27 +103,27 @@ void AppController::popDataIntoPdmArray(const std::string& text) {
 
 std::vector<std::string> AppController::getPdmsArray() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_chat->pdms;
+  return m_chat->m_pdmsArray;
 }
 
 std::vector<std::string> AppController::getLocalSavedPdms() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_chat->savedPdms;
+  return m_chat->m_localSavedPdms;
 }
 
 void AppController::setLastEnteredText(const std::string& text) {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_chat->lastEnteredText = text;
+  m_chat->m_lastEnteredText = text;
 }
 
 std::string AppController::getLastEnteredText() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_chat->lastEnteredText;
+  return m_chat->m_lastEnteredText;
 }
 
 ChatSqliteHelper* AppController::getChatSqliteHelper() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_chat->store.get();
+  return m_chat->m_chatSqliteHelper.get();
 }
 
 Chat& AppController::chat() {
@@ -135,33 +135,33 @@ Chat& AppController::chat() {
 
 ReadOnlyList<GameMsgStruct> AppController::incomingMessages() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return ReadOnlyList<GameMsgStruct>(m_chat->store ? m_chat->store->getIncomingMessageList() : nullptr);
+  return ReadOnlyList<GameMsgStruct>(m_chat->m_chatSqliteHelper ? m_chat->m_chatSqliteHelper->getIncomingMessageList() : nullptr);
 }
 
 void AppController::deleteIncomingMessagesForSender(const std::string& sender) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (m_chat->store) m_chat->store->deleteIncomingMessagesForSender(sender);
+  if (m_chat->m_chatSqliteHelper) m_chat->m_chatSqliteHelper->deleteIncomingMessagesForSender(sender);
 }
 
 void AppController::deleteIncomingMessageAtIndex(long index) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (m_chat->store) m_chat->store->deleteIncomingMessageAtIndex(index);
+  if (m_chat->m_chatSqliteHelper) m_chat->m_chatSqliteHelper->deleteIncomingMessageAtIndex(index);
 }
 
 void AppController::deleteAllIncomingMessages(bool markAsRead) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (m_chat->store) m_chat->store->deleteAllIncomingMessages(markAsRead);
+  if (m_chat->m_chatSqliteHelper) m_chat->m_chatSqliteHelper->deleteAllIncomingMessages(markAsRead);
 }
 
 std::optional<int> AppController::unreadMessageCount() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!m_chat->store) return std::nullopt;
-  return m_chat->store->getIncomingMessageListSize();
+  if (!m_chat->m_chatSqliteHelper) return std::nullopt;
+  return m_chat->m_chatSqliteHelper->getIncomingMessageListSize();
 }
 
 void AppController::storeChatLine(const GameMsgStruct& line) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (m_chat->store) m_chat->store->AddMessageLogToDataBase(line);
+  if (m_chat->m_chatSqliteHelper) m_chat->m_chatSqliteHelper->AddMessageLogToDataBase(line);
 }
 
 const std::vector<GameMsgStruct>* AppController::tableChat() const {

@@ -48,17 +48,17 @@ void AppController::clearDeepLinkURL() {
 
 std::map<std::string, std::string> AppController::getUrlMap() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_links.urls;
+  return m_links.m_urlMap;
 }
 
 const std::map<std::string, std::string>& AppController::getDeepLinkKeyValue() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_links.pending;
+  return m_links.m_deepLinkKeyValue;
 }
 
 SoftUpdateInfo* AppController::getSoftUpdateInfo() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_links.softUpdateInfo.get();
+  return m_links.m_softUpdateInfo.get();
 }
 
 Links& AppController::links() {

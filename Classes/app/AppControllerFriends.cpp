@@ -84,7 +84,7 @@ void AppController::shareViaOtherSharingOptions() {
 
 std::vector<std::unique_ptr<LeaderInfoStruct>>* AppController::getLeaderBoardList() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_friends.leaderboard.get();
+  return m_friends.m_leaderBoardList.get();
 }
 
 Friends& AppController::friends() {

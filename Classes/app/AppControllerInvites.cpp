@@ -82,12 +82,12 @@ void AppController::OnJoinActiveTableError(const std::string& tableAddress, cons
 
 std::vector<std::unique_ptr<CPPInviteReceived>>* AppController::getInvitationList() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_invites->list.get();
+  return m_invites->m_invitationList.get();
 }
 
 InviteInfo* AppController::getInviteInfo() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_invites->info.get();
+  return m_invites->m_inviteInfo.get();
 }
 
 Invites& AppController::invites() {

@@ -21,7 +21,7 @@ void AppController::onNetworkConnectivityChanged(bool available) {
 
 bool AppController::IsApplicationRunningInBackground() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_lifecycle.inBackground;
+  return m_lifecycle.m_isInBackground;
 }
 
 Lifecycle& AppController::lifecycle() {

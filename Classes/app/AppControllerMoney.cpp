@@ -35,7 +35,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
     tablelimits::logRefusal("mcg:iq:updatemoney", *refusal);
     return;
   }
-  m_wallet.nextBonusTime = record->endTime;
+  m_wallet.m_nextBonusTime = record->endTime;
   const bool notice = m_wallet.take(*record, getMineInfo() != nullptr);
 
   plat::Scheduler* scheduler = plat::Scheduler::getInstance();
@@ -53,7 +53,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
   if (record->message.find(kBonusClaimedText) != std::string::npos) {
     std::string text = record->message;
     StringHelper::replace(text, "!", "!\n", false);
-    m_wallet.bonusText = text;
+    m_wallet.m_bonusText = text;
     scheduler->schedule(
         this, kBonusNoticeKey,
         [](float dt) {
@@ -70,7 +70,7 @@ void AppController::OnPlayerUpdateMoneyReceived(std::unique_ptr<UpdateMoneyStruc
 void AppController::dispatchEvent(float) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kMoneyNoticeKey);
-  if (MoneyUpdatePopUp* popup = MoneyUpdatePopUp::createPopUp(m_wallet.moneyMessage, kMoneyNoticeTag))
+  if (MoneyUpdatePopUp* popup = MoneyUpdatePopUp::createPopUp(m_wallet.m_moneyMessage, kMoneyNoticeTag))
     popup->handPort(uiHubHandle());
 }
 
@@ -96,9 +96,9 @@ void AppController::showHourlyBonusClaimSuccessDialog(float) {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::Scheduler::getInstance()->unschedule(this, kBonusNoticeKey);
   if (!IsApplicationRunningInBackground())
-    createAndShowClaimHourlyBonusSuccessLayer(m_wallet.bonusText, m_wallet.bonusText2);
-  m_wallet.bonusText.clear();
-  m_wallet.bonusText2.clear();
+    createAndShowClaimHourlyBonusSuccessLayer(m_wallet.m_bonusText, m_wallet.m_bonusText2);
+  m_wallet.m_bonusText.clear();
+  m_wallet.m_bonusText2.clear();
 }
 
 void AppController::createAndShowClaimHourlyBonusSuccessLayer(const std::string& text, const std::string& text2) {
@@ -127,57 +127,57 @@ std::string AppController::convertStringToUpperCase(const std::string& text) {
 
 std::string AppController::getMoney() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.money.text();
+  return m_wallet.m_money.text();
 }
 
 std::string AppController::getLevel() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.level;
+  return m_wallet.m_level;
 }
 
 std::string AppController::getMoneyAfterDeduction() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.moneyAfterDeduction.text();
+  return m_wallet.m_moneyAfterDeduction.text();
 }
 
 const std::vector<std::unique_ptr<LevelChipsInfo>>* AppController::getTivokaLevelArray() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.levels.get();
+  return m_wallet.m_levelArray.get();
 }
 
 std::string AppController::getMAxPointsForPt() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.maxPointsForPt;
+  return m_wallet.m_maxPointsForPt;
 }
 
 std::string AppController::getMaxLevels() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.maxLevels;
+  return m_wallet.m_maxLevels;
 }
 
 std::string AppController::getMyInitialMoney() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_wallet.initialMoney.text();
+  return m_wallet.m_myInitialMoney.text();
 }
 
 void AppController::setMoney(const std::string& money) {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_wallet.money = Wallet::Chips(money);
+  m_wallet.m_money = Wallet::Chips(money);
 }
 
 void AppController::setLevel(const std::string& level) {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_wallet.level = level;
+  m_wallet.m_level = level;
 }
 
 void AppController::setMyInitialMoney(const std::string& money) {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_wallet.initialMoney = Wallet::Chips(money);
+  m_wallet.m_myInitialMoney = Wallet::Chips(money);
 }
 
 void AppController::setMoneyAfterDeduction(const std::string& money) {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_wallet.moneyAfterDeduction = Wallet::Chips(money);
+  m_wallet.m_moneyAfterDeduction = Wallet::Chips(money);
 }
 
 Wallet& AppController::wallet() {

@@ -66,7 +66,7 @@ double AppController::GetUTCTimeIntervalSinceCurrent(double t) {
 }
 double AppController::getNextBonuxTimeoutTime() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return ScreenHelpers::getNextBonuxTimeoutTime(m_wallet.nextBonusTime);
+  return ScreenHelpers::getNextBonuxTimeoutTime(m_wallet.m_nextBonusTime);
 }
 
 std::string AppController::getTrimmedStringWithRange(const std::string& text, float count) {

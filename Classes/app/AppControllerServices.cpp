@@ -115,12 +115,12 @@ std::string AppController::getMoneyInFormat(const std::string& amount) {
 
 std::string AppController::getMyMoneyInShortFormat() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return getMoneyInShortFormat(m_wallet.money.amount().value(), true);
+  return getMoneyInShortFormat(m_wallet.m_money.amount().value(), true);
 }
 
 std::string AppController::getMyMoneyInFormat() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return getMoneyInFormat(m_wallet.money.amount().value(), true);
+  return getMoneyInFormat(m_wallet.m_money.amount().value(), true);
 }
 
 std::string AppController::getCommaSeparatedMoney(const std::string& text) {

@@ -79,7 +79,7 @@ std::string AppController::getMyName() {
 
 CFriend* AppController::getMineInfo() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_signIn->mine.get();
+  return m_signIn->m_mineInfo.get();
 }
 
 SignIn& AppController::signIn() {
@@ -120,5 +120,7 @@ void AppController::forgetSession() {
   m_playButtons->forgetShown();
   m_friends.dropLeaderboard();
   m_invites->resetRejoinAttempts();
-  m_tableStateAsked = false;
+  // Nothing asked on the session that closed is answered on the next.
+  m_tableRequests->forgetAsked();
+  m_tableSession->forgetThrow();
 }

@@ -34,7 +34,7 @@ void AppController::showShopScreen() {
 
 const ProductAndOfferInfoStruct* AppController::getProductList() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return m_shop.catalogue.get();
+  return m_shop.m_productList.get();
 }
 
 Shop& AppController::shop() {

@@ -76,12 +76,10 @@ void AppController::onPlayerLeft(std::unique_ptr<PlayerLeftInfo> record) {
 // Answers to the model's own requests go in front of the queue.
 
 void AppController::onCardThrownSuccess(std::unique_ptr<PileVector> record) {
-  m_tableSession->throwConfirmed(std::move(record));
+  m_tableRequests->throwAnswered(true, std::move(record), std::string());
 }
 
-void AppController::onCardThrownError(const std::string& text) {
-  m_tableSession->answer<IN_THROW_REFUSED>(std::make_unique<std::string>(text));
-}
+void AppController::onCardThrownError(const std::string& text) { m_tableRequests->throwAnswered(false, nullptr, text); }
 
 void AppController::onCardPickSuccess(std::unique_ptr<HandcardOrPileUpdate> record) {
   m_tableSession->answer<IN_CARD_PICK_CONFIRMED>(std::move(record));
@@ -186,9 +184,21 @@ void AppController::OnPlayerLeaveTableSuccess(std::unique_ptr<std::string> table
 // ---------------------------------------------------------------- showing the table
 
 void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record) {
-  m_tableStateAsked = false;
+  // A state that comes while a throw of mine is unanswered was made before
+  // the server took the throw: built, it would put my card back in my hand
+  // and my turn back on the table. It is set aside and asked for again (the
+  // server answers the throw before the ask).
+  if (record && m_tableSession->model() && m_tableSession->throwUnanswered()) {
+    hub::logDebug("TABLE LIMITS", "a table state crossed my throw: set aside, the table's state asked for again");
+    m_invites->rejoinAnswered();
+    m_tableRequests->tableStateSetAside();
+    return;
+  }
   // Whoever sat at this table before may still be named by its results.
   const std::set<std::string> earlier = record ? m_tableSession->knownPlayersOf(record->tableId) : std::set<std::string>();
+  // The rejoin that asked for it, if any, is answered, whether the state is
+  // taken or not.
+  m_invites->rejoinAnswered();
   if (record) {
     tablelimits::cutShownTexts(*record);
     tablelimits::Verdict refusal = tablelimits::checkTableInfo(*record, earlier);
@@ -196,17 +206,16 @@ void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record
     if (refusal) {
       // Never applied: the open table, if any, stays as it was.
       tablelimits::logRefusal("mcg:iq:tableinfo", *refusal);
-      ++m_refusedTableStates;
-      askForTableState();
+      m_tableRequests->tableStateRefused();
       return;
     }
   }
+  m_tableRequests->tableStateTaken();
+  m_tableSession->dropStuckNotice();
   clearAllMembers();
   stopAllSounds();
   m_isCaseOfResync = false;
   if (!record || !m_successFlag) return;
-  m_refusedTableStates = 0;
-  m_activeTableJoinAttempts = 0;
   m_tableSession->open(std::make_shared<Game>(*this, *record), earlier);
 }
 
@@ -260,17 +269,25 @@ void AppController::showGameStartInfo(float) { plat::Scheduler::getInstance()->u
 
 void AppController::forgetTableStateAsked() {
   TIVOKA_MAIN_THREAD_ONLY();
-  m_tableStateAsked = false;
+  m_tableRequests->forgetAsked();
 }
 
 void AppController::dropGame() {
   TIVOKA_MAIN_THREAD_ONLY();
-  retire(std::move(m_game));
+  m_tableSession->dropModel();
 }
 
 void AppController::dropGameView() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!m_gameViewController) return;
-  m_gameViewController->setGameScene(nullptr);
-  retire(std::move(m_gameViewController));
+  m_tableSession->dropView();
+}
+
+void AppController::forgetRejoin() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_invites->rejoinAnswered();
+}
+
+void AppController::tableStuck() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  m_tableSession->showStuckNotice();
 }

@@ -68,12 +68,12 @@ class Avatars : public std::enable_shared_from_this<Avatars> {
   bool fileKey(const std::string& playerId, std::string* key) const;
   void forgetSize() {
     TIVOKA_MAIN_THREAD_ONLY();
-    size = -1;
+    m_avatarSize = -1;
   }
 
   // Card records the session is working on (they stay ours).
   std::vector<std::unique_ptr<VCardInfoStrt>> pendingCards;
-  int size = -1;
+  int m_avatarSize = -1;
 
  private:
   Host& host_;

@@ -54,7 +54,7 @@ Chat::~Chat() = default;
 
 void Chat::openStore() {
   TIVOKA_MAIN_THREAD_ONLY();
-  store = std::make_unique<ChatSqliteHelper>([self = handle()]() -> std::optional<std::string> {
+  m_chatSqliteHelper = std::make_unique<ChatSqliteHelper>([self = handle()]() -> std::optional<std::string> {
     std::shared_ptr<Chat> live = self.lock();
     const CFriend* mine = live ? live->host_.getMineInfo() : nullptr;
     if (!mine) return std::nullopt;
@@ -123,12 +123,12 @@ void Chat::take(std::unique_ptr<CPPMessageReceived> message) {
     // The chat store keeps its own copy of the fields.
     if (showInPopup(entry.get())) {
       entry->msgType = ChatSqliteHelper::kRead;
-      if (store) store->AddMessageLogToDataBase(*entry);
+      if (m_chatSqliteHelper) m_chatSqliteHelper->AddMessageLogToDataBase(*entry);
     } else {
       entry->msgType = ChatSqliteHelper::kUnread;
-      if (store) {
-        store->AddMessageLogToDataBase(*entry);
-        store->pushIncomingMessageInList(std::move(entry));
+      if (m_chatSqliteHelper) {
+        m_chatSqliteHelper->AddMessageLogToDataBase(*entry);
+        m_chatSqliteHelper->pushIncomingMessageInList(std::move(entry));
       }
       host_.updateIncomingMessageButton();
       refreshUnreadLists();
@@ -153,7 +153,7 @@ void Chat::refreshUnreadLists() const {
 
 std::vector<std::unique_ptr<GameMsgStruct>>* Chat::unread() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return store ? store->getIncomingMessageList() : nullptr;
+  return m_chatSqliteHelper ? m_chatSqliteHelper->getIncomingMessageList() : nullptr;
 }
 
 void Chat::showBubble(const GameMsgStruct& entry) const {
@@ -184,22 +184,22 @@ void Chat::readSaved() {
   for (const plat::Value& value : entry->second.asValueVector()) {
     if (value.getType() != plat::Value::Type::STRING) continue;
     const std::string text = value.asString();
-    if (!holds(savedPdms, text)) savedPdms.push_back(text);
-    if (!holds(pdms, text)) pdms.push_back(text);
+    if (!holds(m_localSavedPdms, text)) m_localSavedPdms.push_back(text);
+    if (!holds(m_pdmsArray, text)) m_pdmsArray.push_back(text);
   }
 }
 
 void Chat::takeServerList(std::unique_ptr<GamePdmsStruct> record) {
   TIVOKA_MAIN_THREAD_ONLY();
-  pdms.clear();
+  m_pdmsArray.clear();
   readSaved();
-  if (record) pdms.insert(pdms.end(), record->pdms.begin(), record->pdms.end());
+  if (record) m_pdmsArray.insert(m_pdmsArray.end(), record->pdms.begin(), record->pdms.end());
 }
 
 void Chat::writeSaved() const {
   TIVOKA_MAIN_THREAD_ONLY();
   plat::ValueVector texts;
-  for (const std::string& text : savedPdms) texts.emplace_back(text);
+  for (const std::string& text : m_localSavedPdms) texts.emplace_back(text);
   plat::ValueMap saved;
   saved[kPdmKey] = plat::Value(texts);
   // Written aside and renamed over the file: a failed write keeps the old one.
@@ -209,19 +209,19 @@ void Chat::writeSaved() const {
 
 bool Chat::has(const std::string& text) const {
   TIVOKA_MAIN_THREAD_ONLY();
-  return holds(savedPdms, text) || holds(pdms, text);
+  return holds(m_localSavedPdms, text) || holds(m_pdmsArray, text);
 }
 
 void Chat::add(const std::string& text) {
   TIVOKA_MAIN_THREAD_ONLY();
-  pdms.insert(pdms.begin(), text);
-  savedPdms.push_back(text);
+  m_pdmsArray.insert(m_pdmsArray.begin(), text);
+  m_localSavedPdms.push_back(text);
   writeSaved();
 }
 
 void Chat::remove(const std::string& text) {
   TIVOKA_MAIN_THREAD_ONLY();
-  removeLast(pdms, text);
-  removeLast(savedPdms, text);
+  removeLast(m_pdmsArray, text);
+  removeLast(m_localSavedPdms, text);
   writeSaved();
 }

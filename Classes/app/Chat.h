@@ -67,10 +67,10 @@ class Chat : public std::enable_shared_from_this<Chat> {
   void add(const std::string& text);
   void remove(const std::string& text);
 
-  std::vector<std::string> pdms;
-  std::vector<std::string> savedPdms;
-  std::string lastEnteredText;
-  std::unique_ptr<ChatSqliteHelper> store;
+  std::vector<std::string> m_pdmsArray;
+  std::vector<std::string> m_localSavedPdms;
+  std::string m_lastEnteredText;
+  std::unique_ptr<ChatSqliteHelper> m_chatSqliteHelper;
 
  private:
   Host& host_;

@@ -131,7 +131,7 @@ void Friends::openPopup() const {
   TIVOKA_MAIN_THREAD_ONLY();
   Game* game = host_.getGame();
   plat::Node* layer = screens::shownScreen();
-  FriendListLayer* popup = FriendListLayer::createFriendListLayer(host_.lobbyPorts());
+  FriendListLayer* popup = handedPort(FriendListLayer::createFriendListLayer(), host_.lobbyPorts());
   if (!layer || !popup) return;
   if (game) {
     popup->setTableId(host_.getTableId());
@@ -170,10 +170,10 @@ void Friends::updateMessageButtons() const {
 
 void Friends::takeLeaderboard(Rows rows) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (leaderboard)
-    leaderboard->clear();
+  if (m_leaderBoardList)
+    m_leaderBoardList->clear();
   else
-    leaderboard = std::make_unique<Rows>();
+    m_leaderBoardList = std::make_unique<Rows>();
 
   plat::UserDefault* settings = plat::UserDefault::getInstance();
   const std::string socialId = settings->getStringForKey("FB_AccountUserIdIdKey");
@@ -206,7 +206,7 @@ void Friends::takeLeaderboard(Rows rows) {
         }
       }
     }
-    leaderboard->push_back(std::move(row));
+    m_leaderBoardList->push_back(std::move(row));
   }
 
   rankLeaderboard();
@@ -215,8 +215,8 @@ void Friends::takeLeaderboard(Rows rows) {
 
 void Friends::rankLeaderboard() const {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!host_.getMineInfo() || !leaderboard || leaderboard->empty()) return;
-  auto& rows = *leaderboard;
+  if (!host_.getMineInfo() || !m_leaderBoardList || m_leaderBoardList->empty()) return;
+  auto& rows = *m_leaderBoardList;
   const std::string own =
       CJabber::isJabberInitialised() ? CJabber::getInstance()->GetMyJid().BareJid().Str() : std::string();
   auto mine = std::find_if(rows.begin(), rows.end(), [&own](const auto& row) { return row->user == own; });

@@ -59,7 +59,7 @@ class Friends {
   void rankLeaderboard() const;
   void dropLeaderboard() {
     TIVOKA_MAIN_THREAD_ONLY();
-    leaderboard.reset();
+    m_leaderBoardList.reset();
   }
   void openInvitePopup() const;
   void openCouponPopup(const std::string& code) const;
@@ -67,7 +67,7 @@ class Friends {
   void shareViaWhatsApp() const;
   void shareViaOthers() const;
 
-  std::unique_ptr<Rows> leaderboard;
+  std::unique_ptr<Rows> m_leaderBoardList;
 
  private:
   Host& host_;

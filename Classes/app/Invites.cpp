@@ -40,8 +40,8 @@ Invites::~Invites() = default;
 void Invites::take(std::unique_ptr<CPPInviteReceived> invitation) {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!invitation) return;
-  if (!list) list = std::make_unique<List>();
-  auto& entries = *list;
+  if (!m_invitationList) m_invitationList = std::make_unique<List>();
+  auto& entries = *m_invitationList;
 
   if (invitation->destroy) {
     bool removed = false;
@@ -80,18 +80,18 @@ void Invites::takeList(const std::vector<InviteReceivedStruct>& invitations) {
 
 size_t Invites::indexOf(const std::string& tableId) const {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!list) return 0;
-  for (size_t i = 0; i < list->size(); ++i) {
-    const auto& entry = (*list)[i];
+  if (!m_invitationList) return 0;
+  for (size_t i = 0; i < m_invitationList->size(); ++i) {
+    const auto& entry = (*m_invitationList)[i];
     if (entry && entry->tableId == tableId) return i;
   }
-  return list->size();
+  return m_invitationList->size();
 }
 
 void Invites::reply(size_t index, bool accept) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!list || index >= list->size() || !(*list)[index]) return;
-  const std::string tableId = (*list)[index]->tableId;
+  if (!m_invitationList || index >= m_invitationList->size() || !(*m_invitationList)[index]) return;
+  const std::string tableId = (*m_invitationList)[index]->tableId;
 
   if (accept && host_.getGame()) {
     host_.leaveTable(host_.getTableId());
@@ -112,12 +112,13 @@ void Invites::reply(size_t index, bool accept) {
 
 void Invites::remove(size_t index) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (list && index < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
+  if (m_invitationList && index < m_invitationList->size())
+    m_invitationList->erase(m_invitationList->begin() + static_cast<std::ptrdiff_t>(index));
   if (MainScene* lobby = screens::shown<MainScene>()) {
     lobby->refreshRequestLayer();
   } else if (GameScene* table = screens::shown<GameScene>(); table && host_.getGame()) {
     if (GamePlayLayer* layer = table->getGamePlayLayer())
-      layer->showRequestButton(list ? static_cast<int>(list->size()) : 0, false);
+      layer->showRequestButton(m_invitationList ? static_cast<int>(m_invitationList->size()) : 0, false);
   }
 }
 
@@ -128,8 +129,9 @@ void Invites::refreshScreens(bool flag) const {
     return;
   }
   GameScene* table = screens::shown<GameScene>();
-  if (!host_.getGame() || !table || !list) return;
-  if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->showRequestButton(static_cast<int>(list->size()), flag);
+  if (!host_.getGame() || !table || !m_invitationList) return;
+  if (GamePlayLayer* layer = table->getGamePlayLayer())
+    layer->showRequestButton(static_cast<int>(m_invitationList->size()), flag);
 }
 
 bool Invites::isMe(const std::string& id) const {
@@ -187,7 +189,7 @@ void Invites::askForInviteInfo() {
       std::shared_ptr<Invites> live = self.lock();
       if (!live) return;
       if (ok && record) {
-        live->info = std::move(record);
+        live->m_inviteInfo = std::move(record);
         live->host_.showInviteFeatureLayer();
       } else {
         hub::showErrorNotice("Wait for invite info");
@@ -212,18 +214,25 @@ void Invites::activeTableAnswered(bool ok, const talk_common::ActiveGameCheckStr
 
 void Invites::rejoin(const std::string& tableAddress) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!tableAddress.empty() && rejoinAttempts < kMaxActiveTableTries) {
-    ++rejoinAttempts;
+  if (!tableAddress.empty() && rejoinOnItsWay) {
+    hub::logDebug(kTag, "a rejoin is on its way: its table state follows");
+    return;
+  }
+  if (!tableAddress.empty() && m_activeTableJoinAttempts < kMaxActiveTableTries) {
+    ++m_activeTableJoinAttempts;
+    rejoinOnItsWay = true;
     const bool asked = host_.startRequest([self = handle(), tableAddress] {
       auto* task = new talk_common::JoinActiveGameTask();
       task->callback = [self, tableAddress](bool ok, std::unique_ptr<talk_common::JoinActiveGameStruct> record) {
         std::shared_ptr<Invites> live = self.lock();
         if (!live) return;
         if (ok) {
-          live->rejoinAttempts = 0;
+          // Done once its table state comes; meanwhile one on its way.
+          live->m_activeTableJoinAttempts = 0;
           live->host_.setSuccessFlag(true);
           live->host_.processDeepLinkURL(true);
         } else {
+          live->rejoinOnItsWay = false;
           live->rejoinRefused(tableAddress, record ? record->error : std::string());
         }
       };
@@ -233,7 +242,8 @@ void Invites::rejoin(const std::string& tableAddress) {
     if (!asked) {
       // The session went: no answer is awaited, and the next sign-in checks
       // for the table again.
-      --rejoinAttempts;
+      --m_activeTableJoinAttempts;
+      rejoinOnItsWay = false;
       host_.forgetTableStateAsked();
     }
     return;

@@ -5,6 +5,11 @@
 // invitations, the invite record and the rejoin count; the hub's invitation
 // members forward here.
 //
+// One rejoin at a time: while one is on its way, a further active-table
+// answer (a re-ask crossing it) waits for its state rather than rejoin
+// again. A rejoin is done once a table state comes, whether the table takes
+// it or not: a refused record or state is no failed rejoin.
+//
 // Main thread only. Request answers and the hand-overs that wait for a
 // screen hold a weak handle (handle()), so one that comes after the hub is
 // gone is dropped.
@@ -70,20 +75,25 @@ class Invites : public std::enable_shared_from_this<Invites> {
   void rejoinRefused(const std::string& tableAddress, const std::string& errorText);
   void dropList() {
     TIVOKA_MAIN_THREAD_ONLY();
-    list.reset();
+    m_invitationList.reset();
   }
   void dropInfo() {
     TIVOKA_MAIN_THREAD_ONLY();
-    info.reset();
+    m_inviteInfo.reset();
   }
   void resetRejoinAttempts() {
     TIVOKA_MAIN_THREAD_ONLY();
-    rejoinAttempts = 0;
+    m_activeTableJoinAttempts = 0;
+    rejoinOnItsWay = false;
   }
+  // A table state came (or none is awaited any more): the rejoin is done.
+  void rejoinAnswered() { resetRejoinAttempts(); }
 
-  std::unique_ptr<List> list;
-  std::unique_ptr<InviteInfo> info;
-  int rejoinAttempts = 0;
+  std::unique_ptr<List> m_invitationList;
+  std::unique_ptr<InviteInfo> m_inviteInfo;
+  int m_activeTableJoinAttempts = 0;
+  // A rejoin was sent and no table state has come since.
+  bool rejoinOnItsWay = false;
 
  private:
   Host& host_;

@@ -58,7 +58,7 @@ void Lifecycle::toBackground() {
     if (GamePlayLayer* layer = table->getGamePlayLayer()) layer->pause();
     table->pause();
   }
-  inBackground = true;
+  m_isInBackground = true;
   hub::logDebug("APPCONTROLLER", "app in background %d", 1);
   plat::Director* director = plat::Director::getInstance();
   director->stopAnimation();
@@ -73,9 +73,9 @@ void Lifecycle::toForeground() {
   zorva::WebManager::getInstance()->setInBackground(false);
   zorva::BackgroundRunner::getInstance()->Stop();
   reloadCardTextures();
-  inBackground = false;
-  const bool networkChanged = networkChangedInBackground;
-  networkChangedInBackground = false;
+  m_isInBackground = false;
+  const bool networkChanged = m_isNetworkChangedInBackground;
+  m_isNetworkChangedInBackground = false;
   plat::Director* director = plat::Director::getInstance();
   director->stopAnimation();
   director->resume();
@@ -120,9 +120,9 @@ void Lifecycle::toForeground() {
 
 void Lifecycle::connectivityChanged(bool available) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (inBackground) {
+  if (m_isInBackground) {
     hub::logDebug("APPCONTROLLER", "onNetworkConnectivityChanged-----0");
-    networkChangedInBackground = true;
+    m_isNetworkChangedInBackground = true;
     return;
   }
   if (!available) {

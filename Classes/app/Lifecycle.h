@@ -35,10 +35,10 @@ class Lifecycle {
   void toForeground();
   void connectivityChanged(bool available);
 
-  bool inBackground = false;
+  bool m_isInBackground = false;
   // The network changed while in the background: the session is checked on
   // the way back.
-  bool networkChangedInBackground = false;
+  bool m_isNetworkChangedInBackground = false;
 
  private:
   Host& host_;

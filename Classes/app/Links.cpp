@@ -53,15 +53,15 @@ std::string masked(const std::string& code) {
 
 void Links::runPending(bool atTable) {
   TIVOKA_MAIN_THREAD_ONLY();
-  hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue..%i", static_cast<int>(pending.size()));
-  if (pending.empty()) return;
+  hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue..%i", static_cast<int>(m_deepLinkKeyValue.size()));
+  if (m_deepLinkKeyValue.empty()) return;
   hub::logDebug(kTag, "SIZE OF m_deepLinkKeyValue.found");
   const bool signedIn = CJabber::isJabberInitialised() && CJabber::getInstance()->IsLoggedIn();
   if (!signedIn || host_.IsApplicationRunningInBackground()) return;
-  const std::map<std::string, std::string> link = pending;
+  const std::map<std::string, std::string> link = m_deepLinkKeyValue;
   if (!run(link, atTable)) return;
   // A link that arrived while this one ran stays for the next call.
-  if (pending == link) pending.clear();
+  if (m_deepLinkKeyValue == link) m_deepLinkKeyValue.clear();
 }
 
 bool Links::run(const KeyValues& keyValues, bool atTable) {
@@ -137,9 +137,9 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
   if (valueOf(keyValues, "play_private")) return true;
   if (valueOf(keyValues, "id")) {
     // Without soft-update information there is no store link to offer.
-    if (!softUpdateInfo) return true;
+    if (!m_softUpdateInfo) return true;
     // The prompt attaches itself, once per screen.
-    SoftUpdateLayer::createLayer(host_.lobbyPorts(), {softUpdateInfo->deepLink, softUpdateInfo->url});
+    SoftUpdateLayer::createLayer(host_.lobbyPorts(), {m_softUpdateInfo->deepLink, m_softUpdateInfo->url});
     return true;
   }
   return true;
@@ -147,16 +147,16 @@ bool Links::run(const KeyValues& keyValues, bool atTable) {
 
 void Links::takeSoftUpdate(const SoftUpdateInfo& info) {
   TIVOKA_MAIN_THREAD_ONLY();
-  softUpdateInfo = std::make_unique<SoftUpdateInfo>(info);
-  pending = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(softUpdateInfo->deepLink);
+  m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(info);
+  m_deepLinkKeyValue = zorva::DeviceHelper::getInstance()->getKeyValueFromUrl(m_softUpdateInfo->deepLink);
   runPending(false);
 }
 
 void Links::softUpdate() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!softUpdateInfo) return;
-  zorva::DeviceHelper::getInstance()->formatUrl(softUpdateInfo->deepLink);
-  Messages::openOutside(softUpdateInfo->deepLink);
+  if (!m_softUpdateInfo) return;
+  zorva::DeviceHelper::getInstance()->formatUrl(m_softUpdateInfo->deepLink);
+  Messages::openOutside(m_softUpdateInfo->deepLink);
 }
 
 bool Links::takePageLink(const std::string& url) {
@@ -168,7 +168,7 @@ bool Links::takePageLink(const std::string& url) {
   // Only the keys: a value may be a coupon code.
   hub::logDebug("APPCONTROLLER", "____ Url String Map Values ____");
   for (const auto& entry : keyValues) hub::logDebug("APPCONTROLLER", "key %s", entry.first.c_str());
-  pending = std::move(keyValues);
+  m_deepLinkKeyValue = std::move(keyValues);
   runPending(false);
   return true;
 }

@@ -60,23 +60,23 @@ class Links {
   // A link to keep until it can run, in place of the one waiting.
   void keep(const KeyValues& keyValues) {
     TIVOKA_MAIN_THREAD_ONLY();
-    pending = keyValues;
+    m_deepLinkKeyValue = keyValues;
   }
   void dropPending() {
     TIVOKA_MAIN_THREAD_ONLY();
-    pending.clear();
+    m_deepLinkKeyValue.clear();
   }
   // The server's soft-update offer: kept, and its store link run as a deep
   // link.
   void takeSoftUpdate(const SoftUpdateInfo& info);
   void setUrl(const std::string& key, const std::string& address) {
     TIVOKA_MAIN_THREAD_ONLY();
-    urls[key] = address;
+    m_urlMap[key] = address;
   }
 
-  KeyValues pending;
-  KeyValues urls;
-  std::unique_ptr<SoftUpdateInfo> softUpdateInfo;
+  KeyValues m_deepLinkKeyValue;
+  KeyValues m_urlMap;
+  std::unique_ptr<SoftUpdateInfo> m_softUpdateInfo;
 
  private:
   Host& host_;

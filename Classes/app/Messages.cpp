@@ -149,7 +149,7 @@ void Messages::showPopUpDetail(const PopUpMsgAndButton& details) {
   PopUpDialog::createAndShowPopUpDialog(hubnames::kProductTitle, details.message, hubnames::kStartText, "",
                                         [ports = host_.lobbyPorts()](POPUP_CALLBACK_TYPE answer) {
                                           if (answer != POPUP_CALLBACK_POSITIVE) return;
-                                          FriendListLayer* friends = FriendListLayer::createFriendListLayer(ports);
+                                          FriendListLayer* friends = handedPort(FriendListLayer::create(), ports);
                                           GamePlayLayer* table = hub::shownTableLayer();
                                           if (table && friends) table->addFriendListLayer(friends);
                                         },

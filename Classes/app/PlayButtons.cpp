@@ -90,21 +90,21 @@ void PlayButtons::unpacked(const std::string& type, const std::string& address, 
     zorva::WebManager::getInstance()->deleteFileWithUrl(address, "");
     return;
   }
-  folders[type] = pictureFolder(folder);
-  if (folders.size() != pending.size()) return;
-  order = std::move(pending);
+  m_imagePathForKey[type] = pictureFolder(folder);
+  if (m_imagePathForKey.size() != pending.size()) return;
+  m_buttonOrder = std::move(pending);
   pending.clear();
   host_.updateButtonsOfGameScene();
 }
 
 std::vector<ButtonOrderStruct*> PlayButtons::shown() {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (order.empty()) {
-    order.push_back(defaultButton("private", "3"));
-    order.push_back(defaultButton("classic", "1"));
-    order.push_back(defaultButton("pro", "2"));
+  if (m_buttonOrder.empty()) {
+    m_buttonOrder.push_back(defaultButton("private", "3"));
+    m_buttonOrder.push_back(defaultButton("classic", "1"));
+    m_buttonOrder.push_back(defaultButton("pro", "2"));
   }
   std::vector<ButtonOrderStruct*> buttons;
-  for (const auto& button : order) buttons.push_back(button.get());
+  for (const auto& button : m_buttonOrder) buttons.push_back(button.get());
   return buttons;
 }

@@ -44,26 +44,26 @@ class PlayButtons : public std::enable_shared_from_this<PlayButtons> {
   std::vector<ButtonOrderStruct*> shown();
   bool unpackedAll() const {
     TIVOKA_MAIN_THREAD_ONLY();
-    return folders.size() == order.size() && pending.empty();
+    return m_imagePathForKey.size() == m_buttonOrder.size() && pending.empty();
   }
   // The pictures' folder of a button type; the look-up makes an (empty)
   // entry, which counts as unpacked.
   std::string folderFor(const std::string& type) {
     TIVOKA_MAIN_THREAD_ONLY();
-    return folders[type];
+    return m_imagePathForKey[type];
   }
   // The shown order and its folders go (a new launch, a closed session); the
   // pending order stays.
   void forgetShown() {
     TIVOKA_MAIN_THREAD_ONLY();
-    folders.clear();
-    order.clear();
+    m_imagePathForKey.clear();
+    m_buttonOrder.clear();
   }
 
-  Order order;
+  Order m_buttonOrder;
   Order pending;
   // Its number of entries counts the unpacked archives.
-  std::map<std::string, std::string> folders;
+  std::map<std::string, std::string> m_imagePathForKey;
 
  private:
   Host& host_;

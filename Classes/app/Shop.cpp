@@ -11,15 +11,15 @@
 
 void Shop::takeCatalogue(const ProductAndOfferInfoStruct& list) {
   TIVOKA_MAIN_THREAD_ONLY();
-  catalogue = std::make_unique<ProductAndOfferInfoStruct>(list);
+  m_productList = std::make_unique<ProductAndOfferInfoStruct>(list);
   host_.processDeepLinkURL(false);
 }
 
 std::unique_ptr<ProductInfoStruct> Shop::product(const std::string& id) const {
   TIVOKA_MAIN_THREAD_ONLY();
   // No product before the store's details arrived (the first has no title).
-  if (!catalogue || catalogue->products.empty() || catalogue->products.front()->title.empty()) return nullptr;
-  for (const auto& entry : catalogue->products)
+  if (!m_productList || m_productList->products.empty() || m_productList->products.front()->title.empty()) return nullptr;
+  for (const auto& entry : m_productList->products)
     if (entry->productId == id) return std::make_unique<ProductInfoStruct>(*entry);
   return nullptr;
 }
@@ -48,14 +48,14 @@ void Shop::purchaseFailed(const std::string& text) {
 void Shop::open() {
   TIVOKA_MAIN_THREAD_ONLY();
   host_.removeMessageDialog();
-  if (!catalogue) {
+  if (!m_productList) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, "APPCONTROLLER", "product list null  ");
     return;
   }
   plat::Node* screen = screens::shownScreen();
-  if (!canOpenShop(*catalogue) || !screen) return;
+  if (!canOpenShop(*m_productList) || !screen) return;
   BuyChipsLayer* shop = BuyChipsLayer::createBuyChipsLayer(host_.lobbyPorts());
   if (!shop) return;
-  shop->setList(catalogue.get());
+  shop->setList(m_productList.get());
   screen->addChild(shop);
 }

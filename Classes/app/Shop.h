@@ -1,6 +1,6 @@
 // The shop: the catalogue the store last published, purchases handed to the
 // session controller and their outcome, and the chips shop's screen. The
-// hub's shop members forward here; `catalogue` is the hub's product list.
+// hub's shop members forward here; `m_productList` is the catalogue.
 //
 // Main thread only. Purchase outcomes reach it through the hub, which owns it.
 #pragma once
@@ -38,7 +38,7 @@ class Shop {
   // The chips shop over the main layer, when the catalogue can fill it.
   void open();
 
-  std::unique_ptr<ProductAndOfferInfoStruct> catalogue;
+  std::unique_ptr<ProductAndOfferInfoStruct> m_productList;
 
  private:
   Host& host_;

@@ -228,7 +228,7 @@ void SignIn::opened() {
   const std::string userId = stored(kind == kSocialLogin ? "FB_AccountUserIdIdKey" : "GuestLoginKey");
   CJabber* session = jabber();
   const std::string jid = session ? session->GetMyJid().Str() : std::string();
-  mine = std::make_unique<CFriend>("", userId, jid, "offline");
+  m_mineInfo = std::make_unique<CFriend>("", userId, jid, "offline");
   host_.resetRejoinAttempts();
   sessionOpenedAtMs = plat::EngineClock::nowMs();
 
@@ -358,7 +358,7 @@ void SignIn::closed(int error, int subCode, bool byUser) {
 
 void SignIn::clearSessionMembers() {
   TIVOKA_MAIN_THREAD_ONLY();
-  mine.reset();
+  m_mineInfo.reset();
   host_.forgetSession();
 }
 
@@ -395,19 +395,19 @@ void SignIn::stateChanged() {
 
 void SignIn::setMine(std::unique_ptr<CFriend> record) {
   TIVOKA_MAIN_THREAD_ONLY();
-  mine = std::move(record);
+  m_mineInfo = std::move(record);
 }
 
 void SignIn::setOwnImageLink(const std::string& url) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (mine) mine->setImageLink(url);
+  if (m_mineInfo) m_mineInfo->setImageLink(url);
 }
 
 void SignIn::takeOwnCard(const std::string& picturePath, const std::string& nickname) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!mine) return;
-  mine->SetAvatarImagePath(picturePath);
-  if (!nickname.empty()) mine->SetFriendName(nickname);
+  if (!m_mineInfo) return;
+  m_mineInfo->SetAvatarImagePath(picturePath);
+  if (!nickname.empty()) m_mineInfo->SetFriendName(nickname);
 }
 
 std::string SignIn::myName() const {
@@ -415,7 +415,8 @@ std::string SignIn::myName() const {
   const std::string nickname = stored("GuestNickNameKey");
   const std::string guestName = nickname.empty() ? "Guest" : nickname;
   if (stored("GuestLoginKey") == TaskManager::kGuestLoginValue) return guestName;
-  if (mine && !mine->GetFriendName().empty() && mine->GetFriendName() != "New User") return mine->GetFriendName();
+  if (m_mineInfo && !m_mineInfo->GetFriendName().empty() && m_mineInfo->GetFriendName() != "New User")
+    return m_mineInfo->GetFriendName();
   const std::string social = stored("FB_AccountNameKey");
   return social.empty() ? guestName : social;
 }

@@ -76,7 +76,7 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
   void setOwnImageLink(const std::string& url);
   void takeOwnCard(const std::string& picturePath, const std::string& nickname);
 
-  std::unique_ptr<CFriend> mine;
+  std::unique_ptr<CFriend> m_mineInfo;
   // Automatic reconnects since the last session that stayed up; the engine
   // clock when the last session opened (-1: none open).
   int failedReconnects = 0;

@@ -18,15 +18,15 @@
 #include "GameLib/tasks/lobby/JoinMessages.h"
 #include "GameLib/tasks/lobby/LoginRequests.h"
 #include "GameLib/xmpp/session/CJabber.h"
+#include "platform/Scheduler.h"
 
 namespace {
 
 constexpr const char* kTag = "APPCONTROLLER";
 
-// A server whose table states keep being refused is not asked forever.
-constexpr int kMaxRefusedTableStates = 2;
-
 }  // namespace
+
+TableRequests::~TableRequests() { plat::Scheduler::getInstance()->unscheduleAllFor(this); }
 
 template <class Record, class Answer>
 auto TableRequests::whileAlive(Answer answer) {
@@ -38,15 +38,22 @@ auto TableRequests::whileAlive(Answer answer) {
 bool TableRequests::sendThrow(int baseValue, int pileTag, int cardId) {
   const std::string tableId = table_.tableId();
   return hub_.startRequest(protocol::requestClosure<CardThrownTask>(
-      whileAlive<PileVector>([](TableSession& table, bool ok, std::unique_ptr<PileVector> record) {
-        if (ok)
-          table.throwConfirmed(std::move(record));
-        else
-          table.answer<IN_THROW_REFUSED>(std::make_unique<std::string>(record ? record->error : std::string()));
-      }),
+      [self = handle()](bool ok, std::unique_ptr<PileVector> record) {
+        std::shared_ptr<TableRequests> live = self.lock();
+        if (!live) return;
+        const std::string error = !ok && record ? record->error : std::string();
+        live->throwAnswered(ok, ok ? std::move(record) : nullptr, error);
+      },
       [tableId, baseValue, pileTag, cardId](CardThrownTask& task) {
         task.SendPileInfo(tableId, baseValue, pileTag, cardId);
       }));
+}
+
+void TableRequests::throwAnswered(bool ok, std::unique_ptr<PileVector> record, const std::string& error) {
+  if (ok)
+    table_.throwConfirmed(std::move(record));
+  else
+    table_.throwRefused(error);
 }
 
 bool TableRequests::sendPick(int a, int b, int c) {
@@ -109,13 +116,29 @@ void TableRequests::join(int gameMode, const std::string& gameType) {
 
 void TableRequests::askTableState() {
   const Game* game = table_.model();
-  if (game ? game->isUserPlayingOffline() : !table_.tableExpected) return;
-  if (tableStateAsked) return;
+  if (game ? game->isUserPlayingOffline() : !table_.m_successFlag) return;
+  if (tableStateAsked || stuck_) return;
   if (refusedTableStates >= kMaxRefusedTableStates) {
-    hub::logError("TABLE LIMITS", "%d table states in a row refused; the table's state is not asked again",
-                  refusedTableStates);
+    giveUp(std::to_string(refusedTableStates) + " table states in a row refused");
     return;
   }
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  const int64_t sinceLast = plat::EngineClock::nowMs() - lastAskMs_;
+  if (askedOnce_ && sinceLast < kMinAskIntervalMs) {
+    // Asked a moment ago: once, when the interval is up.
+    if (!scheduler->isScheduled(this, kAskLaterKey))
+      scheduler->scheduleOnce(
+          this, kAskLaterKey,
+          [self = handle()](float) {
+            if (std::shared_ptr<TableRequests> live = self.lock()) live->askTableState();
+          },
+          static_cast<float>(kMinAskIntervalMs - sinceLast) / 1000.0f);
+    return;
+  }
+  sendAsk();
+}
+
+void TableRequests::sendAsk() {
   CJabber* session = CJabber::isJabberInitialised() ? CJabber::getInstance() : nullptr;
   if (!session) return;
   const buzz::Jid service = session->getGameServer();
@@ -127,7 +150,66 @@ void TableRequests::askTableState() {
       });
   // Signed out: the next sign-in checks the active table anyway.
   tableStateAsked = asked;
-  if (asked) hub::logDebug("TABLE LIMITS", "the table's state is asked for again");
+  if (!asked) return;
+  askedOnce_ = true;
+  lastAskMs_ = plat::EngineClock::nowMs();
+  plat::Scheduler::getInstance()->scheduleOnce(
+      this, kAnswerTimeoutKey,
+      [self = handle()](float) {
+        if (std::shared_ptr<TableRequests> live = self.lock()) live->answerOverdue();
+      },
+      static_cast<float>(kAnswerTimeoutMs) / 1000.0f);
+  hub::logDebug("TABLE LIMITS", "the table's state is asked for again");
+}
+
+void TableRequests::answerOverdue() {
+  if (!tableStateAsked) return;
+  tableStateAsked = false;
+  hub_.forgetRejoin();
+  if (++unansweredAsks_ >= kMaxUnansweredAsks) {
+    giveUp(std::to_string(unansweredAsks_) + " asks for the table's state in a row unanswered");
+    return;
+  }
+  hub::logDebug("TABLE LIMITS", "the table's state did not come; asked again");
+  askTableState();
+}
+
+void TableRequests::tableStateTaken() {
+  tableStateAsked = false;
+  plat::Scheduler::getInstance()->unschedule(this, kAnswerTimeoutKey);
+  refusedTableStates = 0;
+  unansweredAsks_ = 0;
+  stuck_ = false;
+}
+
+void TableRequests::tableStateRefused() {
+  tableStateAsked = false;
+  plat::Scheduler::getInstance()->unschedule(this, kAnswerTimeoutKey);
+  unansweredAsks_ = 0;
+  ++refusedTableStates;
+  askTableState();
+}
+
+void TableRequests::tableStateSetAside() {
+  tableStateAsked = false;
+  plat::Scheduler::getInstance()->unschedule(this, kAnswerTimeoutKey);
+  askTableState();
+}
+
+void TableRequests::forgetAsked() {
+  tableStateAsked = false;
+  plat::Scheduler* scheduler = plat::Scheduler::getInstance();
+  scheduler->unschedule(this, kAnswerTimeoutKey);
+  scheduler->unschedule(this, kAskLaterKey);
+}
+
+void TableRequests::giveUp(const std::string& why) {
+  if (stuck_) return;
+  stuck_ = true;
+  plat::Scheduler::getInstance()->unschedule(this, kAskLaterKey);
+  hub::logError("TABLE LIMITS", "%s: the table cannot go on; the player is told and may go back to the lobby",
+                why.c_str());
+  hub_.tableStuck();
 }
 
 void TableRequests::chatAction(const std::string& tableId, const std::string& playerId, const std::string& action) {

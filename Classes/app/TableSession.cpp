@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "Classes/app/HubInternal.h"
+#include "Classes/app/HubNames.h"
 #include "Classes/game/Game.h"
 #include "Classes/game/Generator.h"
 #include "Classes/table/GameScene.h"
+#include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
+#include "Classes/table/TablePort.h"
+#include "Classes/ui/PopUpDialog.h"
 #include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 
@@ -27,11 +31,15 @@ std::set<std::string> TableSession::knownPlayersOf(const std::string& tableId) c
 // ---------------------------------------------------------------- the model and its view
 
 void TableSession::setModel(std::shared_ptr<Game> model) {
+  TIVOKA_MAIN_THREAD_ONLY();
+  // A new model has no throw on its way.
+  throwMadeAtMs_ = -1;
   retire(std::move(model_));
   model_ = std::move(model);
 }
 
 void TableSession::setView(std::unique_ptr<MainView> view) {
+  TIVOKA_MAIN_THREAD_ONLY();
   dropView();
   if (view) view->showTableOf(facts_);
   view_ = std::move(view);
@@ -51,7 +59,8 @@ void TableSession::show() {
   facts_->setGameMode(model_->getGameMode());
   facts_->setGameType(model_->getGameType());
   if (!view_) {
-    view_ = std::make_unique<MainView>(facts_);
+    view_ = std::make_unique<MainView>();
+    view_->showTableOf(facts_);
     view_->setPort(TablePortRef(host_.tablePort(), host_.tableLooks()));
   }
   view_->createGame(model_.get());
@@ -60,7 +69,7 @@ void TableSession::show() {
 bool TableSession::rebuildView() {
   TIVOKA_MAIN_THREAD_ONLY();
   if (!model_) return false;
-  resync = true;
+  m_isCaseOfResync = true;
   hub::stopSounds(true);
   dropView();
   show();
@@ -81,7 +90,11 @@ void TableSession::close() {
   dropView();
 }
 
-void TableSession::dropModel() { retire(std::move(model_)); }
+void TableSession::dropModel() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  throwMadeAtMs_ = -1;
+  retire(std::move(model_));
+}
 
 void TableSession::dropView() {
   if (!view_) return;
@@ -92,6 +105,7 @@ void TableSession::dropView() {
 
 void TableSession::endNow() {
   // The model first: its destructor may still reach the hub.
+  throwMadeAtMs_ = -1;
   model_.reset();
   view_.reset();
   retiredModels_.clear();
@@ -137,9 +151,19 @@ void TableSession::insert(std::unique_ptr<IncomingNetworkEvent> event) {
 }
 
 void TableSession::throwConfirmed(std::unique_ptr<PileVector> record) {
+  throwMadeAtMs_ = -1;
   if (!model_) return;
-  resync = false;
+  m_isCaseOfResync = false;
   answer<IN_THROW_CONFIRMED>(std::move(record));
+}
+
+void TableSession::throwRefused(const std::string& text) {
+  throwMadeAtMs_ = -1;
+  answer<IN_THROW_REFUSED>(std::make_unique<std::string>(text));
+}
+
+bool TableSession::throwUnanswered() const {
+  return throwMadeAtMs_ >= 0 && plat::EngineClock::nowMs() - throwMadeAtMs_ < kThrowAnswerMs;
 }
 
 void TableSession::standUpConfirmed(std::unique_ptr<StandUpData> record) {
@@ -168,6 +192,7 @@ void TableSession::animate(std::unique_ptr<GameAnimation> animation) {
 void TableSession::throwCard(int cardId, int baseValue, int pileTag) {
   if (!view_ || !model_) return;
   view_->setCardThrown();
+  throwMadeAtMs_ = plat::EngineClock::nowMs();
   model_->cardThrowFromHandcard(cardId, baseValue, pileTag);
 }
 
@@ -181,4 +206,28 @@ void TableSession::askPlayerInfo(const std::string& playerId) {
 
 void TableSession::leave(const std::string& tableId) {
   if (isCurrentTable(tableId)) model_->leaveTable();
+}
+
+// ---------------------------------------------------------------- the table that cannot move
+
+void TableSession::showStuckNotice() {
+  TIVOKA_MAIN_THREAD_ONLY();
+  if (stuckNotice_) return;
+  const TablePortRef port(host_.tablePort(), host_.tableLooks());
+  PopUpDialog* notice = PopUpDialog::createAndShowPopUpDialog(
+      hubnames::kProductTitle, kStuckNoticeText, kStuckNoticeButton, "",
+      [port](POPUP_CALLBACK_TYPE answer) {
+        if (answer == POPUP_CALLBACK_POSITIVE) GamePlayLayer::leaveTableForLobby(port);
+      },
+      PopUpDialog::kNoticeTag);
+  if (!notice) return;
+  // Only its button ends it: the table behind it cannot move.
+  notice->setCancelableOnTouchOutside(false);
+  notice->setCancelableOnBackButton(false);
+  stuckNotice_ = notice;
+}
+
+void TableSession::dropStuckNotice() {
+  if (PopUpDialog* notice = stuckNotice_.get()) hub::removeLater(notice);
+  stuckNotice_ = nullptr;
 }

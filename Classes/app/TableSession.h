@@ -15,10 +15,17 @@
 //   dangling pointer.
 // - Which table it is follows the model: a model being built names it, and
 //   showing a model names it again (a rebuilt table shows its model's).
+// - The model and the view controller are set and dropped here only; the
+//   hub's fields of the same meaning read them.
+// - A throw of mine is on its way from the table screen's throw to its
+//   answer (for at most kThrowAnswerMs): a table state that comes meanwhile
+//   was made before the server took the throw, so the hub sets it aside
+//   rather than put the card back in my hand or let it be thrown twice.
 //
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -27,9 +34,11 @@
 
 #include "Classes/game/NetworkEvents.h"
 #include "Classes/table/TableFacts.h"
+#include "platform/engine/Node.h"
 
 class Game;
 class MainView;
+class PopUpDialog;
 class TableLooks;
 class TablePort;
 
@@ -67,9 +76,9 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   // --- the model and its view controller ---
   Game* model() const { return model_.get(); }
   MainView* view() const { return view_.get(); }
-  // The owning handles, which the hub's fields of the same meaning name.
-  std::shared_ptr<Game>& modelHandle() { return model_; }
-  std::unique_ptr<MainView>& viewHandle() { return view_; }
+  // The owning handles, which the hub's fields of the same meaning read.
+  const std::shared_ptr<Game>& modelHandle() const { return model_; }
+  const std::unique_ptr<MainView>& viewHandle() const { return view_; }
   // Players who sat at `tableId` while it was open here (its results may
   // still name them); none for another table.
   std::set<std::string> knownPlayersOf(const std::string& tableId) const;
@@ -121,6 +130,12 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   void insert(std::unique_ptr<IncomingNetworkEvent> event);
   // A confirmed throw ends a resync.
   void throwConfirmed(std::unique_ptr<PileVector> record);
+  void throwRefused(const std::string& text);
+  // A throw of mine has been made and not answered yet (nor for longer
+  // than kThrowAnswerMs).
+  bool throwUnanswered() const;
+  // The session closed: no answer comes to a throw made on it.
+  void forgetThrow() { throwMadeAtMs_ = -1; }
   // The stand-up answer names the table that sent it.
   void standUpConfirmed(std::unique_ptr<StandUpData> record);
   // A chat action's answer, for the answering table's model only.
@@ -141,10 +156,25 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   // Leaves `tableId` when it is the current table.
   void leave(const std::string& tableId);
 
+  // --- the table that cannot move ---
+  // The notice that says so, over the table, with its one button back to
+  // the lobby (the table is left); shown once.
+  void showStuckNotice();
+  // The table moves again: the notice goes.
+  void dropStuckNotice();
+  PopUpDialog* stuckNotice() const { return stuckNotice_.get(); }
+
+  static constexpr int64_t kThrowAnswerMs = 8000;
+  // One text for both causes: states that cannot be, and no state at all.
+  static constexpr const char* kStuckNoticeText =
+      "The game server does not send this table in a state it can be played in, so the game cannot go on "
+      "here. Go back to the lobby to play on.";
+  static constexpr const char* kStuckNoticeButton = "LOBBY";
+
   // A table state is expected: a join or create answer said so.
-  bool tableExpected = false;
+  bool m_successFlag = false;
   // A resynchronisation is in progress.
-  bool resync = false;
+  bool m_isCaseOfResync = false;
 
  private:
   void emptyRetired();
@@ -157,4 +187,7 @@ class TableSession : public std::enable_shared_from_this<TableSession> {
   std::vector<std::shared_ptr<Game>> retiredModels_;
   std::vector<std::unique_ptr<MainView>> retiredViews_;
   std::function<void(const GameAnimation&)> animationWatcher_;
+  // The engine clock's time of my throw not answered yet, or -1.
+  int64_t throwMadeAtMs_ = -1;
+  plat::WeakNode<PopUpDialog> stuckNotice_;
 };

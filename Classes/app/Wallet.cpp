@@ -14,21 +14,21 @@ std::optional<tablelimits::Refusal> Wallet::refusalOf(const std::string& text, c
 
 void Wallet::takeLevels(const LevelsStruct& record) {
   TIVOKA_MAIN_THREAD_ONLY();
-  if (!levels) levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
-  levels->clear();
-  maxPointsForPt = record.maxPoints;
+  if (!m_levelArray) m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  m_levelArray->clear();
+  m_maxPointsForPt = record.maxPoints;
   for (const auto& level : record.levels)
-    if (level) levels->push_back(std::make_unique<LevelChipsInfo>(*level));
+    if (level) m_levelArray->push_back(std::make_unique<LevelChipsInfo>(*level));
 }
 
 bool Wallet::take(const UpdateMoneyStruct& record, bool hadBalance) {
   TIVOKA_MAIN_THREAD_ONLY();
-  maxLevels = record.maxLevel;
-  moneyMessage = record.message;
-  const money::Amount before = hadBalance ? money.amount() : money::Amount(0);
-  money = Chips(record.money);
-  level = record.level;
-  initialMoney = money;
-  return !moneyMessage.empty() && !(money.amount() == before) &&
-         moneyMessage.find("Initial money") == std::string::npos && moneyMessage.find(" 0 ") == std::string::npos;
+  m_maxLevels = record.maxLevel;
+  m_moneyMessage = record.message;
+  const money::Amount before = hadBalance ? m_money.amount() : money::Amount(0);
+  m_money = Chips(record.money);
+  m_level = record.level;
+  m_myInitialMoney = m_money;
+  return !m_moneyMessage.empty() && !(m_money.amount() == before) &&
+         m_moneyMessage.find("Initial money") == std::string::npos && m_moneyMessage.find(" 0 ") == std::string::npos;
 }

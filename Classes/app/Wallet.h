@@ -50,26 +50,26 @@ class Wallet {
   // What a fresh launch starts from.
   void reset() {
     TIVOKA_MAIN_THREAD_ONLY();
-    money = Chips("0");
-    levels.reset();
+    m_money = Chips("0");
+    m_levelArray.reset();
   }
   // A levels push: copies of its levels in place of the last ones.
   void takeLevels(const LevelsStruct& record);
 
-  Chips money{"0"};
+  Chips m_money{"0"};
   // Nothing sets it: the seat display reads it empty.
-  Chips moneyAfterDeduction;
+  Chips m_moneyAfterDeduction;
   // The balance of the last money push.
-  Chips initialMoney;
-  std::string level;
-  std::string maxLevels;
-  std::string moneyMessage;
-  std::string maxPointsForPt;
+  Chips m_myInitialMoney;
+  std::string m_level;
+  std::string m_maxLevels;
+  std::string m_moneyMessage;
+  std::string m_maxPointsForPt;
   // The private-table levels of the last push; none before one.
-  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> levels;
+  std::unique_ptr<std::vector<std::unique_ptr<LevelChipsInfo>>> m_levelArray;
   // When the next hourly bonus can be claimed (UTC seconds), and the texts of
   // the bonus-claimed notice waiting to be shown (nothing sets the second).
-  double nextBonusTime = 0;
-  std::string bonusText;
-  std::string bonusText2;
+  double m_nextBonusTime = 0;
+  std::string m_bonusText;
+  std::string m_bonusText2;
 };

@@ -47,24 +47,10 @@ const plat::Color3B kNameColour(52, 25, 0);
 
 }  // namespace
 
-FriendListLayer* FriendListLayer::create(std::weak_ptr<FriendsPort> port) {
-  TIVOKA_MAIN_THREAD_ONLY();
-  return plat::createNode<FriendListLayer>(std::move(port));
-}
-
-namespace {
-
-FriendListLayer* withTableTag(FriendListLayer* layer) {
-  if (layer) layer->setTag(FriendListLayer::kTableScreenTag);
+FriendListLayer* FriendListLayer::createFriendListLayer() {
+  FriendListLayer* layer = create();
+  if (layer) layer->setTag(kTableScreenTag);
   return layer;
-}
-
-}  // namespace
-
-FriendListLayer* FriendListLayer::createFriendListLayer() { return withTableTag(create()); }
-
-FriendListLayer* FriendListLayer::createFriendListLayer(std::weak_ptr<FriendsPort> port) {
-  return withTableTag(create(std::move(port)));
 }
 
 bool FriendListLayer::init() {
@@ -350,7 +336,7 @@ void FriendListLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* ce
   const ShownFriend* pal = getFriendInfoForIndex(static_cast<int>(cell->getIdx()));
   if (!pal) return;
   if (!pal->gameFriend) {
-    InviteFacebookFriend(portHandle(), pal->id);
+    InviteFacebookFriend(pal->id);
     return;
   }
   if (plat::Node* old = cell->getChildByTag(kCheckTag)) cell->removeChild(old, true);
@@ -364,10 +350,11 @@ void FriendListLayer::tableCellTouched(plat::TableView*, plat::TableViewCell* ce
 
 // ---------------------------------------------------------------- actions
 
-void FriendListLayer::InviteFacebookFriend(std::weak_ptr<FriendsPort> port, const std::string& friendId) {
+void FriendListLayer::InviteFacebookFriend(const std::string& friendId) {
+  TIVOKA_MAIN_THREAD_ONLY();
   FacebookHandler::getInstance()->inviteFriend(
       kSocialInviteMessage, friendId,
-      [port](Invite invite) {
+      [port = portHandle()](Invite invite) {
         if (invite.isFailed) return;
         if (CJabber::isJabberInitialised())
           CJabber::getInstance()->SendFacebookInvitation(invite.recipientIds, invite.requestId);

@@ -62,12 +62,9 @@ class FriendListLayer : public plat::Layer,
   };
 
   PLAT_CREATE_FUNC(FriendListLayer)
-  static FriendListLayer* create(std::weak_ptr<FriendsPort> port);
   FriendListLayer() = default;
-  explicit FriendListLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   // create() with the table screen's tag.
   static FriendListLayer* createFriendListLayer();
-  static FriendListLayer* createFriendListLayer(std::weak_ptr<FriendsPort> port);
 
   bool init() override;
   void setTableId(const std::string& tableId) { m_tableId = tableId; }
@@ -109,7 +106,7 @@ class FriendListLayer : public plat::Layer,
   void onKeyReleased(plat::EventKeyboard::KeyCode code, plat::Event* event);
   // A social game request to one friend; reported to the game server when
   // the social network accepted it.
-  static void InviteFacebookFriend(std::weak_ptr<FriendsPort> port, const std::string& friendId);
+  void InviteFacebookFriend(const std::string& friendId);
 
   // --- the search field
   void editBoxEditingDidBegin(plat::EditBox* box) override;

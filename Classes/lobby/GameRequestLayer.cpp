@@ -34,8 +34,6 @@ ReadOnlyList<CPPInviteReceived> hubInvitations(const InvitationsPort* hub) {
   return hub ? hub->invitations() : ReadOnlyList<CPPInviteReceived>();
 }
 
-const CPPInviteReceived* invitationOf(const InvitationsPort* hub, long index) { return hubInvitations(hub).at(index); }
-
 }  // namespace
 
 GameRequestLayer* GameRequestLayer::createGameRequest() { return create(); }
@@ -43,11 +41,6 @@ GameRequestLayer* GameRequestLayer::createGameRequest() { return create(); }
 GameRequestLayer* GameRequestLayer::create() {
   TIVOKA_MAIN_THREAD_ONLY();
   return plat::createNode<GameRequestLayer>();
-}
-
-GameRequestLayer* GameRequestLayer::create(std::weak_ptr<InvitationsPort> port) {
-  TIVOKA_MAIN_THREAD_ONLY();
-  return plat::createNode<GameRequestLayer>(std::move(port));
 }
 
 bool GameRequestLayer::init() {
@@ -62,8 +55,8 @@ bool GameRequestLayer::init() {
   return true;
 }
 
-const CPPInviteReceived* GameRequestLayer::getRequestInfoForIndex(const InvitationsPort* port, long index) {
-  return invitationOf(port, index);
+const CPPInviteReceived* GameRequestLayer::getRequestInfoForIndex(long index) const {
+  return hubInvitations(port().get()).at(index);
 }
 
 void GameRequestLayer::onEnter() {
@@ -156,7 +149,7 @@ plat::TableViewCell* GameRequestLayer::tableCellAtIndex(plat::TableView* table, 
   const int row = static_cast<int>(idx);
   cell->setTag(row);
   std::shared_ptr<InvitationsPort> hub = port();
-  const CPPInviteReceived* invitation = invitationOf(hub.get(), row);
+  const CPPInviteReceived* invitation = getRequestInfoForIndex(row);
   if (!invitation) return cell;
   const float cw = static_cast<float>(cellWidth_);
   const float ch = static_cast<float>(cellHeight_);
@@ -264,7 +257,7 @@ void GameRequestLayer::acceptButtonPressed(plat::Ref* item) {
     hub->replyInvitation(static_cast<size_t>(index), true);
     return;
   }
-  const CPPInviteReceived* invitation = invitationOf(hub.get(), index);
+  const CPPInviteReceived* invitation = getRequestInfoForIndex(index);
   if (!invitation) return;
   const std::string tableId = invitation->tableId;
   plat::RefPtr<plat::Node> heldItem(node);

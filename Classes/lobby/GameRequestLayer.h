@@ -44,9 +44,7 @@ class GameRequestLayer : public plat::Layer,
 
   static GameRequestLayer* createGameRequest();
   static GameRequestLayer* create();
-  static GameRequestLayer* create(std::weak_ptr<InvitationsPort> port);
   GameRequestLayer() = default;
-  explicit GameRequestLayer(std::weak_ptr<InvitationsPort> port) : LobbyScreen<InvitationsPort>(std::move(port)) {}
 
   bool init() override;
   void onEnter() override;
@@ -60,7 +58,9 @@ class GameRequestLayer : public plat::Layer,
   plat::TableViewCell* tableCellAtIndex(plat::TableView* table, ssize_t idx) override;
   void tableCellTouched(plat::TableView* table, plat::TableViewCell* cell) override;
 
-  static const CPPInviteReceived* getRequestInfoForIndex(const InvitationsPort* port, long index);
+  // The invitation at `index` of the list the popup's port holds, or null
+  // outside it.
+  const CPPInviteReceived* getRequestInfoForIndex(long index) const;
 
   void acceptButtonPressed(plat::Ref* item);
   void declineButtonPressed(plat::Ref* item);

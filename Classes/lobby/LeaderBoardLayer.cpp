@@ -70,11 +70,6 @@ LeaderBoardLayer* LeaderBoardLayer::create() {
   return plat::createNode<LeaderBoardLayer>();
 }
 
-LeaderBoardLayer* LeaderBoardLayer::create(std::weak_ptr<FriendsPort> port) {
-  TIVOKA_MAIN_THREAD_ONLY();
-  return plat::createNode<LeaderBoardLayer>(std::move(port));
-}
-
 LeaderBoardLayer::~LeaderBoardLayer() = default;
 
 bool LeaderBoardLayer::init() {
@@ -95,20 +90,10 @@ const LeaderInfoStruct& LeaderBoardLayer::placeholderRecord() {
   return placeholder;
 }
 
-namespace {
-
-const LeaderInfoStruct* recordOf(const FriendsPort* hub, int index) {
-  if (const LeaderInfoStruct* record = hubList(hub).at(index)) return record;
-  return &LeaderBoardLayer::placeholderRecord();
+const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(int index) const {
+  if (const LeaderInfoStruct* record = hubList(port().get()).at(index)) return record;
+  return &placeholderRecord();
 }
-
-}  // namespace
-
-const LeaderInfoStruct* LeaderBoardLayer::getLeaderBoardInfoForIndex(const FriendsPort* port, int index) {
-  return recordOf(port, index);
-}
-
-const LeaderInfoStruct* LeaderBoardLayer::recordAt(int index) const { return recordOf(port().get(), index); }
 
 std::string LeaderBoardLayer::ownJidText() const {
   std::shared_ptr<FriendsPort> hub = port();
@@ -211,7 +196,7 @@ void LeaderBoardLayer::chat_Button_Pressed(plat::Ref* sender) {
   TIVOKA_MAIN_THREAD_ONLY();
   auto* item = dynamic_cast<plat::MenuItem*>(sender);
   if (!item) return;
-  const std::string user = recordAt(item->getTag())->user;
+  const std::string user = getLeaderBoardInfoForIndex(item->getTag())->user;
   plat::RefPtr<LeaderBoardLayer> keep(this);
   if (std::shared_ptr<FriendsPort> hub = port()) hub->showChatLayerFor(user, false);
   removeFromParentAndCleanup(true);
@@ -264,8 +249,8 @@ const LeaderInfoStruct* LeaderBoardLayer::recordForRow(int row) {
     ownRank_ = list.at(own)->rank;
     return list.at(own);
   }
-  if (!list.empty() && own < 0) return recordAt(row - 1);
-  return recordAt(readDecimal(ownRank_) > row ? row - 1 : row);
+  if (!list.empty() && own < 0) return getLeaderBoardInfoForIndex(row - 1);
+  return getLeaderBoardInfoForIndex(readDecimal(ownRank_) > row ? row - 1 : row);
 }
 
 plat::TableViewCell* LeaderBoardLayer::tableCellAtIndex(plat::TableView* table, ssize_t idx) {

@@ -55,9 +55,7 @@ class LeaderBoardLayer : public plat::Layer,
 
   static LeaderBoardLayer* createLeaderBoard();
   static LeaderBoardLayer* create();
-  static LeaderBoardLayer* create(std::weak_ptr<FriendsPort> port);
   LeaderBoardLayer() = default;
-  explicit LeaderBoardLayer(std::weak_ptr<FriendsPort> port) : LobbyScreen<FriendsPort>(std::move(port)) {}
   ~LeaderBoardLayer() override;
 
   bool init() override;
@@ -76,9 +74,10 @@ class LeaderBoardLayer : public plat::Layer,
   // Recounts the rows and reloads the table.
   void refreshLeaderboardList();
 
-  // The hub list's record at `index`, or the shared placeholder (rank, name
-  // and money "Unknown") outside the list. Neither is the caller's.
-  static const LeaderInfoStruct* getLeaderBoardInfoForIndex(const FriendsPort* port, int index);
+  // The record at `index` of the list the popup's port holds, or the shared
+  // placeholder (rank, name and money "Unknown") outside the list. Neither is
+  // the caller's.
+  const LeaderInfoStruct* getLeaderBoardInfoForIndex(int index) const;
   static const LeaderInfoStruct& placeholderRecord();
 
   // A button body: the label centred on "tvka_ingameleaderboard.png",
@@ -110,8 +109,6 @@ class LeaderBoardLayer : public plat::Layer,
   int ownIndexInList() const;
   // The text of the player's own address, empty without one.
   std::string ownJidText() const;
-  // getLeaderBoardInfoForIndex on the popup's own port.
-  const LeaderInfoStruct* recordAt(int index) const;
   // Which record row `row` shows; null for an empty row 0.
   const LeaderInfoStruct* recordForRow(int row);
   void fillRow(plat::TableViewCell* cell, int row, const LeaderInfoStruct* record);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "Classes/lobby/ChatPort.h"
 #include "Classes/lobby/FriendsPort.h"
@@ -46,3 +47,11 @@ class LobbyScreen : public PortUser<Port> {
   LobbyScreen() = default;
   explicit LobbyScreen(std::weak_ptr<Port> port) : PortUser<Port>(std::move(port)) {}
 };
+
+// A screen made by its own create function, handed the port of its maker
+// before it acts; null stays null.
+template <class Screen, class Ports>
+Screen* handedPort(Screen* screen, Ports&& ports) {
+  if (screen) screen->handPort(std::forward<Ports>(ports));
+  return screen;
+}

@@ -74,7 +74,7 @@ void MainScene::showRequestLayer(plat::Ref*, plat::Widget::TouchEventType phase)
   TIVOKA_MAIN_THREAD_ONLY();
   // The popup opens as the finger touches the button.
   if (phase != plat::Widget::TouchEventType::BEGAN) return;
-  if (GameRequestLayer* popup = GameRequestLayer::create(popupPorts())) {
+  if (GameRequestLayer* popup = handedPort(GameRequestLayer::createGameRequest(), popupPorts())) {
     popup->setTag(kRequestsPopupTag);
     addChild(popup, kRequestsPopupTag);
   }
@@ -105,14 +105,15 @@ void MainScene::refreshIncomingMessageListView() {
   auto* popup = dynamic_cast<MessagePopupLayer*>(getChildByTag(kInboxPopupTag));
   if (!popup) return;
   TIVOKA_CHECK_OR_RETURN(port());
-  popup->reloadMessageList();
+  std::shared_ptr<LobbyHub> ports = popupPorts().lock();
+  popup->setMessageList(ports ? ports->incomingMessages().source() : nullptr);
   popup->refreshMessageLayer();
 }
 
 void MainScene::showMessageLayer() {
   TIVOKA_MAIN_THREAD_ONLY();
   if (getChildByTag(kInboxPopupTag)) return;
-  MessagePopupLayer* popup = MessagePopupLayer::create(popupPorts());
+  MessagePopupLayer* popup = handedPort(MessagePopupLayer::create(), popupPorts());
   if (!popup) return;
   plat::Node* button = getChildByTag(kInboxButtonTag);
   const Vec2 at = button ? button->getPosition() : Vec2(0.5f * m_visibleSize.width, 0.9f * m_visibleSize.height);
@@ -157,7 +158,7 @@ void MainScene::tryShowLeaderboard() {
   }
   m_leaderboardRetries = 0;
   app->removeMessageDialog();
-  if (LeaderBoardLayer* popup = LeaderBoardLayer::create(popupPorts())) {
+  if (LeaderBoardLayer* popup = handedPort(LeaderBoardLayer::createLeaderBoard(), popupPorts())) {
     addChild(popup, kLeaderboardPopupDepth);
     popup->setTag(kLeaderboardPopupTag);
   }

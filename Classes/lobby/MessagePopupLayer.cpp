@@ -64,15 +64,7 @@ struct MessagePopupLayer::RowMetrics {
 
 MessagePopupLayer* MessagePopupLayer::create() {
   TIVOKA_MAIN_THREAD_ONLY();
-  return initialised(new (std::nothrow) MessagePopupLayer());
-}
-
-MessagePopupLayer* MessagePopupLayer::create(std::weak_ptr<InboxPort> port) {
-  TIVOKA_MAIN_THREAD_ONLY();
-  return initialised(new (std::nothrow) MessagePopupLayer(std::move(port)));
-}
-
-MessagePopupLayer* MessagePopupLayer::initialised(MessagePopupLayer* popup) {
+  auto* popup = new (std::nothrow) MessagePopupLayer();
   if (!popup || !popup->init()) {
     delete popup;
     return nullptr;
@@ -94,12 +86,6 @@ std::string MessagePopupLayer::shownName(const std::string& name) {
 }
 
 const GameMsgStruct* MessagePopupLayer::getMessageAtIndex(long index) const { return messageList_.at(index); }
-
-void MessagePopupLayer::reloadMessageList() {
-  TIVOKA_MAIN_THREAD_ONLY();
-  std::shared_ptr<InboxPort> hub = port();
-  messageList_ = hub ? hub->incomingMessages() : ReadOnlyList<GameMsgStruct>();
-}
 
 void MessagePopupLayer::onEnter() {
   plat::Layer::onEnter();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/lobby/ChatSqliteHelper.h"
 #include "Classes/lobby/LobbyHub.h"
@@ -40,13 +41,13 @@ class MessagePopupLayer : public plat::Layer,
   static constexpr const char* kTitle = "Inbox";
 
   static MessagePopupLayer* create();
-  static MessagePopupLayer* create(std::weak_ptr<InboxPort> port);
   static MessagePopupLayer* createGameMessagepopup() { return create(); }
 
-  void setMessageList(const ChatSqliteHelper::MessageList* list) { messageList_ = ReadOnlyList<GameMsgStruct>(list); }
-  const ChatSqliteHelper::MessageList* getMessageList() const { return messageList_.source(); }
-  // Reads the list again from the popup's port.
-  void reloadMessageList();
+  // The chat store's unread list, which the popup reads and never owns.
+  void setMessageList(const std::vector<std::unique_ptr<GameMsgStruct>>* list) {
+    messageList_ = ReadOnlyList<GameMsgStruct>(list);
+  }
+  const std::vector<std::unique_ptr<GameMsgStruct>>* getMessageList() const { return messageList_.source(); }
 
   void onEnter() override;
   void onExit() override;
@@ -84,9 +85,6 @@ class MessagePopupLayer : public plat::Layer,
 
  private:
   MessagePopupLayer() = default;
-  explicit MessagePopupLayer(std::weak_ptr<InboxPort> port) : LobbyScreen<InboxPort>(std::move(port)) {}
-  // Null (and deleted) when it cannot be initialised, else autoreleased.
-  static MessagePopupLayer* initialised(MessagePopupLayer* popup);
   bool init() override;
   struct RowMetrics;
   RowMetrics metricsFor(const GameMsgStruct& msg);

@@ -167,7 +167,7 @@ void GamePlayLayer::showRequestButton(int count, bool flag) {
 }
 
 void GamePlayLayer::requestButtonPressed(plat::Ref*) {
-  GameRequestLayer* requests = GameRequestLayer::create(port_.lobbyPorts());
+  GameRequestLayer* requests = handedPort(GameRequestLayer::createGameRequest(), port_.lobbyPorts());
   if (!requests) return;
   removeChildByTag(kRequestPopUpTag, true);
   addChild(requests, kRequestPopUpTag, kRequestPopUpTag);
@@ -178,7 +178,7 @@ bool GamePlayLayer::addTouchOnSprite(plat::Touch* touch, plat::Event* event) {
   plat::Node* parent = seat ? seat->getParent() : nullptr;
   if (!parent || !seat->getBoundingBox().containsPoint(parent->convertTouchToNodeSpace(touch))) return false;
   if (!view_ || view_->getTableType() != "private") return false;
-  addFriendListLayer(FriendListLayer::createFriendListLayer(port_.lobbyPorts()));
+  addFriendListLayer(handedPort(FriendListLayer::createFriendListLayer(), port_.lobbyPorts()));
   return true;
 }
 

@@ -199,7 +199,7 @@ void GamePlayLayer::removeAllGamePlayMenuItemLayer() {
 void GamePlayLayer::showMessageLayer() {
   plat::Node* button = getChildByTag(kInboxMenuTag);
   if (getChildByTag(MessagePopupLayer::kTableTag) || !button) return;
-  MessagePopupLayer* popup = MessagePopupLayer::create(port_.lobbyPorts());
+  MessagePopupLayer* popup = handedPort(MessagePopupLayer::createGameMessagepopup(), port_.lobbyPorts());
   if (!popup) return;
   std::shared_ptr<TablePort> hub = port_.get();
   if (hub) popup->setMessageList(hub->getIncomingMessageList());
@@ -334,7 +334,7 @@ void GamePlayLayer::showPopUpWithDelay(float) {
       kTitle, kInviteQuestion, "INVITE", "LEAVE",
       [port = port_](POPUP_CALLBACK_TYPE answer) {
         if (answer == POPUP_CALLBACK_POSITIVE) {
-          FriendListLayer* friends = FriendListLayer::createFriendListLayer(port.lobbyPorts());
+          FriendListLayer* friends = handedPort(FriendListLayer::create(), port.lobbyPorts());
           GamePlayLayer* table = GameScene::runningTableLayer();
           if (table && friends) table->addFriendListLayer(friends);
         } else if (answer == POPUP_CALLBACK_NEGATIVE) {

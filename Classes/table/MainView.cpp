@@ -38,7 +38,7 @@ bool inBackground(const TablePortRef& port) {
 
 }  // namespace
 
-MainView::MainView(std::shared_ptr<TableFacts> facts) : facts_(std::move(facts)) {}
+MainView::MainView() = default;
 
 MainView::~MainView() { detachScene(); }
 
@@ -145,7 +145,7 @@ void MainView::setTableType(const std::string& v) { toModel<const std::string&>(
 void MainView::setPrivateChat(const std::string& v) { toModel<const std::string&>(&Game::setPrivatechatButton, v); }
 void MainView::setPublicChat(const std::string& v) { toModel<const std::string&>(&Game::setPublicchatButton, v); }
 void MainView::setMaxPlayers(int v) { toModel(&Game::setMaxPlayers, v); }
-void MainView::setDealer(int v) { toModel(&Game::setDealer, v); }
+void MainView::setDealer(bool v) { toModel(&Game::setDealer, v ? 1 : 0); }
 void MainView::setRows(int v) { toModel(&Game::setRows, v); }
 void MainView::setColumns(int v) { toModel(&Game::setColumns, v); }
 void MainView::setTimerRows(int v) { toModel(&Game::setTimerRows, v); }

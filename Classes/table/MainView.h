@@ -86,8 +86,9 @@ class MainView : public sigslot::has_slots<> {
   static constexpr double kPacingSlackSec = 1e-06;
   static constexpr const char* kWaitingForTurnText = "Waiting for next Player Turn";
 
-  // A view of the table `facts` name (the table session's one copy).
-  explicit MainView(std::shared_ptr<TableFacts> facts);
+  // An empty view, naming a table of its own until it is shown another's
+  // (showTableOf).
+  MainView();
   virtual ~MainView();
   MainView(const MainView&) = delete;
   MainView& operator=(const MainView&) = delete;
@@ -197,8 +198,8 @@ class MainView : public sigslot::has_slots<> {
   void setGameType(const std::string& v) { facts_->setGameType(v); }
   int getGameMode() const { return facts_->gameMode(); }
   void setGameMode(int v) { facts_->setGameMode(v); }
-  // Shows the table `facts` name from now on (the hub's table session's,
-  // when it takes the view over).
+  // Shows the table `facts` name from now on (the hub's table session's one
+  // copy, handed when the session makes or takes the view).
   void showTableOf(std::shared_ptr<TableFacts> facts);
   // The port this view and the screens it makes ask: the one handed in, or
   // the installed one while none was.
@@ -219,7 +220,7 @@ class MainView : public sigslot::has_slots<> {
   void setPrivateChat(const std::string& v);
   void setPublicChat(const std::string& v);
   void setMaxPlayers(int v);
-  void setDealer(int v);
+  void setDealer(bool v);
   void setRows(int v);
   void setColumns(int v);
   void setTimerRows(int v);
@@ -253,7 +254,7 @@ class MainView : public sigslot::has_slots<> {
   // The result screen's layer for the record; null until it is built.
   plat::Node* createResultLayer(const ResultScreenInfo& info);
 
-  std::shared_ptr<TableFacts> facts_;
+  std::shared_ptr<TableFacts> facts_ = std::make_shared<TableFacts>();
   std::weak_ptr<Game> model_;
   TablePortRef port_;
   // The view's own state (see the why-notes).

@@ -12,22 +12,22 @@
 
 class TableFacts {
  public:
-  const std::string& tableId() const { return tableId_; }
-  const std::string& gameType() const { return gameType_; }
-  const int& gameMode() const { return gameMode_; }
+  const std::string& tableId() const { return m_tableId; }
+  const std::string& gameType() const { return m_gameType; }
+  const int& gameMode() const { return m_gameMode; }
 
-  void setTableId(const std::string& tableId) { tableId_ = tableId; }
-  void setGameType(const std::string& gameType) { gameType_ = gameType; }
-  void setGameMode(int gameMode) { gameMode_ = gameMode; }
+  void setTableId(const std::string& tableId) { m_tableId = tableId; }
+  void setGameType(const std::string& gameType) { m_gameType = gameType; }
+  void setGameMode(int gameMode) { m_gameMode = gameMode; }
 
   // The kind of table a join or create answer gave.
   void joined(int gameMode, const std::string& gameType) {
-    gameMode_ = gameMode;
-    gameType_ = gameType;
+    m_gameMode = gameMode;
+    m_gameType = gameType;
   }
 
  private:
-  std::string tableId_;
-  std::string gameType_;
-  int gameMode_ = 0;
+  std::string m_tableId;
+  std::string m_gameType;
+  int m_gameMode = 0;
 };

@@ -670,6 +670,8 @@ class Server:
                 conn.push(analytics_push(cmd))
             elif cmd.get("cmd") == "action":
                 conn.act(cmd.get("action", ""), cmd.get("text", ""))
+            elif cmd.get("cmd") == "table" and conn.table is not None:
+                conn.table.command(cmd)
         if cmd.get("cmd") == "quit":
             self.stop("quit command")
 

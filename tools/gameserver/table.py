@@ -274,6 +274,10 @@ class Table:
         self.dropped = False       # the planned drop has happened
         self.result_due = False    # a trick is over in the game, its result not yet pushed
         self.waiting_rejoins = []  # rejoins that came meanwhile
+        # Set by the stdin command `table` (see `command`).
+        self.state_before_throw = False
+        self.state_payloads = []
+        self.unanswered_checks = 0
 
     # -- plumbing ---------------------------------------------------------
 
@@ -338,10 +342,28 @@ class Table:
             return
         self.stop()
 
+    def command(self, cmd):
+        """The stdin command `table`: `state_before_throw` (true: at the client's next
+        accepted throw, the table's state as it stands is pushed before the throw is
+        taken and answered), `states` (payloads that the next table-state pushes carry in
+        turn in place of the table's own), `unanswered_checks` (that many active-table
+        checks to leave unanswered)."""
+        if "state_before_throw" in cmd:
+            self.state_before_throw = bool(cmd["state_before_throw"])
+        if isinstance(cmd.get("states"), list):
+            self.state_payloads = [str(p) for p in cmd["states"]]
+        if isinstance(cmd.get("unanswered_checks"), int):
+            self.unanswered_checks = max(0, cmd["unanswered_checks"])
+        self.log("armed", state_before_throw=self.state_before_throw, states=len(self.state_payloads),
+                 unanswered_checks=self.unanswered_checks)
+
     def push(self, ns, payload):
         if not self.attached():
             self.log("unsent", ns=ns)
             return
+        if ns == NS_TABLEINFO and self.state_payloads:
+            payload = self.state_payloads.pop(0)
+            self.log("state-replaced", left=len(self.state_payloads))
         self.conn.push({"ns": ns, "payload": payload, "from": self.jid})
 
     def answer(self, el_, query, result=None, error=None):
@@ -415,6 +437,10 @@ class Table:
             self.log("refused", player=self.me, card=card, card_id=card_id, reason=reason)
             self.answer(el_, query, error=reason)
             return
+        if self.state_before_throw:
+            self.state_before_throw = False
+            self.log("state-before-throw", card=card)
+            self.push(NS_TABLEINFO, self.table_info())
         self.cancel_turn_timer()
         self.answer(el_, query, el("pile", el("topile", PLAY_PILE), card_xml(card)))
         self.played(self.me, card, "throw")
@@ -672,6 +698,10 @@ def seat_request(conn, el_, query, ns, waited=False):
     me = conn.jid.split("/", 1)[0]
     tables = conn.server.tables
     if ns == NS_ACTIVE:
+        if conn.table is not None and conn.table.unanswered_checks > 0:
+            conn.table.unanswered_checks -= 1
+            conn.log.write("table", conn=conn.id, what="active-check-unanswered", player=me)
+            return
         found = kept_seat(conn)
         conn.log.write("table", conn=conn.id, what="active-check", player=me,
                        table=found.jid if found else None)

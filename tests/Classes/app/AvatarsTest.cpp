@@ -53,7 +53,7 @@ class AvatarsTest : public apptest::HubPeersFixture {
   void openTable(const std::string& tableId) {
     TableInfo info;
     info.tableId = tableId;
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     ASSERT_EQ(hub->getTableId(), tableId);
   }
   void writePicture(const std::string& name, const plat::Color4B& colour) {
@@ -86,7 +86,7 @@ class AvatarsTest : public apptest::HubPeersFixture {
   }
   // The signed-in social user's own record, as sign-in makes it.
   void socialOwnRecord() {
-    hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
+    hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
   }
 };
 
@@ -126,7 +126,7 @@ TEST_F(AvatarsTest, PictureFilesAreReadWithoutTraffic) {
     plat::Sprite* sprite = hub->getSpriteForId("sam@game.tivoka.test");
     EXPECT_EQ(pictureOf(sprite), c.expected);
     for (const auto& file : c.files) plat::FileUtils::getInstance()->removeFile(home->path() + file.first);
-    hub->m_game.reset();
+    hub->setGame(nullptr);
   }
   ASSERT_TRUE(roundTrip());
   EXPECT_TRUE(requests("zorva:game:vcards").empty());
@@ -185,7 +185,7 @@ TEST_F(AvatarsTest, OwnPictureFromTheLeaderboardReplacesTheDefaultInPlace) {
   mine->user = "fb_1001@tivoka.test";
   mine->image = url;
   rows->push_back(std::move(mine));
-  hub->friends().leaderboard = std::move(rows);
+  hub->friends().m_leaderBoardList = std::move(rows);
 
   plat::Sprite* sprite = hub->getSpriteForId("fb_1001@tivoka.test");
   sprite->retain();
@@ -220,14 +220,14 @@ TEST_F(AvatarsTest, OwnPictureWithoutALeaderboardRowComesFromTheSocialNetwork) {
   other->user = "fb_7@tivoka.test";
   other->image = web->https("/graph/1001/picture");
   rows->push_back(std::move(other));
-  hub->friends().leaderboard = std::move(rows);
+  hub->friends().m_leaderBoardList = std::move(rows);
   sprite = hub->getSpriteForId("fb_1001@tivoka.test");
   ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(pictureOf(sprite), "default");
   EXPECT_EQ(web->countLines("REQ GET /graph/1001/picture?width=200&height=200"), 1u);
 
   // A users'-domain id while nobody is signed in: the default, nothing asked.
-  hub->signIn().mine.reset();
+  hub->signIn().m_mineInfo.reset();
   EXPECT_EQ(pictureOf(hub->getSpriteForId("fb_7@tivoka.test")), "default");
 }
 
@@ -346,7 +346,7 @@ TEST_F(AvatarsTest, ACardWithAPictureAddressGoesToTheOwnRecord) {
   startServer("{\"answers\":{\"zorva:game:vcards\":{\"result\":\"<image>" + url + "</image>\"}}}");
   launchToLobby();
   signInAsGuest();
-  hub->signIn().mine = std::make_unique<CFriend>("", "sam", "sam@guest.tivoka.test", "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "sam", "sam@guest.tivoka.test", "online");
   hub->retriveAvatarImageAsVCardForId("sam@guest.tivoka.test");
   ASSERT_TRUE(pumpUntil([&] { return hub->avatars().pendingCards.empty(); }));
   EXPECT_EQ(hub->getMineInfo()->getImageLink(), url);

@@ -37,7 +37,7 @@ class ChatArrivalTest : public apptest::HubPeersFixture {
  protected:
   void SetUp() override {
     launchToLobby();
-    hub->signIn().mine = std::make_unique<CFriend>("Me", "me", kMe, "online");
+    hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", kMe, "online");
     CFriend* ann = new CFriend("Ann", "ann", kAnn, "online");
     g_mainApp->GetFriendStore()->AddFriend(ann);
   }

@@ -43,7 +43,7 @@ class ChatRelayTest : public apptest::HubPeersFixture {
 
 TEST_F(ChatRelayTest, AMissingOrBrokenFileChangesNothing) {
   launchToLobby();
-  hub->chat().pdms = {"Hi"};
+  hub->chat().m_pdmsArray = {"Hi"};
   hub->readLocallySavedPdms();
   EXPECT_EQ(hub->getPdmsArray(), Texts{"Hi"});
   EXPECT_TRUE(hub->getLocalSavedPdms().empty());
@@ -71,7 +71,7 @@ TEST_F(ChatRelayTest, SavedMessagesComeFirstAndDuplicatesStayAfterSignIn) {
   EXPECT_EQ(hub->getPdmsArray(), (Texts{"Hi", "GG", "New"}));
   EXPECT_EQ(hub->getLocalSavedPdms(), (Texts{"Hi", "GG"}));
   // A failed answer only reads the file again.
-  hub->chat().pdms.clear();
+  hub->chat().m_pdmsArray.clear();
   hub->readLocallySavedPdms();
   EXPECT_EQ(hub->getPdmsArray(), (Texts{"Hi", "GG"}));
 }
@@ -96,8 +96,8 @@ TEST_F(ChatRelayTest, AddingAndDeletingKeepTheirPlacesAndTheFile) {
   EXPECT_EQ(readSaved(), (Texts{"Well played"}));
 
   // What was saved is there for the next run.
-  hub->chat().pdms.clear();
-  hub->chat().savedPdms.clear();
+  hub->chat().m_pdmsArray.clear();
+  hub->chat().m_localSavedPdms.clear();
   hub->readLocallySavedPdms();
   EXPECT_EQ(hub->getLocalSavedPdms(), (Texts{"Well played"}));
 }

@@ -33,25 +33,25 @@ TEST_F(DeepLinksSupportTest, ALinkArrivingSignedOutRunsAfterSignIn) {
   hub->setDeepLinkValue(link);
   hub->processDeepLinkURL(false);
   EXPECT_EQ(ratings(), before);
-  EXPECT_EQ(hub->links().pending, link);
+  EXPECT_EQ(hub->links().m_deepLinkKeyValue, link);
 
   signInAsGuest();
   // In the background it waits too.
-  hub->lifecycle().inBackground = true;
+  hub->lifecycle().m_isInBackground = true;
   hub->processDeepLinkURL(false);
-  hub->lifecycle().inBackground = false;
+  hub->lifecycle().m_isInBackground = false;
   EXPECT_EQ(ratings(), before);
-  EXPECT_EQ(hub->links().pending, link);
+  EXPECT_EQ(hub->links().m_deepLinkKeyValue, link);
 
   // At a table only a coupon would run: the link is dropped unrun.
   hub->processDeepLinkURL(true);
   EXPECT_EQ(ratings(), before);
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 
   hub->setDeepLinkValue(link);
   hub->processDeepLinkURL(false);
   EXPECT_EQ(ratings(), before + 1);
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
   // Nothing pending: nothing runs.
   hub->processDeepLinkURL(false);
   EXPECT_EQ(ratings(), before + 1);
@@ -63,14 +63,14 @@ TEST_F(DeepLinksSupportTest, ALinkNotHandledStaysForTheNextCall) {
   signInAsGuest();
   hub->setDeepLinkValue({{"open_sku", "chips_1"}});
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->links().pending.size(), 1u) << "no product list yet";
+  EXPECT_EQ(hub->links().m_deepLinkKeyValue.size(), 1u) << "no product list yet";
   auto list = std::make_unique<ProductAndOfferInfoStruct>();
   auto product = std::make_unique<ProductInfoStruct>();
   product->title = "Chips";
   list->products.push_back(std::move(product));
-  hub->shop().catalogue = std::move(list);
+  hub->shop().m_productList = std::move(list);
   hub->processDeepLinkURL(false);
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 }
 
 TEST_F(DeepLinksSupportTest, TheReferralCodeIsTheStoredOne) {
@@ -111,9 +111,9 @@ TEST_F(DeepLinksSupportTest, TheSupportMailBody) {
     store->setStringForKey("LoginKey", c.loginKey);
     store->setStringForKey("GuestLoginKey", c.guestKey);
     store->setStringForKey("FB_AccountUserIdIdKey", c.socialId);
-    hub->signIn().mine.reset();
+    hub->signIn().m_mineInfo.reset();
     if (c.ownRecord)
-      hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
+      hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
     std::string expected = "********** DO NOT DELETE **********\nDevice id : " + std::string(apptest::kDeviceId) + "\n";
     for (const std::string& line : c.middle) expected += line + "\n";
     expected += "Version : 1.0.3\nPlatform : android\nOS Version : 14\nDevice Model : Pixel 8, Tivo\n" + version +

@@ -58,7 +58,7 @@ class FriendListTest : public apptest::HubPeersFixture {
   // The usual friends: two who play (one online), one known only from the
   // social network, and the user himself.
   void addUsualFriends() {
-    hub->signIn().mine = std::make_unique<CFriend>("Me Myself", "me", "me@guest.tivoka.test/Tivoka", "online");
+    hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me Myself", "me", "me@guest.tivoka.test/Tivoka", "online");
     addFriend("Ann Ray", "ann", kAnn, "online");
     addFriend("Bob Stone", "bob", kBob, "offline");
     addFriend("Carla Social", "3002", "", "offline");

@@ -50,7 +50,7 @@ class FriendsRelayTest : public apptest::HubPeersFixture {
 TEST_F(FriendsRelayTest, TheSocialUsersOwnEntryRebuildsTheOwnRecord) {
   launchToLobby();
   plat::UserDefault::getInstance()->setStringForKey("FB_AccountUserIdIdKey", "1001");
-  hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test", "offline");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test", "offline");
   auto unread = std::make_unique<GameMsgStruct>();
   unread->sender = "ann@guest.tivoka.test";
   hub->getChatSqliteHelper()->pushIncomingMessageInList(std::move(unread));

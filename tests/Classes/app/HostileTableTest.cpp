@@ -17,16 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/TableRequests.h"
+#include "Classes/app/TableSession.h"
 #include "Classes/game/Game.h"
+#include "Classes/lobby/MainScene.h"
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
+#include "Classes/ui/PopUpDialog.h"
 #include "Classes/ui/ScreenHelpers.h"
 #include "GameLib/xmpp/session/CJabber.h"
 #include "host/TrickLog.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 #include "tests/Classes/app/AppTestSupport.h"
+#include "tests/support/Snapshot.h"
 
 namespace {
 
@@ -480,6 +485,246 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
   expected.insert(expected.end(), kBurst, ANIMATE_TABLE_UPDATE_RECEIVED);
   EXPECT_EQ(burstOnly(applied), expected);
   EXPECT_EQ(hub->getGameViewController()->getPlayerInfo(bot(4))->getMoney(), std::to_string(1000 + 2 * kBurst));
+}
+
+// The table across time: states that cross my throw, a rejoin while records
+// are refused, and a server whose states keep being refused or whose asks
+// go unanswered. The loopback table is armed at a chosen moment by its
+// `table` command (a state pushed just before my throw is taken, the next
+// states replaced, active-table checks left unanswered).
+class TableOverTimeTest : public HostileTableTest {
+ protected:
+  void arm(const std::string& keys) {
+    const size_t before = tableEvents("armed");
+    server->sendCommand("{\"cmd\": \"table\", " + keys + "}");
+    ASSERT_TRUE(pumpUntil([&] { return tableEvents("armed") > before; }));
+  }
+  void push(const std::string& id, const std::string& ns, const std::string& payload) {
+    server->sendCommand("{\"cmd\": \"push\", \"ns\": " + jsonText(ns) + ", \"id\": " + jsonText(id) +
+                        ", \"from\": " + jsonText(table_) + ", \"payload\": " + jsonText(payload) + "}");
+  }
+  // A record this table refuses: a turn for nobody seated.
+  std::string strangersTurn() const { return "<playerturn>stranger@h</playerturn><timeout>15000</timeout>"; }
+  PopUpDialog* notice() const { return hub->m_tableSession->stuckNotice(); }
+  // Every frame: the lobby must not take the screen, and a card I threw
+  // must not come back to my hand in the model (the screen is counted once
+  // the table is built again).
+  void countEveryFrame() {
+    if (screen<MainScene>()) ++lobbyFrames_;
+    if (thrownCardId_ < 0) return;
+    auto holds = [&](const std::vector<Card>* hand) {
+      return hand && std::any_of(hand->begin(), hand->end(), [&](const Card& c) { return c.getCardId() == thrownCardId_; });
+    };
+    // While the throw waits for its answer, the model keeps the card: it
+    // counts once the answer and what the screen made of it are through.
+    Game* game = hub->getGame();
+    if (!game || game->getPendingRequest() != 0 || !settled()) return;
+    if (game->getMyPlayer() && holds(game->getMyPlayer()->getHandCards())) ++cardBackFrames_;
+  }
+  bool framesCounting(const std::function<bool()>& condition, int limitMs = 60000) {
+    return framesUntil([&] {
+      countEveryFrame();
+      return condition();
+    }, limitMs);
+  }
+  // My turns played, each with a card the rules allow, until the game's
+  // result is on the table; nothing the server sends is refused.
+  void playToTheEnd() {
+    plat::RecordingSystemLog log;
+    double playedTurnEnd = -1;
+    ASSERT_TRUE(framesCounting([&] {
+      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
+        const Card card = legalCard();
+        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+      }
+      return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
+    }, 120000));
+    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
+    EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
+  }
+  void expectEveryFrameWhole() {
+    EXPECT_EQ(cardBackFrames_, 0) << "frames with my thrown card back in my hand";
+    EXPECT_EQ(lobbyFrames_, 0) << "the lobby took the screen";
+  }
+  // The table built again and settled holds its 52 cards.
+  void expectWholeTable() {
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
+  }
+  size_t logLinesWith(const plat::RecordingSystemLog& log, const std::string& text) {
+    size_t n = 0;
+    for (const plat::SystemLogLine& line : log.lines())
+      if (line.text.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  std::string table_;
+  int thrownCardId_ = -1;
+  int cardBackFrames_ = 0;
+  int lobbyFrames_ = 0;
+};
+
+// A state the server made before my throw arrives after I threw: it is set
+// aside (it would put my card back in my hand, and my turn back on the
+// table), the state asked for again comes after the throw's answer, and the
+// game plays on with no card shown twice and none thrown twice.
+TEST_F(TableOverTimeTest, AStateMadeBeforeMyThrowArrivingAfterItIsSetAsideAndAskedAgain) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  table_ = hub->getGame()->getTableId();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("throw " + std::to_string(round + 1));
+    ASSERT_TRUE(framesCounting([&] { return myTurn() && settled(); }));
+    ASSERT_NO_FATAL_FAILURE(arm("\"state_before_throw\": true"));
+    plat::RecordingSystemLog log;
+    const size_t rejoinsBefore = tableEvents("rejoined");
+    const long redrawsBefore = redraws();
+    const Card card = legalCard();
+    thrownCardId_ = card.getCardId();
+    hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+    // The state asked for again comes after the throw's answer: the table
+    // is built from it, with the card where the server put it.
+    ASSERT_TRUE(framesCounting([&] {
+      return tableEvents("state-before-throw") > static_cast<size_t>(round) && tableEvents("rejoined") > rejoinsBefore &&
+             redraws() > redrawsBefore && settled() && hub->getGame()->getPendingRequest() == 0;
+    }));
+    // (No count of the screen here: the bots play on meanwhile, and after a
+    // trick's end the discard pile shows that trick only.)
+    EXPECT_EQ(logLinesWith(log, "refused"), 0u);
+    EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice";
+    // A laad may take it into my hand later, as the rules say.
+    thrownCardId_ = -1;
+  }
+  ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+  expectEveryFrameWhole();
+}
+
+// The connection drops with the seat kept; while the rejoin waits at the
+// server, three records the table refuses arrive, each asking for the
+// table's state. The re-asks cross the rejoin on its way and wait for its
+// state: no second rejoin, no trip to the lobby, and the table plays on.
+TEST_F(TableOverTimeTest, RecordsRefusedDuringAReconnectionDoNotUseUpTheRejoin) {
+  startServer("{\"table\": {\"seed\": 5, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
+              " \"turn_timeout_ms\": 900000, \"keep_seat\": true, \"rejoin_delay_ms\": 400}}");
+  launch();
+  engine->advanceMs(2100);
+  signInAsGuest();
+  hub->getGameSuccess("classic");
+  ASSERT_TRUE(framesUntil([&] { return myTurn() && settled(); }, 60000));
+  table_ = hub->getGame()->getTableId();
+  plat::RecordingSystemLog log;
+  const size_t checksBefore = tableEvents("active-check");
+  server->sendCommand("{\"cmd\": \"action\", \"action\": \"close\"}");
+  // Signed in again, its own check answered and its rejoin held at the
+  // server: now the refused records come.
+  ASSERT_TRUE(framesCounting([&] { return tableEvents("active-check") > checksBefore && connections() >= 2; }));
+  ASSERT_TRUE(roundTrip(true));
+  for (int i = 0; i < 3; ++i) push("refused" + std::to_string(i), "mcg:iq:playerturn", strangersTurn());
+  ASSERT_TRUE(framesCounting([&] {
+    return tableEvents("rejoined") >= 1 && myTurn() && settled() && !hub->m_tableRequests->tableStateAsked;
+  }));
+  ASSERT_NO_FATAL_FAILURE(expectWholeTable());
+  EXPECT_EQ(logLinesWith(log, "refused mcg:iq:playerturn"), 3u);
+  EXPECT_EQ(tableEvents("rejoined"), 1u) << "one rejoin, its state awaited by the re-asks";
+  EXPECT_EQ(tableEvents("rejoin-refused"), 0u);
+  EXPECT_EQ(notice(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+  expectEveryFrameWhole();
+}
+
+// Two hundred states, good and refused by turns: the table takes the good
+// ones, and the re-asks the refused ones start are bounded in rate (one at
+// a time, at most one a second of the engine's clock); the table stays.
+TEST_F(TableOverTimeTest, AlternatingGoodAndRefusedStatesAskAtABoundedRate) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  table_ = hub->getGame()->getTableId();
+  const std::string good = tableState(), bad = tableState(/*shortSeat=*/3);
+  const size_t checksBefore = tableEvents("active-check");
+  const int64_t startMs = plat::EngineClock::nowMs();
+  constexpr int kStates = 200;
+  for (int i = 0; i < kStates; ++i) push("state" + std::to_string(i), "mcg:iq:tableinfo", i % 2 ? bad : good);
+  ASSERT_TRUE(framesCounting([&] {
+    const std::set<std::string> acks = ackedIds();
+    return acks.count("state" + std::to_string(kStates - 1)) > 0 && myTurn() && settled() &&
+           !hub->m_tableRequests->tableStateAsked &&
+           !plat::Scheduler::getInstance()->isScheduled(hub->m_tableRequests.get(), TableRequests::kAskLaterKey);
+  }, 120000));
+  const int64_t elapsedMs = plat::EngineClock::nowMs() - startMs;
+  const size_t asks = tableEvents("active-check") - checksBefore;
+  EXPECT_GE(asks, 1u);
+  EXPECT_LE(asks, static_cast<size_t>(elapsedMs / TableRequests::kMinAskIntervalMs + 1)) << elapsedMs << " ms";
+  EXPECT_EQ(notice(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(expectWholeTable());
+  expectEveryFrameWhole();
+}
+
+// An ask for the table's state that no answer follows is sent again after
+// its time-out, on the engine's clock.
+TEST_F(TableOverTimeTest, AnUnansweredAskIsSentAgainAfterItsTimeOut) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  table_ = hub->getGame()->getTableId();
+  ASSERT_NO_FATAL_FAILURE(arm("\"unanswered_checks\": 1"));
+  const size_t checksBefore = tableEvents("active-check");
+  const size_t rejoinsBefore = tableEvents("rejoined");
+  push("refused", "mcg:iq:playerturn", strangersTurn());
+  ASSERT_TRUE(framesCounting([&] { return tableEvents("active-check-unanswered") == 1; }));
+  const int64_t askedAtMs = plat::EngineClock::nowMs();
+  ASSERT_TRUE(framesCounting([&] { return tableEvents("rejoined") > rejoinsBefore && myTurn() && settled(); }));
+  EXPECT_GE(plat::EngineClock::nowMs() - askedAtMs, TableRequests::kAnswerTimeoutMs - 100);
+  EXPECT_EQ(tableEvents("active-check"), checksBefore + 1) << "the second ask answered";
+  EXPECT_EQ(notice(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(expectWholeTable());
+  expectEveryFrameWhole();
+}
+
+// A table that cannot move, in either way: the states asked for keep being
+// refused, or the asks keep going unanswered. Exactly as many asks as the
+// limits allow go out, one log line says why, and a notice over the table
+// takes the player back to the lobby (the table left).
+class StuckTableTest : public TableOverTimeTest {
+ protected:
+  void stuck(bool refusedStates, size_t asks, const std::string& why) {
+    ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+    table_ = hub->getGame()->getTableId();
+    const std::string bad = tableState(/*shortSeat=*/3);
+    if (refusedStates)
+      ASSERT_NO_FATAL_FAILURE(arm("\"states\": [" + jsonText(bad) + ", " + jsonText(bad) + ", " + jsonText(bad) + "]"));
+    else
+      ASSERT_NO_FATAL_FAILURE(arm("\"unanswered_checks\": 100"));
+    plat::RecordingSystemLog log;
+    auto checks = [&] { return tableEvents("active-check") + tableEvents("active-check-unanswered"); };
+    const size_t checksBefore = checks();
+    if (refusedStates)
+      push("refused", "mcg:iq:tableinfo", bad);
+    else
+      push("refused", "mcg:iq:playerturn", strangersTurn());
+    ASSERT_TRUE(framesCounting([&] { return notice() != nullptr; }, 120000));
+    // Not asked again: a while later the asks are still those.
+    const int64_t shownAtMs = plat::EngineClock::nowMs();
+    ASSERT_TRUE(framesUntil([&] { return plat::EngineClock::nowMs() - shownAtMs > 3 * TableRequests::kAnswerTimeoutMs; },
+                            120000));
+    ASSERT_TRUE(roundTrip(true));
+    EXPECT_EQ(checks() - checksBefore, asks);
+    EXPECT_EQ(logLinesWith(log, why), 1u);
+    EXPECT_EQ(logLinesWith(log, "cannot go on"), 1u);
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_NE(screen<GameScene>(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectWholeTable());
+    testsupport::writeSnapshot(refusedStates ? "stuck-table-refused" : "stuck-table-unanswered");
+    plat::Node* button = testsupport::EngineDriver::findByTag(notice(), PopUpDialog::kPositiveButtonTag);
+    ASSERT_NE(button, nullptr);
+    engine->tapNode(button);
+    ASSERT_TRUE(framesUntil([&] { return screen<MainScene>() != nullptr && tableEvents("left") > 0; }, 60000));
+  }
+};
+
+TEST_F(StuckTableTest, StatesRefusedTwiceInARow) {
+  stuck(true, 1, "2 table states in a row refused: the table cannot go on");
+}
+
+TEST_F(StuckTableTest, AsksUnansweredThreeTimesInARow) {
+  stuck(false, TableRequests::kMaxUnansweredAsks,
+        "3 asks for the table's state in a row unanswered: the table cannot go on");
 }
 
 }  // namespace

@@ -40,13 +40,13 @@ class HubSnapshotTest : public apptest::HubPeersFixture {};
 TEST_F(HubSnapshotTest, OwnAvatarInItsCircleBeforeAndAfterTheDownload) {
   startWeb();
   launchToLobby();
-  hub->signIn().mine = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "fb_1001", "fb_1001@tivoka.test/Tivoka", "online");
   auto rows = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
   auto mine = std::make_unique<LeaderInfoStruct>();
   mine->user = "fb_1001@tivoka.test";
   mine->image = served("me.png", quarters(96));
   rows->push_back(std::move(mine));
-  hub->friends().leaderboard = std::move(rows);
+  hub->friends().m_leaderBoardList = std::move(rows);
 
   // The avatar alone, without the lobby around it.
   for (plat::Node* child : engine->mainLayer()->getChildren()) child->setVisible(false);
@@ -65,7 +65,7 @@ TEST_F(HubSnapshotTest, OwnAvatarInItsCircleBeforeAndAfterTheDownload) {
 
 TEST_F(HubSnapshotTest, MoneyNoticeOverTheLobby) {
   launchToLobby();
-  hub->signIn().mine = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online");
   hub->setMoney("1000");
   auto update = std::make_unique<UpdateMoneyStruct>();
   update->money = "1500";

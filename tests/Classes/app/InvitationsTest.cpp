@@ -58,7 +58,7 @@ class InvitationsTest : public apptest::HubPeersFixture {
   GamePlayLayer* showTable(const std::string& tableId) {
     TableInfo info;
     info.tableId = tableId;
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     engine->run(GameScene::createScene(nullptr));
     return screen<GameScene>()->getGamePlayLayer();
   }
@@ -187,7 +187,7 @@ TEST_F(InvitationsTest, ASuccessfulReplyWithoutPayloadStillExpectsTheTable) {
 TEST_F(InvitationsTest, IsMe) {
   launchToLobby();
   EXPECT_FALSE(hub->isMe("me"));
-  hub->signIn().mine = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test/Tivoka", "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test/Tivoka", "online");
   EXPECT_TRUE(hub->isMe("me"));
   EXPECT_TRUE(hub->isMe("me@guest.tivoka.test"));
   EXPECT_FALSE(hub->isMe("me@guest.tivoka.test/Tivoka"));
@@ -247,7 +247,7 @@ TEST_F(InvitationsTest, ActiveTableRejoinTriesTwiceThenGoesToTheLobby) {
   const std::string rejoin = requests("game:iq:joinactivetable")[0].str("xml");
   EXPECT_NE(rejoin.find("to=\"private1@game.tivoka.test\""), std::string::npos) << rejoin;
   EXPECT_NE(rejoin.find(">yes<"), std::string::npos) << rejoin;
-  EXPECT_EQ(hub->invites().rejoinAttempts, 2);
+  EXPECT_EQ(hub->invites().m_activeTableJoinAttempts, 2);
 
   // The third try, from a table: the lobby, and the table goes once it is in.
   showTable("public9@game.tivoka.test");
@@ -266,11 +266,11 @@ TEST_F(InvitationsTest, ASuccessfulRejoinResetsTheTriesAndRunsTheDeepLink) {
   // Away from a table this link would wait for the product list; at the
   // table it is dropped, which shows that it was tried as at a table.
   hub->setDeepLinkValue({{"open_sku", "chips_1"}});
-  hub->invites().rejoinAttempts = 1;
+  hub->invites().m_activeTableJoinAttempts = 1;
   hub->OnAskForActiveTableSuccess(kTableOne);
-  ASSERT_TRUE(pumpUntil([&] { return hub->invites().rejoinAttempts == 0; }));
+  ASSERT_TRUE(pumpUntil([&] { return hub->invites().m_activeTableJoinAttempts == 0; }));
   EXPECT_TRUE(hub->getSuccessFlag());
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 }
 
 // A refused rejoin while the table screen shows: the lobby, the table and
@@ -290,7 +290,7 @@ TEST_F(InvitationsTest, ARefusedRejoinFromTheTableGoesToTheLobby) {
   ASSERT_NE(screen<MainScene>(), nullptr);
   EXPECT_EQ(hub->getGameViewController(), nullptr);
   EXPECT_EQ(ratingDialogs(), before + 1);
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
 
   // Nothing at all to rejoin: only the dialog goes and the link is tried.
   hub->setDeepLinkValue({{"rate_now", "1"}});

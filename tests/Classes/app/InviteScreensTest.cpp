@@ -80,7 +80,7 @@ class InviteScreensTest : public apptest::HubPeersFixture {
     record->fbSharing = std::make_unique<FbSharing>(FbSharing{"Join me on Tivoka", "https://fb.example/j"});
     record->whatsAppSharing = std::make_unique<WhatsAppSharing>(WhatsAppSharing{"Play with me", "https://wa.example/p"});
     record->otherSharing = std::make_unique<OtherSharing>(OtherSharing{"Come and play", "https://tivoka.example/i"});
-    hub->invites().info = std::move(record);
+    hub->invites().m_inviteInfo = std::move(record);
   }
   static std::vector<std::string> boxes() {
     std::vector<std::string> texts;
@@ -137,7 +137,7 @@ TEST_F(InviteScreensTest, ASocialPlayerSharesTheInviteRecordsTexts) {
   EXPECT_EQ(invite(), popup) << "sharing leaves the popup open";
 
   // Without a record the same buttons share empty texts.
-  hub->invites().info.reset();
+  hub->invites().m_inviteInfo.reset();
   tapButton(shareButton(popup, 1));
   EXPECT_EQ(sheet.calls("shareViaWhatsApp").at(1).texts(), (Strings{" "}));
 }

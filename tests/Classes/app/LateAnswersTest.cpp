@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/app/Messages.h"
 #include "Classes/game/Game.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/ui/PopUpDialog.h"
@@ -67,7 +68,7 @@ TEST_F(LateAnswersTest, SignInAnswersReachTheirServicesWhileTheHubLivesAndAreDro
   launch();
   const protocol::LoginRequestCallbacks callbacks = hub->signIn().loginCallbacks();
   callbacks.pdms(true, pdms({"Good game"}));
-  EXPECT_EQ(hub->chat().pdms, std::vector<std::string>{"Good game"});
+  EXPECT_EQ(hub->chat().m_pdmsArray, std::vector<std::string>{"Good game"});
   callbacks.leaderBoard(true, leaders());
   ASSERT_NE(hub->getLeaderBoardList(), nullptr);
   EXPECT_EQ(hub->getLeaderBoardList()->size(), 1u);
@@ -177,7 +178,8 @@ TEST_F(LateServiceAnswersTest, TableRequestsAnsweredAfterTheHubIsGoneAreDropped)
   hub->getGameSuccessTask(4, "classic");
   hub->performChatActionFor(apptest::kOnlineTableId, "ann@guest.tivoka.test", "block");
   hub->askForTableState();
-  constexpr size_t kRequests = 8;
+  hub->createPrivateTable(std::string("1"));
+  constexpr size_t kRequests = 9;
   ASSERT_TRUE(queuedAtLeast(kRequests)) << "every answer waits for the main thread";
   endHubThenRun();
 }
@@ -226,6 +228,50 @@ TEST_F(LateServiceAnswersTest, APlayersPictureDownloadedAfterTheHubIsGoneIsDropp
   endHub();
   web->release("avatar");
   ASSERT_TRUE(pumpUntil(webSettled));
+}
+
+// The pop-up details' delay on timers that outlive the messages service
+// (the hub's end them first; these are a host's that goes later): once the
+// service is gone, the delay's end reaches nothing.
+class TimersOutlivingTheService : public Messages::Host {
+ public:
+  ~TimersOutlivingTheService() { plat::Scheduler::getInstance()->unscheduleAllFor(this); }
+  bool startRequest(std::function<void()>) override { return false; }
+  std::string gameServiceAddress() const override { return std::string(); }
+  void showLoginScene() override {}
+  void StartGameScene() override {}
+  void listenOnce(const std::string&, std::function<void()>) override {}
+  void clearAllMembers() override {}
+  Game* getGame() const override { return nullptr; }
+  MainView* getGameViewController() const override { return nullptr; }
+  std::string getTableId() const override { return std::string(); }
+  void leaveTable(const std::string&) override {}
+  void hideGameTableWithEventTypeAndPerformEventWithData(int, const std::string&) override {}
+  void schedule(const std::string& key, std::function<void(float)> callback, float intervalSec) override {
+    plat::Scheduler::getInstance()->schedule(this, key, std::move(callback), intervalSec);
+  }
+  void scheduleOnce(const std::string& key, std::function<void(float)> callback, float delaySec) override {
+    plat::Scheduler::getInstance()->scheduleOnce(this, key, std::move(callback), delaySec);
+  }
+  void unschedule(const std::string& key) override { plat::Scheduler::getInstance()->unschedule(this, key); }
+  std::weak_ptr<LobbyHub> lobbyPorts() const override { return {}; }
+  void showShopScreen() override {}
+  void openInternalWebviewWithUrlAndTitle(const std::string&, const std::string&) override {}
+};
+
+TEST(LateTimersTest, APopUpDelayEndingAfterItsServiceIsGoneReachesNothing) {
+  TimersOutlivingTheService host;
+  auto messages = std::make_shared<Messages>(host);
+  messages->popUpDetailsArrived();
+  ASSERT_TRUE(plat::Scheduler::getInstance()->isScheduled(&host, Messages::kPopUpDelayKey));
+  // While the service lives, the delay's end unschedules it.
+  plat::Scheduler::getInstance()->update(1.1f);
+  EXPECT_FALSE(plat::Scheduler::getInstance()->isScheduled(&host, Messages::kPopUpDelayKey));
+
+  messages->popUpDetailsArrived();
+  messages.reset();
+  plat::Scheduler::getInstance()->update(1.1f);
+  plat::Scheduler::getInstance()->update(1.1f);
 }
 
 }  // namespace

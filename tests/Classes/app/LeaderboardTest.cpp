@@ -47,7 +47,7 @@ TEST_F(LeaderboardTest, TheUsersRowTakesTheHubsBalanceAndIsRankedByIt) {
   launchToLobby();
   signInAsGuest();
   const std::string me = userName() + "@guest.tivoka.test";
-  hub->signIn().mine = std::make_unique<CFriend>("", "GUEST", myJid(), "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "GUEST", myJid(), "online");
   hub->setMoney("9000");
   CFriend* known = new CFriend("Ann", "ann", "ann@guest.tivoka.test", "online");
   store()->AddFriend(known);
@@ -100,7 +100,7 @@ TEST_F(LeaderboardTest, WithoutTheOwnRecordTheServersOrderStays) {
 // one line; the others keep their place by chips.
 TEST_F(LeaderboardTest, RowsWithChipsNoScreenCanShowAreLeftOut) {
   launchToLobby();
-  hub->signIn().mine = std::make_unique<CFriend>("", "GUEST", "me@guest.tivoka.test", "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>("", "GUEST", "me@guest.tivoka.test", "online");
   plat::RecordingSystemLog log;
   Rows rows;
   rows.push_back(row("a@x", "Least", "-9223372036854775808"));

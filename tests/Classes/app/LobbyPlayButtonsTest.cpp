@@ -41,19 +41,19 @@ class LobbyPlayButtonsTest : public screentest::ScreensFixture {
 
   // The order, each type with a downloaded picture of its own.
   void order(const std::vector<std::pair<std::string, std::string>>& typesAndIndexes) {
-    hub->playButtons().order.clear();
-    hub->playButtons().folders.clear();
+    hub->playButtons().m_buttonOrder.clear();
+    hub->playButtons().m_imagePathForKey.clear();
     for (const auto& [type, index] : typesAndIndexes) {
       auto button = std::make_unique<ButtonOrderStruct>();
       button->type = type;
       button->index = index;
       button->imageUrl = "No Url";
-      hub->playButtons().order.push_back(std::move(button));
+      hub->playButtons().m_buttonOrder.push_back(std::move(button));
       const std::string folder = home->path() + "/buttons/" + type + "/";
       ASSERT_TRUE(plat::FileUtils::getInstance()->createDirectories(folder));
       ASSERT_TRUE(plat::FileUtils::getInstance()->writeFileAtomically(folder + "btn_bg.png", 
           apptest::pngBytes(200, 280, plat::Color4B(90, 60, 120, 255))));
-      hub->playButtons().folders[type] = folder;
+      hub->playButtons().m_imagePathForKey[type] = folder;
     }
   }
   void showLobby() {

@@ -47,8 +47,8 @@ class LobbyRequestsTest : public screentest::ScreensFixture {
     return label ? label->getString() : "<none>";
   }
   void invitations(int count) {
-    hub->invites().list = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
-    for (int i = 0; i < count; ++i) hub->invites().list->push_back(std::make_unique<CPPInviteReceived>());
+    hub->invites().m_invitationList = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
+    for (int i = 0; i < count; ++i) hub->invites().m_invitationList->push_back(std::make_unique<CPPInviteReceived>());
   }
   void unread(int count) {
     for (int i = 0; i < count; ++i) {
@@ -58,8 +58,8 @@ class LobbyRequestsTest : public screentest::ScreensFixture {
     }
   }
   void leaders(int count) {
-    hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
-    for (int i = 0; i < count; ++i) hub->friends().leaderboard->push_back(std::make_unique<LeaderInfoStruct>());
+    hub->friends().m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+    for (int i = 0; i < count; ++i) hub->friends().m_leaderBoardList->push_back(std::make_unique<LeaderInfoStruct>());
   }
   int childrenTagged(int tag) const {
     int count = 0;
@@ -85,7 +85,7 @@ TEST_F(LobbyRequestsTest, TheRequestsButtonFollowsTheInvitationList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.invitations < 0)
-      hub->invites().list.reset();
+      hub->invites().m_invitationList.reset();
     else
       invitations(c.invitations);
     lobby()->refreshRequestLayer();
@@ -117,7 +117,7 @@ TEST_F(LobbyRequestsTest, TheRequestsPopupOpensAtTouchDownAndFollowsTheList) {
   lobby()->refreshRequestLayer();
   engine->tapNode(requestsButton());
   ASSERT_NE(lobby()->getChildByTag(MainScene::kRequestsPopupTag), nullptr);
-  hub->invites().list.reset();
+  hub->invites().m_invitationList.reset();
   lobby()->refreshRequestLayer();
   EXPECT_EQ(lobby()->getChildByTag(MainScene::kRequestsPopupTag), nullptr);
 }
@@ -208,10 +208,10 @@ TEST_F(LobbyRequestsTest, TheBonusButtonIsDisabledAndCountsDownWithoutShowing) {
   EXPECT_FALSE(bonus->isEnabled());
   EXPECT_FLOAT_EQ(icon->getPositionX(), 0.5f * bonus->getBoundingBox().size.width);
 
-  hub->wallet().nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 3600;
+  hub->wallet().m_nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 3600;
   lobby()->updateTimeLabel(0);
   EXPECT_TRUE(countdown->getString() == "00:59:59" || countdown->getString() == "01:00:00") << countdown->getString();
-  hub->wallet().nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 0.5;
+  hub->wallet().m_nextBonusTime = ScreenHelpers::GetUTCTimeIntervalSince1970() + 0.5;
   engine->advanceMs(1100);
   EXPECT_EQ(countdown->getString(), MainScene::kClaimText);
   EXPECT_TRUE(bonus->isEnabled());

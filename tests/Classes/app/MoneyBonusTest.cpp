@@ -46,7 +46,7 @@ class MoneyBonusTest : public apptest::HubPeersFixture {
     record->message = message;
     return record;
   }
-  void ownRecord() { hub->signIn().mine = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online"); }
+  void ownRecord() { hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", "me@guest.tivoka.test", "online"); }
   ClaimHourlyBonusSuccessLayer* bonusPopup() {
     return dynamic_cast<ClaimHourlyBonusSuccessLayer*>(engine->mainLayer()->getChildByTag(AppController::kBonusClaimedTag));
   }
@@ -65,7 +65,7 @@ TEST_F(MoneyBonusTest, AnUpdateStoresTheBalanceAndRefreshesTheChips) {
   EXPECT_EQ(hub->getMyInitialMoney(), "1500");
   EXPECT_EQ(hub->getLevel(), "7");
   EXPECT_EQ(hub->getMaxLevels(), "40");
-  EXPECT_EQ(hub->wallet().nextBonusTime, 12345.5);
+  EXPECT_EQ(hub->wallet().m_nextBonusTime, 12345.5);
   EXPECT_EQ(hub->getUrlMap().at("web_tutorial"), "https://help.example/tutorial");
   EXPECT_EQ(count(screen<MainScene>()->refreshCalls(), "updateChips"), 1);
   // An update without a tutorial address keeps the one known.
@@ -99,7 +99,7 @@ TEST_F(MoneyBonusTest, TheNoticeComesOnlyForAChangedBalanceWithAMessage) {
   launchToLobby();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hub->signIn().mine.reset();
+    hub->signIn().m_mineInfo.reset();
     if (c.own) ownRecord();
     hub->setMoney(c.stored);
     hub->OnPlayerUpdateMoneyReceived(update(c.money, c.message));
@@ -181,7 +181,7 @@ TEST_F(MoneyBonusTest, TheNoticeIsShownOneSecondLaterAndOnce) {
   // An update during the wait (the same balance: no notice of its own)
   // changes the message shown.
   hub->OnPlayerUpdateMoneyReceived(update("600", "Your balance is 600 chips"));
-  EXPECT_EQ(hub->wallet().moneyMessage, "Your balance is 600 chips");
+  EXPECT_EQ(hub->wallet().m_moneyMessage, "Your balance is 600 chips");
   engine->advanceMs(100);
   EXPECT_FALSE(noticeWaiting(hub.get()));
   EXPECT_EQ(notices(*engine), std::vector<std::string>{"Your balance is 600 chips"});
@@ -194,7 +194,7 @@ TEST_F(MoneyBonusTest, TheBonusLineBreaksAfterTheFirstExclamationMarkOnly) {
   ownRecord();
   hub->OnPlayerUpdateMoneyReceived(
       update("900", "You have successfully claimed the Bonus! You got 100 chips! Come back in an hour"));
-  EXPECT_EQ(hub->wallet().bonusText, "You have successfully claimed the Bonus!\n You got 100 chips! Come back in an hour");
+  EXPECT_EQ(hub->wallet().m_bonusText, "You have successfully claimed the Bonus!\n You got 100 chips! Come back in an hour");
   engine->advanceMs(900);
   EXPECT_EQ(bonusPopup(), nullptr);
   engine->advanceMs(200);
@@ -203,7 +203,7 @@ TEST_F(MoneyBonusTest, TheBonusLineBreaksAfterTheFirstExclamationMarkOnly) {
   EXPECT_EQ(popup->text(), "You have successfully claimed the Bonus!\n You got 100 chips! Come back in an hour");
   EXPECT_EQ(popup->text2(), "");
   EXPECT_EQ(popup->getLocalZOrder(), AppController::kBonusClaimedTag);
-  EXPECT_TRUE(hub->wallet().bonusText.empty());
+  EXPECT_TRUE(hub->wallet().m_bonusText.empty());
   engine->advanceMs(2000);
   EXPECT_EQ(engine->findAll([](plat::Node* n) { return dynamic_cast<ClaimHourlyBonusSuccessLayer*>(n); }).size(), 1u);
 }
@@ -229,11 +229,11 @@ TEST_F(MoneyBonusTest, ABonusMessageInTheBackgroundIsDropped) {
   launchToLobby();
   ownRecord();
   hub->OnPlayerUpdateMoneyReceived(update("900", "You have successfully claimed the Bonus!"));
-  hub->lifecycle().inBackground = true;
+  hub->lifecycle().m_isInBackground = true;
   engine->advanceMs(1100);
-  hub->lifecycle().inBackground = false;
+  hub->lifecycle().m_isInBackground = false;
   EXPECT_EQ(bonusPopup(), nullptr);
-  EXPECT_TRUE(hub->wallet().bonusText.empty());
+  EXPECT_TRUE(hub->wallet().m_bonusText.empty());
   engine->advanceMs(1100);
   EXPECT_EQ(bonusPopup(), nullptr);
 }
@@ -248,7 +248,7 @@ TEST_F(MoneyBonusTest, ASoftUpdateReplacesThePendingDeepLink) {
   EXPECT_EQ(hub->getSoftUpdateInfo()->deepLink, "zorvativoka://update?id=77&src=money");
   const std::map<std::string, std::string> expected = {{"id", "77"}, {"src", "money"}};
   // Signed out: it waits.
-  EXPECT_EQ(hub->links().pending, expected);
+  EXPECT_EQ(hub->links().m_deepLinkKeyValue, expected);
   EXPECT_EQ(engine->findByTag(SoftUpdateLayer::kTag), nullptr) << "no update prompt yet";
 }
 

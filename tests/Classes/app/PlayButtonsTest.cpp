@@ -68,7 +68,7 @@ TEST_F(PlayButtonsTest, PromotionAfterTheLastOfThreeArchives) {
   pushButtons({button("classic", "4", classic), button("pro", "6", pro), button("private", "5", priv, "h2")});
   EXPECT_FALSE(hub->isUnZipCompleted());
   ASSERT_TRUE(pumpUntil([&] { return hub->playButtons().pending.empty(); }));
-  EXPECT_EQ(hub->playButtons().folders.size(), 3u);
+  EXPECT_EQ(hub->playButtons().m_imagePathForKey.size(), 3u);
   EXPECT_EQ(rebuilds(), 1);
   EXPECT_TRUE(hub->isUnZipCompleted());
   EXPECT_EQ(shown(), (std::vector<std::string>{"classic:4:" + classic, "pro:6:" + pro, "private:5:" + priv}));
@@ -88,7 +88,7 @@ TEST_F(PlayButtonsTest, ARepeatedPushOfTheSameTypesIsNeverPromoted) {
   const std::string classic = archive("classic.zip", "classic");
   const std::string pro = archive("pro.zip", "pro");
   pushButtons({button("classic", "1", classic), button("pro", "2", pro), button("private", "3", web->https("/status/404"))});
-  ASSERT_TRUE(pumpUntil([&] { return webRequests("/status/404?h1") == 1 && hub->playButtons().folders.size() == 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return webRequests("/status/404?h1") == 1 && hub->playButtons().m_imagePathForKey.size() == 2; }));
   ASSERT_TRUE(pumpUntil(webSettled));
   EXPECT_EQ(hub->playButtons().pending.size(), 3u);
   EXPECT_FALSE(hub->isUnZipCompleted());
@@ -98,7 +98,7 @@ TEST_F(PlayButtonsTest, ARepeatedPushOfTheSameTypesIsNeverPromoted) {
   const std::string priv = archive("private.zip", "private");
   pushButtons({button("private", "5", priv, "h2"), button("classic", "4", classic), button("pro", "6", pro)});
   EXPECT_EQ(hub->playButtons().pending.size(), 6u);
-  ASSERT_TRUE(pumpUntil([&] { return hub->playButtons().folders.size() == 3 && webRequests("/status/404?h1") == 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return hub->playButtons().m_imagePathForKey.size() == 3 && webRequests("/status/404?h1") == 2; }));
   EXPECT_EQ(hub->playButtons().pending.size(), 6u);
   EXPECT_FALSE(hub->isUnZipCompleted());
   EXPECT_EQ(rebuilds(), 0);
@@ -163,8 +163,8 @@ TEST_F(PlayButtonsTest, ABrokenArchiveIsRemovedFromTheCache) {
 TEST_F(PlayButtonsTest, ALookUpAddsAnEntryThatCounts) {
   launchToLobby();
   EXPECT_EQ(hub->getImagePathForKey("nothing"), "");
-  EXPECT_EQ(hub->playButtons().folders.size(), 1u);
-  hub->playButtons().folders.clear();
+  EXPECT_EQ(hub->playButtons().m_imagePathForKey.size(), 1u);
+  hub->playButtons().m_imagePathForKey.clear();
 
   pushButtons({button("classic", "1", "https://pictures.invalid/classic.zip"),
                button("pro", "2", "https://pictures.invalid/pro.zip")});

@@ -61,15 +61,15 @@ TEST_F(ShopRelayTest, ACatalogueFromTheServerBuysThroughTheStore) {
   launch();
   engine->advanceMs(2100);
   hub->doGuestLogin();
-  ASSERT_TRUE(framesUntil([&] { return hub->shop().catalogue && !hub->shop().catalogue->products.empty(); }));
-  ASSERT_EQ(hub->shop().catalogue->products.size(), 2u);
-  EXPECT_EQ(hub->shop().catalogue->products[1]->title, "5,000 Chips");
+  ASSERT_TRUE(framesUntil([&] { return hub->shop().m_productList && !hub->shop().m_productList->products.empty(); }));
+  ASSERT_EQ(hub->shop().m_productList->products.size(), 2u);
+  EXPECT_EQ(hub->shop().m_productList->products[1]->title, "5,000 Chips");
 
   // The look-up hands out copies.
   std::unique_ptr<ProductInfoStruct> found = hub->getProductSkuForSkuId("chips_2");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->price, "$3.99");
-  EXPECT_NE(found.get(), hub->shop().catalogue->products[1].get());
+  EXPECT_NE(found.get(), hub->shop().m_productList->products[1].get());
   EXPECT_EQ(hub->getProductSkuForSkuId("chips_9"), nullptr);
 
   hub->showShopScreen();

@@ -227,7 +227,7 @@ TEST_F(JoinAnswerTest, TheTableSessionIsOneCopyForTheHubAndItsViews) {
 TEST_F(TableRelayTest, AViewHandedToTheHubSharesItsTableSession) {
   launch();
   openTable();
-  auto own = std::make_unique<MainView>(std::make_shared<TableFacts>());
+  auto own = std::make_unique<MainView>();
   own->setTableId("mine@table.tivoka.test");
   EXPECT_EQ(hub->getTableId(), kTable);
   MainView* handed = own.get();

@@ -79,7 +79,7 @@ TEST_F(TableRequestsServerTest, ATableStateAskedWhileTheSessionGoesIsAskedAgain)
   hub->OnAskForActiveTableSuccess(apptest::kOnlineTableId);
   CJabberTestPeer::setTearingDown(*session, false);
   EXPECT_EQ(CJabberTestPeer::queued(*session), 0u);
-  EXPECT_EQ(hub->invites().rejoinAttempts, 0);
+  EXPECT_EQ(hub->invites().m_activeTableJoinAttempts, 0);
   hub->askForTableState();
   ASSERT_TRUE(waitForRequests("game:iq:activetable", before + 1));
   ASSERT_TRUE(roundTrip());

@@ -42,15 +42,15 @@ class UrlActionsTest : public apptest::HubPeersFixture {
     return hub->processReceivedUrlWithActionKeyAndCallbackTypeAndInvokeType(link, "", 0, atTable);
   }
   void products(const std::string& firstTitle) {
-    hub->shop().catalogue = std::make_unique<ProductAndOfferInfoStruct>();
+    hub->shop().m_productList = std::make_unique<ProductAndOfferInfoStruct>();
     auto product = std::make_unique<ProductInfoStruct>();
     product->title = firstTitle;
-    hub->shop().catalogue->products.push_back(std::move(product));
+    hub->shop().m_productList->products.push_back(std::move(product));
   }
   void showTable() {
     TableInfo info;
     info.tableId = "private1@game.tivoka.test";
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     engine->run(GameScene::createScene(nullptr));
   }
   WebViewLayer* webView() const {
@@ -83,20 +83,20 @@ TEST_F(UrlActionsTest, ActionsByKey) {
       {"a store item whose first product has none", {{"open_sku", "chips_1"}}, [this] { products(""); }, false,
        nullptr},
       {"a store item without an argument", {{"open_sku", "true"}}, [this] { products("Chips"); }, false, nullptr},
-      {"the store without a product list", {{"open_product_store", "1"}}, [this] { hub->shop().catalogue.reset(); },
+      {"the store without a product list", {{"open_product_store", "1"}}, [this] { hub->shop().m_productList.reset(); },
        false, nullptr},
       {"the offer wall with one", {{"open_offer_wall", "1"}}, [this] { products("Chips"); }, true, nullptr},
       {"a private table", {{"play_private", "1"}}, nullptr, true, nullptr},
       {"sharing without invite information", {{"open_share_dialog", "1"}}, nullptr, false,
        [this] { EXPECT_EQ(engine->findByTag(InviteFeatureLayer::kTag), nullptr); }},
-      {"sharing with it", {{"open_share_dialog", "1"}}, [this] { hub->invites().info = std::make_unique<InviteInfo>(); },
+      {"sharing with it", {{"open_share_dialog", "1"}}, [this] { hub->invites().m_inviteInfo = std::make_unique<InviteInfo>(); },
        true, [this] { EXPECT_NE(engine->findByTag(InviteFeatureLayer::kTag), nullptr); }},
       {"rating", {{"rate_now", "1"}}, nullptr, true,
        [ratings] { EXPECT_EQ(ratingDialogs(), ratings + 1); }},
       {"a soft update without its information", {{"id", "org.tivoka"}}, nullptr, true,
        [this] { EXPECT_EQ(engine->findByTag(SoftUpdateLayer::kTag), nullptr); }},
       {"a soft update", {{"id", "org.tivoka"}},
-       [this] { hub->links().softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"}); },
+       [this] { hub->links().m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"}); },
        true,
        [this] {
          auto* prompt = dynamic_cast<SoftUpdateLayer*>(engine->findByTag(SoftUpdateLayer::kTag));
@@ -178,10 +178,10 @@ TEST_F(UrlActionsTest, TheSoftUpdateOpensItsStoreLinkOutside) {
   launchToLobby();
   hub->softUpdate();
   EXPECT_TRUE(opened().empty()) << "no information, nothing to open";
-  hub->links().softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"});
+  hub->links().m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "market://details?id=org.tivoka"});
   hub->softUpdate();
   EXPECT_EQ(opened(), (std::vector<std::string>{"market://details?id=org.tivoka"}));
-  hub->links().softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "javascript:alert(1)"});
+  hub->links().m_softUpdateInfo = std::make_unique<SoftUpdateInfo>(SoftUpdateInfo{"", "javascript:alert(1)"});
   hub->softUpdate();
   EXPECT_EQ(opened().size(), 1u);
 }
@@ -217,10 +217,10 @@ TEST_F(UrlActionsTest, ACouponLinkRunsAfterSignInAndARefusalIsShown) {
   launchToLobby();
   hub->setDeepLinkValue({{"redeem_coupon", "FRIEND-7"}});
   hub->processDeepLinkURL(false);
-  EXPECT_EQ(hub->links().pending.size(), 1u) << "signed out: it waits";
+  EXPECT_EQ(hub->links().m_deepLinkKeyValue.size(), 1u) << "signed out: it waits";
   signInAsGuest();
   hub->processDeepLinkURL(false);
-  EXPECT_TRUE(hub->links().pending.empty());
+  EXPECT_TRUE(hub->links().m_deepLinkKeyValue.empty());
   ASSERT_TRUE(pumpUntil([&] { return engine->findLabel("This code has been used already.") != nullptr; }));
   ScreenHelpers::removeMessageDialog();
   engine->advanceMs(1000);

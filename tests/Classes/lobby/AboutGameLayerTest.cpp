@@ -47,7 +47,7 @@ TEST_F(AboutGameLayerTest, TheAccountLineBreaksFromTwentySixCharacters) {
   AboutGameLayer* about = openAbout();
   EXPECT_EQ(about->getAccountLabel()->getString(), "Your account id: me@tivoka.test");
   about->backButton(nullptr);
-  hub->signIn().mine.reset();
+  hub->signIn().m_mineInfo.reset();
   EXPECT_EQ(openAbout()->getAccountLabel()->getString(), "Your account id: ");
 }
 

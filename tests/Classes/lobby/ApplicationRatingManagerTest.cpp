@@ -40,7 +40,7 @@ TEST_F(ApplicationRatingManagerTest, OnlyOverTheLobby) {
   launchToLobby();
   TableInfo info;
   info.tableId = "public9@game.tivoka.test";
-  hub->m_game = std::make_unique<Game>(*hub, info);
+  hub->setGame(std::make_unique<Game>(*hub, info));
   engine->run(GameScene::createScene(nullptr));
   Manager::getInstance()->userTapOnRateButton();
   EXPECT_EQ(dialog(), nullptr);

@@ -29,7 +29,7 @@ class ChatEndToEndTest : public apptest::HubPeersFixture {
     launchToLobby();
     signInAsGuest();
     // The own record as the sign-in makes it, with the address the server bound.
-    if (!hub->getMineInfo()) hub->signIn().mine = std::make_unique<CFriend>("Me", userName(), myJid(), "online");
+    if (!hub->getMineInfo()) hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", userName(), myJid(), "online");
     auto* ann = new CFriend("Ann", "ann", kAnn, "online");
     g_mainApp->GetFriendStore()->AddFriend(ann);
   }

@@ -40,7 +40,7 @@ class ChatLayerTest : public apptest::HubPeersFixture {
   // The lobby with the own record and Ann as a friend.
   void SetUp() override {
     launchToLobby();
-    hub->signIn().mine = std::make_unique<CFriend>("Me", "me", kMe, "online");
+    hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", kMe, "online");
     auto* ann = new CFriend("Ann Example", "ann", kAnn, "online");
     g_mainApp->GetFriendStore()->AddFriend(ann);
   }
@@ -202,7 +202,7 @@ TEST_F(ChatLayerTest, OnlyThePeersMessagesShowAsGreyBubblesOnTheLeft) {
 }
 
 TEST_F(ChatLayerTest, PredefinedMessagesAddTrimmedRefuseDuplicatesAndDeleteTheLastOne) {
-  hub->chat().pdms = {"Good game", "Hurry up"};
+  hub->chat().m_pdmsArray = {"Good game", "Hurry up"};
   ChatLayer* chat = open();
   EXPECT_EQ(pdmRows(chat), (std::vector<std::pair<std::string, bool>>{{"Good game", false}, {"Hurry up", false}}));
 
@@ -237,7 +237,7 @@ TEST_F(ChatLayerTest, PredefinedMessagesAddTrimmedRefuseDuplicatesAndDeleteTheLa
 
   // A server row whose text is also saved gets the button; deleting takes
   // the last occurrence from the shown list.
-  hub->chat().pdms = {"Well played", "Good game", "Well played"};
+  hub->chat().m_pdmsArray = {"Well played", "Good game", "Well played"};
   table(chat, ChatLayer::kPdmTableTag)->reloadData();
   auto rows = pdmRows(chat);
   ASSERT_EQ(rows.size(), 3u);
@@ -254,8 +254,8 @@ TEST_F(ChatLayerTest, AnAddedMessageSurvivesARestartThroughTheSavedFile) {
   tapMenu(chat, ChatLayer::kAddNewPdmMenuTag);
   type(entryBox(chat), "See you");
   tapMenu(chat, ChatLayer::kAddPdmMenuTag);
-  hub->chat().pdms.clear();
-  hub->chat().savedPdms.clear();
+  hub->chat().m_pdmsArray.clear();
+  hub->chat().m_localSavedPdms.clear();
   hub->removeChatLayer();
   engine->frame();
   // A new popup reads the saved file again.
@@ -265,7 +265,7 @@ TEST_F(ChatLayerTest, AnAddedMessageSurvivesARestartThroughTheSavedFile) {
 
 TEST_F(ChatLayerTest, TappingAPredefinedMessageAppendsItCutAt160BytesOnACharacter) {
   const std::string twenty = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 10 x "é"
-  hub->chat().pdms = {"Nice", twenty};
+  hub->chat().m_pdmsArray = {"Nice", twenty};
   ChatLayer* chat = open();
   const std::string head(151, 'a');  // "é" would straddle byte 160 at 151 + 8..9
   chatBox(chat)->setText(head);
@@ -365,7 +365,7 @@ TEST_F(ChatLayerTest, CloseAfterSendClosesOnTheFirstSend) {
 }
 
 TEST_F(ChatLayerTest, WithoutAFriendTheTitleIsGameChatAndWithoutAnOwnRecordNothingIsStored) {
-  hub->signIn().mine.reset();
+  hub->signIn().m_mineInfo.reset();
   ChatLayer* chat = open("stranger@guest.tivoka.test");
   EXPECT_NE(engine->findLabel("Game Chat"), nullptr);
   type(chatBox(chat), "hi");
@@ -375,8 +375,8 @@ TEST_F(ChatLayerTest, WithoutAFriendTheTitleIsGameChatAndWithoutAnOwnRecordNothi
 }
 
 TEST_F(ChatLayerTest, PicturesOfTheOpenPopupWithMessagesAndWithTheEntryOpen) {
-  hub->chat().pdms = {"Good game", "Hurry up, it is your turn", "Well played"};
-  hub->chat().savedPdms = {"Well played"};
+  hub->chat().m_pdmsArray = {"Good game", "Hurry up, it is your turn", "Well played"};
+  hub->chat().m_localSavedPdms = {"Well played"};
   ChatLayer* chat = open();
   GameMsgStruct fromAnn;
   fromAnn.sender = kAnn;
@@ -396,8 +396,8 @@ TEST_F(ChatLayerTest, PicturesOfTheOpenPopupWithMessagesAndWithTheEntryOpen) {
 // The table's chat is the table model's list: shown, appended to, never stored.
 TEST_F(ChatLayerTest, TheTablesChatLivesInTheTableModel) {
   const std::string tableId = apptest::kOnlineTableId;
-  hub->m_game = std::make_unique<Game>(*hub, apptest::onlineTableRecord(tableId));
-  hub->m_gameViewController = std::make_unique<MainView>(std::make_shared<TableFacts>());
+  hub->setGame(std::make_unique<Game>(*hub, apptest::onlineTableRecord(tableId)));
+  hub->setGameViewController(std::make_unique<MainView>());
   hub->m_gameViewController->setTableId(tableId);
   GameMsgStruct earlier;
   earlier.sender = "ann@tivoka.test";
@@ -415,7 +415,7 @@ TEST_F(ChatLayerTest, TheTablesChatLivesInTheTableModel) {
   EXPECT_EQ(hub->m_game->getTableChatVector().size(), 2u);
   EXPECT_EQ(storedRows(tableId), 0);
   // The table model going leaves the popup with a list of its own.
-  hub->m_game.reset();
+  hub->setGame(nullptr);
   EXPECT_TRUE(chat->messages().empty());
   chat->updateChatTable();
 }

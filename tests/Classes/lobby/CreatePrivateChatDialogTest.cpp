@@ -35,7 +35,7 @@ class PrivateChatDialogTest : public apptest::HubPeersFixture {
     startServer();
     launchToLobby();
     signInAsGuest();
-    hub->signIn().mine = std::make_unique<CFriend>("Me", "me", myJid(), "online");
+    hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", myJid(), "online");
   }
   CreatePrivateChatDialog* open(bool withPlayer = true) {
     CreatePrivateChatDialog* dialog = CreatePrivateChatDialog::createPrivateChatDialog();

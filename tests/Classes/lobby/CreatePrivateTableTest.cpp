@@ -30,7 +30,7 @@ using testsupport::EngineDriver;
 class CreatePrivateTableTest : public popuptest::PopupFixture {
  protected:
   void fiveLevels() {
-    hub->wallet().levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+    hub->wallet().m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
     const char* stakes[] = {"10", "20", "50", "100", "500"};
     const char* minimums[] = {"1000", "2000", "5000", "10000", "4000000000"};
     for (int i = 0; i < 5; ++i) {
@@ -38,7 +38,7 @@ class CreatePrivateTableTest : public popuptest::PopupFixture {
       level->level = std::to_string(i + 1) + "L";
       level->chipsPerPoint = stakes[i];
       level->minAmountRequired = minimums[i];
-      hub->wallet().levels->push_back(std::move(level));
+      hub->wallet().m_levelArray->push_back(std::move(level));
     }
   }
   CreatePrivateTable* openPopup() {
@@ -129,14 +129,14 @@ TEST_F(CreatePrivateTableTest, AmountsAreSixtyFourBitWholeNumbers) {
 // or a minimum that is none reaches no level, whatever its leading digits.
 TEST_F(CreatePrivateTableTest, TextsThatAreNoWholeNumberAreRefusedNotReadAsZeroOrTheirDigits) {
   launchToLobby();
-  hub->wallet().levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  hub->wallet().m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
   const char* levels[][2] = {{"ten", "10"}, {"20", "1000x"}};
   for (const auto& [stake, minimum] : levels) {
     auto level = std::make_unique<LevelChipsInfo>();
     level->level = stake;
     level->chipsPerPoint = stake;
     level->minAmountRequired = minimum;
-    hub->wallet().levels->push_back(std::move(level));
+    hub->wallet().m_levelArray->push_back(std::move(level));
   }
   const struct {
     const char* name;
@@ -196,7 +196,7 @@ TEST_F(CreatePrivateTableTest, BalancesThatAreNoNumberCreateNothingLargeOnesComp
 
 TEST_F(CreatePrivateTableTest, AnEmptyLevelListShowsZeroToZeroAndKeepsTheInitialSelection) {
   launchToLobby();
-  hub->wallet().levels = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
+  hub->wallet().m_levelArray = std::make_unique<std::vector<std::unique_ptr<LevelChipsInfo>>>();
   CreatePrivateTable* popup = openPopup();
   EXPECT_EQ(popup->getStakeLabel()->getString(), "1 Point : 0 Chips");
   slideTo(popup, 60);

@@ -73,7 +73,7 @@ class GameRequestLayerTest : public popuptest::PopupFixture {
   GamePlayLayer* showTable() {
     TableInfo info;
     info.tableId = "public9@game.tivoka.test";
-    hub->m_game = std::make_unique<Game>(*hub, info);
+    hub->setGame(std::make_unique<Game>(*hub, info));
     hub->setTableId(info.tableId);
     engine->run(GameScene::createScene(nullptr));
     return screen<GameScene>()->getGamePlayLayer();

@@ -167,7 +167,7 @@ TEST_F(LeaderBoardLayerTest, ARowPastAShrunkListShowsThePlaceholder) {
   fiveWithMeAt(1);
   LeaderBoardLayer* board = openBoard();
   ASSERT_EQ(board->getRowCount(), 5);
-  hub->friends().leaderboard->resize(3);
+  hub->friends().m_leaderBoardList->resize(3);
   board->getTableView()->updateCellAtIndex(4);
   plat::Node* background =
       board->getTableView()->cellAtIndex(4)->getChildByTag(LeaderBoardLayer::kRowBackgroundTag);
@@ -178,9 +178,8 @@ TEST_F(LeaderBoardLayerTest, ARowPastAShrunkListShowsThePlaceholder) {
             hub->getMoneyInShortFormat("0"));
   EXPECT_EQ(pictureOf(background->getChildByTag(LeaderBoardLayer::kPresenceIconTag)), "tvka_lb_offline.png");
   // The placeholder is one shared record, the same every time.
-  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), 7),
-            LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), -1));
-  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), 7)->user, "Ad");
+  EXPECT_EQ(board->getLeaderBoardInfoForIndex(7), board->getLeaderBoardInfoForIndex(-1));
+  EXPECT_EQ(board->getLeaderBoardInfoForIndex(7)->user, "Ad");
   // The next recount takes the shorter list.
   board->refreshLeaderboardList();
   EXPECT_EQ(board->getRowCount(), 3);

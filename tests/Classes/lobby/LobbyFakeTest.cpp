@@ -116,7 +116,7 @@ TEST_F(LobbyFakeTest, TheInboxRepliesDeletesAndClearsThroughItsPort) {
       for (const std::string& sender : {kAnn, kBob})
         fake->unreadRows->push_back(std::make_unique<GameMsgStruct>(unreadFrom(sender)));
     }
-    plat::RefPtr<MessagePopupLayer> inbox(MessagePopupLayer::create(fake));
+    plat::RefPtr<MessagePopupLayer> inbox(handedPort(MessagePopupLayer::create(), fake));
     ASSERT_NE(inbox.get(), nullptr);
     open(inbox.get(), 1, MessagePopupLayer::kLobbyTag);
     fake->clearCalls();
@@ -141,7 +141,7 @@ TEST_F(LobbyFakeTest, TheOwnOnlineRowShowsTheBalanceAndLeavesThePortsListAsItWas
     fake->shortFormat = [](const std::string& amount) { return "<" + amount + ">"; };
     fake->board.emplace();
     fake->board->push_back(popuptest::leader(me, "Me", "5"));
-    LeaderBoardLayer* board = LeaderBoardLayer::create(fake);
+    LeaderBoardLayer* board = handedPort(LeaderBoardLayer::create(), fake);
     ASSERT_NE(board, nullptr);
     open(board, LeaderBoardLayer::kLobbyDepth, LeaderBoardLayer::kLobbyTag);
     auto* money = board->getTableView()->cellAtIndex(0)->getChildByTag(LeaderBoardLayer::kRowBackgroundTag)

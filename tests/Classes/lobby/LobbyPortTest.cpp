@@ -95,12 +95,13 @@ TEST_F(LobbyPortTest, TheLeaderboardReadsThePortsList) {
   auto watched = watchedLobby(calls);
   watched->board->push_back(popuptest::leader("p@x.test", "Port Row", "5"));
   port = watched;
-  LeaderBoardLayer* board = LeaderBoardLayer::create(port);
+  LeaderBoardLayer* board = handedPort(LeaderBoardLayer::createLeaderBoard(), port);
   open(board, LeaderBoardLayer::kLobbyDepth, LeaderBoardLayer::kLobbyTag);
   // The port's one record, and the empty row 0 its list has no own record for.
   EXPECT_EQ(board->getRowCount(), 2);
-  // The class-wide look-up reads the port it is handed, here the hub's.
-  EXPECT_EQ(LeaderBoardLayer::getLeaderBoardInfoForIndex(hub.get(), 3)->user, "d@x.test");
+  // The look-up reads the popup's own port too, not the hub's list.
+  EXPECT_EQ(board->getLeaderBoardInfoForIndex(0)->user, "p@x.test");
+  EXPECT_EQ(board->getLeaderBoardInfoForIndex(3)->user, "Ad");
 }
 
 TEST_F(LobbyPortTest, TheLobbyHandsItsPortsToThePopupsItOpens) {
@@ -172,7 +173,7 @@ TEST_F(LobbyPortTest, AButtonWhosePortIsGoneDoesNothingAndLogsWhere) {
          return std::function<void()>([invite] { invite->fbButtonPressed(nullptr); });
        }},
       {"loginWithFbPressed()", "Classes/lobby/LeaderBoardLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {
-         plat::RefPtr<LeaderBoardLayer> board(LeaderBoardLayer::create(std::move(port)));
+         plat::RefPtr<LeaderBoardLayer> board(handedPort(LeaderBoardLayer::create(), std::move(port)));
          return std::function<void()>([board] { board->facebookLoginButtonPressed(nullptr); });
        }},
       {"loginWithFbPressed()", "Classes/lobby/TivokaPopupLayer.cpp:", [](std::weak_ptr<LobbyHub> port) {

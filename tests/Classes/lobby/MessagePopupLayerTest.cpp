@@ -39,7 +39,7 @@ class InboxTest : public apptest::HubPeersFixture {
  protected:
   void SetUp() override {
     launchToLobby();
-    hub->signIn().mine = std::make_unique<CFriend>("Me", "me", kMe, "online");
+    hub->signIn().m_mineInfo = std::make_unique<CFriend>("Me", "me", kMe, "online");
     for (auto [name, jid] : {std::pair{"Ann", kAnn}, std::pair{"Bob", kBob}}) {
       auto* f = new CFriend(name, name, jid, "online");
       g_mainApp->GetFriendStore()->AddFriend(f);
@@ -233,7 +233,7 @@ TEST_F(InboxTest, TheSendersLeaderboardPictureReplacesTheAvatarOnlyWhenItIsAPict
     rows->push_back(std::move(row));
     arrive(c.user, "Someone", "hi");
   }
-  hub->friends().leaderboard = std::move(rows);
+  hub->friends().m_leaderBoardList = std::move(rows);
   MessagePopupLayer* inbox = open();
   // The list is newest first: row 3 is the first case.
   std::vector<plat::RefPtr<plat::Sprite>> avatars;

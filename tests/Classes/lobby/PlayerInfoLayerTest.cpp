@@ -67,7 +67,7 @@ TEST_F(PlayerInfoLayerTest, ChipsInTheShortFormatLevelTextAndHiddenParts) {
   name("Ann");
   hub->setMoney("1250000");
   hub->setLevel("7");
-  hub->wallet().maxLevels = "50";
+  hub->wallet().m_maxLevels = "50";
   PlayerInfoLayer* popup = openProfile();
   plat::Node* bar = EngineDriver::findByTag(popup, PlayerInfoLayer::kChipsBarTag);
   ASSERT_NE(bar, nullptr);

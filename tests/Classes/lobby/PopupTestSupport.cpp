@@ -77,7 +77,7 @@ PopupFixture::PopupFixture() {
 PopupFixture::~PopupFixture() = default;
 
 void PopupFixture::setMe(const std::string& jid, const std::string& name) {
-  hub->signIn().mine = std::make_unique<CFriend>(name, jid.substr(0, jid.find('@')), jid, "online");
+  hub->signIn().m_mineInfo = std::make_unique<CFriend>(name, jid.substr(0, jid.find('@')), jid, "online");
 }
 
 void PopupFixture::addFriend(const std::string& jid, const std::string& name, bool online) {
@@ -86,11 +86,11 @@ void PopupFixture::addFriend(const std::string& jid, const std::string& name, bo
 }
 
 void PopupFixture::setBoard(std::vector<std::unique_ptr<LeaderInfoStruct>> rows) {
-  hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  hub->friends().m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
   int rank = 1;
   for (auto& row : rows) {
     row->rank = std::to_string(rank++);
-    hub->friends().leaderboard->push_back(std::move(row));
+    hub->friends().m_leaderBoardList->push_back(std::move(row));
   }
 }
 

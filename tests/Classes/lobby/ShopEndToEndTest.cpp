@@ -45,7 +45,7 @@ class ShopEndToEndTest : public apptest::HubPeersFixture {
     startServer(kCatalogue);
     launchToLobby();
     signInAsGuest();
-    ASSERT_TRUE(pumpUntil([&] { return hub->shop().catalogue != nullptr; })) << "no catalogue";
+    ASSERT_TRUE(pumpUntil([&] { return hub->shop().m_productList != nullptr; })) << "no catalogue";
   }
   BuyChipsLayer* shop() { return dynamic_cast<BuyChipsLayer*>(engine->findByTag(BuyChipsLayer::kTag)); }
   // The buy button of the product at a position.
@@ -97,7 +97,7 @@ TEST_F(ShopEndToEndTest, WithoutStoreDetailsTheShopOpensAndNoPurchaseStarts) {
   signInWithCatalogue();
   // The failure comes without a text: the shop opens, without titles or
   // prices, and its buttons start nothing.
-  EXPECT_TRUE(hub->shop().catalogue->errorText.empty());
+  EXPECT_TRUE(hub->shop().m_productList->errorText.empty());
   hub->showShopScreen();
   engine->frame();
   ASSERT_NE(shop(), nullptr);

@@ -62,7 +62,7 @@ TEST_F(SoftUpdateLayerTest, OverATableItGoesOnThePlayLayer) {
   launchToLobby();
   TableInfo info;
   info.tableId = "public9@game.tivoka.test";
-  hub->m_game = std::make_unique<Game>(*hub, info);
+  hub->setGame(std::make_unique<Game>(*hub, info));
   engine->run(GameScene::createScene(nullptr));
   GamePlayLayer* play = screen<GameScene>()->getGamePlayLayer();
   ASSERT_NE(play, nullptr);

@@ -592,7 +592,7 @@ TEST_F(HandCardsTest, CardsAndPilesHoldTheViewAndATouchedCardItsNeighbours) {
 TEST_F(HandCardsTest, AStaleViewControllerIsNotFollowed) {
   showGame(CARD_SHAPE_LINEAR);
   deal(clubs(3));
-  MainView other{std::make_shared<TableFacts>()};
+  MainView other;
   CardSprite* card = hand()[0];
   card->setDelegate(&other);
   engine->tap(onLinearCard(card));

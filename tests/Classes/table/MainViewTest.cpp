@@ -14,7 +14,7 @@ class MainViewTest : public TableFixture {
   // The hub's model and view become `game` and a fresh view.
   MainView& adopt(std::unique_ptr<Game> game) {
     hub->setGame(std::move(game));
-    hub->setGameViewController(std::make_unique<MainView>(std::make_shared<TableFacts>()));
+    hub->setGameViewController(std::make_unique<MainView>());
     return *view();
   }
   std::vector<int> queuedCodes() const {
@@ -43,7 +43,7 @@ TEST_F(MainViewTest, GameStatesMapToTableStates) {
       {11, TS_GAME_AIMATION}, {18, TS_GAME_AIMATION}, {-1, TS_GAME_AIMATION},
   };
   for (const Case& c : cases) {
-    MainView view{std::make_shared<TableFacts>()};
+    MainView view;
     StateGame game(tableFake(), GAMESTATE_ANIMATION);
     view.setTableState(&game);
     game.setState(c.gameState);
@@ -68,13 +68,13 @@ TEST_F(MainViewTest, TheOfflineEnginesRunningStepsMeanAGameInProgress) {
     StateGenerator engine(*hub, record.get());
     engine.setGameState(GAMESTATE_THROW_CARD);
     engine.setNextState(c.step);
-    MainView view{std::make_shared<TableFacts>()};
+    MainView view;
     view.setTableState(&engine);
     EXPECT_EQ(view.getTableState(), c.expected) << Generator::getGeneratorStateStringFormat(c.step);
   }
   // An online table in game state 10 may throw, whatever else.
   StateGame online(tableFake(), GAMESTATE_THROW_CARD);
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setTableState(&online);
   EXPECT_EQ(view.getTableState(), TS_THROW_CARD);
 }
@@ -85,7 +85,7 @@ TEST_F(MainViewTest, StateNames) {
   EXPECT_EQ(MainView::tableStateName(17), "TS_RESET");
   EXPECT_EQ(MainView::tableStateName(18), "default state");
   EXPECT_EQ(MainView::tableStateName(-1), "default state");
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   EXPECT_EQ(view.getTableeState(), "TS_TABLE_CREATED");
 }
 
@@ -94,7 +94,7 @@ TEST_F(MainViewTest, CopyingTheModelTwiceKeepsOnePileEach) {
   record.pileVector = PileVector{};
   for (int tag : {1, 2, 3}) record.pileVector->piles.push_back(pileRecord(tag, PILE_SHAPE_DEFAULT, 1, tag));
   Game game(tableFake(), record);
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setGame(&game);
   view.setGame(&game);
   ASSERT_NE(view.getPiles(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(MainViewTest, SeatCopiesFollowTheModelOnlyWhereThePlayerChanged) {
   TableInfo record = tableRecord(4, {seatRecord(0, kMe, "Me"), seatRecord(1, "b@x", "Bea"),
                                      seatRecord(2, "c@x", "Cal")});
   Game game(tableFake(), record);
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setGame(&game);
   ASSERT_EQ(view.getSpritesInfo().size(), 3u);
   Player* bea = view.getPlayerInfo("b@x");
@@ -147,7 +147,7 @@ TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
   record.privateChat = "disable";
   record.tableType = "private";
   auto game = std::make_shared<Game>(tableFake(), record);
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setGame(game.get());
   struct Fact {
     const char* name;
@@ -177,7 +177,7 @@ TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
   view.setTimerRows(3);
   view.setTimerColumns(4);
   view.setMaxPlayers(5);
-  view.setDealer(0);
+  view.setDealer(false);
   view.setPrivateChat("enable");
   view.setPublicChat("disable");
   view.setTableType("public");
@@ -204,7 +204,7 @@ TEST_F(MainViewTest, TheTablesFixedFactsAreTheModelsWhileItLives) {
 TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
   // A table of four seats, none taken.
   auto game = std::make_shared<Game>(tableFake(), tableRecord(4, {}));
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setGame(game.get());
   std::vector<PlayerInfoStruct> records = {seatRecord(1, "b@x", "Bea"), seatRecord(0, kMe, "Me")};
   for (const char* bad : {"abc", "-1", "4", "", " 2", "1x"}) {
@@ -226,7 +226,7 @@ TEST_F(MainViewTest, SeatRecordsNamingNoSeatAreSkipped) {
 }
 
 TEST_F(MainViewTest, InformationLinesSplitAtTheFirstColon) {
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setTableBasicInfo({"Boot Value:100", "Pot Balance:400", "Deck Count:1", "Cheat Amount:50"});
   EXPECT_EQ(view.getBootValue(), "100");
   EXPECT_EQ(view.getPotBalance(), "400");
@@ -265,7 +265,7 @@ TEST_F(MainViewTest, WinnerTextsCarryTheLocalPlayersRank) {
       {std::vector<Winners>{{1, kMe}, {2, kMe}}, "second"},  // a later entry wins
   };
   for (const Case& c : cases) {
-    MainView view{std::make_shared<TableFacts>()};
+    MainView view;
     if (c.winners) view.setWinners(*c.winners);
     const std::vector<std::string> texts = view.getWinnigMsgs();
     ASSERT_EQ(texts.size(), 4u);
@@ -279,7 +279,7 @@ TEST_F(MainViewTest, WinnerTextsCarryTheLocalPlayersRank) {
 TEST_F(MainViewTest, MoneyAndCardCountsUseCheckedArithmetic) {
   // A table of four seats, none taken.
   auto game = std::make_shared<Game>(tableFake(), tableRecord(4, {}));
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setGame(game.get());
   PlayerInfoStruct rich = seatRecord(0, "a@x", "A");
   rich.money = "1000";
@@ -308,7 +308,7 @@ TEST_F(MainViewTest, MoneyAndCardCountsUseCheckedArithmetic) {
 }
 
 TEST_F(MainViewTest, TheTrickTurnAndResultAreCopies) {
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.setPlayersCadsInfo("a@x", Card(Ace, ESpade, 7));
   view.setPlayersCadsInfo("a@x", Card(King, EHeart, 8));
   EXPECT_TRUE(view.hasPlayerThrownCard("a@x"));
@@ -386,18 +386,18 @@ TEST_F(MainViewTest, NothingEntersInTheBackgroundOrWithoutAModel) {
   MainView& view = adopt(std::make_unique<Game>(tableFake(), tableRecord(4, {seatRecord(0, kMe, "Me")})));
   view.createGame(nullptr);
   EXPECT_EQ(view.getGameScene(), nullptr);
-  hub->lifecycle().inBackground = true;
+  hub->lifecycle().m_isInBackground = true;
   view.createGame(hub->getGame());
   EXPECT_EQ(view.getGameScene(), nullptr);
   EXPECT_TRUE(view.getSpritesInfo().empty());
-  hub->lifecycle().inBackground = false;
+  hub->lifecycle().m_isInBackground = false;
   view.createGame(hub->getGame());
   EXPECT_NE(view.getGameScene(), nullptr);
   EXPECT_EQ(view.getSpritesInfo().size(), 1u);
 }
 
 TEST_F(MainViewTest, TheQueueIsFirstInFirstOut) {
-  MainView view{std::make_shared<TableFacts>()};
+  MainView view;
   view.updateUIOnNetworkEvent(event(ANIMATE_GAME_START));
   view.updateUIOnNetworkEvent(event(ANIMATE_PLAYER_TURN_RECEIVED));
   view.updateUIOnNetworkEvent(nullptr);

@@ -212,13 +212,13 @@ TEST_F(ProfileAndPromptTest, TheTableRefreshesThePanelsList) {
   SlideLeaderBoardLayer* board = panel();
   ASSERT_NE(board, nullptr);
   ASSERT_EQ(board->getRowCount(), 0) << "an empty list";
-  hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  hub->friends().m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
   for (const char* user : {"a@x", "b@x", "c@x"}) {
     auto row = std::make_unique<LeaderInfoStruct>();
-    row->rank = std::to_string(hub->friends().leaderboard->size() + 1);
+    row->rank = std::to_string(hub->friends().m_leaderBoardList->size() + 1);
     row->user = user;
     row->name = user;
-    hub->friends().leaderboard->push_back(std::move(row));
+    hub->friends().m_leaderBoardList->push_back(std::move(row));
   }
   EXPECT_EQ(board->getRowCount(), 0) << "not before the table asks";
   layer()->refreshLeaderboard();
@@ -325,7 +325,7 @@ TEST_F(ProfileAndPromptTest, Snapshots) {
   engine->backKey();
   // A signed-in player's own row is pinned on top of the list.
   hub->setMineInfo(new CFriend("Me", "me", kMe, "online"));
-  hub->friends().leaderboard = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
+  hub->friends().m_leaderBoardList = std::make_unique<std::vector<std::unique_ptr<LeaderInfoStruct>>>();
   const std::pair<const char*, const char*> players[] = {{"Ann", "Ann@x"}, {"Me", kMe}, {"Bea", "Bea@x"}, {"Cal", "Cal@x"}};
   for (int i = 0; i < 4; ++i) {
     auto row = std::make_unique<LeaderInfoStruct>();
@@ -333,7 +333,7 @@ TEST_F(ProfileAndPromptTest, Snapshots) {
     row->user = players[i].second;
     row->name = players[i].first;
     row->money = std::to_string(9000 - 2000 * i);
-    hub->friends().leaderboard->push_back(std::move(row));
+    hub->friends().m_leaderBoardList->push_back(std::move(row));
   }
   panel()->slideLeaderBoardView(panel()->getTab());
   engine->advanceMs(600);

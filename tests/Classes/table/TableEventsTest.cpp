@@ -608,8 +608,8 @@ TEST_F(TableEventsTest, TheRequestButtonCountsHidesAndComesBack) {
   EXPECT_EQ(menu->getName(), "show");
   EXPECT_NE(engine->findLabel("3"), nullptr);
   // The popup shows the hub's invitations (with none it takes itself away).
-  hub->invites().list = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
-  for (int i = 0; i < 3; ++i) hub->invites().list->push_back(std::make_unique<CPPInviteReceived>());
+  hub->invites().m_invitationList = std::make_unique<std::vector<std::unique_ptr<CPPInviteReceived>>>();
+  for (int i = 0; i < 3; ++i) hub->invites().m_invitationList->push_back(std::make_unique<CPPInviteReceived>());
   engine->tapNode(menu->getChildByTag(10));
   auto* requests = dynamic_cast<GameRequestLayer*>(layer()->getChildByTag(GamePlayLayer::kRequestPopUpTag));
   ASSERT_NE(requests, nullptr);

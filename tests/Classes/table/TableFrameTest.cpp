@@ -227,10 +227,10 @@ TEST_F(TableFrameTest, EnteringAnnouncesTheTableLayer) {
 
 TEST_F(TableFrameTest, InTheBackgroundEventsOnlyWait) {
   showTable(tableRecord(4, {seatRecord(0, kMe, "Me")}));
-  hub->lifecycle().inBackground = true;
+  hub->lifecycle().m_isInBackground = true;
   view()->updateUIOnNetworkEvent(event(ANIMATE_CHAT_ACTION_ERROR));
   EXPECT_EQ(view()->getAnimationArray().size(), 1u);
-  hub->lifecycle().inBackground = false;
+  hub->lifecycle().m_isInBackground = false;
   engine->frame(2);
   EXPECT_TRUE(view()->getAnimationArray().empty());
 }

@@ -79,7 +79,7 @@ class TablePortTest : public TableFixture {
   std::shared_ptr<FakePort> port = std::make_shared<FakePort>();
   // A table of two seats, none taken.
   std::shared_ptr<Game> ownModel = std::make_shared<Game>(tableFake(), tableRecord(2, {}));
-  MainView ownView{std::make_shared<TableFacts>()};
+  MainView ownView;
 };
 
 TEST_F(TablePortTest, AViewHandedAPortAsksItWhoTheUserIs) {
@@ -123,7 +123,7 @@ TEST_F(TablePortTest, TheLeaveButtonLeavesThePortsTableNotTheHubs) {
 }
 
 TEST_F(TablePortTest, AScreenHandedNoPortFollowsTheInstalledOne) {
-  MainView plain{std::make_shared<TableFacts>()};
+  MainView plain;
   EXPECT_EQ(plain.port().get(), hub->tablePort().lock());
   ASSERT_NE(plain.port().get(), nullptr);
   // With the hub gone its port goes too: nothing is asked.

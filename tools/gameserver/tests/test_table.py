@@ -638,6 +638,58 @@ def card_payload(fb_id, nickname="", picture=PICTURE, kind="png"):
             % (fb_id, kind, picture, "<NICKNAME>%s</NICKNAME>" % nickname if nickname else ""))
 
 
+class ArmedTableTest(TableCase):
+    """The stdin command `table`: a state pushed just before a throw is taken, states
+    replaced, active-table checks left unanswered."""
+
+    check = RejoinTest.check
+    rejoin = RejoinTest.rejoin
+
+    def my_turn(self, p):
+        while p.turn != p.me:
+            p.next_push()
+
+    def test_a_state_before_the_next_throw_holds_the_card_still_in_hand(self):
+        p = self.player(seed=5, turn_timeout_ms=60000)
+        p.join("classic", 4)
+        self.my_turn(p)
+        self.server.command({"cmd": "table", "state_before_throw": True})
+        self.server.wait_log(lambda e: e.get("what") == "armed")
+        card = p.legal()[0]
+        before = len(p.pushes)
+        self.assertEqual(p.throw(card).get("type"), "result")
+        ns = "mcg:iq:tableinfo"
+        states = [q_ for got, q_ in p.pushes[before:] if got == ns]
+        self.assertEqual(len(states), 1)
+        mine = next(s_ for s_ in states[0].findall(q(ns, "player")) if text(s_, ns, "playerid") == p.me)
+        self.assertIn(card, cards_of(mine.find(q(ns, "handcards")), ns))
+        self.assertEqual(text(states[0], ns, "playerturn"), p.me)
+        self.assertEqual(len(self.table_log(p, "state-before-throw")), 1)
+        # Only the next throw: the one after it comes alone.
+        self.my_turn(p)
+        before = len(p.pushes)
+        self.assertEqual(p.throw(p.legal()[0]).get("type"), "result")
+        self.assertEqual([got for got, _ in p.pushes[before:] if got == ns], [])
+
+    def test_replaced_states_and_unanswered_checks(self):
+        p = self.player(seed=5, turn_timeout_ms=60000)
+        p.join("classic", 4)
+        self.my_turn(p)
+        self.server.command({"cmd": "table", "states": ["<maxplayer>9</maxplayer>"], "unanswered_checks": 1})
+        self.server.wait_log(lambda e: e.get("what") == "armed")
+        p.c.send('<iq type="get" id="unanswered"><query xmlns="%s"/></iq>' % NS_ACTIVE)
+        self.server.wait_log(lambda e: e.get("what") == "active-check-unanswered")
+        table_jid = self.check(p)
+        self.assertEqual(table_jid, p.table.split("/")[0])
+        self.assertEqual(self.rejoin(p, table_jid).get("type"), "result")
+        ns = "mcg:iq:tableinfo"
+        self.assertEqual(text(p.push(ns), ns, "maxplayer"), "9")
+        # Then the table's own state again.
+        self.assertEqual(self.rejoin(p, table_jid).get("type"), "result")
+        self.assertEqual(text(p.push(ns), ns, "maxplayer"), "4")
+        self.assertEqual(len(self.table_log(p, "state-replaced")), 1)
+
+
 class CardsTest(TableCase):
     """The card a guest publishes: stored, answered, and the name it is seated under."""
 
