@@ -6,7 +6,10 @@
 // - A refusal of TLS (error 13) never turns the stored transport to plain on
 //   its own: only with the session's allow-plain setting on; otherwise the
 //   user sees why and lands on the online/offline choice.
-// - A session that was open and drops (not by the user) signs in again.
+// - A session that was open and drops (not by the user) signs in again, and
+//   so does one whose stream broke on a malformed or oversized stanza. Before
+//   the session opened, either ends on the online/offline choice, so a server
+//   that cannot complete a login is not asked again and again.
 //   Automatic reconnects in a row wait 1, 2, 4 ... up to 30 s on the engine
 //   clock, so a server that accepts and drops is not hammered; a session
 //   that stays open for 30 s, or a sign-in the user asks for, starts the
@@ -77,11 +80,13 @@ void startLogin() {
   if (g_mainApp) g_mainApp->DoLoginMainApp();
 }
 
-// The losses of a connection, as opposed to refusals.
+// The losses of a connection, as opposed to refusals. A stream that broke on
+// a stanza it could not take (malformed, or past the parser's size or depth)
+// is lost with it: the next connection starts a new stream.
 bool isConnectionLoss(int error) {
-  return error == buzz::XmppEngine::ERROR_NONE || error == buzz::XmppEngine::ERROR_CONNECTION_CLOSED ||
-         error == buzz::XmppEngine::ERROR_DOCUMENT_CLOSED || error == buzz::XmppEngine::ERROR_SOCKET ||
-         error == buzz::XmppEngine::ERROR_NETWORK_TIMEOUT;
+  return error == buzz::XmppEngine::ERROR_NONE || error == buzz::XmppEngine::ERROR_XML ||
+         error == buzz::XmppEngine::ERROR_CONNECTION_CLOSED || error == buzz::XmppEngine::ERROR_DOCUMENT_CLOSED ||
+         error == buzz::XmppEngine::ERROR_SOCKET || error == buzz::XmppEngine::ERROR_NETWORK_TIMEOUT;
 }
 
 std::string logoutMessage(int error, int subCode) {

@@ -79,6 +79,49 @@ zorva::Response callString(zorva::LuaHelper& brain, const char* name, const A&..
 
 const std::string kCardsKey = "cards";
 
+// The seats of a saved table in seat order, with the size of each hand.
+std::vector<offline::SeatHand> savedSeatHands(const TableInfo& saved) {
+  std::map<std::string, offline::SeatHand> bySeat;
+  for (const PlayerInfoStruct& seat : saved.players)
+    bySeat[seat.seatIndex] = {seat.playerId, seat.cards.size()};
+  std::vector<offline::SeatHand> seats;
+  for (const auto& [index, seat] : bySeat) seats.push_back(seat);
+  return seats;
+}
+
+// Who laid the last card of the saved trick (the trick pile keeps the order
+// of play); empty when no card lies there.
+std::string lastPlayedOf(const TableInfo& saved) {
+  if (!saved.pileVector) return std::string();
+  for (const PileInfo& pile : saved.pileVector->piles) {
+    if (pile.pileId != 1 || pile.cards.empty()) continue;
+    const int last = baseValueOf(pile.cards.back());
+    for (const auto& [playerId, card] : saved.playersCardMap)
+      if (card && baseValueOf(*card) == last) return playerId;
+  }
+  return std::string();
+}
+
+// A save taken while a trick waits to be judged lists the players who
+// emptied their hands in it among the winners (the card they laid is on the
+// table); the judging names them itself, so the model must not hold them yet.
+struct SavedWinners {
+  std::vector<Winners> earlier;    // finished in earlier tricks
+  std::vector<Winners> finishers;  // laid a card in the trick on the table
+};
+SavedWinners splitSavedWinners(const TableInfo& saved) {
+  SavedWinners split;
+  for (const Winners& w : saved.winners)
+    (saved.playersCardMap.count(w.playerId) ? split.finishers : split.earlier).push_back(w);
+  return split;
+}
+
+bool sameWinners(const std::vector<Winners>& a, const std::vector<Winners>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Winners& x, const Winners& y) {
+    return x.rank == y.rank && x.playerId == y.playerId;
+  });
+}
+
 }  // namespace
 
 struct Generator::StartingTable {
@@ -168,11 +211,15 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
       idIsBaseValue(card);
     }
   std::multiset<int> trickPile;
-  bool hasTrickPile = false, hasDiscardPile = false;
+  const PileInfo* trick = nullptr;
+  std::map<int, int> pilesByTag;
   if (saved.pileVector) {
     for (const PileInfo& pile : saved.pileVector->piles) {
-      hasTrickPile |= pile.pileId == 1;
-      hasDiscardPile |= pile.pileId == 2;
+      ++pilesByTag[pile.pileId];
+      if (pile.pileId == 1) trick = &pile;
+      // The model takes the pile laid out as a trick for the trick.
+      if ((pile.shape == PILE_SHAPE_HEARTS) != (pile.pileId == 1))
+        return "the trick pile is not the one laid out as a trick";
       for (const BaseCard& card : pile.cards) {
         cards.push_back(baseValueOf(card));
         idIsBaseValue(card);
@@ -180,7 +227,9 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
       }
     }
   }
-  if (!hasTrickPile || !hasDiscardPile) return "the trick or the discard pile is missing";
+  if (!pilesByTag.count(1) || !pilesByTag.count(2)) return "the trick or the discard pile is missing";
+  if (pilesByTag != std::map<int, int>{{1, 1}, {2, 1}})
+    return "a pile other than one trick and one discard pile";
   if (!offline::isFullDeck(cards)) return "the cards are not one whole deck";
   std::multiset<int> onTable;
   for (const auto& [playerId, card] : saved.playersCardMap) {
@@ -192,6 +241,32 @@ std::string Generator::whyNotResumable(const TableInfo& saved, const std::string
   if (!idsAreBaseValues) return "a card whose id is not its base value";
   if (onTable != trickPile) return "the cards on the table are not the trick pile";
   if (state == GENERATOR_ROUND_RESULT && onTable.empty()) return "a trick to judge with no trick";
+  const SavedWinners split = splitSavedWinners(saved);
+  // The model reads who laid each card of the trick pile from the order of
+  // play (from the round's starter round the seats, past those who finished
+  // before): a trick in another order would hand a card to someone else.
+  if (!trick->cards.empty()) {
+    std::vector<std::string> order;
+    for (const offline::SeatHand& seat : savedSeatHands(saved))
+      if (!offline::isWinner(split.earlier, seat.playerId)) order.push_back(seat.playerId);
+    auto start = std::find(order.begin(), order.end(), saved.roundStartPlayer);
+    if (start == order.end()) return "the trick's starter has finished";
+    std::rotate(order.begin(), start, order.end());
+    for (size_t i = 0; i < trick->cards.size(); ++i) {
+      auto laid = i < order.size() ? saved.playersCardMap.find(order[i]) : saved.playersCardMap.end();
+      if (laid == saved.playersCardMap.end() || !laid->second ||
+          baseValueOf(*laid->second) != baseValueOf(trick->cards[i]))
+        return "the trick's cards are not in the order of play";
+    }
+  }
+  if (!split.finishers.empty()) {
+    // Only a trick that waits to be judged may hold the card of a finished
+    // player, and judging it must name the same finishers.
+    if (state != GENERATOR_ROUND_RESULT) return "a finished player's card in an open trick";
+    const std::vector<Winners> judged = offline::trickWinners(
+        savedSeatHands(saved), split.earlier, saved.wasCaseOfLaad, mover, lastPlayedOf(saved));
+    if (!sameWinners(split.finishers, judged)) return "the trick's finishers are not those its judging names";
+  }
   return std::string();
 }
 
@@ -231,7 +306,7 @@ Generator::StartingTable Generator::startingTable(OfflineTableHub& hub, const Ta
   TableInfo& t = start.info;
   t.tableState = saved->tableState;
   t.players = saved->players;
-  t.winners = saved->winners;
+  t.winners = splitSavedWinners(*saved).earlier;
   t.pileVector = saved->pileVector;
   t.playersCardMap = saved->playersCardMap;
   t.currentTurnId = saved->currentTurnId;
@@ -300,6 +375,7 @@ Generator::Generator(OfflineTableHub& hub, StartingTable start)
   m_currentTurnId = info.currentTurnId;
   m_nextTurn = m_currentTurnId.empty() ? -1 : getPlayerPos(m_currentTurnId);
   roundStartPlayer_ = info.roundStartPlayer;
+  lastPlayedId_ = lastPlayedOf(info);
   m_waitForDeadline = 0;
 
   GEN_LOG("CONSTRUCTOR CALLED");
@@ -474,6 +550,10 @@ void Generator::generateNextData() {
     case GENERATOR_RESTART: return restart();
     default: GEN_LOG("REACHD DEFAULT CASE"); return;
   }
+}
+
+void Generator::completeStepForSave() {
+  if (m_generatorState == GENERATOR_CARD_THROWN_SUCCESS) afterLocalThrow();
 }
 
 // Every step sets its successor before it calls the hub: the model applies
@@ -981,19 +1061,8 @@ GeneratorState Generator::evaluateNextState() {
 }
 
 std::vector<Winners> Generator::getNewWinner() const {
-  const std::vector<Winners> winners = winnersOrEmpty();
-  std::vector<Winners> fresh =
-      offline::newWinners(seatHands(), winners, m_wasCaseOfLaad, m_currentTurnId);
-  if (!fresh.empty() && winners.size() + fresh.size() >= seats_.size()) {
-    // Nobody would hold cards any more: the one who laid the last card was
-    // the last to hold any, and loses.
-    auto last = std::find_if(fresh.begin(), fresh.end(),
-                             [&](const Winners& w) { return w.playerId == lastPlayedId_; });
-    fresh.erase(last != fresh.end() ? last : fresh.end() - 1);
-    for (size_t i = 0; i < fresh.size(); ++i)
-      fresh[i].rank = static_cast<int>(winners.size() + i + 1);
-  }
-  return fresh;
+  return offline::trickWinners(seatHands(), winnersOrEmpty(), m_wasCaseOfLaad, m_currentTurnId,
+                               lastPlayedId_);
 }
 
 bool Generator::checkIfAlreadyWinner(const std::string& playerId) const {

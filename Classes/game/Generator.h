@@ -14,6 +14,8 @@
 //   faulty script can slow the bots down but never break the table.
 // - A resumed table must account for all 52 cards exactly once, else a fresh
 //   game starts: dealing into a half-restored table would duplicate cards.
+// - A resumed table is the table of the step it names: a trick that waits to
+//   be judged comes back with its finishers not yet among the winners.
 #pragma once
 
 #include <map>
@@ -88,6 +90,10 @@ class Generator : public Game {
   void generatorScheduler(float dt);
   // One step of the state machine.
   void generateNextData();
+  // A save names the step that runs next, and the card-thrown step has no
+  // name there: it takes no time and tells the hub nothing, so a save runs
+  // it first, as the next tick would, and names the step after it.
+  void completeStepForSave();
 
   // The local player's requests; true when one was taken.
   bool applyOutgoingNetworkEvent() override;

@@ -447,11 +447,12 @@ std::string JsonReadAndWrite::filePath() const {
 }
 
 bool JsonReadAndWrite::createJsonFileForObject(Game* game) {
-  const auto* engine = dynamic_cast<const Generator*>(game);
+  auto* engine = dynamic_cast<Generator*>(game);
   if (engine == nullptr) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag, "not an offline table");
     return false;
   }
+  engine->completeStepForSave();
   if (!plat::FileUtils::getInstance()->writeFileAtomically(filePath(), serialise(*engine))) {
     zorva::Log::getInstance()->writeLog(zorva::Log::LOG_ERROR, kTag,
                                         "Can't write the JSON string to the file!");

@@ -20,7 +20,8 @@ class JsonReadAndWrite {
 
   // Writes the table of an offline engine (`game` must be one) through a
   // temporary file, so a failed write leaves the previous file as it was.
-  // False, and an error logged, when nothing was written.
+  // A pending card-thrown step runs first, so the file names a step the
+  // engine resumes. False, and an error logged, when nothing was written.
   bool createJsonFileForObject(Game* game);
   // The saved table, owned by the caller; null when there is no file or it
   // is empty. A file that is no save of this game (not JSON, nested too

@@ -268,6 +268,18 @@ std::vector<Winners> newWinners(const std::vector<SeatHand>& seats,
   return found;
 }
 
+std::vector<Winners> trickWinners(const std::vector<SeatHand>& seats,
+                                  const std::vector<Winners>& winners, bool wasLaad,
+                                  const std::string& playerToMove, const std::string& lastPlayedId) {
+  std::vector<Winners> found = newWinners(seats, winners, wasLaad, playerToMove);
+  if (found.empty() || winners.size() + found.size() < seats.size()) return found;
+  auto last = std::find_if(found.begin(), found.end(),
+                           [&](const Winners& w) { return w.playerId == lastPlayedId; });
+  found.erase(last != found.end() ? last : found.end() - 1);
+  for (size_t i = 0; i < found.size(); ++i) found[i].rank = static_cast<int>(winners.size() + i + 1);
+  return found;
+}
+
 std::string playerNotWinner(const std::vector<SeatHand>& seats,
                             const std::vector<Winners>& winners) {
   for (const SeatHand& seat : seats)

@@ -115,6 +115,12 @@ struct SeatHand {
 std::vector<Winners> newWinners(const std::vector<SeatHand>& seats,
                                 const std::vector<Winners>& winners, bool wasLaad,
                                 const std::string& playerToMove);
+// The winners a judged trick names: newWinners, but when they would leave
+// nobody holding cards, the one who laid the last card (`lastPlayedId`, else
+// the last of them) was the last to hold any: that one stays, and loses.
+std::vector<Winners> trickWinners(const std::vector<SeatHand>& seats,
+                                  const std::vector<Winners>& winners, bool wasLaad,
+                                  const std::string& playerToMove, const std::string& lastPlayedId);
 bool isWinner(const std::vector<Winners>& winners, const std::string& playerId);
 // The first seated player who is not a winner; empty when every one is.
 std::string playerNotWinner(const std::vector<SeatHand>& seats,

@@ -2,6 +2,9 @@
 // plays a seeded game through the real screens to its result and leaves by
 // the app's own exit.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <sstream>
@@ -24,10 +27,27 @@ using testsupport::readWholeFile;
 
 const std::string kStoredLog = std::string(TIVOKA_HOST_DATA) + "/offline_trick_log_seed_7.txt";
 
+// A trick line without its number ("trick 6: leader ..." -> "leader ...").
+std::vector<std::string> tricksOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> tricks;
+  for (const std::string& line : lines)
+    if (line.rfind("trick ", 0) == 0) tricks.push_back(line.substr(line.find(": ") + 2));
+  return tricks;
+}
+
 std::string resultOf(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.rfind("result:", 0) == 0) return line;
   return "";
+}
+
+// Plays the seeded game until `moment` and sends it to the background, which
+// leaves its save in `home`.
+void playToTheBackground(const std::string& seed, const std::string& moment, const std::string& home,
+                         const testsupport::TestHome& scratch) {
+  const HostRun run = runHost({"--play", "offline", "--seed", seed, "--background-at", moment}, home, scratch.path());
+  ASSERT_EQ(0, run.exitCode) << run.out << run.err;
+  ASSERT_TRUE(exists(home + "/gamedata.json")) << run.out;
 }
 
 TEST(OfflineRunTest, ASeededGamePlaysThroughTheScreensToItsResultAndASecondRunShowsNoTerms) {
@@ -133,10 +153,8 @@ TEST(OfflineRunTest, AMomentTheResumedGameHasPassedFailsTheRun) {
 TEST(OfflineRunTest, ASavedTableThatCannotBeResumedIsReportedAsRefused) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
-  const HostRun first =
-      runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:3"}, home, scratch.path());
-  ASSERT_EQ(0, first.exitCode) << first.out << first.err;
   const std::string save = home + "/gamedata.json";
+  ASSERT_NO_FATAL_FAILURE(playToTheBackground("7", "trick:3", home, scratch));
   std::string text = readWholeFile(save);
   const size_t at = text.find("\"m_maxPlayers\":4");
   ASSERT_NE(at, std::string::npos) << text;
@@ -151,6 +169,90 @@ TEST(OfflineRunTest, ASavedTableThatCannotBeResumedIsReportedAsRefused) {
   EXPECT_TRUE(has(readWholeFile(tricks), refused + "\n")) << readWholeFile(tricks);
   EXPECT_FALSE(has(readWholeFile(tricks), "resumed a saved table"));
   EXPECT_TRUE(has(second.out, "cards           : 52 accounted for after each of")) << second.out;
+}
+
+// A save taken while a trick waits to be judged, in which a player laid the
+// last card: the next launch shows the trick, judges it once and names the
+// finisher once, with 52 cards on the screen after every trick. The save is
+// made from a real one (seed 15, after trick 22: the player to move leads,
+// and the next seat still in play holds one card of another suit, a laad),
+// written as the engine writes that step: the finisher among the winners.
+TEST(OfflineRunTest, ASaveOfATrickThatMadeAWinnerResumesWithFiftyTwoCardsOnTheScreen) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const std::string save = home + "/gamedata.json";
+  ASSERT_NO_FATAL_FAILURE(playToTheBackground("15", "trick:22", home, scratch));
+  rapidjson::Document d;
+  d.Parse(readWholeFile(save).c_str());
+  ASSERT_TRUE(d.IsObject());
+  ASSERT_STREQ(d["m_generatorState"].GetString(), "GENEREATOR_PLAYER_TURN");
+  auto& alloc = d.GetAllocator();
+  const std::string mover = d["m_currentTurnId"].GetString();
+  auto& seats = d["m_arrayOfPlayers"];
+  auto& winners = d["m_arrayOfWinners"];
+  auto finished = [&](const std::string& id) {
+    for (const auto& w : winners.GetArray())
+      if (id == w["m_playerId"].GetString()) return true;
+    return false;
+  };
+  rapidjson::SizeType at = 0;
+  while (at < seats.Size() && mover != seats[at]["m_playerId"].GetString()) ++at;
+  ASSERT_LT(at, seats.Size());
+  rapidjson::SizeType next = (at + 1) % seats.Size();
+  while (finished(seats[next]["m_playerId"].GetString())) next = (next + 1) % seats.Size();
+  auto& leaderHand = seats[at]["m_arrayHandCards"];
+  auto& lastHand = seats[next]["m_arrayHandCards"];
+  ASSERT_EQ(lastHand.Size(), 1u) << "the seed's deal changed: choose another moment";
+  const int lastSuit = lastHand[0]["m_cardSuit"].GetInt();
+  rapidjson::SizeType lead = 0;
+  while (lead < leaderHand.Size() && leaderHand[lead]["m_cardSuit"].GetInt() == lastSuit) ++lead;
+  ASSERT_LT(lead, leaderHand.Size());
+
+  rapidjson::Value leadCard(leaderHand[lead], alloc), lastCard(lastHand[0], alloc);
+  leaderHand.Erase(leaderHand.Begin() + lead);
+  lastHand.Erase(lastHand.Begin());
+  for (auto& pile : d["m_arrayOfPile"].GetArray())
+    if (pile["m_tag"].GetInt() == 1) {
+      pile["m_arrayOfPileCards"].PushBack(rapidjson::Value(leadCard, alloc), alloc);
+      pile["m_arrayOfPileCards"].PushBack(rapidjson::Value(lastCard, alloc), alloc);
+    }
+  const std::string finisher = seats[next]["m_playerId"].GetString();
+  const std::string takerName = seats[at]["m_name"].GetString(), finisherName = seats[next]["m_name"].GetString();
+  rapidjson::Value winner(rapidjson::kObjectType);
+  winner.AddMember("m_playerId", rapidjson::Value(finisher.c_str(), alloc), alloc);
+  winner.AddMember("m_rank", static_cast<int>(winners.Size()) + 1, alloc);
+  winners.PushBack(winner, alloc);
+  d["m_wasCaseOfLaad"] = true;
+  d["m_playerIdWhoGotLaad"].SetString(mover.c_str(), alloc);
+  d["m_roundStartPlayerId"].SetString(mover.c_str(), alloc);
+  d["m_generatorState"].SetString("GENERATOR_ROUND_RESULT");
+  rapidjson::Value laid(rapidjson::kArrayType);
+  for (auto [id, card] : {std::pair{mover, &leadCard}, std::pair{finisher, &lastCard}}) {
+    rapidjson::Value entry(rapidjson::kObjectType);
+    entry.AddMember("m_card", rapidjson::Value(*card, alloc), alloc);
+    entry.AddMember("m_playerId", rapidjson::Value(id.c_str(), alloc), alloc);
+    laid.PushBack(entry, alloc);
+  }
+  rapidjson::Value onTable(rapidjson::kObjectType);
+  onTable.AddMember("m_arrayOfPlayerAndCard", laid, alloc);
+  d.AddMember("m_mapOfPlayerAndCard", onTable, alloc);
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  d.Accept(writer);
+  testsupport::writeWholeFile(save, text.GetString());
+
+  const std::string tricks = scratch.file("tricks.txt");
+  const HostRun second = runHost({"--play", "offline", "--seed", "15", "--trick-log", tricks}, home, scratch.path());
+  ASSERT_EQ(0, second.exitCode) << second.out << second.err;
+  EXPECT_TRUE(has(second.out, "table           : resumed from the saved table")) << second.out;
+  EXPECT_FALSE(has(second.out, "CARDS:")) << second.out;
+  const std::string rank = ", rank " + std::to_string(winners.Size());
+  const std::vector<std::string> lines = tricksOf(linesOf(readWholeFile(tricks)));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(has(lines[0], "laad, taken by " + takerName)) << lines[0];
+  EXPECT_TRUE(has(lines[0], finisherName + " finished" + rank)) << lines[0];
+  EXPECT_TRUE(has(second.out, "cards           : 52 accounted for after each of")) << second.out;
+  EXPECT_TRUE(has(second.out, "the app ended through its own exit")) << second.out;
 }
 
 // A moment the game never brings ends the run once that is known: at the

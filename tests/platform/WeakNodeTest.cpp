@@ -57,4 +57,26 @@ TEST(WeakNodeTest, ANodeNeverAskedCostsNothingAndHandlesMadeLaterStillExpire) {
   EXPECT_EQ(parent->getChildren()[0], first);
 }
 
+// Handles made one after another from the node itself (as each screen that
+// keeps one makes its own) all read it, and all expire with it.
+TEST(WeakNodeTest, EveryHandleMadeFromANodeReadsItUntilItIsDeleted) {
+  TestHome home;
+  EngineDriver engine;
+  Node* parent = engine.runEmptyScene();
+  Layer* child = Layer::create();
+  parent->addChild(child);
+  engine.frame();
+  const WeakNode<Node> first(child);
+  const WeakNode<Layer> second(child);
+  const WeakNode<Node> third(child);
+  EXPECT_EQ(first.get(), child);
+  EXPECT_EQ(second.get(), child);
+  EXPECT_EQ(third.get(), child);
+
+  parent->removeChild(child, true);
+  EXPECT_EQ(first.get(), nullptr);
+  EXPECT_EQ(second.get(), nullptr);
+  EXPECT_EQ(third.get(), nullptr);
+}
+
 }  // namespace

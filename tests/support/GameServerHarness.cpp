@@ -86,9 +86,25 @@ void GameServerHarness::sendCommand(const std::string& jsonLine) {
 }
 
 std::vector<ServerLogEvent> GameServerHarness::events() const {
+  std::lock_guard<std::mutex> lock(logMutex_);
+  readFreshLines();
+  return logEvents_;
+}
+
+std::vector<ServerLogEvent> GameServerHarness::events(const std::string& name, int conn) const {
+  // Only the matches are copied: a log may hold lines of megabytes (a
+  // command with a huge push), and tests poll it every frame.
+  std::lock_guard<std::mutex> lock(logMutex_);
+  readFreshLines();
+  std::vector<ServerLogEvent> result;
+  for (const ServerLogEvent& e : logEvents_)
+    if (e.event() == name && (conn == 0 || e.conn() == conn)) result.push_back(e);
+  return result;
+}
+
+void GameServerHarness::readFreshLines() const {
   // Only what was appended since the last look is read and parsed: tests poll
   // the log while it grows by whole tables' worth of stanzas.
-  std::lock_guard<std::mutex> lock(logMutex_);
   std::ifstream in(logFile_, std::ios::binary);
   if (in) {
     in.seekg(static_cast<std::streamoff>(logRead_));
@@ -102,14 +118,6 @@ std::vector<ServerLogEvent> GameServerHarness::events() const {
     }
     logRead_ += start;
   }
-  return logEvents_;
-}
-
-std::vector<ServerLogEvent> GameServerHarness::events(const std::string& name, int conn) const {
-  std::vector<ServerLogEvent> result;
-  for (ServerLogEvent& e : events())
-    if (e.event() == name && (conn == 0 || e.conn() == conn)) result.push_back(e);
-  return result;
 }
 
 bool GameServerHarness::start(const GameServerOptions& options) {

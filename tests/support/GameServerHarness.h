@@ -75,6 +75,8 @@ class GameServerHarness {
 
  private:
   bool start(const GameServerOptions& options);
+  // Parses the log's complete lines not read yet (logMutex_ held).
+  void readFreshLines() const;
 
   bool started_ = false;
   std::string error_;

@@ -176,14 +176,22 @@ std::string ChipsPurchases::productIdOf(const std::string& purchaseData) {
 void ChipsPurchases::purchased(CJabber& jabber, const std::string& purchaseData,
                                const std::string& signature) {
   const std::string productId = productIdOf(purchaseData);
-  // Only a product of the catalogue closes the hub's "Purchasing..." dialog,
-  // and a purchase reported twice (with another signature, say) tells once.
-  if (m_productInfo)
-    for (const auto& product : m_productInfo->products)
-      if (product->productId == productId) {
-        if (m_told.insert(purchaseData).second) jabber.SignalPurchaseSuccess(product.get());
-        break;
-      }
+  // Every paid purchase ends the hub's "Purchasing..." dialog, once, however
+  // often the store reports it (with another signature, say): one of the
+  // catalogue with its entry, any other (a product this catalogue does not
+  // list, no catalogue yet, a record without its id) with its id alone.
+  if (m_told.insert(purchaseData).second) {
+    ProductInfoStruct* listed = nullptr;
+    if (m_productInfo)
+      for (const auto& product : m_productInfo->products)
+        if (product->productId == productId) {
+          listed = product.get();
+          break;
+        }
+    ProductInfoStruct unlisted;
+    unlisted.productId = productId;
+    jabber.SignalPurchaseSuccess(listed ? listed : &unlisted);
+  }
   if (m_settled.count(purchaseData)) {
     // Reported again after its verdict: the row the keeper wrote again goes.
     m_store.settle(purchaseData);
@@ -209,6 +217,12 @@ void ChipsPurchases::sendPending(CJabber& jabber) {
   m_store.persistHeld();
   for (const PendingPurchase& p : m_store.toResend()) {
     if (m_sent.count(p.purchaseData)) continue;
+    // Verified and consumed in this run already: the store reported it again
+    // while nobody listened, and the keeper kept it once more.
+    if (m_settled.count(p.purchaseData)) {
+      m_store.settle(p.purchaseData);
+      continue;
+    }
     // A row an older version kept may be one no stanza carries: sent, it
     // would close the session at every login, before the rows after it.
     const std::string reason = PurchaseStore::unsendableReason(p.purchaseData, p.signature);

@@ -11,8 +11,10 @@
 // whether or not a session is open. The main thread then sends every
 // purchase not yet sent in this login (at once when signed in, else at the
 // next login), oldest first; one that can never be sent is kept apart and
-// holds back no other. The store may report a purchase twice: it is kept,
-// told to the hub, sent and verified once.
+// holds back no other. Every paid purchase is told to the hub as bought,
+// listed in the catalogue or not. The store may report a purchase twice,
+// before its verdict or after it: it is kept, told to the hub, sent, verified
+// and consumed once.
 #pragma once
 
 #include <cstdint>
@@ -94,7 +96,7 @@ class ChipsPurchases : public buzz::SessionPurchases {
   // by row, since SQLite gives a freed row id out again.
   std::set<std::string> m_sent;
   // Purchase data verified in this run: a late second report of one of them
-  // is not kept or sent again.
+  // is not kept, sent or consumed again.
   std::set<std::string> m_settled;
   // Purchase data the hub was told of as bought, once each.
   std::set<std::string> m_told;

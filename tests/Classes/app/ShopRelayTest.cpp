@@ -105,6 +105,31 @@ TEST_F(ShopRelayTest, ACatalogueFromTheServerBuysThroughTheStore) {
   EXPECT_EQ(billing.calls(plat::plugin::ProtocolIAP::kPayForProduct).size(), asked);
 }
 
+// The store reports the purchase of a product the catalogue does not list:
+// the server credits it, and the box goes all the same, with no notice.
+TEST_F(ShopRelayTest, APaidProductTheCatalogueDoesNotListStillEndsThePurchasingBox) {
+  FakeBillingPlugin billing;
+  billing.addProduct({{"productId", "chips_1"}, {"title", "1,000 Chips"}, {"price", "$0.99"}, {"type", "inapp"}});
+  FakeBillingPlugin::Purchase other;
+  other.purchaseData = FakeBillingPlugin::purchaseRecord("chips_retired", "", 1);
+  other.signature = "c2ln";
+  billing.scriptPurchase(other);
+  startServer("{\"purchases\": {\"products\": [\"chips_1\"]}}");
+  launch();
+  engine->advanceMs(2100);
+  hub->doGuestLogin();
+  ASSERT_TRUE(framesUntil([&] { return hub->shop().m_productList && !hub->shop().m_productList->products.empty(); }));
+  ASSERT_TRUE(tableCheckAnswered());
+  hub->removeMessageDialog();
+  engine->frame();
+
+  hub->PurchaseProduct("chips_1");
+  EXPECT_EQ(dialogText(), "Purchasing...");
+  ASSERT_TRUE(framesUntil([&] { return ScreenHelpers::getMessageDialog() == nullptr; }));
+  EXPECT_EQ(notice(), nullptr);
+  ASSERT_TRUE(framesUntil([&] { return server->events("credit").size() == 1; }));
+}
+
 TEST_F(ShopRelayTest, OnlyAUsableCatalogueOpensTheShopOrBuys) {
   launch();
   toLobby();

@@ -4,7 +4,6 @@
 // must hold all 52 cards once; every card must be legal and in turn.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
 #include "tests/Classes/game/OfflineTestSupport.h"
@@ -23,7 +22,7 @@ class OfflinePlayout : public OfflineTest {
     relay = std::make_unique<OfflineRelay>(seed);
     relay->luaUrl = zorva::LuaHelper::kOwnScriptName;
     seedScript(seed);
-    std::mt19937 random(seed);
+    RandomLocalPlayer player(seed);
     int records = 0;
     relay->afterEveryRecord = [&] {
       ++records;
@@ -32,32 +31,8 @@ class OfflinePlayout : public OfflineTest {
       }
     };
     relay->startFreshGame();
-    size_t handledTurns = 0;
     const bool ended = runFastUntil([&] {
-      Generator* g = relay->table();
-      if (local == Local::RandomLegalMoves && relay->turns.size() != handledTurns && g->getTurnInfo() &&
-          g->getTurnInfo()->getTurn()) {
-        handledTurns = relay->turns.size();
-        const std::vector<int> hand = handOf(*g, 0);
-        offline::TableCards onTable;
-        for (const auto& [id, c] : g->getPlayersCardInfo()) onTable[id] = c.getbaseVal();
-        const std::vector<int> legal = offline::legalPlays(hand, onTable, g->hasThrownAceOfSpade());
-        std::vector<int> illegal;
-        for (int c : hand)
-          if (std::find(legal.begin(), legal.end(), c) == legal.end()) illegal.push_back(c);
-        if (!illegal.empty() && random() % 4 == 0) {
-          const size_t errors = relay->throwErrors.size();
-          const int c = illegal[random() % illegal.size()];
-          g->cardThrowFromHandcard(c, c, 1);
-          EXPECT_EQ(relay->throwErrors.size(), errors + 1);
-          EXPECT_EQ(g->getNextState(), GENERATOR_TURN_MISSED);
-        }
-        if (!legal.empty() && random() % 8 != 0) {  // now and then the turn runs out
-          const int c = legal[random() % legal.size()];
-          g->cardThrowFromHandcard(c, c, 1);
-          EXPECT_EQ(g->getNextState(), GENERATOR_CARD_THROWN_SUCCESS);
-        }
-      }
+      if (local == Local::RandomLegalMoves) player.play(*relay->table(), *relay);
       return !relay->finalResults.empty() || records > kRecordLimit || HasFatalFailure();
     }, 100000);
     ASSERT_FALSE(HasFatalFailure());

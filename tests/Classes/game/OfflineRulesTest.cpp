@@ -154,6 +154,14 @@ TEST(OfflineRules, WinnersInOrderAndTheLoser) {
             (std::vector<Winners>{{2, "me"}, {3, "b2"}}));
   // After a laad the player to move takes the trick and has not finished.
   EXPECT_EQ(offline::newWinners(seats, earlier, true, "me"), (std::vector<Winners>{{2, "b2"}}));
+  // A trick that empties every hand left: the one who laid the last card was
+  // the last to hold any and stays, else the last of them in seat order.
+  const std::vector<Winners> two{{1, "b3"}, {2, "b1"}};
+  const std::vector<SeatHand> none{{"me", 0}, {"b1", 0}, {"b2", 0}, {"b3", 0}};
+  EXPECT_EQ(offline::trickWinners(none, two, false, "b2", "me"), (std::vector<Winners>{{3, "b2"}}));
+  EXPECT_EQ(offline::trickWinners(none, two, false, "b2", ""), (std::vector<Winners>{{3, "me"}}));
+  EXPECT_EQ(offline::trickWinners(seats, earlier, false, "b1", "me"),
+            offline::newWinners(seats, earlier, false, "b1"));
   const std::vector<Winners> three{{1, "b3"}, {2, "me"}, {3, "b2"}};
   EXPECT_EQ(offline::playerNotWinner(seats, three), "b1");
   EXPECT_EQ(offline::playerNotWinner(seats, {{1, "me"}, {2, "b1"}, {3, "b2"}, {4, "b3"}}), "");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "GameLib/services/scripting/LuaManager.h"
 #include "platform/FileUtils.h"
@@ -54,6 +55,11 @@ OfflineRelay::~OfflineRelay() {
 
 void OfflineRelay::setTable(std::unique_ptr<Generator> table) {
   table_ = std::move(table);
+  // A resumed table may go on with the saved player's card, unannounced.
+  if (table_) {
+    turnOf_ = table_->getCurrentTurnId();
+    aceOfSpadesCompleted_ = table_->hasThrownAceOfSpade();
+  }
   snapshot();
 }
 
@@ -185,6 +191,32 @@ void OfflineRelay::startSchedulerForResync() {
       this, "startFreshGame", [this](float) { startFreshGame(); }, 3.0f);
 }
 
+// ---------------------------------------------------------------- the local player
+
+void RandomLocalPlayer::play(Generator& g, const OfflineRelay& relay) {
+  if (relay.turns.size() == handledTurns_ || !g.getTurnInfo() || !g.getTurnInfo()->getTurn()) return;
+  handledTurns_ = relay.turns.size();
+  const std::vector<int> hand = handOf(g, 0);
+  offline::TableCards onTable;
+  for (const auto& [id, c] : g.getPlayersCardInfo()) onTable[id] = c.getbaseVal();
+  const std::vector<int> legal = offline::legalPlays(hand, onTable, g.hasThrownAceOfSpade());
+  std::vector<int> illegal;
+  for (int c : hand)
+    if (std::find(legal.begin(), legal.end(), c) == legal.end()) illegal.push_back(c);
+  if (!illegal.empty() && random_() % 4 == 0) {
+    const size_t errors = relay.throwErrors.size();
+    const int c = illegal[random_() % illegal.size()];
+    g.cardThrowFromHandcard(c, c, 1);
+    EXPECT_EQ(relay.throwErrors.size(), errors + 1);
+    EXPECT_EQ(g.getNextState(), GENERATOR_TURN_MISSED);
+  }
+  if (!legal.empty() && random_() % 8 != 0) {  // now and then the turn runs out
+    const int c = legal[random_() % legal.size()];
+    g.cardThrowFromHandcard(c, c, 1);
+    EXPECT_EQ(g.getNextState(), GENERATOR_CARD_THROWN_SUCCESS);
+  }
+}
+
 // ---------------------------------------------------------------- model checks
 
 std::vector<int> handOf(const Game& game, int seat) {
@@ -228,6 +260,43 @@ std::vector<int> pileCards(const Game& game, int tag) {
   return ::testing::AssertionSuccess();
 }
 
+bool TableState::operator==(const TableState& o) const {
+  return std::tie(seats, hands, trickPile, discardPile, onTable, turn, roundStart, laadTaker, laad, state,
+                  winners, trickWinners) ==
+         std::tie(o.seats, o.hands, o.trickPile, o.discardPile, o.onTable, o.turn, o.roundStart, o.laadTaker,
+                  o.laad, o.state, o.winners, o.trickWinners);
+}
+
+TableState stateOf(const Generator& g) {
+  TableState s;
+  for (const auto& [seat, player] : g.getSpritesInfo()) s.seats.push_back(player ? player->getPlayerId() : "");
+  for (int seat = 0; seat < 4; ++seat) s.hands.push_back(handOf(g, seat));
+  s.trickPile = pileCards(g, 1);
+  s.discardPile = pileCards(g, 2);
+  for (const auto& [id, c] : g.getPlayersCardInfo()) s.onTable[id] = c.getbaseVal();
+  s.turn = g.getCurrentTurnId();
+  s.roundStart = g.getRoundStartPlayer();
+  s.laad = g.wasCaseOfLaad();
+  s.laadTaker = g.getPlayerIdWhoGotLaad();
+  s.state = g.getNextState();
+  if (g.getWinners())
+    for (const Winners& w : *g.getWinners()) s.winners.emplace_back(w.rank, w.playerId);
+  if (s.state == GENERATOR_ROUND_RESULT)
+    for (const Winners& w : g.getNewWinner()) s.trickWinners.emplace_back(w.rank, w.playerId);
+  return s;
+}
+
+void PrintTo(const TableState& s, std::ostream* os) {
+  *os << "state " << Generator::getGeneratorStateStringFormat(s.state) << ", turn " << s.turn << ", round start "
+      << s.roundStart << ", hands";
+  for (const auto& hand : s.hands) *os << " " << hand.size();
+  *os << ", trick " << s.trickPile.size() << " (" << s.onTable.size() << " on the table), discard "
+      << s.discardPile.size() << ", laad " << s.laad << " " << s.laadTaker << ", winners";
+  for (const auto& [rank, id] : s.winners) *os << " " << rank << ":" << id;
+  *os << ", named by the judging";
+  for (const auto& [rank, id] : s.trickWinners) *os << " " << rank << ":" << id;
+}
+
 // ---------------------------------------------------------------- scripted tables
 
 TableInfo scriptedTable(const ScriptedTable& spec) {
@@ -252,9 +321,15 @@ TableInfo scriptedTable(const ScriptedTable& spec) {
   trick.shape = 2;
   PileInfo discard;
   discard.pileId = 2;
-  for (const auto& [id, c] : spec.trick) {
+  // The trick pile in the order of play: round the seats from the starter.
+  const std::string& starter = spec.roundStart.empty() ? spec.toMove : spec.roundStart;
+  const int first = starter.rfind("bot_", 0) == 0 ? std::atoi(starter.c_str() + 4) : 0;
+  for (int k = 0; k < 4; ++k) {
+    auto laid = spec.trick.find(seatId((first + k) % 4));
+    if (laid == spec.trick.end()) continue;
+    const int c = laid->second;
     trick.cards.push_back(BaseCard{c, offline::suitOf(c), offline::valueOf(c)});
-    table.playersCardMap[id] = BaseCard{c, offline::suitOf(c), offline::valueOf(c)};
+    table.playersCardMap[laid->first] = BaseCard{c, offline::suitOf(c), offline::valueOf(c)};
   }
   for (int c = 1; c <= 52; ++c)
     if (!used.count(c)) discard.cards.push_back(BaseCard{c, offline::suitOf(c), offline::valueOf(c)});

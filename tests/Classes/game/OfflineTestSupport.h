@@ -128,14 +128,47 @@ class OfflineRelay : public OfflineTableHub {
   std::string turnOf_;
 };
 
+// The local player as a person at the keys: at each announced turn mostly a
+// legal card, now and then an illegal one first (refused, the turn goes on),
+// now and then nothing (the turn runs out and the script plays it).
+class RandomLocalPlayer {
+ public:
+  explicit RandomLocalPlayer(uint32_t seed) : random_(seed) {}
+  // Call between frames; plays when a turn of the local player is new.
+  void play(Generator& table, const OfflineRelay& relay);
+
+ private:
+  std::mt19937 random_;
+  size_t handledTurns_ = 0;
+};
+
 // Every card once in the hands, the trick pile and the discard pile, and the
 // cards on the table lie on the trick pile.
 ::testing::AssertionResult allCardsAccountedFor(const Game& game);
 std::vector<int> handOf(const Game& game, int seat);
 std::vector<int> pileCards(const Game& game, int tag);
 
+// What a save must bring back: the engine's table and the step it is in.
+struct TableState {
+  std::vector<std::string> seats;  // player ids by seat
+  std::vector<std::vector<int>> hands;
+  std::vector<int> trickPile, discardPile;
+  std::map<std::string, int> onTable;
+  std::string turn, roundStart, laadTaker;
+  bool laad = false;
+  GeneratorState state = GENERATOR_START_GAME;
+  std::vector<std::pair<int, std::string>> winners;
+  // Those the judging of the trick on the table will name.
+  std::vector<std::pair<int, std::string>> trickWinners;
+
+  bool operator==(const TableState& o) const;
+};
+TableState stateOf(const Generator& g);
+void PrintTo(const TableState& s, std::ostream* os);
+
 // A saved-looking table: the seats' hands as given, the trick's cards on the
-// trick pile (and in the cards-on-table map), every other card in the
+// trick pile in seat order from the round's starter (and in the
+// cards-on-table map), every other card in the
 // discard pile. Seat 0 is the local player, seats 1-3 "bot_1".."bot_3".
 struct ScriptedTable {
   std::vector<std::vector<int>> hands = {{}, {}, {}, {}};

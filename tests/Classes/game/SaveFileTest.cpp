@@ -25,46 +25,6 @@ namespace {
 
 using namespace offlinetest;
 
-// What a save must bring back.
-struct TableState {
-  std::vector<std::vector<int>> hands;
-  std::vector<int> trickPile, discardPile;
-  std::map<std::string, int> onTable;
-  std::string turn, roundStart, laadTaker;
-  bool laad = false;
-  GeneratorState state = GENERATOR_START_GAME;
-  std::vector<std::pair<int, std::string>> winners;
-
-  bool operator==(const TableState& o) const {
-    return std::tie(hands, trickPile, discardPile, onTable, turn, roundStart, laadTaker, laad, state, winners) ==
-           std::tie(o.hands, o.trickPile, o.discardPile, o.onTable, o.turn, o.roundStart, o.laadTaker,
-                    o.laad, o.state, o.winners);
-  }
-};
-
-TableState stateOf(const Generator& g, bool withNewWinners) {
-  TableState s;
-  for (int seat = 0; seat < 4; ++seat) s.hands.push_back(handOf(g, seat));
-  s.trickPile = pileCards(g, 1);
-  s.discardPile = pileCards(g, 2);
-  for (const auto& [id, c] : g.getPlayersCardInfo()) s.onTable[id] = c.getbaseVal();
-  s.turn = g.getCurrentTurnId();
-  s.roundStart = g.getRoundStartPlayer();
-  s.laad = g.wasCaseOfLaad();
-  s.laadTaker = g.getPlayerIdWhoGotLaad();
-  s.state = g.getNextState();
-  if (g.getWinners())
-    for (const Winners& w : *g.getWinners()) s.winners.emplace_back(w.rank, w.playerId);
-  if (withNewWinners)
-    for (const Winners& w : g.getNewWinner()) s.winners.emplace_back(w.rank, w.playerId);
-  return s;
-}
-
-void PrintTo(const TableState& s, std::ostream* os) {
-  *os << "turn " << s.turn << ", state " << s.state << ", trick " << s.trickPile.size() << ", discard "
-      << s.discardPile.size() << ", winners " << s.winners.size();
-}
-
 class SaveFileTest : public OfflineTest {
  protected:
   JsonReadAndWrite& file() { return *JsonReadAndWrite::getInstance(); }
@@ -98,14 +58,15 @@ TEST_F(SaveFileTest, EveryRestorableStepComesBackWhole) {
         return relay->roundResults.size() >= rounds && t.getNextState() == state;
       });
       ASSERT_EQ(g.getNextState(), state);
-      const TableState before = stateOf(g, state == GENERATOR_ROUND_RESULT);
+      const TableState before = stateOf(g);
       ASSERT_TRUE(file().createJsonFileForObject(&g));
 
       std::unique_ptr<TableInfo> saved = file().getGameData();
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->tableState, Generator::getGeneratorStateStringFormat(state));
       Generator& back = resumeFrom(*saved);
-      EXPECT_EQ(stateOf(back, false), before);
+      EXPECT_EQ(back.resumeRefusal(), "");
+      EXPECT_EQ(stateOf(back), before);
       EXPECT_TRUE(allCardsAccountedFor(back));
       EXPECT_EQ(back.getTableId(), "offline");
       EXPECT_EQ(back.getGameMode(), 4);
@@ -166,19 +127,143 @@ TEST_F(SaveFileTest, OtherStepsStartAFreshGame) {
     EXPECT_FALSE(back.getWinners());
     EXPECT_TRUE(allCardsAccountedFor(back));
   }
-  // Right after the local player's throw (the card-thrown step).
-  ScriptedTable spec;
-  spec.hands = {cards({"2H", "KC"}), cards({"3S", "5D"}), cards({"5S"}), cards({"7S"})};
-  spec.toMove = seatId(0);
-  relay = std::make_unique<OfflineRelay>();
-  relay->luaUrl = zorva::LuaHelper::kOwnScriptName;
-  const TableInfo table = scriptedTable(spec);
-  Generator& g = resumeFrom(table);
-  ASSERT_TRUE(runUntil([&] { return g.getTurnInfo() && g.getTurnInfo()->getTurn(); }, 200));
-  g.cardThrowFromHandcard(card("KC"), card("KC"), 1);
-  ASSERT_EQ(g.getNextState(), GENERATOR_CARD_THROWN_SUCCESS);
-  ASSERT_TRUE(file().createJsonFileForObject(&g));
-  EXPECT_EQ(file().getGameData()->tableState, "");
+}
+
+// Right after the local player's throw the engine has yet to judge the card
+// (a step that takes no time and has no name in the file): the save judges
+// it first and names the step after it, so the throw is not lost.
+TEST_F(SaveFileTest, ASaveRightAfterMyThrowNamesTheStepAfterIt) {
+  ASSERT_TRUE(loadOwnScript());
+  struct Case {
+    const char* name;
+    std::map<std::string, int> trick;
+    std::string roundStart;
+    const char* thrown;
+    const char* savedStep;
+    std::string toMove;
+  };
+  const Case cases[] = {
+      {"a lead: the next seat's turn", {}, seatId(0), "KC", "GENEREATOR_PLAYER_TURN", "bot_1"},
+      {"the last card of a trick: its judging",
+       {{"bot_1", card("3C")}, {"bot_2", card("5C")}, {"bot_3", card("9C")}}, "bot_1", "KC",
+       "GENERATOR_ROUND_RESULT", seatId(0)},
+      {"a laad: its judging", {{"bot_3", card("3D")}}, "bot_3", "2H", "GENERATOR_ROUND_RESULT", "bot_3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTable spec;
+    spec.hands = {cards({"2H", "KC"}), cards({"3S", "5D"}), cards({"5S"}), cards({"7S"})};
+    spec.trick = c.trick;
+    spec.roundStart = c.roundStart;
+    spec.toMove = seatId(0);
+    relay = std::make_unique<OfflineRelay>();
+    relay->luaUrl = zorva::LuaHelper::kOwnScriptName;
+    plat::Scheduler::getInstance()->reset();
+    const TableInfo table = scriptedTable(spec);
+    Generator& g = resumeFrom(table);
+    ASSERT_TRUE(runUntil([&] { return g.getTurnInfo() && g.getTurnInfo()->getTurn(); }, 200));
+    g.cardThrowFromHandcard(card(c.thrown), card(c.thrown), 1);
+    ASSERT_EQ(g.getNextState(), GENERATOR_CARD_THROWN_SUCCESS);
+    ASSERT_TRUE(file().createJsonFileForObject(&g));
+    EXPECT_EQ(Generator::getGeneratorStateStringFormat(g.getNextState()), c.savedStep);
+    EXPECT_EQ(g.getCurrentTurnId(), c.toMove);
+    const TableState judged = stateOf(g);
+
+    std::unique_ptr<TableInfo> saved = file().getGameData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tableState, c.savedStep);
+    Generator& back = resumeFrom(*saved);
+    EXPECT_EQ(back.resumeRefusal(), "");
+    EXPECT_EQ(stateOf(back), judged);
+    EXPECT_TRUE(allCardsAccountedFor(back));
+    const std::vector<int> trick = pileCards(back, 1);
+    ASSERT_FALSE(trick.empty());
+    EXPECT_EQ(trick.back(), card(c.thrown));  // my card is still on the table
+  }
+}
+
+// A save taken while a trick that emptied a hand waits to be judged lists
+// the new finisher among the winners (as every build has written it). The
+// resumed table must hold its 52 cards, judge the trick once and name the
+// finisher once: never hand the finisher's card to a player who did not lay
+// it. The cases: one player has finished and another lays the last card as
+// a laad; and the last trick, which empties both hands left.
+TEST_F(SaveFileTest, ASaveOfATrickThatMadeAWinnerResumesWithFiftyTwoCards) {
+  ASSERT_TRUE(loadOwnScript());
+  using Ranks = std::vector<std::pair<int, std::string>>;
+  auto ranks = [](const std::vector<Winners>& winners) {
+    Ranks out;
+    for (const Winners& w : winners) out.emplace_back(w.rank, w.playerId);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    ScriptedTable spec;
+    Ranks saved;      // the save's winners
+    Ranks named;      // by the round result
+    std::string toHand;
+    std::vector<int> takerHand;  // after the round result
+    Ranks finalRows;  // when the trick ends the game
+  };
+  ScriptedTable laad;
+  laad.hands = {cards({"4C"}), {}, {}, cards({"6D", "8D"})};
+  laad.trick = {{seatId(0), card("2S")}, {"bot_2", card("9H")}};  // in this order
+  laad.roundStart = laad.toMove = laad.laadTaker = seatId(0);
+  laad.wasLaad = true;
+  laad.winners = {{1, "bot_1"}};
+  ScriptedTable last;
+  last.hands = {{}, {}, {}, {}};
+  last.trick = {{"bot_3", card("5H")}, {seatId(0), card("3H")}};  // bot_3 led
+  last.roundStart = last.toMove = "bot_3";
+  last.winners = {{1, "bot_1"}, {2, "bot_2"}};
+  const Case cases[] = {
+      {"a laad with the last card", laad, {{1, "bot_1"}, {2, "bot_2"}}, {{2, "bot_2"}}, seatId(0),
+       cards({"4C", "2S", "9H"}), {}},
+      {"the last trick empties both hands; the last to lay a card loses", last,
+       {{1, "bot_1"}, {2, "bot_2"}, {3, "bot_3"}}, {{3, "bot_3"}}, "", {},
+       {{1, "bot_1"}, {2, "bot_2"}, {3, "bot_3"}, {4, seatId(0)}}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    relay = std::make_unique<OfflineRelay>();
+    relay->luaUrl = zorva::LuaHelper::kOwnScriptName;
+    plat::Scheduler::getInstance()->reset();
+    c.spec.state = "GENERATOR_ROUND_RESULT";
+    const TableInfo table = scriptedTable(c.spec);
+    Generator& g = resumeFrom(table);
+    ASSERT_EQ(g.getNextState(), GENERATOR_ROUND_RESULT);
+    ASSERT_TRUE(file().createJsonFileForObject(&g));
+    const TableState before = stateOf(g);
+    std::unique_ptr<TableInfo> saved = file().getGameData();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(ranks(saved->winners), c.saved);
+
+    relay->afterEveryRecord = [&] { ASSERT_TRUE(allCardsAccountedFor(*relay->table())); };
+    Generator& back = resumeFrom(*saved);
+    EXPECT_EQ(back.resumeRefusal(), "");
+    EXPECT_TRUE(allCardsAccountedFor(back));
+    EXPECT_EQ(back.getPlayersCardInfo().size(), 2u);
+    EXPECT_EQ(stateOf(back), before);
+    ASSERT_TRUE(runUntil([&] { return !relay->roundResults.empty(); }, 300));
+    const RoundResult& r = relay->roundResults.back();
+    EXPECT_EQ(r.toHand, c.toHand);
+    EXPECT_EQ(r.cardCount, 2);
+    EXPECT_EQ(ranks(r.winners), c.named);
+    if (!c.toHand.empty()) {
+      EXPECT_EQ(handOf(back, back.getPlayerPos(c.toHand)), c.takerHand);
+    }
+    ASSERT_TRUE(back.getWinners());
+    EXPECT_EQ(ranks(*back.getWinners()), c.saved);
+    // And the game plays on to its end.
+    ASSERT_TRUE(runFastUntil([&] { return !relay->finalResults.empty(); }, 20000));
+    EXPECT_TRUE(relay->faults.empty()) << relay->faults.front();
+    if (!c.finalRows.empty()) {
+      Ranks rows;
+      for (const FinalResult& row : *relay->finalResults[0].finalResults)
+        rows.emplace_back(row.rank, row.playerId);
+      EXPECT_EQ(rows, c.finalRows);
+    }
+  }
 }
 
 // Each contradiction on its own: the save is refused, the reason logged, and
@@ -284,6 +369,52 @@ TEST_F(SaveFileTest, ASavedTableThatContradictsTheRulesStartsAFreshGame) {
        none, "the player to move holds no card"},
       {"a trick to judge with no trick", [](ScriptedTable& t) { t.state = "GENERATOR_ROUND_RESULT"; }, none,
        "a trick to judge with no trick"},
+      {"a finished player's card in an open trick",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.trick = {{"bot_2", card("5S")}};
+         t.roundStart = "bot_2";
+         t.toMove = "bot_3";
+         t.winners = {{1, "bot_2"}};
+       },
+       none, "a finished player's card in an open trick"},
+      {"a trick laid out of the order of play",
+       [](ScriptedTable& t) {
+         t.trick = {{"bot_1", card("4H")}, {"bot_3", card("6H")}};
+         t.roundStart = "bot_1";
+         t.toMove = seatId(0);
+       },
+       none, "the trick's cards are not in the order of play"},
+      {"a trick led by a player who had finished",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.trick = {{"bot_3", card("6H")}};
+         t.roundStart = "bot_2";
+         t.toMove = seatId(0);
+         t.winners = {{1, "bot_2"}};
+       },
+       none, "the trick's starter has finished"},
+      {"a third pile", none,
+       [](TableInfo& t) {
+         PileInfo third = t.pileVector->piles[1];
+         third.pileId = 3;
+         third.cards = {third.cards.back()};
+         t.pileVector->piles[1].cards.pop_back();
+         t.pileVector->piles.push_back(third);
+       },
+       "a pile other than one trick and one discard pile"},
+      {"the discard pile laid out as a trick", none, [](TableInfo& t) { t.pileVector->piles[1].shape = 2; },
+       "the trick pile is not the one laid out as a trick"},
+      {"a laad's taker listed as a finisher",
+       [](ScriptedTable& t) {
+         t.hands[2].clear();
+         t.trick = {{"bot_2", card("KH")}, {"bot_3", card("2C")}};
+         t.roundStart = t.toMove = t.laadTaker = "bot_2";
+         t.wasLaad = true;
+         t.state = "GENERATOR_ROUND_RESULT";
+         t.winners = {{1, "bot_2"}};
+       },
+       none, "the trick's finishers are not those its judging names"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -140,6 +140,8 @@ class Player:
         if answer.get("type") == "result":
             self.hand.remove(card)
             self.trick.append((self.me, card))
+            # No longer my turn until the server says so again.
+            self.turn = None
         return answer
 
     def legal(self):
@@ -665,6 +667,9 @@ class ArmedTableTest(TableCase):
         self.assertIn(card, cards_of(mine.find(q(ns, "handcards")), ns))
         self.assertEqual(text(states[0], ns, "playerturn"), p.me)
         self.assertEqual(len(self.table_log(p, "state-before-throw")), 1)
+        # That state was made before the throw: the card is not in the hand.
+        if card in p.hand:
+            p.hand.remove(card)
         # Only the next throw: the one after it comes alone.
         self.my_turn(p)
         before = len(p.pushes)

@@ -328,10 +328,10 @@ TEST_F(ChipsPurchasesTest, FailedStoreDetailsGiveACatalogueWithoutTitlesThatBuys
 TEST_F(ChipsPurchasesTest, RefusedCatalogueAndAPurchaseBeforeAnyCatalogue) {
   startServer(R"({"purchases": {"catalogue": ["ignore"], "payment": "result"}})");
   login();
-  // Paid before the catalogue arrived: nothing is told to the screens, but
-  // the row is written and the receipt verified.
+  // Paid before the catalogue arrived: told to the screens by its id alone,
+  // the row written and the receipt verified.
   buy("chips_1");
-  EXPECT_TRUE(record_.purchased.empty());
+  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"chips_1"}));
   ASSERT_EQ(rows().size(), 1u);
   ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
   EXPECT_TRUE(rows().empty());
@@ -362,8 +362,10 @@ TEST_F(ChipsPurchasesTest, RecordsWithoutProductIdAreStoredWithAnEmptyIdAndStill
     EXPECT_EQ(stored[i].productId, i == 4 ? "a,'b\"" : "");
     EXPECT_EQ(payments()[i].str("purchase_data"), records[i]);
   }
-  // None of them is a product of the catalogue: nothing is told to the screens.
-  EXPECT_TRUE(record_.purchased.empty());
+  // None of them is a product of the catalogue: each is told to the screens
+  // once all the same, by what id it has.
+  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"", "", "", "", "a,'b\""}));
+  EXPECT_TRUE(record_.purchaseErrors.empty());
 }
 
 TEST_F(ChipsPurchasesTest, TheVerdictDecidesWhatIsConsumed) {
@@ -511,7 +513,10 @@ TEST_F(ChipsPurchasesTest, APurchasePaidWhileLoggedOutIsKeptAndVerifiedAtTheNext
   EXPECT_EQ(server_->events("credit").size(), 1u);
 }
 
-TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceIsKeptSentAndConsumedOnce) {
+// The store reports a purchase twice before its verdict, then again after
+// it, once while the session is open and once while none listens (the
+// keeper keeps it once more): it is sent, consumed and told once.
+TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceOrAgainAfterItsVerdictIsKeptSentAndConsumedOnce) {
   FakeBillingPlugin::Purchase twice;
   twice.deliveries = 2;
   fake_->scriptPurchase(twice);
@@ -526,15 +531,49 @@ TEST_F(ChipsPurchasesTest, APurchaseReportedTwiceIsKeptSentAndConsumedOnce) {
   EXPECT_EQ(consumed().size(), 1u);
   EXPECT_TRUE(rows().empty());
 
-  // A report that comes again after the verdict leaves nothing behind and
-  // sends nothing.
-  zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
-                                                 kept.signature);
-  plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  auto reportAgain = [&] {
+    zorva::IAPurchaser::GetInstance()->onPayResult(plat::plugin::ProtocolIAP::kPaySuccess, "", kept.purchaseData,
+                                                   kept.signature);
+    plat::Scheduler::getInstance()->runFunctionsToBePerformed();
+  };
+  reportAgain();
   EXPECT_TRUE(rows().empty());
   flushToServer();
-  EXPECT_EQ(payments().size(), 1u);
+
+  logout();
+  reportAgain();
+  ASSERT_EQ(rows().size(), 1u) << "kept by the keeper, nobody listening";
+  loginWithCatalogue();
+  flushToServer();
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(payments().size(), 1u) << "never sent again";
+  EXPECT_EQ(consumed().size(), 1u) << "consumed once";
   EXPECT_EQ(record_.verified.size(), 1u);
+  EXPECT_EQ(record_.purchased.size(), 1u) << "told once";
+  EXPECT_EQ(server_->events("credit").size(), 1u);
+}
+
+// The store reports a product this catalogue does not list (one the server
+// has since dropped, say): the hub hears of it as bought, once, and the
+// server credits it.
+TEST_F(ChipsPurchasesTest, APaidProductTheCatalogueDoesNotListIsToldToTheHubOnce) {
+  const std::string data = FakeBillingPlugin::purchaseRecord("chips_retired", zorva::md5(kGuestToken), 7);
+  FakeBillingPlugin::Purchase other;
+  other.purchaseData = data;
+  other.signature = "c2ln";
+  other.deliveries = 2;
+  fake_->scriptPurchase(other);
+  startServer(R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "result"}})");
+  loginWithCatalogue();
+  buy("chips_1");
+  EXPECT_EQ(record_.purchased, (std::vector<std::string>{"chips_retired"}));
+  EXPECT_TRUE(record_.purchaseErrors.empty());
+  ASSERT_TRUE(sessiontest::pumpUntil([&] { return record_.verified.size() == 1; }));
+  flushToServer();
+  EXPECT_EQ(record_.purchased.size(), 1u) << "reported twice, told once";
+  EXPECT_EQ(server_->events("credit").size(), 1u);
+  EXPECT_EQ(consumed(), (std::vector<std::string>{data + " | c2ln"}));
+  EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(ChipsPurchasesTest, AFailedPurchaseReachesTheHubWithTheStoresText) {
@@ -815,6 +854,30 @@ TEST_P(StrandedPurchaseTest, EndsCreditedOnceOrKeptApartWithItsReason) {
     EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(PurchaseDb\.damaged-\d{8}-\d{6})"))) << aside[0];
     EXPECT_TRUE(testsupport::readWholeFile(home_.file(aside[0])) == kDamagedFile) << "kept as it was";
   }
+}
+
+// Paid while nothing can be written where the file goes: held in memory.
+// Once the file can be written again, the next login writes it there (and a
+// crash after that loses nothing).
+TEST_F(ChipsPurchasesTest, AHeldPurchaseGoesToTheFileOnceTheFileTakesItAgain) {
+  ASSERT_EQ(::mkdir(home_.file("PurchaseDb").c_str(), 0700), 0);
+  startServer(R"({"purchases": {"products": [{"id": "chips_1", "value": "1000"}], "payment": "ignore"}})");
+  loginWithCatalogue();
+  buy("chips_1");
+  ASSERT_EQ(purchases_.heldInMemory().size(), 1u);
+  const PendingPurchase held = purchases_.heldInMemory()[0];
+  logout();
+
+  ASSERT_EQ(::rmdir(home_.file("PurchaseDb").c_str()), 0);
+  loginWithCatalogue();
+  const auto written = rows();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].productId, "chips_1");
+  EXPECT_EQ(written[0].purchaseData, held.purchaseData);
+  EXPECT_EQ(written[0].signature, held.signature);
+  EXPECT_TRUE(purchases_.heldInMemory().empty());
+  ASSERT_TRUE(waitPayments(2)) << "sent again from the file";
+  EXPECT_EQ(payments(2)[0].str("purchase_data"), held.purchaseData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrandedPurchaseTest, ::testing::ValuesIn(StrandedPurchaseTest::cases()),

@@ -2,8 +2,11 @@
 // verified, and how a table written by an older version is taken over.
 #include "GameLib/services/purchases/PurchaseStore.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,28 @@ namespace {
 
 using zorva::PurchaseStore;
 using zorva::SqliteHelper;
+
+// A SQLite header followed by junk.
+const std::string kDamagedFile = std::string("SQLite format 3", 16) + std::string(4080, '\x5a');
+
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* entry = ::readdir(dir))
+      if (entry->d_name[0] != '.') names.insert(entry->d_name);
+    ::closedir(dir);
+  }
+  return names;
+}
+
+// The name a file set aside at `when` gets first.
+std::string asideName(std::time_t when) {
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  return std::string("PurchaseDb.damaged-") + stamp;
+}
 
 TEST(PurchaseStoreTest, RowsStayUntilRemovedAndRefusedOnesStopBeingResent) {
   testsupport::TestHome home;
@@ -110,6 +135,58 @@ TEST(PurchaseStoreTest, WithoutItsTableNoRowIsWritten) {
   // Before the login made the table: the write fails and says so.
   EXPECT_EQ(store.add("a", "b", "c"), -1);
   EXPECT_TRUE(store.toResend().empty());
+}
+
+// A damaged file goes aside whole: its journal, its write-ahead log and its
+// shared memory go with it, and none is left beside the new file for SQLite
+// to play back into it.
+TEST(PurchaseStoreTest, ADamagedFileIsSetAsideWithItsJournalAndLog) {
+  testsupport::TestHome home;
+  testsupport::writeWholeFile(home.file("PurchaseDb"), kDamagedFile);
+  const char* const companions[] = {"-journal", "-wal", "-shm"};
+  for (const char* companion : companions)
+    testsupport::writeWholeFile(home.file(std::string("PurchaseDb") + companion), std::string("of the old file") + companion);
+
+  const std::string aside = SqliteHelper::getInstance()->setAside("PurchaseDb");
+  ASSERT_FALSE(aside.empty());
+  EXPECT_TRUE(testsupport::readWholeFile(home.file(aside)) == kDamagedFile) << "kept as it was";
+  for (const char* companion : companions) {
+    SCOPED_TRACE(companion);
+    EXPECT_EQ(testsupport::readWholeFile(home.file(aside + companion)), std::string("of the old file") + companion);
+  }
+  EXPECT_EQ(filesIn(home.path()), (std::set<std::string>{aside, aside + "-journal", aside + "-wal", aside + "-shm"}));
+
+  // The new file takes purchases.
+  PurchaseStore store;
+  store.create();
+  EXPECT_GT(store.add("chips_1", "{\"productId\":\"chips_1\"}", "sig"), 0);
+  EXPECT_EQ(store.all().size(), 1u);
+}
+
+// Files set aside in the same second each keep a name of their own: none
+// overwrites one set aside before it. (Earlier files named for the coming
+// minutes stand in for one set aside a moment ago, whenever the test runs.)
+TEST(PurchaseStoreTest, FilesSetAsideInTheSameSecondAreAllKept) {
+  testsupport::TestHome home;
+  const std::time_t now = std::time(nullptr);
+  std::set<std::string> earlier;
+  for (std::time_t t = now - 1; t <= now + 120; ++t) {
+    const std::string name = asideName(t);
+    testsupport::writeWholeFile(home.file(name), "set aside earlier: " + name);
+    earlier.insert(name);
+  }
+  std::vector<std::string> aside;
+  for (int i = 0; i < 2; ++i) {
+    testsupport::writeWholeFile(home.file("PurchaseDb"), kDamagedFile + std::to_string(i));
+    aside.push_back(SqliteHelper::getInstance()->setAside("PurchaseDb"));
+    ASSERT_FALSE(aside.back().empty());
+  }
+  EXPECT_NE(aside[0], aside[1]);
+  for (const std::string& name : earlier)
+    EXPECT_TRUE(testsupport::readWholeFile(home.file(name)) == "set aside earlier: " + name) << name << " overwritten";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(testsupport::readWholeFile(home.file(aside[i])) == kDamagedFile + std::to_string(i)) << aside[i];
+  EXPECT_EQ(filesIn(home.path()).size(), earlier.size() + 2);
 }
 
 }  // namespace

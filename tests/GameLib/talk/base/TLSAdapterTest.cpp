@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "GameLib/services/foundation/Log.h"
 #include "GameLib/talk/base/builtinroots.h"
@@ -30,6 +33,19 @@ class CustomOpenSSLAdapterTestPeer {
 namespace {
 
 const char kHost[] = "server.test";
+
+// Runs `look` inside the close signal and keeps what it returned.
+class CloseWatcher : public sigslot::has_slots<> {
+ public:
+  CloseWatcher(AsyncSocket* socket, std::function<int()> look) : look_(std::move(look)) {
+    socket->SignalCloseEvent.connect(this, &CloseWatcher::OnClose);
+  }
+  std::vector<int> seen;
+
+ private:
+  void OnClose(AsyncSocket*, int) { seen.push_back(look_()); }
+  std::function<int()> look_;
+};
 
 class TlsAdapterTest : public ::testing::Test {
  protected:
@@ -321,8 +337,18 @@ TEST_F(TlsAdapterTest, ThePeersTlsCloseIsAnsweredBeforeTheOwnerCloses) {
   const std::string line = "bye\n";
   ASSERT_EQ(static_cast<int>(line.size()), adapter_->Send(line.data(), line.size()));
 
+  // What the server has of our close at the moment the owner hears of the
+  // server's: an owner may well let go of the socket right there.
+  CloseWatcher watcher(adapter_.get(), [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.client_tls_closes() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.client_tls_closes();
+  });
   ASSERT_TRUE(PumpUntilEvent("close:"));
   EXPECT_EQ("close:0", recorder_->events.back());
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0], 1) << "our close was on its way before the owner heard of the server's";
   // The owner has not closed yet.
   EXPECT_TRUE(PumpUntil(&ss_, [&] { return server.client_tls_closes() == 1; }));
   adapter_->Close();

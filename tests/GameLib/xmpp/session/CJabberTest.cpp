@@ -650,6 +650,11 @@ INSTANTIATE_TEST_SUITE_P(
                   -1, false, 1, false},
         CloseCase{"connection dropped after open drops it", "{}", "good", false, "close", false, 2, -1,
                   false, 1, false},
+        // A stanza the stream cannot take is no refusal, before open or after.
+        CloseCase{"malformed stanza after open drops it", "{}", "good", false, "malformed", false, 2, 1,
+                  false, 1, false},
+        CloseCase{"malformed answer to the login drops it", R"({"login": "malformed"})", "good", false, "",
+                  false, 2, 1, false, 1, false},
         CloseCase{"the last address dropped: servers exhausted", "{}", "good", false, "close", false,
                   1, -1, false, 0, true},
         CloseCase{"TLS failure keeps it", "{}", "untrusted", true, "", false, 2, 5, true, 2, false},
