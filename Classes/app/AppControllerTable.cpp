@@ -202,7 +202,7 @@ void AppController::OnTableInformationReceived(std::unique_ptr<TableInfo> record
   if (record) {
     tablelimits::cutShownTexts(*record);
     tablelimits::Verdict refusal = tablelimits::checkTableInfo(*record, earlier);
-    if (!refusal) refusal = Game::checkTableState(*this, *record, earlier);
+    if (!refusal) refusal = Game::checkTableState(*this, *record, earlier, getGame());
     if (refusal) {
       // Never applied: the open table, if any, stays as it was.
       tablelimits::logRefusal("mcg:iq:tableinfo", *refusal);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -24,6 +25,12 @@ std::vector<int> cardIdsOf(const std::vector<PileInfo>& pileRecords) {
 }
 
 int seatIndexOf(const std::string& position) { return std::atoi(position.c_str()); }
+
+std::string secondsText(double seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%g s", seconds);
+  return text;
+}
 
 // Codes that answer one of the model's request kinds: a refused answer still
 // settles its request.
@@ -200,20 +207,44 @@ Game::Game(GameHub& hub, const TableInfo& record) : hub_(hub) {
   if (replaceWithBot_) maxPlayers_ = static_cast<int>(record.players.size());
   if (record.gameStartInfo) setTableBasicInfo(record.gameStartInfo->messages);
 
-  // A game is in play while two seats still hold cards and no result ended it.
+  // Where the state's game stands. It is in play while two seats still
+  // play (hold cards, or have laid one in this trick), and it claims to be
+  // when it names a turn or a step of play with no seat playing (it must then
+  // hold the game's cards); with one seat left playing it is over by the
+  // rules, its result still to come. A result or a reset ends it.
   progress_.onTurn = currentPlayerId_;
-  size_t holding = 0;
-  for (const auto& [seat, player] : seats_)
-    if (player && cardsHeldBy(*player) > 0) ++holding;
-  progress_.inPlay = holding >= 2 && gameState_ != GAMESTATE_RESULT && gameState_ != GAMESTATE_RESET;
+  size_t playing = 0;
+  size_t sitting = 0;
+  for (const auto& [seat, player] : seats_) {
+    if (!player || player->getPlayerId().empty()) continue;
+    ++sitting;
+    if (isPlayerPresentInwinner(player->getPlayerId())) continue;
+    if (cardsHeldBy(*player) > 0 || playersCardInfo_.count(player->getPlayerId())) ++playing;
+  }
+  const bool over = gameState_ == GAMESTATE_RESULT || gameState_ == GAMESTATE_RESET;
+  const bool playStep = gameState_ == GAMESTATE_THROW_CARD || gameState_ == GAMESTATE_CARD_THROWN;
+  progress_.inPlay = !over && (playing >= 2 || (playing == 0 && (playStep || !currentPlayerId_.empty())));
+  progress_.resultDue = !over && playing == 1 && !result_;
+  if (progress_.inPlay) {
+    // Dealt to the seats that sit: what does not share out among them stays undealt.
+    const int64_t most = static_cast<int64_t>(tablelimits::kCardsInDeck) * decks();
+    progress_.dealt = sitting > 0 ? most - most % static_cast<int64_t>(sitting) : most;
+  }
+  // Some trick of this game has ended when cards lie beside the trick or a seat has finished.
+  bool trickEnded = winners_.has_value();
+  if (piles_)
+    for (const PileModel& pile : *piles_)
+      trickEnded |= pile.getShape() != PILE_SHAPE_HEARTS && !pile.cards().empty();
+  progress_.tricksInGame = trickEnded ? 1 : 0;
 }
 
 tablelimits::Verdict Game::checkTableState(GameHub& hub, const TableInfo& record,
-                                           const std::set<std::string>& knownPlayers) {
+                                           const std::set<std::string>& knownPlayers, const Game* open) {
   QuietHub quiet(hub);
   Game table(quiet, record);
   table.addKnownPlayers(knownPlayers);
-  return tablelimits::checkTable(table);
+  const bool sameTable = open && open->getTableId() == record.tableId;
+  return tablelimits::checkTable(table, sameTable ? open : nullptr, tablelimits::Step::TableState);
 }
 
 int64_t Game::cardsHeldBy(const Player& seated) const {
@@ -459,6 +490,8 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
   if (tablelimits::Verdict refusal = checkIncoming(event)) {
     tablelimits::logRefusal(row->name, *refusal);
     if (answersARequest(code)) pendingRequest_ = 0;
+    // What the server made of the refused record is not known here now.
+    progress_.unbroken = false;
     hub_.askForTableState();
     return;
   }
@@ -490,7 +523,7 @@ void Game::applyEvent(IncomingNetworkEvent& event) {
     case IN_THROW_CONFIRMED: onThrowConfirmed(event.takeRecord<IN_THROW_CONFIRMED>()); break;
     case IN_THROW_REFUSED: onThrowRefused(event.record<IN_THROW_REFUSED>()); break;
     case IN_CHAT_ACTION_DONE: onChatAction(event.record<IN_CHAT_ACTION_DONE>()); break;
-    case IN_PLAYER_LEFT: onPlayerLeft(); break;
+    case IN_PLAYER_LEFT: onPlayerLeft(event.takeRecord<IN_PLAYER_LEFT>()); break;
     default: break;  // the row says it all
   }
   if (row->animation == events::kNoAnimation || row->handing == events::Handing::ByHandler) return;
@@ -620,12 +653,7 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
       return tablelimits::checkWait(result->nextRoundTimerStart, result->nextRoundStartTime, "newroundstarttimer");
     }
     case IN_CHEAT_JUDGED:
-      if (const auto* claim = event.record<IN_CHEAT_JUDGED>()) {
-        if (!std::isfinite(claim->displayTime) || claim->displayTime < 0 ||
-            claim->displayTime > tablelimits::kMaxWaitSeconds)
-          return Refusal{"msg/cheatdisplaytime", std::to_string(claim->displayTime), "not a time to show"};
-        return tablelimits::checkMoney(claim->potMoney, "msg/potmoney");
-      }
+      if (const auto* claim = event.record<IN_CHEAT_JUDGED>()) return checkCheatVerdict(*claim);
       return std::nullopt;
     case IN_GAME_START:
       if (const auto* start = event.record<IN_GAME_START>()) {
@@ -645,6 +673,31 @@ tablelimits::Verdict Game::checkRecord(IncomingNetworkEvent& event) const {
     default:
       return std::nullopt;
   }
+}
+
+// A verdict comes from a seated claimer, is shown no longer than a table
+// shows one, and charges what a table can: a whole amount, not below 0 and,
+// from a claimer who was wrong (who pays it), not more than he holds.
+tablelimits::Verdict Game::checkCheatVerdict(const CheaterClaimedInfo& claim) const {
+  using tablelimits::Refusal;
+  if (tablelimits::Verdict v = checkSeated(claim.claimer, "msg/claimer")) return v;
+  if (!std::isfinite(claim.displayTime) || claim.displayTime < 0 || claim.displayTime > tablelimits::kMaxShowSeconds)
+    return Refusal{"msg/cheatdisplaytime", secondsText(claim.displayTime),
+                   "not a time to show (0 to " + secondsText(tablelimits::kMaxShowSeconds) + ")"};
+  if (claim.cheatAmount < -1) return Refusal{"msg/cheatamount", std::to_string(claim.cheatAmount), "below 0"};
+  if (tablelimits::Verdict v = tablelimits::checkMoney(claim.potMoney, "msg/potmoney")) return v;
+  // The amount charged is the table's "Cheat Amount" once the verdict's lines replaced its own.
+  const std::string charged =
+      claim.messages.empty() ? getCheatAmount() : tablelimits::lineValue(claim.messages, "Cheat Amount").value_or("");
+  if (charged.empty()) return std::nullopt;
+  if (tablelimits::Verdict v = tablelimits::checkMoney(charged, "msg/msg Cheat Amount")) return v;
+  const int64_t amount = money::parse(charged).value_or(0);
+  if (amount < 0) return Refusal{"msg/msg Cheat Amount", charged, "below 0"};
+  if (claim.result) return std::nullopt;
+  const std::string& holds = getPlayerForId(claim.claimer)->getMoney();
+  if (const std::optional<int64_t> balance = money::parse(holds); !balance || amount > *balance)
+    return Refusal{"msg/msg Cheat Amount", charged, "more than the claimer holds (" + holds + ")"};
+  return std::nullopt;
 }
 
 // A record that changes the table is applied to a copy first: the table it
@@ -712,11 +765,12 @@ void Game::onHandCards(const CardInfo& hand) {
   handCardsShape_ = static_cast<CardShape>(hand.cardShape);
   if (myPlayer_) myPlayer_->addHandCardsToPlayer(cardsFromRecords(hand.cards));
   progress_.handAwaited = false;
+  // Between games the hand is the next deal's, come before its start.
+  if (!progress_.inPlay) progress_.handDealt = true;
   gameState_ = GAMESTATE_DEALING_CARDS;
 }
 
 void Game::onPileInformation(const PileVector& piles) {
-  progress_.lastGameOnPiles = false;
   if (!piles_) piles_.emplace();
   // A pile the table already has is described anew (each game sends its
   // piles again): it replaces the first pile with that tag, the one every
@@ -767,6 +821,7 @@ void Game::onRoundResult(const RoundResult& result) {
   if (turnInfo_) turnInfo_->setTurn(false);
   gameState_ = GAMESTATE_THROW_CARD;
   ++progress_.tricks;
+  ++progress_.tricksInGame;
   progress_.onTurn.clear();
 
   appendToPile(result.toPile, result.piles);
@@ -803,15 +858,24 @@ void Game::onCheatJudged(const CheaterClaimedInfo& claim) {
 
 void Game::onGameStart(const GameStartInfo& start) {
   setTableBasicInfo(start.messages);
+  // Between games the deal gathers every card of the last game first: a new
+  // hand added to the last game's leftovers, or its finished list kept, is a
+  // table no game holds. The offline engine plays each game on a table of
+  // its own and deals into its hands before the start.
+  if (!progress_.inPlay && !playingOffline_) gatherLastGame();
   ++progress_.deals;
   progress_.inPlay = true;
+  progress_.resultDue = false;
+  progress_.tricksInGame = 0;
+  progress_.dealt = 0;
+  progress_.unbroken = true;
   progress_.onTurn.clear();
-  progress_.handAwaited = myPlayer_ != nullptr;
-  if (piles_)
-    for (const PileModel& pile : *piles_) progress_.lastGameOnPiles |= !pile.cards().empty();
+  progress_.handAwaited = myPlayer_ != nullptr && !progress_.handDealt;
+  progress_.handDealt = false;
+  // A seat nobody sits at is dealt nothing.
   size_t taken = 0;
   for (const auto& [seat, player] : seats_)
-    if (player) ++taken;
+    if (player && !player->getPlayerId().empty()) ++taken;
   if (taken > 0) {
     std::optional<int> perPlayer;
     if (auto decks = money::parse(getDeckCount()))
@@ -825,12 +889,30 @@ void Game::onGameStart(const GameStartInfo& start) {
                                           "deck count out of range: %s", getDeckCount().c_str());
     const std::string boot = getBootValue();
     for (const auto& [seat, player] : seats_) {
-      if (!player) continue;
+      if (!player || player->getPlayerId().empty()) continue;
       updateMoney(player->getPlayerId(), boot);
       if (perPlayer) player->setCardCount(*perPlayer);
     }
+    if (perPlayer && *perPlayer > 0) progress_.dealt = static_cast<int64_t>(*perPlayer) * static_cast<int64_t>(taken);
   }
   gameState_ = GAMESTATE_GAME_STARTED;
+}
+
+void Game::gatherLastGame() {
+  winners_.reset();
+  result_.reset();
+  playersCardInfo_.clear();
+  turnInfo_.reset();
+  if (piles_)
+    for (PileModel& pile : *piles_) pile.setPileOfCards({});
+  // A hand of the next deal that came before its start is kept.
+  auto gather = [this](Player& player) {
+    if (&player == myPlayer_.get() && progress_.handDealt) return;
+    if (player.getHandCards()) player.setHandCardOfPlayer({});
+  };
+  for (const auto& [seat, player] : seats_)
+    if (player) gather(*player);
+  if (myPlayer_) gather(*myPlayer_);
 }
 
 void Game::onCardPickConfirmed(const HandcardOrPileUpdate& pick) {
@@ -859,6 +941,7 @@ void Game::onFinalResult(const ResultScreenInfo& result) {
   gameState_ = GAMESTATE_RESULT;
   ++progress_.results;
   progress_.inPlay = false;
+  progress_.resultDue = false;
   progress_.onTurn.clear();
 }
 
@@ -867,11 +950,17 @@ void Game::onThrowRefused(const std::string* text) {
   hub_.reSyncGame(text ? *text : std::string());
 }
 
-void Game::onPlayerLeft() {
+void Game::onPlayerLeft(std::unique_ptr<PlayerLeftInfo> left) {
   zorva::Log::getInstance()->writeLog(zorva::Log::LOG_DEBUG, kInGameTag, "GAME OVER AFTER RESULT");
+  // Another player leaving in the middle of a game ends nothing: the server
+  // plays that seat on (its time-outs, or a bot), and the leaver stays in the
+  // seat map. The game is over for this table when I leave, or between games.
+  const bool mine = myPlayer_ && left->playerId == myPlayer_->getPlayerId();
+  if (progress_.inPlay && !mine) return;
   gameState_ = GAMESTATE_RESET;
   progress_.inPlay = false;
   progress_.onTurn.clear();
+  addGameAnimationEvent(ANIMATE_GAME_OVER, OwnedRecord(std::move(left)));
 }
 
 void Game::onChatAction(const GameChatActionStruct* action) {
@@ -1044,7 +1133,10 @@ bool Game::applyOutgoingNetworkEvent() {
 
 // The request in flight stays pending: only its answer is applied from here
 // on, until the table that comes with the next login replaces this model.
-void Game::clearOutgoingNetworkEventsOnNetworkDisconnect() { outgoing_.clear(); }
+void Game::clearOutgoingNetworkEventsOnNetworkDisconnect() {
+  outgoing_.clear();
+  progress_.unbroken = false;
+}
 
 bool GameObjOffline::applyOutgoingNetworkEvent() {
   gameEngineLog("offline table object: outgoing event");

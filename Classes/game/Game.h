@@ -56,9 +56,12 @@ class Game : public std::enable_shared_from_this<Game> {
   Game(GameHub& hub, const TableInfo& record);
   // Whether the table a record describes holds as a whole (TableLimits.h's
   // checkTable), judged on a model built from it that reports nowhere; a
-  // result or winner may name `knownPlayers` too. None when it holds.
+  // result or winner may name `knownPlayers` too. With `open`, the model of
+  // the table open now: a state of the game it plays must go on from it.
+  // None when it holds.
   static tablelimits::Verdict checkTableState(GameHub& hub, const TableInfo& record,
-                                              const std::set<std::string>& knownPlayers);
+                                              const std::set<std::string>& knownPlayers,
+                                              const Game* open = nullptr);
   virtual ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -86,9 +89,9 @@ class Game : public std::enable_shared_from_this<Game> {
   void leaveTable();
   // Lets the front request out when none is in flight; true when one left.
   virtual bool applyOutgoingNetworkEvent();
-  // The connection closed: queued requests are discarded, and the request in
-  // flight is given up too (its answer cannot come any more), so the events
-  // that waited for it are applied now.
+  // The connection closed: queued requests are discarded; the request in
+  // flight stays pending. Records may have been missed from here on, so a
+  // table state is no longer known to be one of the game in play.
   void clearOutgoingNetworkEventsOnNetworkDisconnect();
   int getPendingRequest() const { return pendingRequest_; }
   size_t incomingQueueLength() const { return incoming_.size(); }
@@ -118,13 +121,25 @@ class Game : public std::enable_shared_from_this<Game> {
   // Where the game stands, as the applied events have moved it: the whole-
   // table check compares these before and after a record.
   struct Progress {
-    int deals = 0;       // game starts applied
-    int results = 0;     // final results applied
-    int tricks = 0;      // trick results applied
-    bool inPlay = false;  // a game is dealt and has not had its result
-    std::string onTurn;  // whose turn was given and who has not laid a card since
+    int deals = 0;         // game starts applied
+    int results = 0;       // final results applied
+    int tricks = 0;        // trick results applied
+    int tricksInGame = 0;  // of them, in the game in play (1 for a state that shows some ended)
+    bool inPlay = false;   // a game is dealt and has not had its result
+    // The game a table state showed is over by the rules (one seat still
+    // holds cards) and its result has not come yet.
+    bool resultDue = false;
+    // The cards the game in play holds: its decks' less what its deal left
+    // over (the cards that do not share out evenly among the seats dealt to).
+    int64_t dealt = 0;
+    std::string onTurn;        // whose turn was given and who has not laid a card since
     bool handAwaited = false;  // a game start came and the local hand of its deal not yet
-    bool lastGameOnPiles = false;  // since a game start the piles show the last game, until described anew
+    bool handDealt = false;    // between games, the local hand of the next deal came before its start
+    // Every record of the game in play has been applied since its deal (or
+    // since the state this model was built from): none was refused and the
+    // connection did not close. Only then is a table state known to be one
+    // of this game.
+    bool unbroken = true;
   };
   const Progress& progress() const { return progress_; }
   bool isPlayerPresentInwinner(const std::string& playerId) const;
@@ -283,6 +298,7 @@ class Game : public std::enable_shared_from_this<Game> {
   tablelimits::Verdict checkAfterApplying(IncomingNetworkEvent& event) const;
   tablelimits::Verdict checkPileTags(const std::vector<PileInfo>& records, const std::string& field) const;
   tablelimits::Verdict checkSeated(const std::string& playerId, const std::string& field) const;
+  tablelimits::Verdict checkCheatVerdict(const CheaterClaimedInfo& claim) const;
   int seatLimit() const;
   int decks() const { return tablelimits::decksOf(getDeckCount()); }
   void queueRequest(OutgoingNetworkEvent request);
@@ -313,7 +329,10 @@ class Game : public std::enable_shared_from_this<Game> {
   void onRoundResult(const RoundResult& result);
   void onFinalResult(const ResultScreenInfo& result);
   void onThrowRefused(const std::string* text);
-  void onPlayerLeft();
+  void onPlayerLeft(std::unique_ptr<PlayerLeftInfo> left);
+  // A game start between games: the last game's cards go back into the
+  // deck, its finished list, result, trick and turn with them.
+  void gatherLastGame();
   void onCheatJudged(const CheaterClaimedInfo& claim);
   void onGameStart(const GameStartInfo& start);
   void onCardPickConfirmed(const HandcardOrPileUpdate& pick);

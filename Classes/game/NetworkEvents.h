@@ -100,7 +100,7 @@ enum class RecordRule {
 enum class Handing {
   Record,    // the event's record (none when it came without)
   Nothing,   // no record
-  ByHandler, // the handler emits it: once per matching pile, or with a copy
+  ByHandler, // the handler emits it: once per matching pile, with a copy, or only when it applies
 };
 
 // Row flags of an incoming code.
@@ -198,7 +198,8 @@ inline constexpr auto kIncoming = std::make_tuple(
                              Handing::Record, kSettlesRequest),
     in<GameChatActionStruct>(IN_CHAT_ACTION_FAILED, "game:iq:chatactions refusal", kRequired, ANIMATE_CHAT_ACTION_ERROR,
                              Handing::Record, kSettlesRequest),
-    in<PlayerLeftInfo>(IN_PLAYER_LEFT, "mcg:iq:playerleft", kRequired, ANIMATE_GAME_OVER, Handing::Record,
+    // The game-over animation only when the game is over for this table.
+    in<PlayerLeftInfo>(IN_PLAYER_LEFT, "mcg:iq:playerleft", kRequired, ANIMATE_GAME_OVER, Handing::ByHandler,
                        kSettlesRequest));
 
 // code, record, name, without a record, logged when applied

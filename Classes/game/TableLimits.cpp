@@ -103,12 +103,13 @@ class CardLedger {
   int64_t size_ = 0;
 };
 
+std::string decksText(int decks) { return std::to_string(decks) + (decks == 1 ? " deck" : " decks"); }
+
 Verdict checkTotal(int64_t total, int decks, const std::string& field) {
   const int64_t most = static_cast<int64_t>(kCardsInDeck) * decks;
   if (total > most)
     return refuse(field, std::to_string(total) + " cards",
-                  "more than the " + std::to_string(most) + " a table of " + std::to_string(decks) +
-                      (decks == 1 ? " deck" : " decks") + " holds");
+                  "more than the " + std::to_string(most) + " a table of " + decksText(decks) + " holds");
   return std::nullopt;
 }
 
@@ -158,13 +159,15 @@ int decksOf(const std::string& deckCountText) {
   return decks && decks->value() >= 1 && decks->value() <= kMaxDecks ? static_cast<int>(decks->value()) : 1;
 }
 
-int decksOf(const std::vector<std::string>& lines) {
-  static const std::string kKey = "Deck Count:";
-  std::string text;
-  for (const std::string& line : lines)  // a key given again replaces the earlier value
-    if (line.rfind(kKey, 0) == 0) text = line.substr(kKey.size());
-  return decksOf(text);
+std::optional<std::string> lineValue(const std::vector<std::string>& lines, const std::string& key) {
+  const std::string prefix = key + ":";
+  std::optional<std::string> value;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) value = line.substr(prefix.size());
+  return value;
 }
+
+int decksOf(const std::vector<std::string>& lines) { return decksOf(lineValue(lines, "Deck Count").value_or("")); }
 
 Verdict checkCard(const BaseCard& card, const std::string& field) { return CardLedger().add(card, field); }
 
@@ -368,19 +371,18 @@ bool isComplete(const std::vector<Laid>& trick, const std::vector<std::string>& 
 
 std::string cardsText(size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
 
-// The cards of each place, once, and the table's total against its decks.
-Verdict checkCardsHeld(const Game& table, bool newDeal) {
+// The cards of each place, once, and the table's total against its decks
+// and, in play, against its deal; `total` is the table's count.
+Verdict checkCardsHeld(const Game& table, int64_t& total) {
   const int max = table.getMaxPlayers();
   const int decks = decksOf(table.getDeckCount());
   const int64_t most = static_cast<int64_t>(kCardsInDeck) * decks;
   CardLedger ledger(decks);
-  int64_t total = 0;
+  total = 0;
   const Player* mine = table.getMyPlayer();
-  size_t seated = 0;
   bool mineCounted = false;
   for (const auto& [seat, seatedPlayer] : table.getSpritesInfo()) {
     if (!seatedPlayer) continue;
-    ++seated;
     const std::string at = "seat " + std::to_string(seat);
     if (seat < 0 || seat >= max)
       return refuse(at, seatedPlayer->getPlayerId(), "outside the seats " + range(0, max - 1));
@@ -390,6 +392,8 @@ Verdict checkCardsHeld(const Game& table, bool newDeal) {
     if (local && std::exchange(mineCounted, true)) continue;
     const Player& player = local ? *mine : *seatedPlayer;
     const int64_t held = table.cardsHeldBy(player);
+    if (player.getPlayerId().empty() && held != 0)
+      return refuse(at + " cardcount", std::to_string(held), "a seat nobody sits at holds no cards");
     const std::vector<Card>* hand = player.getHandCards();
     if (hand && held == static_cast<int64_t>(hand->size())) {
       if (Verdict v = ledger.addAll(*hand, at + " hand", kCardsInDeck)) return v;
@@ -398,8 +402,7 @@ Verdict checkCardsHeld(const Game& table, bool newDeal) {
     }
     total += held;
   }
-  // A new deal replaces what the piles showed of the last game.
-  if (const std::vector<PileModel>* piles = newDeal ? nullptr : table.getPiles()) {
+  if (const std::vector<PileModel>* piles = table.getPiles()) {
     for (const PileModel& pile : *piles) {
       if (Verdict v = ledger.addAll(pile.cards(), "pile " + std::to_string(pile.getTag()), most)) return v;
       total += static_cast<int64_t>(pile.cards().size());
@@ -407,24 +410,62 @@ Verdict checkCardsHeld(const Game& table, bool newDeal) {
   }
   total = std::max(total, ledger.size());
   if (Verdict v = checkTotal(total, decks, "cards")) return v;
-  // In play every card is somewhere; a deal that does not share out evenly
-  // may leave a few undealt. A start that dealt nothing (no deck count) is
-  // no deal to account for.
-  const int64_t least = seated ? most - most % static_cast<int64_t>(seated) : most;
-  if (table.progress().inPlay && total > 0 && total < least)
+  // In play every card the deal put in play is somewhere, and no other.
+  const int64_t dealt = table.progress().dealt;
+  if (table.progress().inPlay && total != dealt)
     return refuse("cards", std::to_string(total) + " cards",
-                  "fewer than the " + std::to_string(most) + " of " + std::to_string(decks) +
-                      (decks == 1 ? " deck" : " decks") + " in play");
+                  std::string(total < dealt ? "fewer" : "more") + " than the " + std::to_string(dealt) + " of " +
+                      decksText(decks) + " in play");
   return std::nullopt;
 }
 
-// The step from `before` to `table` is one the game can take.
-Verdict checkStep(const Game& before, const Game& table) {
+// While a game is in play its players keep their seats: a seat update or a
+// state that moves one to another seat (two swapped, say) is no real table's.
+Verdict checkSeatsKept(const Game& before, const Game& table) {
+  std::map<std::string, int> seatOf;
+  for (const auto& [seat, player] : before.getSpritesInfo())
+    if (player && !player->getPlayerId().empty()) seatOf.emplace(player->getPlayerId(), seat);
+  for (const auto& [seat, player] : table.getSpritesInfo()) {
+    if (!player || player->getPlayerId().empty()) continue;
+    const auto was = seatOf.find(player->getPlayerId());
+    if (was != seatOf.end() && was->second != seat)
+      return refuse("seat " + std::to_string(seat), player->getPlayerId(),
+                    "sat at seat " + std::to_string(was->second) + " in the game in play");
+  }
+  return std::nullopt;
+}
+
+// The game in play can end now: no trick is under way, and one seat is left
+// playing, or a trick of it has ended (a table may end a game by its own
+// limit on tricks).
+bool canEnd(const Game& game) {
+  const std::vector<Laid> trick = trickOf(game);
+  if (!trick.empty()) return false;
+  return stillPlaying(game, trick).size() <= 1 || game.progress().tricksInGame > 0;
+}
+
+// The step from `before` to `table` starts or ends a game only when the
+// game can, and keeps the players of a game in play in their seats.
+Verdict checkGameStep(const Game& before, const Game& table) {
   const Game::Progress& was = before.progress();
   const Game::Progress& now = table.progress();
   if (now.deals > was.deals && was.inPlay) return refuse("game", "in play", "a game starts only between games");
-  if (now.results > was.results && !was.inPlay) return refuse("game", "not in play", "one result per game");
+  if (now.results > was.results) {
+    if (!was.inPlay && !was.resultDue) return refuse("game", "not in play", "one result per game");
+    if (was.inPlay && !canEnd(before))
+      return refuse("game", "trick " + std::to_string(was.tricksInGame + 1),
+                    "a game ends only between tricks, once one seat is left playing or a trick has ended");
+  }
+  if (was.inPlay && now.deals == was.deals) return checkSeatsKept(before, table);
+  return std::nullopt;
+}
 
+// The step from `before` to `table` is one the trick can take.
+Verdict checkTrickStep(const Game& before, const Game& table) {
+  const Game::Progress& was = before.progress();
+  const Game::Progress& now = table.progress();
+  // A deal gathered the last game's cards: a new trick.
+  if (now.deals > was.deals) return std::nullopt;
   const std::vector<Laid> trickBefore = trickOf(before);
   const std::vector<Laid> trick = trickOf(table);
   if (now.tricks > was.tricks) {
@@ -438,7 +479,7 @@ Verdict checkStep(const Game& before, const Game& table) {
                                      trick.begin(), [](const Laid& a, const Laid& b) {
                                        return a.card.getCardId() == b.card.getCardId();
                                      });
-  if ((trick.size() < trickBefore.size() || !samePrefix) && !was.lastGameOnPiles)
+  if (trick.size() < trickBefore.size() || !samePrefix)
     return refuse("trick", cardsText(trickBefore.size()) + " before, " + cardsText(trick.size()) + " after",
                   "the trick changed without ending");
   if (trick.size() > trickBefore.size() + 1)
@@ -452,6 +493,24 @@ Verdict checkStep(const Game& before, const Game& table) {
   return std::nullopt;
 }
 
+// A table state of the game `before` plays goes on from it: the same deal's
+// cards, every seat that finished still finished, every player in his seat.
+// A state of another game (only possible once a record of this one was
+// missed) or between games is judged on its own.
+Verdict checkStateFollows(const Game& before, const Game& table, int64_t total) {
+  const Game::Progress& was = before.progress();
+  if (!was.inPlay || !was.unbroken || !table.progress().inPlay) return std::nullopt;
+  if (total != was.dealt)
+    return refuse("cards", std::to_string(total) + " cards",
+                  std::string(total < was.dealt ? "fewer" : "more") + " than the " + std::to_string(was.dealt) +
+                      " the game in play was dealt");
+  if (const std::vector<Winners>* winners = before.getWinners())
+    for (const Winners& winner : *winners)
+      if (!table.isPlayerPresentInwinner(winner.playerId))
+        return refuse("winner " + winner.playerId, winner.playerId, "finished in the game in play, left out of this state");
+  return checkSeatsKept(before, table);
+}
+
 // The trick, the seat on turn and the finished seats.
 Verdict checkPlay(const Game& table) {
   const std::vector<Laid> trick = trickOf(table);
@@ -462,6 +521,10 @@ Verdict checkPlay(const Game& table) {
     if (Verdict v = CardLedger().add(card, at)) return v;
     if (!hasLaid(trick, playerId)) return refuse(at, std::to_string(card.getCardId()), "not on the trick pile");
   }
+  // A trick goes round once: each seat still playing lays one card at most.
+  if (trick.size() > playing.size())
+    return refuse("trick pile", cardsText(trick.size()),
+                  "more than the " + std::to_string(playing.size()) + " seats still playing lay in one trick");
   for (size_t i = 0; i < trick.size(); ++i) {
     const Laid& laid = trick[i];
     if (laid.player.empty())
@@ -474,8 +537,7 @@ Verdict checkPlay(const Game& table) {
       return refuse(at, laid.player, "laid after a laad ended the trick");
     auto next = std::find(playing.begin(), playing.end(), trick[i - 1].player);
     next = next + 1 == playing.end() ? playing.begin() : next + 1;
-    if (*next != laid.player || i >= playing.size())
-      return refuse(at, laid.player, "out of turn (" + *next + " was next)");
+    if (*next != laid.player) return refuse(at, laid.player, "out of turn (" + *next + " was next)");
   }
   const Player* mine = table.getMyPlayer();
   if (mine && !table.getPlayerForId(mine->getPlayerId()))
@@ -500,16 +562,19 @@ Verdict checkPlay(const Game& table) {
 
 }  // namespace
 
-Verdict checkTable(const Game& table, const Game* before) {
+Verdict checkTable(const Game& table, const Game* before, Step step) {
   const int max = table.getMaxPlayers();
   if (Verdict v = checkMaxPlayers(max, "maxplayer")) return v;
-  // A new deal is not counted against what the piles show of the last game
-  // until the table describes its piles anew.
-  const bool newDeal = (before && table.progress().deals > before->progress().deals) || table.progress().lastGameOnPiles;
-  if (Verdict v = checkCardsHeld(table, newDeal)) return v;
-  if (before)
-    if (Verdict v = checkStep(*before, table)) return v;
+  const Game* stepFrom = step == Step::Record ? before : nullptr;
+  if (stepFrom)
+    if (Verdict v = checkGameStep(*stepFrom, table)) return v;
+  int64_t total = 0;
+  if (Verdict v = checkCardsHeld(table, total)) return v;
+  if (stepFrom)
+    if (Verdict v = checkTrickStep(*stepFrom, table)) return v;
   if (Verdict v = checkPlay(table)) return v;
+  if (before && step == Step::TableState)
+    if (Verdict v = checkStateFollows(*before, table, total)) return v;
 
   const std::set<std::string>& known = table.getKnownPlayers();
   if (const std::vector<Winners>* winners = table.getWinners()) {

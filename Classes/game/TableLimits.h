@@ -41,6 +41,9 @@ constexpr size_t kNameChars = 32;
 constexpr size_t kTextChars = 200;
 // The longest turn or wait a table gives, in seconds.
 constexpr double kMaxWaitSeconds = 3600;
+// The longest a table shows a verdict over the play, in seconds (the turn
+// in progress waits as long).
+constexpr double kMaxShowSeconds = 30;
 
 // What was refused: where in the record, its value there, and why.
 struct Refusal {
@@ -64,6 +67,9 @@ void cutShownTexts(PlayerInfoStruct& seat);
 void cutShownTexts(TableInfo& table);
 void cutShownLines(std::vector<std::string>& lines);
 
+// The value the key/value lines give `key` ("Key:value"; a key given
+// again replaces the earlier value); none when no line names it.
+std::optional<std::string> lineValue(const std::vector<std::string>& lines, const std::string& key);
 // The decks a table plays with, from its key/value lines ("Deck Count:N"):
 // N when it is a whole number 1 to kMaxDecks, else 1.
 int decksOf(const std::vector<std::string>& lines);
@@ -95,27 +101,37 @@ Verdict checkSeats(const std::vector<PlayerInfoStruct>& seats, int maxPlayers, c
 // every player it names (turn, trick, laad) seated; winners and result rows
 // may also name `alsoSeated`, players who sat at this table earlier.
 Verdict checkTableInfo(const TableInfo& table, const std::set<std::string>& alsoSeated = {});
+// What the table being judged came from: a record applied to the table
+// before it, or a table state that replaces it.
+enum class Step { Record, TableState };
+
 // The whole table as a record would leave it, written once for every push,
 // answer and table state, and run before anything is applied:
-// - it holds exactly the cards of its decks while a game is in play (every
-//   card id once, each base value at most once per deck, the seats' hands by
-//   count, the piles and the trick; at most that between games): a deal
-//   that leaves some over may be short of them, and one that dealt nothing
-//   holds none;
+// - while a game is in play it holds exactly the cards its deal put in play
+//   (every card id once, each base value at most once per deck, the seats'
+//   hands by count, the piles and the trick): its decks' cards, less those
+//   that did not share out among the seats dealt to (a seat nobody sits at
+//   is dealt nothing and holds nothing); between games at most its decks';
 // - the trick pile holds only cards laid in turn order (ascending seats from
 //   the leader, passing over seats no longer playing) by seats still
-//   playing, nothing after a laad, and no card of the trick lies elsewhere;
+//   playing, once round at most, nothing after a laad, and no card of the
+//   trick lies elsewhere;
 // - a finished seat holds no cards; the seat on turn is one still playing,
 //   while a game is, that has not laid a card in this trick, and only while
 //   the trick is not complete; the local player, once seated,
 //   stays seated; winners and result rows name players who sat at this
 //   table (`Game::getKnownPlayers`).
 // With `before`, the table the record was applied to, the step must follow
-// from it: a game starts only between games (its deal replaces what the
-// piles showed, which is not counted until the piles are described anew), a
-// game has one result, a trick
-// ends only when it is complete, and a card is laid into the trick only by
-// the seat on turn, one at a time.
-Verdict checkTable(const Game& table, const Game* before = nullptr);
+// from it: a game starts only between games (its deal gathers the last
+// game's cards first), a game has one result and only when it can end (no
+// trick under way, and one seat left playing or a trick of it ended), a
+// trick ends only when it is complete, a card is laid into the trick only by
+// the seat on turn, one at a time, and while a game is in play its players
+// keep their seats.
+// A table state (`Step::TableState`) replaces the table before it: when that
+// table's game is in play, every record of it applied, and the state shows a
+// game in play, it is the same game, so it holds the cards that game was
+// dealt, lists every seat that finished in it, and keeps its players' seats.
+Verdict checkTable(const Game& table, const Game* before = nullptr, Step step = Step::Record);
 
 }  // namespace tablelimits

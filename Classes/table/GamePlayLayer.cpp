@@ -127,7 +127,7 @@ void GamePlayLayer::updateGame(float) {
   // one that asks for none lets the next follow in the same step. A trick
   // still landing holds the next event back.
   while (appliedInFrame_ < kEventsPerFrame && view_ && table_ && view_->isNextItemDue(now()) &&
-         !getActionByTag(kTrickEndActionTag) && applyAnimatedMoves())
+         !getActionByTag(kTrickEndActionTag) && !headEventWaits() && applyAnimatedMoves())
     ++appliedInFrame_;
   applying_ = false;
 }

@@ -47,6 +47,7 @@ class MainView;
 class PileModel;
 class PileSprite;
 class Player;
+class ResultScene;
 class SpriteProperty;
 
 class GamePlayLayer : public plat::Layer {
@@ -165,6 +166,13 @@ class GamePlayLayer : public plat::Layer {
   // The rebuilding events at the head of the queue (the hand and the piles
   // drawn again from the model), applied at once.
   void applyQueuedRedraws();
+  // Whether the head event waits although its time has come: the next
+  // game's deal waits for the result screen's count-down to run out and, at
+  // an online table where I sit, for the hand it deals me, so that a deal
+  // is shown whole, in one step.
+  bool headEventWaits() const;
+  // The result screen over this table, or null.
+  ResultScene* shownResult() const;
   // Told of every event the pacing step applies, just before it is applied
   // (its record still whole); the headless host's trick log and checks
   // listen here. Null stops telling.
@@ -351,6 +359,10 @@ class GamePlayLayer : public plat::Layer {
   void applyTurnMissed(const PileVector& record);
   void applyCheatVerdict(const CheaterClaimedInfo& verdict);
   void applyGameStart(const GameStartInfo* record);
+  // The next deal at this table takes what the last game left off the
+  // screen: the result screen, the loser's composition and rank badges, the
+  // hand and the winners' quick messages, the piles' cards.
+  void clearLastGame();
   void applyTrickEnd(const RoundResult& record);
   void applyFinalResult(const ResultScreenInfo* record);
   void bindPile(PileSprite* pile, size_t index);

@@ -18,6 +18,7 @@
 #include "Classes/table/GamePlayLayer.h"
 #include "Classes/table/MainView.h"
 #include "Classes/table/PileSprite.h"
+#include "Classes/table/ResultScene.h"
 #include "Classes/table/SpecialFunctionalityPopUp.h"
 #include "Classes/table/SpriteProperty.h"
 #include "Classes/ui/GameSoundManager.h"
@@ -45,6 +46,21 @@ GamePlayLayer::AppliedEventWatcher& appliedEventWatcher() {
 
 void GamePlayLayer::setAppliedEventWatcher(AppliedEventWatcher watcher) {
   appliedEventWatcher() = std::move(watcher);
+}
+
+ResultScene* GamePlayLayer::shownResult() const {
+  for (plat::Node* child : getChildren())
+    if (auto* result = dynamic_cast<ResultScene*>(child)) return result;
+  return nullptr;
+}
+
+bool GamePlayLayer::headEventWaits() const {
+  if (!view_ || view_->getAnimationArray().empty()) return false;
+  const MainView::AnimationQueue& queue = view_->getAnimationArray();
+  if (queue.front()->getEvent() != ANIMATE_GAME_START) return false;
+  if (const ResultScene* result = shownResult(); result && !result->isCountedDown()) return true;
+  // The hand's push follows the start's; whatever comes next lets the deal go.
+  return queue.size() == 1 && view_->getMyPlayer() && !view_->isUserPlayingOffline();
 }
 
 int GamePlayLayer::applyAnimatedMoves() {
@@ -346,24 +362,47 @@ void GamePlayLayer::applyCheatVerdict(const CheaterClaimedInfo& verdict) {
       })));
 }
 
+void GamePlayLayer::clearLastGame() {
+  while (ResultScene* result = shownResult()) result->removeFromParentAndCleanup(true);
+  auto removeAt = [](plat::Node* parent, std::initializer_list<int> orders) {
+    if (!parent) return;
+    for (plat::Node* child : std::vector<plat::Node*>(parent->getChildren()))
+      if (std::find(orders.begin(), orders.end(), child->getLocalZOrder()) != orders.end())
+        child->removeFromParentAndCleanup(true);
+  };
+  removeAt(table_, {kCompositionZ, kRankBadgeZ});
+  for (const auto& [index, seat] : seats_) removeAt(seat, {kRankBadgeZ});
+  removeglowOnPlayerIfAny();
+  view_->gatherLastGame();
+  if (view_->getPiles()) setPileSpritesWithPile(view_->getPiles());
+  // The winners' quick messages sit in the hand's holder and go with it.
+  setCardSpriteWithCard(nullptr);
+}
+
 void GamePlayLayer::applyGameStart(const GameStartInfo* record) {
   std::shared_ptr<TableLooks> looks = port_.looks();
   if (looks) looks->removeMessageDialog();
   if (table_) table_->removeChildByTag(kStartLeaveButtonTag, true);
   if (!record) return;
+  // The next deal at this table: what the screen shows of the last game
+  // goes first, or the new game would be dealt on top of it.
+  if (shownResult() || view_->getResultStruct() || view_->getWinners()) clearLastGame();
   view_->setTableBasicInfo(record->messages);
   view_->setGameStarted();
-  const std::map<int, Player*> seats = view_->getSpritesInfo();
+  // The seats that sit share the decks, as the table model deals them; a
+  // seat nobody sits at is dealt nothing.
+  std::vector<Player*> dealtTo;
+  for (const auto& [index, player] : view_->getSpritesInfo())
+    if (player && !player->getPlayerId().empty()) dealtTo.push_back(player);
   // No seats, no shares: nothing is divided by zero.
-  if (!seats.empty()) {
+  if (!dealtTo.empty()) {
     // Read as the table model reads them; digits beyond 64 bits deal no
     // cards and take no boot.
     const std::optional<int64_t> decks = money::parse(view_->getDeckCount());
     const std::optional<int64_t> cards = decks ? money::multiply(*decks, kCardsInADeck) : std::nullopt;
-    const long long perPlayer = cards ? *cards / static_cast<long long>(seats.size()) : 0;
+    const long long perPlayer = cards ? *cards / static_cast<long long>(dealtTo.size()) : 0;
     const std::optional<int64_t> boot = money::parse(view_->getBootValue());
-    for (const auto& [index, player] : seats) {
-      if (!player) continue;
+    for (Player* player : dealtTo) {
       if (boot) updatePlayerMoney(player->getPlayerId(), *boot);
       player->setCardCount(static_cast<int>(std::clamp(perPlayer, 0LL, static_cast<long long>(INT32_MAX))));
     }

@@ -430,6 +430,17 @@ void MainView::setResultStruct(const ResultScreenInfo* result) {
     result_.reset();
 }
 
+void MainView::gatherLastGame() {
+  winners_.reset();
+  result_.reset();
+  playersCards_.clear();
+  if (piles_)
+    for (PileModel& pile : *piles_) pile.setPileOfCards({});
+  for (auto& [seat, player] : seats_)
+    if (player && player->getHandCards()) player->setHandCardOfPlayer({});
+  if (myPlayer_ && myPlayer_->getHandCards()) myPlayer_->setHandCardOfPlayer({});
+}
+
 void MainView::resultScene(const ResultScreenInfo& info) {
   plat::Node* result = createResultLayer(info);
   logDebug("RESUlT SCENE...1");

@@ -159,6 +159,9 @@ class MainView : public sigslot::has_slots<> {
   bool hasPlayerThrownCard(const std::string& playerId) const;
   const std::vector<Winners>* getWinners() const { return winners_ ? &*winners_ : nullptr; }
   void setWinners(std::vector<Winners> winners);
+  // The next deal at this table: the last game's cards go back into the
+  // deck (piles, hands, the trick), its finished list and result with them.
+  void gatherLastGame();
   // The quick-chat texts for a finished player, with the rank word of the
   // local player's finish.
   std::vector<std::string> getWinnigMsgs() const;

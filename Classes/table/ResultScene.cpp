@@ -407,6 +407,12 @@ void ResultScene::fitColumnOnScreen(const std::vector<plat::Node*>& rows) {
 
 double ResultScene::remainingSec() const { return ScreenHelpers::GetUTCTimeIntervalSinceCurrent(nextRoundTime_); }
 
+bool ResultScene::isCountedDown() const {
+  if (remainingSec() > 0) return false;
+  const auto* count = background_ ? background_->getChildByTag<plat::Label*>(kCountLabelTag) : nullptr;
+  return !count || std::atoi(count->getString().c_str()) <= 0;
+}
+
 void ResultScene::showProgressTimer(float) {
   plat::Sprite* frame = plat::Sprite::create(kTimerFramePicture);
   plat::LoadingBar* bar = plat::LoadingBar::create(kTimerFillPicture);

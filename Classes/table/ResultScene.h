@@ -101,6 +101,10 @@ class ResultScene : public plat::Layer {
   // "2nd", "3rd", else the rank followed by "th".
   static std::string rankHeading(int rank);
 
+  // The count-down to the next round has run out: its time has come and the
+  // count shows 0 (or was never shown).
+  bool isCountedDown() const;
+
   const std::vector<std::unique_ptr<FinalResult>>& getResults() const { return results_; }
   plat::Node* tileOf(const std::string& playerId) const;
   plat::LayerColor* getBackground() const { return background_; }

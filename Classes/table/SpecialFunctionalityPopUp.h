@@ -5,6 +5,7 @@
 // is shown, takes every touch and every key release.
 #pragma once
 
+#include "Classes/game/TableLimits.h"
 #include "Classes/table/TablePort.h"
 #include "GameLib/tasks/records/TableRecords.h"
 #include "platform/engine/Event.h"
@@ -18,7 +19,8 @@ class SpecialFunctionalityPopUp : public plat::Layer {
   static constexpr int kSuspectSeatTag = 1001;
   static constexpr int kClaimerSeatTag = 1002;
   static constexpr float kDefaultShowSec = 5.0f;
-  static constexpr float kLongestShowSec = 30.0f;
+  // What a table shows a verdict for at most (the model refuses longer).
+  static constexpr float kLongestShowSec = static_cast<float>(tablelimits::kMaxShowSeconds);
 
   // A new popup on the table layer (or the running screen) in place of an
   // older one; null when there is no running screen to hold it.

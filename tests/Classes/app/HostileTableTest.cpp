@@ -30,7 +30,7 @@
 #include "host/TrickLog.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
-#include "tests/Classes/app/AppTestSupport.h"
+#include "tests/Classes/app/LoopbackTableTestSupport.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
@@ -40,159 +40,95 @@ constexpr const char* kScenario =
     "{\"table\": {\"seed\": 5, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
     " \"turn_timeout_ms\": 900000}}";
 
-std::string card(int id, const std::string& baseValue) {
-  return "<card><cardid>" + std::to_string(id) + "</cardid><cardbasevalue>" + baseValue + "</cardbasevalue></card>";
-}
+using apptest::cardsXml;
+using apptest::cardXml;
+using apptest::jsonText;
 
-std::string cards(int count, int firstId, const std::function<int(int)>& baseOf) {
-  std::string xml;
-  for (int i = 0; i < count; ++i) xml += card(firstId + i, std::to_string(baseOf(i)));
-  return xml;
-}
-
-std::string cardOf(const Card& c) { return card(c.getCardId(), std::to_string(c.getbaseVal())); }
-
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-class HostileTableTest : public apptest::HubFixture {
+class HostileTableTest : public apptest::LoopbackTableFixture {
  protected:
-  std::string me() const { return CJabber::getInstance()->GetMyJid().BareJid().Str(); }
-  std::string bot(int seat) const { return "bot" + std::to_string(seat) + "@" + server->serviceHost(); }
-  bool myTurn() {
-    Game* game = hub->getGame();
-    if (!game || game->getPendingRequest() != 0 || !game->getTurnInfo()) return false;
-    return game->getTurnInfo()->getPlayerId() == me() && game->getMyPlayer() && game->getMyPlayer()->getHandCards();
-  }
-  long redraws() { return std::count(animations().begin(), animations().end(), ANIMATE_HAND_CARDS_REDRAW); }
-  // A card the rules let me lay now: one of the led suit when I hold one.
-  Card legalCard() {
-    Game* game = hub->getGame();
-    const std::vector<Card>& hand = *game->getMyPlayer()->getHandCards();
-    const std::vector<Card>& trick = game->getPiles()->front().cards();
-    if (!trick.empty())
-      for (const Card& card : hand)
-        if (card.getsuit() == trick.front().getsuit()) return card;
-    return hand.front();
-  }
-  GamePlayLayer* layer() {
-    GameScene* scene = screen<GameScene>();
-    return scene ? scene->getGamePlayLayer() : nullptr;
-  }
-  // The table on screen with every queued event applied.
-  bool settled() {
-    MainView* view = hub->getGameViewController();
-    return view && view->getAnimationArray().empty() && layer() && layer()->getGameViewController() == view;
-  }
-  size_t tableEvents(const std::string& what) {
-    size_t n = 0;
-    for (const testsupport::ServerLogEvent& e : server->events("table"))
-      if (e.str("what") == what) ++n;
-    return n;
-  }
-  // Signed in as a guest, with the sign-in's check for a table I sit at
-  // already answered.
-  void signInAsGuest() {
-    hub->doGuestLogin();
-    ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
-    ASSERT_TRUE(tableCheckAnswered());
-  }
-  // Signed in as a guest at a table of the loopback server, the table on
-  // screen and waiting for my card.
-  void joinUntilMyTurn() {
-    startServer(kScenario);
-    launch();
-    engine->advanceMs(2100);
-    signInAsGuest();
-    hub->getGameSuccess("classic");
-    ASSERT_TRUE(framesUntil([&] { return myTurn() && settled(); }, 60000));
-  }
-  // The table's state as the server would push it at a rejoin, read off the
-  // model; `shortSeat`'s count one short.
-  std::string tableState(int shortSeat = -1) {
-    Game& game = *hub->getGame();
-    std::string xml = "<maxplayer>4</maxplayer><gametype>classic</gametype><gamemode>4</gamemode><type>public</type>"
-                      "<tablestate>mcg_player_turn</tablestate><rows>15</rows><columns>15</columns>"
-                      "<publicchat>enable</publicchat>";
-    for (const auto& [seat, player] : game.getSpritesInfo()) {
-      const bool mine = player->getPlayerId() == me();
-      xml += "<player><playerid>" + player->getPlayerId() + "</playerid><index>" + std::to_string(seat + 1) +
-             "</index><name>" + player->getName() + "</name><money>1000</money><level>1</level><cardcount>" +
-             std::to_string(game.cardsHeldBy(*player) - (seat == shortSeat ? 1 : 0)) + "</cardcount>";
-      if (mine) {
-        xml += "<handcards>";
-        for (const Card& c : *game.getMyPlayer()->getHandCards()) xml += cardOf(c);
-        xml += "<type>default</type></handcards>";
-      }
-      xml += "</player>";
-    }
-    for (const PileModel& pile : *game.getPiles()) {
-      xml += "<pile><pileid>" + std::to_string(pile.getTag()) + "</pileid><pileopen>true</pileopen><visibility>" +
-             (pile.isAreaVisible() ? "true" : "false") + "</visibility><pilepickable>false</pilepickable><pileshape>" +
-             (pile.getShape() == PILE_SHAPE_HEARTS ? "hearts" : "default") +
-             "</pileshape><pilemovable>true</pilemovable><pileturnable>false</pileturnable><pilemagnetic>false"
-             "</pilemagnetic><pileaddable>true</pileaddable><deckofcards>true</deckofcards><row>" +
-             std::to_string(pile.getpilePositionOnGrid().row) + "</row><column>" +
-             std::to_string(pile.getpilePositionOnGrid().column) + "</column><pileofcards>";
-      for (const Card& c : pile.cards()) xml += cardOf(c);
-      xml += "</pileofcards></pile>";
-    }
-    xml += "<gameinfo><msg>Pot Balance:400</msg><msg>Boot Value:100</msg><msg>Deck Count:1</msg></gameinfo>";
-    xml += "<playerturn>" + me() + "</playerturn><timeout>900000</timeout><maxtimeout>900000</maxtimeout>";
-    const std::map<std::string, Card> trick = game.getPlayersCardInfo();
-    if (!trick.empty()) {
-      xml += "<roundstartplayer>" + game.getRoundStartPlayer() + "</roundstartplayer><playerscardmap>";
-      for (const auto& [playerId, c] : trick) xml += "<player><playerid>" + playerId + "</playerid>" + cardOf(c) + "</player>";
-      xml += "</playerscardmap>";
-    }
-    return xml;
-  }
-  // The seats in play order from the trick's leader (from me when I lead).
-  std::vector<std::string> trickOrder() {
-    Game& game = *hub->getGame();
-    std::vector<std::string> order;
-    for (const auto& [seat, player] : game.getSpritesInfo()) order.push_back(player->getPlayerId());
-    std::string leader = me();
-    if (const PileModel* pile = &game.getPiles()->front(); !pile->cards().empty())
-      for (const auto& [playerId, c] : game.getPlayersCardInfo())
-        if (c.getCardId() == pile->cards().front().getCardId()) leader = playerId;
-    std::rotate(order.begin(), std::find(order.begin(), order.end(), leader), order.end());
-    return order;
-  }
-  // A card that lies nowhere the local player sees: a bot holds it.
-  std::string botsCard() {
-    Game& game = *hub->getGame();
-    std::set<int> seen;
-    for (const Card& c : *game.getMyPlayer()->getHandCards()) seen.insert(c.getbaseVal());
-    for (const PileModel& pile : *game.getPiles())
-      for (const Card& c : pile.cards()) seen.insert(c.getbaseVal());
-    int base = 1;
-    while (seen.count(base)) ++base;
-    return card(base + 100, std::to_string(base));
-  }
-  std::set<std::string> ackedIds() {
-    std::set<std::string> ids;
-    for (const testsupport::ServerLogEvent& e : server->events("ack")) ids.insert(e.str("id"));
-    return ids;
-  }
-  bool acked(const std::string& id) { return ackedIds().count(id) > 0; }
-};
-
-TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFromTheServersState) {
-  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
-  const std::string table = hub->getGame()->getTableId();
-  ASSERT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
-
   struct Push {
     const char* ns;
     std::string payload;
   };
+  // Sends the pushes from the open table; the last is one no table sends
+  // now. It is refused with one log line naming `refusal`, every push is
+  // acknowledged, the table's state is asked for again and the table built
+  // again from the server's own, and the rebuilt table shows the 52 cards on
+  // every frame it is on screen.
+  void expectRefusedAndBuiltAgain(const std::vector<Push>& pushes, const std::string& refusal) {
+    const std::string table = hub->getGame()->getTableId();
+    const size_t rejoinsBefore = tableEvents("rejoined");
+    const long redrawsBefore = redraws();
+    plat::RecordingSystemLog log;
+    std::vector<std::string> ids;
+    for (const Push& push : pushes) {
+      ids.push_back("hostile" + std::to_string(++pushed_));
+      pushFromTable(push.ns, ids.back(), push.payload);
+    }
+    long shortFrames = 0;
+    ASSERT_TRUE(framesUntil([&] {
+      MainView* view = hub->getGameViewController();
+      if (redraws() > redrawsBefore && layer() && layer()->getGameViewController() == view &&
+          host::TrickLog::cardsOnScreen(*layer()) != 52)
+        ++shortFrames;
+      return redraws() > redrawsBefore && settled() && acked(ids.back());
+    }, 60000));
+    EXPECT_EQ(shortFrames, 0);
+    std::vector<std::string> refusals;
+    for (const plat::SystemLogLine& line : log.lines())
+      if (line.text.find("refused mcg:iq:") != std::string::npos) refusals.push_back(line.text);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find(refusal), std::string::npos) << refusals[0];
+    for (const std::string& id : ids) EXPECT_TRUE(acked(id)) << id;
+    EXPECT_EQ(tableEvents("rejoined"), rejoinsBefore + 1);
+    EXPECT_EQ(hub->getGame()->getTableId(), table);
+    EXPECT_TRUE(myTurn());
+    EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
+  }
+  // The server's own state, read back off the model, is taken as a rejoin's
+  // would be, and builds the table again.
+  void expectTakenAndBuiltAgain(const std::string& state) {
+    const long redrawsBefore = redraws();
+    plat::RecordingSystemLog log;
+    pushFromTable("mcg:iq:tableinfo", "exact" + std::to_string(++pushed_), state);
+    ASSERT_TRUE(framesUntil([&] { return redraws() > redrawsBefore && settled(); }, 60000));
+    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
+    EXPECT_TRUE(myTurn());
+    EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
+  }
+  // The game played to its end from here, `eachFrame` run on every frame:
+  // every card I lay is one the rules allow, none is thrown twice or out of
+  // turn, nothing the server sends is refused, and the game ends complete.
+  void playToTheEnd(const std::function<void()>& eachFrame = nullptr) {
+    plat::RecordingSystemLog log;
+    double playedTurnEnd = -1;
+    ASSERT_TRUE(framesUntil([&] {
+      if (eachFrame) eachFrame();
+      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
+        const Card card = legalCard();
+        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+      }
+      return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
+    }, 120000));
+    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
+    EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
+    for (const testsupport::ServerLogEvent& e : server->events("table"))
+      if (e.str("what") == "result") {
+        EXPECT_TRUE(e.boolean("complete"));
+      }
+  }
+
+  int pushed_ = 0;
+};
+
+TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFromTheServersState) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
+  ASSERT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
+  ASSERT_NO_FATAL_FAILURE(expectTakenAndBuiltAgain(tableState()));
+  // Each refusal below builds the table again from this same state: what is
+  // read off the model here holds for every case.
+
   struct Case {
     Case(const char* n, const char* ns, std::string payload, const char* r)
         : name(n), pushes{{ns, std::move(payload)}}, refusal(r) {}
@@ -207,7 +143,7 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
   const std::string leader = order.front() == me() ? order.back() : order.front();
   Game& game = *hub->getGame();
   std::string trick;
-  for (const Card& c : game.getPiles()->front().cards()) trick += cardOf(c);
+  for (const Card& c : game.getPiles()->front().cards()) trick += cardXml(c);
   const size_t trickCards = game.getPiles()->front().cards().size();
   // A seat after mine in this trick: it still holds all 13.
   const std::string waiting = order[(std::find(order.begin(), order.end(), me()) - order.begin() + 1) % 4];
@@ -217,24 +153,40 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
     if (player->getPlayerId() == me()) mySeat = seat;
   }
   const int64_t myCards = game.cardsHeldBy(*game.getMyPlayer());
+  auto edited = [](std::map<std::string, int> delta, std::set<std::string> leftOut = {}, int maxPlayers = 4,
+                   std::string extraSeats = "") {
+    apptest::StateEdit edit;
+    edit.countDelta = std::move(delta);
+    edit.leftOut = std::move(leftOut);
+    edit.maxPlayers = maxPlayers;
+    edit.extraSeats = std::move(extraSeats);
+    return edit;
+  };
+  // Another bot than the waiting one.
+  std::string other;
+  for (const std::string& id : order)
+    if (id != me() && id != waiting) other = id;
+  int otherSeat = 0;
+  for (const auto& [seat, player] : game.getSpritesInfo())
+    if (player->getPlayerId() == other) otherSeat = seat;
+  // The four seats, every one empty-handed, in the middle of a game.
+  std::string emptySeats;
+  for (const auto& [seat, player] : game.getSpritesInfo())
+    emptySeats += "<player><playerid>" + player->getPlayerId() + "</playerid><index>" + std::to_string(seat + 1) +
+                  "</index><cardcount>0</cardcount></player>";
+  auto verdict = [&](const std::string& claimer, const std::string& amount, const std::string& displayMs) {
+    return "<msg><cheater>" + waiting + "</cheater><claimer>" + claimer + "</claimer><result>false</result>"
+           "<cheatamount>50</cheatamount><cheatdisplaytime>" + displayMs + "</cheatdisplaytime><potmoney>400</potmoney>"
+           "<msg>Cheat Amount:" + amount + "</msg><msg>Pot Balance:400</msg><msg>Boot Value:100</msg>"
+           "<msg>Deck Count:1</msg></msg>";
+  };
   std::string result = "<result>";
   for (size_t i = 0; i < order.size(); ++i)
     result += "<player><playerid>" + order[i] + "</playerid><rank>" + std::to_string(i + 1) + "</rank><wonmoney>" +
               (i < 3 ? "100" : "-300") + "</wonmoney></player>";
   result += "</result>";
-  // The server's own state, read back, is taken as a rejoin's would be.
-  {
-    const long redrawsBefore = redraws();
-    plat::RecordingSystemLog log;
-    server->sendCommand("{\"cmd\": \"push\", \"ns\": \"mcg:iq:tableinfo\", \"id\": \"exact\", \"from\": " +
-                        jsonText(table) + ", \"payload\": " + jsonText(tableState()) + "}");
-    ASSERT_TRUE(framesUntil([&] { return redraws() > redrawsBefore && settled(); }, 60000));
-    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
-    EXPECT_TRUE(myTurn());
-    EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
-  }
   auto botCard = [&](const std::string& baseValue) {
-    return "<pile><playerid>" + b2 + "</playerid><topile>1</topile>" + card(99, baseValue) + "</pile>";
+    return "<pile><playerid>" + b2 + "</playerid><topile>1</topile>" + cardXml(99, baseValue) + "</pile>";
   };
   const Case cases[] = {
       {"maxplayer 1000000", "mcg:iq:tableinfo", "<maxplayer>1000000</maxplayer><tablestate>mcg_player_turn</tablestate>",
@@ -247,11 +199,11 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
       {"a bot's card 2^31", "mcg:iq:updatemodelhandcard", botCard("2147483648"), "cardbasevalue = 2147483647: not a card"},
       {"a bot's card x", "mcg:iq:updatemodelhandcard", botCard("x"), "cardbasevalue = 0: not a card"},
       {"a hand of 10,000 cards", "mcg:iq:handcards",
-       "<handcards>" + cards(10000, 1000, [](int i) { return 1 + i % 52; }) + "</handcards><type>default</type>",
+       "<handcards>" + cardsXml(10000, 1000, [](int i) { return 1 + i % 52; }) + "</handcards><type>default</type>",
        "mcg:iq:handcards: handcards/card = 10000 cards: more than a hand holds"},
       {"a hand of 0, 53, -7, 99999 and three copies of one card", "mcg:iq:handcards",
-       "<handcards>" + card(1, "0") + card(2, "53") + card(3, "-7") + card(4, "99999") + card(120, "20") +
-           card(120, "20") + card(120, "20") + "</handcards>",
+       "<handcards>" + cardXml(1, "0") + cardXml(2, "53") + cardXml(3, "-7") + cardXml(4, "99999") + cardXml(120, "20") +
+           cardXml(120, "20") + cardXml(120, "20") + "</handcards>",
        "handcards/card[0]/cardbasevalue = 0: not a card"},
       {"a seat count of 2^31-1", "mcg:iq:seatupdate",
        "<player><playerid>" + b2 + "</playerid><index>2</index><cardcount>2147483647</cardcount></player>",
@@ -261,13 +213,13 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
        "</player>",
        "player[1]/index = 2: seat taken twice in one record"},
       {"a pile list of 10,000 cards", "mcg:iq:pileinfo",
-       "<pile><pileid>2</pileid><pileofcards>" + cards(10000, 1000, [](int i) { return 1 + i % 52; }) +
+       "<pile><pileid>2</pileid><pileofcards>" + cardsXml(10000, 1000, [](int i) { return 1 + i % 52; }) +
            "</pileofcards></pile>",
        "mcg:iq:pileinfo: pile[0]/pileofcards/card = 10000 cards: more than 52"},
       {"a trick of 100 cards numbered 53 to 152 for pile 7, rank 99 for a stranger", "mcg:iq:winnerinfo",
        "<winner><players><rank>99</rank><playerid>stranger@h</playerid></players><topile>7</topile>"
        "<frompile>1</frompile><cardcount>100</cardcount><pile>" +
-           cards(100, 500, [](int i) { return 53 + i; }) + "</pile></winner>",
+           cardsXml(100, 500, [](int i) { return 53 + i; }) + "</pile></winner>",
        "mcg:iq:winnerinfo: winner/topile = 7: no such pile at this table"},
       {"a game result naming a stranger at rank -1, winnings -1e308 and NaN", "mcg:iq:result",
        "<result><player><playerid>stranger@h</playerid><rank>-1</rank><wonmoney>-1e308</wonmoney></player><player>"
@@ -278,7 +230,7 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
        "mcg:iq:playerturn: playerturn = stranger@h: not seated at this table"},
       {"a rejoin state with 60 cards", "mcg:iq:tableinfo",
        "<maxplayer>4</maxplayer><tablestate>mcg_player_turn</tablestate><player><playerid>" + me() +
-           "</playerid><index>1</index><handcards>" + cards(60, 2000, [](int i) { return 1 + i % 52; }) +
+           "</playerid><index>1</index><handcards>" + cardsXml(60, 2000, [](int i) { return 1 + i % 52; }) +
            "<type>default</type></handcards></player>",
        "mcg:iq:tableinfo: handcards/card = 60 cards: more than 52"},
       // Well formed, and what a table might send, but not this one now.
@@ -307,66 +259,100 @@ TEST_F(HostileTableTest, PushesNoTableCanHoldAreRefusedAndTheTableIsBuiltAgainFr
        "<player><playerid>stranger@h</playerid><index>" + std::to_string(mySeat + 1) + "</index><cardcount>" +
            std::to_string(myCards) + "</cardcount></player>",
        "mcg:iq:seatupdate: my seat = "},
-      {"the final result twice in the first trick",
-       {{"mcg:iq:result", result}, {"mcg:iq:result", result}},
-       "mcg:iq:result: game = not in play: one result per game"},
+      {"a final result in the first trick", "mcg:iq:result", result,
+       "mcg:iq:result: game = trick 1: a game ends only between tricks"},
+      {"a state with a fifth seat nobody sits at and two cards missing", "mcg:iq:tableinfo",
+       tableState(edited({{waiting, -2}}, {}, 5, "<player><index>5</index><name>Empty</name><cardcount>0</cardcount></player>")),
+       "mcg:iq:tableinfo: cards = 50 cards: fewer than the 52 of 1 deck in play"},
+      {"a three-seat state with 51 cards", "mcg:iq:tableinfo", tableState(edited({{other, 12}}, {waiting})),
+       "mcg:iq:tableinfo: cards = 51 cards: fewer than the 52 the game in play was dealt"},
+      {"a state in the middle of a game with no card anywhere", "mcg:iq:tableinfo",
+       "<maxplayer>4</maxplayer><tablestate>mcg_player_turn</tablestate>" + emptySeats,
+       "mcg:iq:tableinfo: cards = 0 cards: fewer than the 52 of 1 deck in play"},
+      {"two players swapping seats", "mcg:iq:seatupdate",
+       "<player><playerid>" + waiting + "</playerid><index>" + std::to_string(otherSeat + 1) + "</index><cardcount>" +
+           std::to_string(game.cardsHeldBy(*game.getPlayerForId(waiting))) + "</cardcount><money>1000</money></player>"
+           "<player><playerid>" + other + "</playerid><index>" + std::to_string(waitingSeat + 1) + "</index><cardcount>" +
+           std::to_string(game.cardsHeldBy(*game.getPlayerForId(other))) + "</cardcount><money>1000</money></player>",
+       "in the game in play"},
+      {"a cheat verdict from a claimer who is not seated", "mcg:iq:broadcastclaimcheater",
+       verdict("stranger@h", "50", "5000"),
+       "mcg:iq:broadcastclaimcheater: msg/claimer = stranger@h: not seated at this table"},
+      {"a cheat verdict charging the largest 64-bit amount", "mcg:iq:broadcastclaimcheater",
+       verdict(other, "9223372036854775807", "5000"),
+       "msg/msg Cheat Amount = 9223372036854775807: more than the claimer holds"},
+      {"a cheat verdict shown for an hour", "mcg:iq:broadcastclaimcheater", verdict(other, "50", "3600000"),
+       "msg/cheatdisplaytime = 3600 s: not a time to show (0 to 30 s)"},
   };
-  int pushed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t rejoinsBefore = tableEvents("rejoined");
-    const long redrawsBefore = redraws();
-    plat::RecordingSystemLog log;
-    std::vector<std::string> ids;
-    for (const Push& push : c.pushes) {
-      ids.push_back("hostile" + std::to_string(++pushed));
-      server->sendCommand("{\"cmd\": \"push\", \"ns\": " + jsonText(push.ns) + ", \"id\": " + jsonText(ids.back()) +
-                          ", \"from\": " + jsonText(table) + ", \"payload\": " + jsonText(push.payload) + "}");
-    }
-    // The refusal, then the table built again from the state the server
-    // pushes; whenever the rebuilt table is on screen it shows every card.
-    long shortFrames = 0;
-    ASSERT_TRUE(framesUntil([&] {
-      MainView* view = hub->getGameViewController();
-      if (redraws() > redrawsBefore && layer() && layer()->getGameViewController() == view &&
-          host::TrickLog::cardsOnScreen(*layer()) != 52)
-        ++shortFrames;
-      return redraws() > redrawsBefore && settled() && acked(ids.back());
-    }, 60000));
-    EXPECT_EQ(shortFrames, 0);
-    std::vector<std::string> refusals;
-    for (const plat::SystemLogLine& line : log.lines())
-      if (line.text.find("refused mcg:iq:") != std::string::npos) refusals.push_back(line.text);
-    ASSERT_EQ(refusals.size(), 1u);
-    EXPECT_NE(refusals[0].find(c.refusal), std::string::npos) << refusals[0];
-    for (const std::string& id : ids) EXPECT_TRUE(acked(id)) << id;
-    EXPECT_EQ(tableEvents("rejoined"), rejoinsBefore + 1);
-    EXPECT_EQ(hub->getGame()->getTableId(), table);
-    EXPECT_TRUE(myTurn());
-    EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
+    ASSERT_NO_FATAL_FAILURE(expectRefusedAndBuiltAgain(c.pushes, c.refusal));
   }
   // Nothing was thrown meanwhile: the turn still waits for the client.
   EXPECT_EQ(tableEvents("refused"), 0u);
 
-  // The game beside them plays to its end: every card I lay is one the
-  // rules allow, and nothing the server sends is refused. (The model's turn
-  // is played at once; the screen's animations may still be catching up.)
-  plat::RecordingSystemLog log;
+  // The game beside them plays to its end.
+  playToTheEnd();
+}
+
+// Later in the game, once a bot has finished: a table state of this game
+// that leaves the finished list out, bringing that bot back with two cards
+// (taken from a seat that still plays), is refused and the table built again
+// from the server's own state; the same state with the finished list is
+// taken. The game then plays to its end with nothing refused.
+TEST_F(HostileTableTest, AStateOfTheGameInPlayThatBringsAFinishedSeatBackIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
   double playedTurnEnd = -1;
+  std::string finished;
   ASSERT_TRUE(framesUntil([&] {
-    if (myTurn() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+    if (!myTurn() || !settled()) return false;
+    if (const std::vector<Winners>* winners = hub->getGame()->getWinners())
+      for (const Winners& w : *winners)
+        if (w.playerId != me()) finished = w.playerId;
+    if (!finished.empty()) return true;
+    if (hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
       playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
       const Card card = legalCard();
       hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
     }
-    return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
-  }, 120000));
+    return false;
+  }, 120000)) << "a bot finished while I still play";
+  Game& game = *hub->getGame();
+  std::string holder;
+  for (const auto& [seat, player] : game.getSpritesInfo())
+    if (player->getPlayerId() != me() && !game.isPlayerPresentInwinner(player->getPlayerId()) &&
+        game.cardsHeldBy(*player) >= 2)
+      holder = player->getPlayerId();
+  ASSERT_FALSE(holder.empty());
+  const std::string sound = tableState();
+  apptest::StateEdit leftOut;
+  leftOut.winners = false;
+  leftOut.countDelta = {{finished, 2}, {holder, -2}};
+  ASSERT_NO_FATAL_FAILURE(expectRefusedAndBuiltAgain(
+      {{"mcg:iq:tableinfo", tableState(leftOut)}},
+      "mcg:iq:tableinfo: winner " + finished + " = " + finished + ": finished in the game in play, left out of this state"));
+  ASSERT_NO_FATAL_FAILURE(expectTakenAndBuiltAgain(sound));
+  playToTheEnd();
+}
+
+// A bot who leaves in the middle of the game: the server plays its seat on.
+// Nothing is refused, the table stays on screen (no way to the lobby opens),
+// and the game plays to its end.
+TEST_F(HostileTableTest, APlayerWhoLeavesInTheMiddleOfTheGameEndsNothing) {
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
+  GameScene* table = screen<GameScene>();
+  plat::RecordingSystemLog log;
+  const std::vector<std::string> order = trickOrder();
+  const std::string leaver = order[(std::find(order.begin(), order.end(), me()) - order.begin() + 1) % 4];
+  pushFromTable("mcg:iq:playerleft", "left", "<playerid>" + leaver + "</playerid>");
+  ASSERT_TRUE(framesUntil([&] { return acked("left") && settled(); }));
+  engine->advanceMs(3000);
+  EXPECT_EQ(screen<GameScene>(), table) << "the table is still on screen";
+  EXPECT_NE(hub->getGame()->getPlayerForId(leaver), nullptr);
+  EXPECT_TRUE(myTurn());
   for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
-  EXPECT_EQ(tableEvents("refused"), 0u);
-  for (const testsupport::ServerLogEvent& e : server->events("table"))
-    if (e.str("what") == "result") {
-      EXPECT_TRUE(e.boolean("complete"));
-    }
+  playToTheEnd();
+  EXPECT_EQ(screen<GameScene>(), table);
 }
 
 // A burst of valid pushes while a card is still flying: the card asks the
@@ -414,7 +400,7 @@ TEST_F(HostileTableTest, ATurnInTheMiddleOfABurstOfSeatUpdatesIsShownWithinAFewF
                         ", \"from\": " + jsonText(table) + ", \"payload\": " + jsonText(payload) + "}");
   };
   push("card", "mcg:iq:updatemodelhandcard",
-       "<pile><playerid>" + bot(4) + "</playerid><topile>1</topile>" + card(9000, "40") + "</pile>");
+       "<pile><playerid>" + bot(4) + "</playerid><topile>1</topile>" + cardXml(9000, "40") + "</pile>");
   constexpr int kBurst = 500;
   // A thousand pushes, each checked against the whole table, take seconds
   // under the sanitizers and longer on a loaded machine: the limit (inside
@@ -527,22 +513,8 @@ class TableOverTimeTest : public HostileTableTest {
       return condition();
     }, limitMs);
   }
-  // My turns played, each with a card the rules allow, until the game's
-  // result is on the table; nothing the server sends is refused.
-  void playToTheEnd() {
-    plat::RecordingSystemLog log;
-    double playedTurnEnd = -1;
-    ASSERT_TRUE(framesCounting([&] {
-      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
-        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
-        const Card card = legalCard();
-        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
-      }
-      return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
-    }, 120000));
-    for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
-    EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
-  }
+  // The game played to its end, every frame counted.
+  void playToTheEnd() { HostileTableTest::playToTheEnd([&] { countEveryFrame(); }); }
   void expectEveryFrameWhole() {
     EXPECT_EQ(cardBackFrames_, 0) << "frames with my thrown card back in my hand";
     EXPECT_EQ(lobbyFrames_, 0) << "the lobby took the screen";
@@ -570,7 +542,7 @@ class TableOverTimeTest : public HostileTableTest {
 // table), the state asked for again comes after the throw's answer, and the
 // game plays on with no card shown twice and none thrown twice.
 TEST_F(TableOverTimeTest, AStateMadeBeforeMyThrowArrivingAfterItIsSetAsideAndAskedAgain) {
-  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
   table_ = hub->getGame()->getTableId();
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("throw " + std::to_string(round + 1));
@@ -636,7 +608,7 @@ TEST_F(TableOverTimeTest, RecordsRefusedDuringAReconnectionDoNotUseUpTheRejoin) 
 // ones, and the re-asks the refused ones start are bounded in rate (one at
 // a time, at most one a second of the engine's clock); the table stays.
 TEST_F(TableOverTimeTest, AlternatingGoodAndRefusedStatesAskAtABoundedRate) {
-  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
   table_ = hub->getGame()->getTableId();
   const std::string good = tableState(), bad = tableState(/*shortSeat=*/3);
   const size_t checksBefore = tableEvents("active-check");
@@ -661,7 +633,7 @@ TEST_F(TableOverTimeTest, AlternatingGoodAndRefusedStatesAskAtABoundedRate) {
 // An ask for the table's state that no answer follows is sent again after
 // its time-out, on the engine's clock.
 TEST_F(TableOverTimeTest, AnUnansweredAskIsSentAgainAfterItsTimeOut) {
-  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
   table_ = hub->getGame()->getTableId();
   ASSERT_NO_FATAL_FAILURE(arm("\"unanswered_checks\": 1"));
   const size_t checksBefore = tableEvents("active-check");
@@ -684,7 +656,7 @@ TEST_F(TableOverTimeTest, AnUnansweredAskIsSentAgainAfterItsTimeOut) {
 class StuckTableTest : public TableOverTimeTest {
  protected:
   void stuck(bool refusedStates, size_t asks, const std::string& why) {
-    ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn());
+    ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
     table_ = hub->getGame()->getTableId();
     const std::string bad = tableState(/*shortSeat=*/3);
     if (refusedStates)

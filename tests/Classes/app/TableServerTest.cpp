@@ -87,6 +87,9 @@ TEST_F(TableServerTest, JoinPlayAndLeaveATableOfTheServer) {
   ASSERT_NE(hub->getGame()->getPendingRequest(), 0);
   auto claim = std::make_unique<CheaterClaimedInfo>();
   claim->tableId = table;
+  // A verdict comes from a seated claimer.
+  for (const auto& [seat, player] : hub->getGame()->getSpritesInfo())
+    if (player->getPlayerId() != me()) claim->claimer = player->getPlayerId();
   hub->cheatingInfoReceived(std::move(claim));
   EXPECT_FALSE(animated(AMIMATE_CHEAT_INFORMATION));
   const size_t before = animations().size();

@@ -327,10 +327,16 @@ TEST_F(IncomingEvents, EachCodeChangesTheModelAndEmitsItsAnimation) {
       {"50 chat action failed",
        [] { return makeIncomingEvent(IN_CHAT_ACTION_FAILED, GameChatActionStruct{"t", "b@t", "", "no"}); },
        kUnchanged, {ANIMATE_CHAT_ACTION_ERROR}, [](Game&, RecordingHub&) {}},
-      {"56 a player left",
+      {"56 another player left in the middle of the game, which the server plays on",
        [] { return makeIncomingEvent(IN_PLAYER_LEFT, PlayerLeftInfo{"b@t", "other player left", ""}); },
+       kUnchanged, {}, [](Game& game, RecordingHub&) { EXPECT_NE(nullptr, game.getPlayerForId("b@t")); }},
+      {"56 I left",
+       [] { return makeIncomingEvent(IN_PLAYER_LEFT, PlayerLeftInfo{"me@t", "You left the table", ""}); },
        GAMESTATE_RESET, {ANIMATE_GAME_OVER},
-       [](Game& game, RecordingHub&) { EXPECT_NE(nullptr, game.getPlayerForId("b@t")); }},
+       [](Game& game, RecordingHub& hub) {
+         EXPECT_NE(nullptr, game.getPlayerForId("me@t"));
+         EXPECT_EQ(hub.animations[0]->record<ANIMATE_GAME_OVER>()->response, "You left the table");
+       }},
       {"19 leave refused", [] { return makeIncomingEvent(IN_LEAVE_REFUSED); }, kUnchanged, {},
        [](Game&, RecordingHub&) {}},
       {"an unknown code", [] { return makeIncomingEvent(77, std::string("x")); }, kUnchanged, {},

@@ -45,6 +45,28 @@ PileVector played(const std::string& playerId, int pile, std::vector<BaseCard> c
   return record;
 }
 
+// A laad: the trick's cards go into the taker's hand.
+std::unique_ptr<IncomingNetworkEvent> laadInto(const std::string& taker, std::vector<BaseCard> trick) {
+  RoundResult result;
+  result.tableId = "t";
+  result.toHand = taker;
+  result.fromPile = 1;
+  result.cardCount = static_cast<int>(trick.size());
+  result.piles = {pileRecord(1, std::move(trick))};
+  return makeIncomingEvent(IN_ROUND_RESULT, result);
+}
+
+// A wrong claim of `claimer` against b@t, with its lines and display time.
+CheaterClaimedInfo verdict(const std::string& claimer, const std::string& line, float displaySec) {
+  CheaterClaimedInfo claim;
+  claim.tableId = "t";
+  claim.cheater = "b@t";
+  claim.claimer = claimer;
+  claim.displayTime = displaySec;
+  claim.messages = {line, "Boot Value:100", "Deck Count:1"};
+  return claim;
+}
+
 TurnReceivedStruct turnOf(const std::string& playerId) {
   TurnReceivedStruct turn;
   turn.tableId = "t";
@@ -92,6 +114,9 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
     const char* name;
     Event event;
     const char* refusal;  // in the one log line
+  };
+  auto judged = [](const std::string& claimer, const std::string& line, float displaySec) {
+    return [=] { return makeIncomingEvent(IN_CHEAT_JUDGED, verdict(claimer, line, displaySec)); };
   };
   auto botCard = [](int sentBaseValue) {
     return [sentBaseValue] {
@@ -220,14 +245,6 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
          return makeIncomingEvent(IN_PLAYER_TURN, turn);
        },
        "msg/cardval = 77: not a card"},
-      {"a game start dealing more than a hand holds",
-       [] {
-         GameStartInfo start;
-         start.tableId = "t";
-         start.messages = {"Deck Count:1000"};
-         return makeIncomingEvent(IN_GAME_START, start);
-       },
-       "mcg:iq:startgame: seat 0 cardcount = 13000: outside 0 to 52"},
       {"a game start with a boot of NaN",
        [] {
          GameStartInfo start;
@@ -238,6 +255,21 @@ TEST_F(RefusedEvents, APushNoTableCanHoldIsRefusedWholeAndTheStateAskedForAgain)
       {"a missed turn of mine with a card I do not hold",
        [] { return makeIncomingEvent(IN_TURN_MISSED, played("me@t", 1, {sentCard(130, 30)})); },
        "mcg:iq:turnmissedlistener: cards = 53 cards: more than the 52 a table of 1 deck holds"},
+      {"a cheat verdict from a claimer who is not seated",
+       judged("stranger@t", "Cheat Amount:50", 5),
+       "mcg:iq:broadcastclaimcheater: msg/claimer = stranger@t: not seated at this table"},
+      {"a cheat verdict charging the largest 64-bit amount",
+       judged("c@t", "Cheat Amount:9223372036854775807", 5),
+       "msg/msg Cheat Amount = 9223372036854775807: more than the claimer holds (1000)"},
+      {"a cheat verdict charging less than nothing",
+       judged("c@t", "Cheat Amount:-50", 5),
+       "msg/msg Cheat Amount = -50: below 0"},
+      {"a cheat verdict shown for an hour",
+       judged("c@t", "Cheat Amount:50", 3600),
+       "msg/cheatdisplaytime = 3600 s: not a time to show (0 to 30 s)"},
+      {"a cheat verdict shown for a negative time",
+       judged("c@t", "Cheat Amount:50", -1),
+       "msg/cheatdisplaytime = -1 s: not a time to show (0 to 30 s)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +322,11 @@ TEST_F(RefusedEvents, ARecordThisTableCannotFollowIsRefusedWhole) {
                                                  {3, 0, 0, "d@t", ""}, {4, -300, 0, "me@t", ""}};
     return makeIncomingEvent(IN_FINAL_RESULT, info);
   };
+  // The first trick: b@t leads a diamond, c@t follows, d@t laads; c@t takes it.
+  auto cFollows = [] { return makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(220, 20)})); };
+  auto turnOfD = [] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")); };
+  auto dLaads = [] { return makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(240, 40)})); };
+  auto cTakes = [] { return laadInto("c@t", {sentCard(215, 15), sentCard(220, 20), sentCard(240, 40)}); };
   struct Case {
     const char* name;
     Events before;  // real records, applied first
@@ -330,8 +367,24 @@ TEST_F(RefusedEvents, ARecordThisTableCannotFollowIsRefusedWhole) {
          return makeIncomingEvent(IN_PLAYERS_SEATED, std::vector<PlayerInfoStruct>{seatRecord("e@t", 0, "1000", 13)});
        }),
        "my seat = me@t: someone else sits there"},
-      {"the final result twice", events(result), events(result),
+      {"a final result before the first trick has ended", events(), events(result),
+       "mcg:iq:result: game = trick 1: a game ends only between tricks"},
+      {"a final result in the middle of the second trick",
+       events(bLeads, turnOfC, cFollows, turnOfD, dLaads, cTakes, turnOfC,
+              [] { return makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(241, 41)})); }),
+       events(result), "mcg:iq:result: game = trick 2: a game ends only between tricks"},
+      {"the final result twice", events(bLeads, turnOfC, cFollows, turnOfD, dLaads, cTakes, result), events(result),
        "mcg:iq:result: game = not in play: one result per game"},
+      {"two players swapping seats", events(bLeads),
+       events([] {
+         return makeIncomingEvent(IN_PLAYERS_SEATED, std::vector<PlayerInfoStruct>{seatRecord("c@t", 1, "1000", 12),
+                                                                                   seatRecord("b@t", 2, "1000", 13)});
+       }),
+       "mcg:iq:seatupdate: seat 1 = c@t: sat at seat 2 in the game in play"},
+      {"two of my cards laid at once on my turn",
+       events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("me@t")); }),
+       events([] { return makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(101, 1), sentCard(102, 2)})); }),
+       "mcg:iq:cardthrown answer: trick = 2 cards laid: one card is laid at a time"},
       {"a turn for the seat that has just led", events(bLeads),
        events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")); }),
        "mcg:iq:playerturn: playerturn = b@t: has laid a card in this trick"},
@@ -340,7 +393,7 @@ TEST_F(RefusedEvents, ARecordThisTableCannotFollowIsRefusedWhole) {
               [] { return makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(240, 40)})); }),
        events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")); }),
        "playerturn = d@t: the trick is complete"},
-      {"a turn between games", events(result),
+      {"a turn between games", events(bLeads, turnOfC, cFollows, turnOfD, dLaads, cTakes, result),
        events([] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")); }),
        "playerturn = c@t: no game in play"},
   };
@@ -379,19 +432,19 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   apply(makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(220, 20)})));
   apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")));
   apply(makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(240, 40)})));
-  // A laad: the trick's cards go into the taker's hand.
-  auto laad = [](const std::string& taker, std::vector<BaseCard> trick) {
-    RoundResult result;
-    result.tableId = "t";
-    result.toHand = taker;
-    result.fromPile = 1;
-    result.cardCount = static_cast<int>(trick.size());
-    result.piles = {pileRecord(1, std::move(trick))};
-    return makeIncomingEvent(IN_ROUND_RESULT, result);
-  };
-  apply(laad("c@t", {sentCard(215, 15), sentCard(220, 20), sentCard(240, 40)}));
+  apply(laadInto("c@t", {sentCard(215, 15), sentCard(220, 20), sentCard(240, 40)}));
   EXPECT_EQ(game.getPlayerForId("c@t")->getCardCount(), 15);
   EXPECT_TRUE(game.getPiles()->at(0).cards().empty());
+  // Verdicts between tricks: a wrong claim of everything d@t holds, shown
+  // as long as a table shows one; a right claim of more than b@t holds
+  // (the claimer does not pay it).
+  apply(makeIncomingEvent(IN_CHEAT_JUDGED, verdict("d@t", "Cheat Amount:1000", 30)));
+  EXPECT_EQ(game.getPlayerForId("d@t")->getMoney(), "0");
+  CheaterClaimedInfo right = verdict("b@t", "Cheat Amount:5000", 0);
+  right.cheater = "c@t";
+  right.result = true;
+  apply(makeIncomingEvent(IN_CHEAT_JUDGED, right));
+  EXPECT_EQ(game.getPlayerForId("b@t")->getMoney(), "1000");
   // The taker leads a spade, d@t follows, and my club (by my throw) is a laad.
   apply(makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")));
   apply(makeIncomingEvent(IN_PILE_UPDATE, played("c@t", 1, {sentCard(245, 45)})));
@@ -402,7 +455,7 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   game.insertOnIncomingNetworkEvent(makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(102, 2)})));
   EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 12u);
   EXPECT_EQ(game.getPlayersCardInfo().size(), 3u);
-  apply(laad("d@t", {sentCard(245, 45), sentCard(246, 46), sentCard(102, 2)}));
+  apply(laadInto("d@t", {sentCard(245, 45), sentCard(246, 46), sentCard(102, 2)}));
   EXPECT_EQ(game.getPlayerForId("d@t")->getCardCount(), 14);
   // The game ends early (the table's own limit); the next one starts.
   ResultScreenInfo result;
@@ -437,6 +490,54 @@ TEST_F(RefusedEvents, WhatARealTableSendsIsTaken) {
   for (const auto& [seat, player] : between.getSpritesInfo()) EXPECT_EQ(player->getCardCount(), 0);
   EXPECT_EQ(refusalLines(log, &line), 0u) << line;
   EXPECT_EQ(quiet.tableStateAsks, 0);
+
+  // Three seats are dealt 17 each: the deck's last card stays undealt for
+  // the whole game.
+  RecordingHub three;
+  TableInfo small = fourSeatTable();
+  small.maxPlayers = 3;
+  small.players.pop_back();
+  for (PlayerInfoStruct& seat : small.players) seat.cardCount = 0;
+  Game dealt(three, small);
+  GameStartInfo deal;
+  deal.messages = {"Boot Value:100", "Deck Count:1"};
+  dealt.addOnIncomingNetworkEvent(makeIncomingEvent(IN_GAME_START, deal));
+  dealt.addOnIncomingNetworkEvent(
+      makeIncomingEvent(IN_HAND_CARDS, CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(17, 101, [](int i) { return i + 1; })}));
+  dealt.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")));
+  dealt.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(240, 40)})));
+  EXPECT_EQ(dealt.getPlayerForId("b@t")->getCardCount(), 16);
+  EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+  EXPECT_EQ(three.tableStateAsks, 0);
+}
+
+// A player who leaves in the middle of a game stays in the seat map and the
+// server plays his seat on: nothing ends, and the next real turn and card are
+// taken. Between games a leaver ends the game for this table.
+TEST_F(RefusedEvents, APlayerWhoLeavesInTheMiddleOfAGameEndsNothing) {
+  RecordingHub hub;
+  Game game(hub, dealtTable());
+  plat::RecordingSystemLog log;
+  const int stateBefore = game.getGameState();
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_LEFT, PlayerLeftInfo{"c@t", "other player left", ""}));
+  EXPECT_EQ(game.getGameState(), stateBefore);
+  EXPECT_TRUE(hub.animations.empty());
+  EXPECT_NE(game.getPlayerForId("c@t"), nullptr);
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(215, 15)})));
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("c@t")));
+  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_TURN_MISSED, played("c@t", 1, {sentCard(220, 20)})));
+  EXPECT_EQ(game.getPiles()->at(0).cards().size(), 2u);
+  EXPECT_EQ(game.getPlayerForId("c@t")->getCardCount(), 12);
+  std::string line;
+  EXPECT_EQ(refusalLines(log, &line), 0u) << line;
+  EXPECT_EQ(hub.tableStateAsks, 0);
+
+  TableInfo between = fourSeatTable();
+  for (PlayerInfoStruct& seat : between.players) seat.cardCount = 0;
+  Game after(hub, between);
+  after.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_LEFT, PlayerLeftInfo{"c@t", "other player left", ""}));
+  EXPECT_EQ(after.getGameState(), GAMESTATE_RESET);
+  EXPECT_EQ(hub.animationCodes().back(), ANIMATE_GAME_OVER);
 }
 
 // An answer that cannot be applied still settles its request, so the
@@ -469,50 +570,72 @@ TEST_F(RefusedEvents, ARefusedAnswerStillSettlesItsRequest) {
   EXPECT_NE(fingerprint(game), before);  // the turn moved on, nothing else
 }
 
-// The next game at the same table: the last game's cards still lie on the
-// discard pile when the game start deals a full deck again. That is a new
-// deal, not a table holding two decks: nothing is refused and no table state
-// is asked for, and the pile information that follows clears the pile.
-TEST_F(RefusedEvents, TheNextGameStartsOverTheLastGamesDiscards) {
-  RecordingHub hub;
-  TableInfo table = dealtTable();
-  // The last game is over: 48 cards on the discard pile, d@t lost with four.
-  table.handCards->cards.clear();
-  for (auto& seat : table.players) seat.cardCount = seat.playerId == "d@t" ? 4 : 0;
-  table.pileVector->piles[1] = pileRecord(2, sentCards(48, 201, [](int i) { return i + 5; }));
-  Game game(hub, table);
-  plat::RecordingSystemLog log;
-
-  GameStartInfo start;
-  start.messages = {"Boot Value:100", "Deck Count:1"};
-  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_GAME_START, start));
-  EXPECT_EQ(game.getGameState(), GAMESTATE_GAME_STARTED);
-  EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 13);
-
-  PileVector piles;
-  piles.tableId = "t";
-  piles.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
-  game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_INFORMATION, piles));
-  game.addOnIncomingNetworkEvent(
-      makeIncomingEvent(IN_HAND_CARDS, CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(13, 301, [](int i) { return i + 14; })}));
-  EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 13u);
-  std::string line;
-  EXPECT_EQ(refusalLines(log, &line), 0u) << line;
-  EXPECT_EQ(hub.tableStateAsks, 0);
-}
-
-// The next game at a table whose last game is over (its result given, 48
-// cards on the discard pile, d@t the loser with four): the start deals a
-// new deck, and the hand and the piles that come with it, in either order,
-// are taken; the piles described anew count again, so the first card of the
-// new game is laid onto a table of exactly 52.
-TEST_F(RefusedEvents, TheNextGamesDealIsCountedOnceItsPilesAreDescribedAgain) {
+// The next game at the same table is one more sequence of the table's
+// records. From a game played to its end by its records, or from a table
+// state taken after the last trick (the loser alone still holds cards) or
+// after the result, the next deal's records come in the orders a table sends
+// them: the deal gathers the last game's cards (the discard pile, the
+// loser's, the finished list, the trick, the result) and shares a deck
+// again; the hand and any piles described anew complete it. The table holds
+// as a whole after every record, nothing is refused and no table state is
+// asked for; its first card is the only card on the table, and a second
+// card of the same seat is one too many.
+TEST_F(RefusedEvents, TheNextGameAtTheSameTableIsOneMoreSequence) {
+  using Maker = std::function<std::unique_ptr<IncomingNetworkEvent>()>;
+  auto resultOf = [](std::vector<FinalResult> rows) {
+    return Maker([rows] {
+      ResultScreenInfo info;
+      info.tableId = "t";
+      info.finalResults = rows;
+      return makeIncomingEvent(IN_FINAL_RESULT, info);
+    });
+  };
+  const std::vector<FinalResult> rows = {
+      {1, 100, 0, "b@t", ""}, {2, 100, 0, "c@t", ""}, {3, 100, 0, "me@t", ""}, {4, -300, 0, "d@t", ""}};
+  // The last trick: b@t and c@t have finished; I lead my last card, the two
+  // of clubs, d@t follows with one of its two and keeps the other.
+  TableInfo lastTrick = dealtTable();
+  lastTrick.handCards->cards = {sentCard(102, 2)};
+  for (PlayerInfoStruct& seat : lastTrick.players) seat.cardCount = seat.playerId == "d@t" ? 2 : 0;
+  lastTrick.players[0].cardCount = 5;  // my seat's count, never a finished hand's measure
+  lastTrick.winners = {{1, "b@t"}, {2, "c@t"}};
+  lastTrick.pileVector->piles[1].cards = sentCards(49, 201, [](int i) { return i < 1 ? 1 : i + 3; });
+  lastTrick.playerTurn = "me@t";
+  const std::vector<Maker> playedOut = {
+      [] { return makeIncomingEvent(IN_THROW_CONFIRMED, played("", 1, {sentCard(102, 2)})); },
+      [] { return makeIncomingEvent(IN_PLAYER_TURN, turnOf("d@t")); },
+      [] { return makeIncomingEvent(IN_PILE_UPDATE, played("d@t", 1, {sentCard(305, 3)})); },
+      [] {
+        RoundResult trick;
+        trick.tableId = "t";
+        trick.fromPile = 1;
+        trick.toPile = 2;
+        trick.cardCount = 2;
+        trick.winners = {{3, "me@t"}};
+        trick.piles = {pileRecord(1, {sentCard(102, 2), sentCard(305, 3)})};
+        return makeIncomingEvent(IN_ROUND_RESULT, trick);
+      },
+      resultOf(rows),
+  };
+  // The same table as a state once that trick has ended: the loser alone
+  // holds cards, the result still to come.
+  TableInfo oneLeft = dealtTable();
+  oneLeft.handCards->cards.clear();
+  for (PlayerInfoStruct& seat : oneLeft.players) seat.cardCount = seat.playerId == "d@t" ? 1 : 0;
+  oneLeft.winners = {{1, "b@t"}, {2, "c@t"}, {3, "me@t"}};
+  oneLeft.pileVector->piles[1].cards = sentCards(51, 201, [](int i) { return i + 1; });
+  oneLeft.playerTurn.clear();
+  oneLeft.tableState = "starting_game";
+  // After the result: its rows, the loser's four cards and 48 discarded.
   TableInfo over = dealtTable();
   over.handCards->cards.clear();
-  for (auto& seat : over.players) seat.cardCount = seat.playerId == "d@t" ? 4 : 0;
-  over.pileVector->piles[1] = pileRecord(2, sentCards(48, 201, [](int i) { return i + 5; }));
+  for (PlayerInfoStruct& seat : over.players) seat.cardCount = seat.playerId == "d@t" ? 4 : 0;
+  over.pileVector->piles[1].cards = sentCards(48, 201, [](int i) { return i + 5; });
   over.playerTurn.clear();
   over.tableState = "rematch";
+  over.resultScreenInfo = ResultScreenInfo{};
+  over.resultScreenInfo->finalResults = rows;
+
   auto start = [] {
     GameStartInfo info;
     info.messages = {"Boot Value:100", "Deck Count:1"};
@@ -528,35 +651,101 @@ TEST_F(RefusedEvents, TheNextGamesDealIsCountedOnceItsPilesAreDescribedAgain) {
     info.piles = {pileRecord(1, {}, PILE_SHAPE_HEARTS), pileRecord(2), pileRecord(3)};
     return makeIncomingEvent(IN_PILE_INFORMATION, info);
   };
-  using Maker = std::function<std::unique_ptr<IncomingNetworkEvent>()>;
-  const std::pair<const char*, std::vector<Maker>> orders[] = {
-      {"the hand, then the piles", {start, hand, piles}},
-      {"the piles, then the hand", {start, piles, hand}},
+  struct Case {
+    const char* name;
+    TableInfo table;
+    std::vector<Maker> events;  // to the next game's first turn
   };
-  for (const auto& [name, events] : orders) {
-    SCOPED_TRACE(name);
+  auto then = [](std::vector<Maker> first, std::vector<Maker> more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+  };
+  const Case cases[] = {
+      {"a game played out, then the deal and its hand", lastTrick, then(playedOut, {start, hand})},
+      {"a game played out, then the deal, its hand and its piles", lastTrick, then(playedOut, {start, hand, piles})},
+      {"a game played out, then the deal, its piles and its hand", lastTrick, then(playedOut, {start, piles, hand})},
+      {"the state after the last trick, its result, the deal", oneLeft, {resultOf(rows), start, hand}},
+      {"the state after the last trick, and a deal with no result between", oneLeft, {start, hand}},
+      {"the state after the result, the deal", over, {start, hand}},
+      {"the state after the result, the deal and its piles", over, {start, piles, hand}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     RecordingHub hub;
-    Game game(hub, over);
+    Game game(hub, c.table);
     plat::RecordingSystemLog log;
     // After each record the table holds as a whole (so every later record is
     // still judged).
-    for (const Maker& make : events) {
+    for (const Maker& make : c.events) {
       game.addOnIncomingNetworkEvent(make());
       const tablelimits::Verdict broken = tablelimits::checkTable(game);
       EXPECT_FALSE(broken) << tablelimits::describe(*broken);
     }
-    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")));
-    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(240, 40)})));
-    EXPECT_EQ(game.getMyPlayer()->getHandCards()->size(), 13u);
-    EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 12);
-    EXPECT_EQ(game.getPiles()->at(0).cards().size(), 1u);
-    EXPECT_TRUE(game.getPiles()->at(1).cards().empty());
     std::string line;
     EXPECT_EQ(refusalLines(log, &line), 0u) << line;
     EXPECT_EQ(hub.tableStateAsks, 0);
-    // A second card of the same seat now is one too many for the table.
+    // Nothing of the last game is left: my hand is the new deal's.
+    EXPECT_EQ(cardIdsOf(*game.getMyPlayer()->getHandCards()),
+              cardIdsOf(cardsFromRecords(sentCards(13, 301, [](int i) { return i + 14; }))));
+    EXPECT_EQ(game.getWinners(), nullptr);
+    EXPECT_EQ(game.getResultStruct(), nullptr);
+    EXPECT_TRUE(game.getPlayersCardInfo().empty());
+    for (const PileModel& pile : *game.getPiles()) EXPECT_TRUE(pile.cards().empty()) << pile.getTag();
+    for (const auto& [seat, player] : game.getSpritesInfo()) EXPECT_EQ(game.cardsHeldBy(*player), 13);
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turnOf("b@t")));
+    game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(240, 40)})));
+    EXPECT_EQ(game.getPlayerForId("b@t")->getCardCount(), 12);
+    EXPECT_EQ(game.getPiles()->at(0).cards().size(), 1u);
+    EXPECT_EQ(refusalLines(log, &line), 0u) << line;
     game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PILE_UPDATE, played("b@t", 1, {sentCard(241, 41)})));
     EXPECT_EQ(refusalLines(log, &line), 1u);
+  }
+}
+
+// What the next deal may not do: come while a game is in play, or deal more
+// than a hand holds; and the hand of the next deal is not taken on top of
+// the last game's cards before its start.
+TEST_F(RefusedEvents, TheNextDealIsRefusedWhereNoTableDeals) {
+  // The last game is over: d@t lost with 17 cards, 35 discarded.
+  TableInfo over = dealtTable();
+  over.handCards->cards.clear();
+  for (PlayerInfoStruct& seat : over.players) seat.cardCount = seat.playerId == "d@t" ? 17 : 0;
+  over.pileVector->piles[1].cards = sentCards(35, 201, [](int i) { return i + 14; });
+  over.playerTurn.clear();
+  over.tableState = "rematch";
+  auto startWith = [](const std::string& deckCount) {
+    GameStartInfo info;
+    info.messages = {"Boot Value:100", "Deck Count:" + deckCount};
+    return makeIncomingEvent(IN_GAME_START, info);
+  };
+  struct Case {
+    const char* name;
+    TableInfo table;
+    std::function<std::unique_ptr<IncomingNetworkEvent>()> event;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a deal during the game", dealtTable(), [&] { return startWith("1"); },
+       "mcg:iq:startgame: game = in play: a game starts only between games"},
+      {"a deal of more than a hand holds", over, [&] { return startWith("1000"); },
+       "mcg:iq:startgame: seat 0 cardcount = 13000: outside 0 to 52"},
+      {"the next hand before its deal, on top of the last game's cards", over,
+       [] {
+         return makeIncomingEvent(IN_HAND_CARDS,
+                                  CardInfo{"t", CARD_SHAPE_LINEAR, sentCards(13, 301, [](int i) { return i + 1; })});
+       },
+       "mcg:iq:handcards: cards = 65 cards: more than the 52 a table of 1 deck holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHub hub;
+    Game game(hub, c.table);
+    plat::RecordingSystemLog log;
+    game.addOnIncomingNetworkEvent(c.event());
+    std::string line;
+    EXPECT_EQ(refusalLines(log, &line), 1u);
+    EXPECT_NE(line.find(c.refusal), std::string::npos) << line;
+    EXPECT_EQ(hub.tableStateAsks, 1);
   }
 }
 

@@ -147,6 +147,42 @@ TEST(TableLimits, ATableStateIsRefusedByTheFirstThingNoTableHolds) {
 
 // The table a state describes, as a whole: what the model built from it
 // would hold. The rejoined table above holds; each case breaks one thing.
+// A fifth seat nobody sits at, holding `count`; d@t two short.
+std::function<void(TableInfo&)> emptyFifthSeat(int count) {
+  return [count](TableInfo& t) {
+    t.maxPlayers = 5;
+    t.players.push_back(seatRecord("", 4, "0", count));
+    t.players[3].cardCount = 11;
+  };
+}
+
+// The table without d@t, b@t and c@t holding these; my turn next.
+std::function<void(TableInfo&)> threeSeats(int b, int c) {
+  return [b, c](TableInfo& t) {
+    t.maxPlayers = 3;
+    t.players.pop_back();
+    t.players[1].cardCount = b;
+    t.players[2].cardCount = c;
+    t.playerTurn = t.currentTurnId = "me@t";
+  };
+}
+
+// The table with no card anywhere; with `state`, also nobody on turn and
+// that table state.
+std::function<void(TableInfo&)> noCards(const char* state) {
+  return [state](TableInfo& t) {
+    t.handCards->cards.clear();
+    for (PlayerInfoStruct& seat : t.players) seat.cardCount = 0;
+    for (PileInfo& pile : t.pileVector->piles) pile.cards.clear();
+    t.playersCardMap.clear();
+    t.roundStartPlayer.clear();
+    if (!state) return;
+    t.playerTurn.clear();
+    t.currentTurnId.clear();
+    t.tableState = state;
+  };
+}
+
 TEST(TableLimits, ATableStateMustHoldAsAWhole) {
   struct Case {
     const char* name;
@@ -208,6 +244,54 @@ TEST(TableLimits, ATableStateMustHoldAsAWhole) {
          t.resultScreenInfo->finalResults = std::vector<FinalResult>{{1, 100, 0, "gone@t", ""}};
        },
        {"gone@t"}, ""},
+      // A deal leaves over only what does not share out among the seats that sit.
+      {"a fifth seat nobody sits at and two cards missing", emptyFifthSeat(0), {},
+       "cards = 50 cards: fewer than the 52 of 1 deck in play"},
+      {"a seat nobody sits at holding cards", emptyFifthSeat(2), {},
+       "seat 4 cardcount = 2: a seat nobody sits at holds no cards"},
+      {"three seats, 17 each: one card left undealt", threeSeats(17, 18), {}, ""},
+      {"three seats, one card left undealt, one seat finished",
+       [](TableInfo& t) {
+         threeSeats(0, 35)(t);
+         t.winners = {{1, "b@t"}};
+         t.pileVector->piles[1].cards.push_back(sentCard(140, 40));
+         t.pileVector->piles[0].cards = {sentCard(141, 41)};
+         t.playersCardMap.erase("b@t");
+         t.roundStartPlayer = "c@t";
+       },
+       {}, ""},
+      {"three seats, two cards missing", threeSeats(17, 17), {}, "cards = 50 cards: fewer than the 51 of 1 deck in play"},
+      // "Dealt nothing" is a deal's, never a game in play's.
+      {"the middle of a game with no card anywhere", noCards(nullptr), {},
+       "cards = 0 cards: fewer than the 52 of 1 deck in play"},
+      {"a step of play with no card anywhere and nobody on turn", noCards("mcg_player_turn"), {},
+       "cards = 0 cards: fewer than the 52 of 1 deck in play"},
+      {"before the first game, no card anywhere", noCards("starting_game"), {}, ""},
+      // The trick.
+      {"a card laid after a laad on the second card",
+       [](TableInfo& t) {
+         t.pileVector->piles[0].cards = {sentCard(140, 40), sentCard(160, 20), sentCard(142, 42)};
+         t.playersCardMap["c@t"] = sentCard(160, 20);
+         t.playersCardMap["d@t"] = sentCard(142, 42);
+         t.players[3].cardCount = 12;
+         t.playerTurn = t.currentTurnId = "me@t";
+       },
+       {}, "trick card of d@t = d@t: laid after a laad ended the trick"},
+      {"a trick that goes round twice",
+       [](TableInfo& t) {
+         t.pileVector->piles[0].cards = {sentCard(140, 40), sentCard(141, 41), sentCard(142, 42), sentCard(143, 43),
+                                         sentCard(144, 44)};
+         t.playersCardMap["b@t"] = sentCard(144, 44);
+         t.playersCardMap["d@t"] = sentCard(142, 42);
+         t.playersCardMap["me@t"] = sentCard(143, 43);
+         t.handCards->cards.pop_back();
+         t.players[0].cardCount = 9;
+         t.players[1].cardCount = 10;
+         t.players[3].cardCount = 12;
+         t.playerTurn.clear();
+         t.currentTurnId.clear();
+       },
+       {}, "trick pile = 5 cards: more than the 4 seats still playing lay in one trick"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +303,89 @@ TEST(TableLimits, ATableStateMustHoldAsAWhole) {
     EXPECT_EQ(refusal ? tablelimits::describe(*refusal) : std::string(), c.refusal);
     EXPECT_TRUE(hub.animations.empty());
     EXPECT_EQ(hub.tableId, "");  // the trial reports nowhere
+  }
+}
+
+// A table state that comes while the table's game is in play, all its
+// records applied, is a state of that game: it goes on from it. The open
+// game: b@t has finished, c@t has led, d@t is on turn.
+TEST(TableLimits, AStateOfTheGameInPlayGoesOnFromIt) {
+  TableInfo open = rejoinedTable();
+  open.winners = {{1, "b@t"}};
+  open.players[1].cardCount = 0;
+  open.players[3].cardCount = 24;
+  open.pileVector->piles[1].cards.push_back(sentCard(140, 40));
+  open.pileVector->piles[0].cards = {sentCard(141, 41)};
+  open.playersCardMap.erase("b@t");
+  open.roundStartPlayer = "c@t";
+  struct Case {
+    const char* name;
+    std::function<void(TableInfo&)> spoil;
+    std::function<void(Game&)> since;  // what the open table went through since it was built
+    const char* refusal;                // empty: accepted
+  };
+  auto nothing = [](Game&) {};
+  auto dropsASeat = [](TableInfo& t) {
+    t.maxPlayers = 3;
+    t.players.pop_back();
+    t.players[2].cardCount = 35;
+    t.playerTurn = t.currentTurnId = "me@t";
+  };
+  const Case cases[] = {
+      {"the same state", [](TableInfo&) {}, nothing, ""},
+      {"without the finished list, the finished seat back with two cards",
+       [](TableInfo& t) {
+         t.winners.clear();
+         t.players[1].cardCount = 2;
+         t.players[3].cardCount = 22;
+       },
+       nothing, "winner b@t = b@t: finished in the game in play, left out of this state"},
+      {"three seats and 51 cards", dropsASeat, nothing, "cards = 51 cards: fewer than the 52 the game in play was dealt"},
+      {"two players swapped",
+       [](TableInfo& t) {
+         std::swap(t.players[2].seatIndex, t.players[3].seatIndex);
+         std::swap(t.players[2].index, t.players[3].index);
+       },
+       nothing, "seat 2 = d@t: sat at seat 3 in the game in play"},
+      // Records of this game may have been missed: the state is judged on its own.
+      {"three seats and 51 cards once a record was refused", dropsASeat,
+       [](Game& game) {
+         TurnReceivedStruct turn;
+         turn.tableId = "t";
+         turn.playerTurn = "stranger@t";
+         game.addOnIncomingNetworkEvent(makeIncomingEvent(IN_PLAYER_TURN, turn));
+       },
+       ""},
+      {"three seats and 51 cards once the connection closed", dropsASeat,
+       [](Game& game) { game.clearOutgoingNetworkEventsOnNetworkDisconnect(); }, ""},
+      {"the state after the game's result",
+       [](TableInfo& t) {
+         t.winners.clear();
+         t.players[1].cardCount = 11;
+         t.players[3].cardCount = 13;
+         t.tableState = "rematch";
+         t.pileVector->piles[0].cards.clear();
+         t.pileVector->piles[1].cards.pop_back();
+         t.playersCardMap.clear();
+         t.roundStartPlayer.clear();
+         t.playerTurn.clear();
+         t.currentTurnId.clear();
+       },
+       nothing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHub hub;
+    Game table(hub, open);
+    ASSERT_FALSE(tablelimits::checkTable(table));
+    c.since(table);
+    TableInfo state = open;
+    c.spoil(state);
+    tablelimits::Verdict refusal = tablelimits::checkTableInfo(state, table.getKnownPlayers());
+    if (!refusal) refusal = Game::checkTableState(hub, state, table.getKnownPlayers(), &table);
+    EXPECT_EQ(refusal ? tablelimits::describe(*refusal) : std::string(), c.refusal);
+    // Alone, as the first state of a table, each holds.
+    EXPECT_FALSE(Game::checkTableState(hub, state, table.getKnownPlayers()));
   }
 }
 

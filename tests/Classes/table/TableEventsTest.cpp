@@ -12,10 +12,12 @@
 #include "Classes/table/CardPicture.h"
 #include "Classes/table/CardSprite.h"
 #include "Classes/table/PileSprite.h"
+#include "Classes/table/ResultScene.h"
 #include "Classes/table/SpecialFunctionalityPopUp.h"
 #include "Classes/table/SpriteProperty.h"
 #include "Classes/table/TableRandom.h"
 #include "Classes/ui/GameSoundManager.h"
+#include "platform/Scheduler.h"
 #include "platform/engine/EffectPlayer.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
@@ -72,6 +74,14 @@ class TableEventsTest : public TableFixture {
     turn.turnStartTime = now();
     turn.turnEndTime = now() + 15;
     apply(ANIMATE_PLAYER_TURN_RECEIVED, makeRecord(turn));
+  }
+  // A deal as the server sends it: the start, then my hand; shown whole, in
+  // one step.
+  void deal(const GameStartInfo& start, std::vector<BaseCard> cards) {
+    view()->setnextItemProcessTime(-1);
+    view()->updateUIOnNetworkEvent(event(ANIMATE_GAME_START, makeRecord(start)));
+    ASSERT_EQ(view()->getAnimationArray().size(), 1u) << "the start waits for its hand";
+    dealMe(std::move(cards));
   }
   void dealMe(std::vector<BaseCard> cards) {
     CardInfo hand;
@@ -249,7 +259,7 @@ TEST_F(TableEventsTest, GameStartSharesTheDecksAndChargesTheBoot) {
   showFourSeats(0);
   GameStartInfo start;
   start.messages = {"Boot Value:100", "Deck Count:1", "Cheat Amount:500"};
-  apply(ANIMATE_GAME_START, makeRecord(start));
+  deal(start, {});
   for (const std::string id : {kMe, "b@x", "c@x", "d@x"}) {
     EXPECT_EQ(view()->getPlayerInfo(id)->getCardCount(), 13) << id;
     EXPECT_EQ(view()->getPlayerInfo(id)->getMoney(), "900") << id;
@@ -258,9 +268,98 @@ TEST_F(TableEventsTest, GameStartSharesTheDecksAndChargesTheBoot) {
   EXPECT_GE(view()->getTableState(), TS_GAME_STARTED);
   // Texts that are not numbers count as 0.
   start.messages = {"Boot Value:lots", "Deck Count:many"};
-  apply(ANIMATE_GAME_START, makeRecord(start));
+  deal(start, {});
   EXPECT_EQ(view()->getPlayerInfo("b@x")->getCardCount(), 0);
   EXPECT_EQ(view()->getPlayerInfo("b@x")->getMoney(), "900");
+}
+
+// A deal is shown whole: its start waits for the hand it deals me (the
+// server pushes it right behind), or for whatever else comes first.
+TEST_F(TableEventsTest, ADealIsShownWithItsHand) {
+  showFourSeats(0);
+  GameStartInfo start;
+  start.messages = {"Boot Value:100", "Deck Count:1"};
+  view()->updateUIOnNetworkEvent(event(ANIMATE_GAME_START, makeRecord(start)));
+  engine->advanceMs(1000);
+  ASSERT_EQ(view()->getAnimationArray().size(), 1u);
+  EXPECT_EQ(view()->getPlayerInfo("b@x")->getCardCount(), 0);
+  dealMe({baseCard(3, 1, 3), baseCard(8, 1, 8)});
+  EXPECT_EQ(view()->getPlayerInfo("b@x")->getCardCount(), 13);
+  EXPECT_EQ(layer()->getVectorOfCardSprite().size(), 2u);
+
+  // A start with something else behind it goes at once.
+  view()->updateUIOnNetworkEvent(event(ANIMATE_GAME_START, makeRecord(start)));
+  ASSERT_EQ(view()->getAnimationArray().size(), 1u);
+  myTurn();
+  EXPECT_TRUE(view()->getAnimationArray().empty());
+}
+
+// The next game at the same table: its deal comes while the last game's
+// result screen counts down. The screen stays until its count-down has run
+// out ("Game will start in" at 0); then the deal takes the last game off the
+// table (the result screen, the loser's composition and the finished seats'
+// badges, the hand, the piles' cards, the finished list) and shows the new
+// one: every seat's share, and my hand exactly as dealt.
+TEST_F(TableEventsTest, TheNextDealWaitsForTheResultsCountDownThenTakesTheLastGameOff) {
+  showFourSeats();
+  engine->advanceMs(1000);  // the seats have popped in
+  dealMe({baseCard(3, 1, 3), baseCard(8, 1, 8)});
+  layTrick(1);
+  layer()->createPlayerRank(1, "c@x");
+  std::vector<Winners> finished = {{1, "c@x"}};
+  view()->setWinners(finished);
+  ResultScreenInfo result;
+  result.finalResults = std::vector<FinalResult>{{2, 0, 0, "b@x", ""}, {1, 0, 0, "c@x", ""}, {4, 0, 0, "d@x", ""}, {3, 0, 0, kMe, ""}};
+  result.nextRoundTimerStart = now();
+  result.nextRoundStartTime = now() + 20.0;
+  apply(ANIMATE_RESULT_SCENE, makeRecord(result));
+  engine->advanceMs(4000);
+  ASSERT_NE(layer()->shownResult(), nullptr);
+  ASSERT_EQ(compositions().size(), 1u) << "the loser's composition";
+  auto badges = [&] {
+    const std::vector<plat::Node*>& children = seatOf("c@x")->getChildren();
+    return std::count_if(children.begin(), children.end(),
+                         [](plat::Node* n) { return n->getLocalZOrder() == GamePlayLayer::kRankBadgeZ; });
+  };
+  ASSERT_EQ(badges(), 1);
+
+  GameStartInfo start;
+  start.messages = {"Boot Value:100", "Deck Count:1"};
+  view()->updateUIOnNetworkEvent(event(ANIMATE_GAME_START, makeRecord(start)));
+  CardInfo hand;
+  hand.cards = {baseCard(101, 2, 1), baseCard(102, 2, 2), baseCard(103, 2, 3)};
+  view()->updateUIOnNetworkEvent(event(ANIMATE_HAND_CARDS, makeRecord(hand)));
+  // Past the result's own pause, the count-down still runs: the deal waits.
+  engine->advanceMs(9000);
+  EXPECT_EQ(view()->getAnimationArray().size(), 2u);
+  ASSERT_NE(layer()->shownResult(), nullptr);
+  EXPECT_FALSE(layer()->shownResult()->isCountedDown());
+  // The moment the deal is applied, the screen has counted down to 0.
+  std::string countWhenDealt;
+  GamePlayLayer::setAppliedEventWatcher([&](GamePlayLayer& shown, const GameAnimation& e) {
+    if (e.getEvent() != ANIMATE_GAME_START || !shown.shownResult()) return;
+    auto* count = shown.shownResult()->getBackground()->getChildByTag<plat::Label*>(ResultScene::kCountLabelTag);
+    countWhenDealt = count ? count->getString() : "none";
+  });
+  struct Unwatch {
+    ~Unwatch() { GamePlayLayer::setAppliedEventWatcher(nullptr); }
+  } unwatch;
+  while (!view()->getAnimationArray().empty() && plat::EngineClock::nowMs() < 120000) engine->frame();
+  ASSERT_TRUE(view()->getAnimationArray().empty());
+  EXPECT_GE(now(), result.nextRoundStartTime);
+  EXPECT_EQ(countWhenDealt, "0");
+
+  EXPECT_EQ(layer()->shownResult(), nullptr);
+  EXPECT_TRUE(compositions().empty());
+  EXPECT_EQ(badges(), 0);
+  EXPECT_EQ(view()->getWinners(), nullptr);
+  EXPECT_TRUE(view()->getPlayersCardInfo().empty());
+  for (const PileModel& pile : *view()->getPiles()) EXPECT_TRUE(pile.cards().empty()) << pile.getTag();
+  std::vector<int> ids;
+  for (CardSprite* card : layer()->getVectorOfCardSprite()) ids.push_back(card->getCard()->getCardId());
+  EXPECT_EQ(ids, (std::vector<int>{101, 102, 103}));
+  EXPECT_EQ(view()->getMyPlayer()->getHandCards()->size(), 3u);
+  for (const std::string id : {"b@x", "c@x", "d@x"}) EXPECT_EQ(view()->getPlayerInfo(id)->getCardCount(), 13) << id;
 }
 
 TEST_F(TableEventsTest, GameStartWithNoSeatsDividesNothing) {
