@@ -639,8 +639,13 @@ TEST_F(TableOverTimeTest, AnUnansweredAskIsSentAgainAfterItsTimeOut) {
   const size_t checksBefore = tableEvents("active-check");
   const size_t rejoinsBefore = tableEvents("rejoined");
   push("refused", "mcg:iq:playerturn", strangersTurn());
-  ASSERT_TRUE(framesCounting([&] { return tableEvents("active-check-unanswered") == 1; }));
-  const int64_t askedAtMs = plat::EngineClock::nowMs();
+  // The ask's time as the client sent it: the server's log of it may come
+  // frames later on a loaded machine.
+  int64_t askedAtMs = -1;
+  ASSERT_TRUE(framesCounting([&] {
+    if (askedAtMs < 0 && hub->m_tableStateAsked) askedAtMs = plat::EngineClock::nowMs();
+    return askedAtMs >= 0 && tableEvents("active-check-unanswered") == 1;
+  }));
   ASSERT_TRUE(framesCounting([&] { return tableEvents("rejoined") > rejoinsBefore && myTurn() && settled(); }));
   EXPECT_GE(plat::EngineClock::nowMs() - askedAtMs, TableRequests::kAnswerTimeoutMs - 100);
   EXPECT_EQ(tableEvents("active-check"), checksBefore + 1) << "the second ask answered";
