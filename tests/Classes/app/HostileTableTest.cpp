@@ -101,16 +101,11 @@ class HostileTableTest : public apptest::LoopbackTableFixture {
   // turn, nothing the server sends is refused, and the game ends complete.
   void playToTheEnd(const std::function<void()>& eachFrame = nullptr) {
     plat::RecordingSystemLog log;
-    double playedTurnEnd = -1;
-    ASSERT_TRUE(framesUntil([&] {
-      if (eachFrame) eachFrame();
-      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
-        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
-        const Card card = legalCard();
-        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
-      }
-      return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
-    }, 120000));
+    ASSERT_TRUE(playUntil(
+        [&] {
+          return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
+        },
+        eachFrame));
     for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
     EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
     for (const testsupport::ServerLogEvent& e : server->events("table"))
