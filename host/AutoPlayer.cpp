@@ -1,5 +1,7 @@
 #include "host/AutoPlayer.h"
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -12,10 +14,17 @@ bool isAceOfSpades(const Card& card) { return card.getsuit() == ESpade && card.g
 
 }  // namespace
 
-int chooseCard(const std::vector<Card>& hand, const std::vector<Card>& trick) {
+int chooseCard(const std::vector<Card>& hand, const std::vector<Card>& trick, const std::vector<int>& takenBack) {
+  auto wasTakenBack = [&](const Card& card) {
+    return std::find(takenBack.begin(), takenBack.end(), card.getCardId()) != takenBack.end();
+  };
+  // A lead passes over the cards just taken back while any other is held.
+  const bool spareTakenBack =
+      trick.empty() && std::any_of(hand.begin(), hand.end(), [&](const Card& card) { return !wasTakenBack(card); });
   int chosen = -1;
   for (int i = 0; i < static_cast<int>(hand.size()); ++i) {
     const Card& card = hand[static_cast<size_t>(i)];
+    if (spareTakenBack && wasTakenBack(card)) continue;
     if (chosen < 0) {
       chosen = i;
       continue;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,6 +73,17 @@ constexpr int64_t kResultSnapshotMs = 1000;
 constexpr int64_t kChoiceStillMs = 1000;
 constexpr int64_t kLeaveLimitMs = 10000;
 constexpr size_t kLastLines = 15;
+// Log lines the app writes in every run, good ones too, and why.
+struct EveryRunLine {
+  const char* text;
+  const char* why;
+};
+constexpr EveryRunLine kEveryRunLines[] = {
+    {"Error in opening records file for syncing", "the web cache has no file of its records before its first save"},
+    {"Error in opening disk cache file", "the web cache has no file of its records before its first save"},
+    {"not able to initiate protocolUser", "this machine has no social plug-in"},
+    {"InAppPurchase: Problem in loading IAPGooglePlay PlugIn", "this machine has no store plug-in"},
+};
 // A move that took no card is tried again after this long.
 constexpr int64_t kRetryMs = 2500;
 // From a lost connection to the rejoined table on the screen, at most.
@@ -108,13 +120,10 @@ bool sameBox(const plat::Rect& a, const plat::Rect& b) {
          a.size.height == b.size.height;
 }
 
-std::vector<std::string> lastLinesOf(const std::string& path, size_t count) {
+std::vector<std::string> linesOf(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-    if (lines.size() > count) lines.erase(lines.begin());
-  }
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -235,10 +244,19 @@ class Driver {
   bool isDue(const std::string& name) const {
     return std::any_of(due_.begin(), due_.end(), [&](const auto& due) { return due.second == name; });
   }
+  // Takes a snapshot that is due at once, whatever its time; false when it
+  // was not due.
+  bool drawNow(const std::string& name) {
+    const auto due = std::find_if(due_.begin(), due_.end(), [&](const auto& d) { return d.second == name; });
+    if (due == due_.end()) return false;
+    due_.erase(due);
+    snapshot(name);
+    return true;
+  }
   // Takes the snapshots whose time has come, but `held` not yet; false
   // when one of them, or one taken before, could not be written.
   bool drawDue(const std::string& held = "") {
-    bool ok = report(pictures_.takeFinished());
+    bool ok = pictures_.report(false, stdout);
     for (size_t i = 0; i < due_.size();) {
       if (due_[i].first > nowMs() || due_[i].second == held) {
         ++i;
@@ -257,26 +275,17 @@ class Driver {
     plat::FileUtils::getInstance()->createDirectories(snapshots_, 0755);
     pictures_.add(plat::takeRunningScene(), snapshots_ + name + ".png", snapshots_ + name + ".layout.txt",
                   plat::checkRunningSceneLayout());
-    return wallTime_ ? report(pictures_.takeFinished()) : finishSnapshots();
+    return wallTime_ ? pictures_.report(false, stdout) : finishSnapshots();
   }
   // Waits for the pictures still being made; false when one could not be
   // written, now or before.
-  bool finishSnapshots() { return report(pictures_.finish()); }
+  bool finishSnapshots() { return pictures_.report(true, stdout); }
 
  private:
   static std::string latchFile() {
     const char* latch = std::getenv("TIVOKA_SNAPSHOT_LATCH");
     return latch ? latch : "";
   }
-  // Prints the finished ones; false once any picture could not be written,
-  // so a failure no caller looked at is not lost.
-  bool report(const std::vector<SnapshotWriter::Done>& done) {
-    for (const SnapshotWriter::Done& d : done)
-      std::printf("  snapshot        : %s %s (%zu layout finding(s))\n", d.path.c_str(),
-                  d.written ? "written" : "NOT written", d.findings);
-    return !pictures_.anyFailed();
-  }
-
   // Taps `node`'s middle once `since` (when it was first seen, -1 while
   // it is not) lies `afterMs` back.
   bool tapWhenShownFor(const plat::Node* node, const std::string& what, int64_t afterMs, int64_t& since) {
@@ -394,6 +403,11 @@ class GameRun {
 
   int run() {
     GamePlayLayer::setAppliedEventWatcher([this](GamePlayLayer& layer, const GameAnimation& event) {
+      // The deal as dealt: a picture still due when the first card is about
+      // to land is taken now, before any card shows on the table.
+      const GameAnimationEvent code = event.getEvent();
+      if (code == ANIMATE_PILE_UPDATE || code == ANIMATE_TURN_MISSED || code == ANIMATE_CARD_THROWN_SUCCESS)
+        driver_.drawNow("deal");
       log_.onEvent(layer, event);
     });
     int status = online_ ? playOnline() : play();
@@ -402,7 +416,7 @@ class GameRun {
     if (!driver_.finishSnapshots() && status == 0) status = fail(snapshotFault());
     if (const std::string why = writeLines(logPath_, log_.lines()); !why.empty()) {
       std::printf("  trick log       : NOT written (%s)\n", why.c_str());
-      if (status == 0) std::printf("  FAILED          : the trick log could not be written\n");
+      if (status == 0) std::printf("  FAILED          : the trick log: %s\n", why.c_str());
       return 1;
     }
     std::printf("  trick log       : %s (%d trick(s), %d laad(s))\n", logPath_.c_str(), log_.tricks(), log_.laads());
@@ -421,10 +435,32 @@ class GameRun {
     const size_t from = lines.size() > kLastLines ? lines.size() - kLastLines : 0;
     std::printf("  last trick lines:\n");
     for (size_t i = from; i < lines.size(); ++i) std::printf("    %s\n", lines[i].c_str());
-    std::printf("  last log lines:\n");
-    for (const std::string& l : lastLinesOf(zorva::Log::getInstance()->getLogFileName(), kLastLines))
-      std::printf("    %s\n", l.c_str());
+    printLastLogLines();
     return 1;
+  }
+
+  // The log's last lines, less those every run writes, good ones too (said
+  // apart with their reason): those would stand last and lead a reader away
+  // from the lines of the failure.
+  static void printLastLogLines() {
+    std::vector<std::string> shown;
+    std::vector<int> leftOut(std::size(kEveryRunLines), 0);
+    for (const std::string& line : linesOf(zorva::Log::getInstance()->getLogFileName())) {
+      size_t i = 0;
+      while (i < std::size(kEveryRunLines) && line.find(kEveryRunLines[i].text) == std::string::npos) ++i;
+      if (i < std::size(kEveryRunLines)) {
+        ++leftOut[i];
+        continue;
+      }
+      shown.push_back(line);
+      if (shown.size() > kLastLines) shown.erase(shown.begin());
+    }
+    std::printf("  last log lines:\n");
+    for (const std::string& line : shown) std::printf("    %s\n", line.c_str());
+    for (size_t i = 0; i < std::size(kEveryRunLines); ++i)
+      if (leftOut[i] > 0)
+        std::printf("  left out        : %d line(s) \"%s\", which every run writes (%s)\n", leftOut[i],
+                    kEveryRunLines[i].text, kEveryRunLines[i].why);
   }
 
   int play() {
@@ -454,7 +490,11 @@ class GameRun {
               log_.note("saved table refused: " + refusal);
             } else {
               std::printf("  table           : resumed from the saved table\n");
-              log_.expectResume();
+              resumedAfter_ = log_.expectResume(linesOf(logPath_)) ? log_.tricks() : 0;
+              resumedLaads_ = log_.laads();
+              if (resumedAfter_ > 0)
+                std::printf("  trick log       : goes on after trick %d in %s\n", resumedAfter_, logPath_.c_str());
+              resumed_ = true;
             }
             phase = kPlaying;
           } else if (findShown<PopUpDialog>()) {
@@ -472,7 +512,7 @@ class GameRun {
           watchMoments();
           if (std::exchange(trickJustEnded_, false) && line_.backgroundAtTrick == log_.tricks()) {
             std::printf("  background      : after trick %d; the app is sent to the background\n", log_.tricks());
-            log_.note("sent to the background after trick " + std::to_string(log_.tricks()));
+            log_.sentToBackground();
             game_.enterBackground();
             return 0;
           }
@@ -516,7 +556,8 @@ class GameRun {
 
   // The moments of a game being played: deal, tricks and laads.
   void watchMoments() {
-    if (log_.takeHandDealt() && moments_.deal && !dealDrawn_) {
+    // A resumed table deals nothing: the first part drew its deal.
+    if (log_.takeHandDealt() && moments_.deal && !dealDrawn_ && !resumed_) {
       dealDrawn_ = true;
       driver_.snapshotAt(driver_.nowMs() + kDealSnapshotMs, "deal");
     }
@@ -547,6 +588,18 @@ class GameRun {
   // A moment the options ask for that the game can no longer bring: it has
   // ended before it, or the time left cannot hold the tricks still to come.
   std::string unreachedMoment() {
+    // A resumed game goes on after the tricks of its first part: a moment
+    // among those has passed for good.
+    if (resumedAfter_ > 0) {
+      const std::string after = " has passed: the resumed game goes on after trick " + std::to_string(resumedAfter_);
+      if (line_.backgroundAtTrick > 0 && line_.backgroundAtTrick <= resumedAfter_)
+        return "--background-at trick:" + std::to_string(line_.backgroundAtTrick) + after;
+      if (line_.snapshotAtGiven && !moments_.tricks.empty() && *moments_.tricks.begin() <= resumedAfter_)
+        return "--snapshot-at trick:" + std::to_string(*moments_.tricks.begin()) + after;
+      if (line_.snapshotAtGiven && !moments_.laads.empty() && *moments_.laads.begin() <= resumedLaads_)
+        return "--snapshot-at laad:" + std::to_string(*moments_.laads.begin()) + " has passed: the resumed game goes on after laad " +
+               std::to_string(resumedLaads_);
+    }
     const int done = log_.tricks();
     const int most = done + mostTricksWithin(limitMs_ - driver_.elapsedMs());
     const bool over = log_.resultShown();
@@ -632,6 +685,11 @@ class GameRun {
   bool termsAccepted_ = false;
   bool termsReported_ = false;
   bool dealDrawn_ = false;
+  // The table came from its save; the trick log went on after this trick
+  // (0: it did not).
+  bool resumed_ = false;
+  int resumedAfter_ = 0;
+  int resumedLaads_ = 0;
   int pendingTrickShot_ = 0;
   bool trickJustEnded_ = false;
   int drags_ = 0;
@@ -701,7 +759,7 @@ bool GameRun::playMyTurn(GamePlayLayer& layer) {
     sprites.push_back(sprite);
     hand.push_back(*card);
   }
-  const int index = chooseCard(hand, trick);
+  const int index = chooseCard(hand, trick, log_.myCardsTakenBack());
   CardSprite* chosen = index >= 0 ? sprites[static_cast<size_t>(index)] : nullptr;
   const Card* chosenCard = index >= 0 ? &hand[static_cast<size_t>(index)] : nullptr;
   PileSprite* pile = layer.getPileSprite(GamePlayLayer::kThrowPileTag);
@@ -861,9 +919,11 @@ int GameRun::playOnline() {
         // The table information opens a frame after the game start, so it
         // can outlast the turn that would have closed it: a player taps it
         // away (outside its box) to play.
-        if (covered && isMyTurn(*layer) && driver_.nowMs() - lastTapAwayAt >= kRetryMs) {
+        // The deal's picture waits for it to go too.
+        if (covered && (isMyTurn(*layer) || driver_.isDue("deal")) && driver_.nowMs() - lastTapAwayAt >= kRetryMs) {
           lastTapAwayAt = driver_.nowMs();
-          std::printf("  tap             : outside the table information, which covers my turn\n");
+          std::printf("  tap             : outside the table information, which covers %s\n",
+                      driver_.isDue("deal") ? "the deal" : "my turn");
           driver_.tap(plat::Vec2(plat::Director::getInstance()->getVisibleSize().width / 2, 2));
           break;
         }

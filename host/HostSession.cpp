@@ -1,8 +1,13 @@
 #include "host/HostSession.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -237,6 +242,36 @@ bool runFramesUntil(const std::function<bool()>& condition, int limitMs) {
   return true;
 }
 
+// The folder a path names (".", "/" or the part before its last slash).
+std::string folderOf(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why the trick log could not be written at `path` at the game's end, or
+// empty. Its folder is not made: a name in a folder that is not there is a
+// typo, found before the game rather than after it.
+std::string trickLogProblem(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "--trick-log " + path + " is a folder";
+    // A device or a pipe is written in place; a file is replaced in its folder.
+    if (!S_ISREG(st.st_mode)) {
+      if (::access(path.c_str(), W_OK) != 0) return "--trick-log: cannot write " + path + ": " + std::strerror(errno);
+      return "";
+    }
+  }
+  const std::string folder = folderOf(path);
+  if (::stat(folder.c_str(), &st) != 0)
+    return "--trick-log " + path + ": no folder " + folder + " (" + std::strerror(errno) + ")";
+  if (!S_ISDIR(st.st_mode)) return "--trick-log " + path + ": " + folder + " is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "--trick-log " + path + ": cannot write in " + folder + ": " + std::strerror(errno);
+  return "";
+}
+
 // Why the run could never do what the options ask, or empty. Known before
 // the game starts, so the run is refused like any bad option.
 std::string unmeetable(const CommandLine& line, const std::set<std::string>& given) {
@@ -258,6 +293,8 @@ std::string unmeetable(const CommandLine& line, const std::set<std::string>& giv
   if (online && line.backgroundAtTrick > 0)
     return "--background-at is for an offline game (--play offline): an online game is not saved to resume";
   if (line.play.empty()) return "";
+  if (!line.trickLogPath.empty())
+    if (std::string why = trickLogProblem(line.trickLogPath); !why.empty()) return why;
   const int64_t limitMs = limitMsOf(line);
   const int most = mostTricksWithin(limitMs);
   const std::string within = "a game shows at most " + std::to_string(most) + " tricks in " +
@@ -302,7 +339,34 @@ void printUsage(std::FILE* out) {
   std::fprintf(out, "  %-22s %s\n", "--drop-at trick:N", "online: the server cuts the connection in trick N; the run expects the rejoin");
   std::fprintf(out, "  %-22s %s\n", "--limit-seconds N",
                "how long the game may take (game time offline, default 1800; wall time online, default 600)");
+  std::fprintf(out, "  %-22s %s\n", "--check-options",
+               "check the options and the folders the run writes in, then stop (status 0, else 2, or 1 for the "
+               "writable folder)");
   std::fprintf(out, "  %-22s %s\n", "--help", "this text");
+}
+
+std::string folderProblem(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return "cannot write in " + path + ": " + std::strerror(errno);
+    return "";
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return "cannot reach " + path + ": " + std::strerror(errno);
+  // Missing: made below the nearest folder above it that exists.
+  for (std::string above = folderOf(path);; above = folderOf(above)) {
+    if (::stat(above.c_str(), &st) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return "cannot make " + path + ": " + above + ": " + std::strerror(errno);
+      if (above == "/" || above == ".") return "cannot make " + path;
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) return "cannot make " + path + ": " + above + " is not a folder";
+    if (::access(above.c_str(), W_OK | X_OK) != 0)
+      return "cannot make " + path + ": cannot write in " + above + ": " + std::strerror(errno);
+    return "";
+  }
 }
 
 CommandLine readCommandLine(int argc, char** argv) {
@@ -314,6 +378,10 @@ CommandLine readCommandLine(int argc, char** argv) {
     if (name == "--help") {
       line.outcome = CommandLine::kHelp;
       return line;
+    }
+    if (name == "--check-options") {
+      line.checkOnly = true;
+      continue;
     }
     const Option* option = findOption(name);
     const bool playOption = name == "--play" || name == "--seed" || name == "--snapshot-at" || name == "--trick-log" ||

@@ -31,10 +31,16 @@ struct CommandLine {
   int backgroundAtTrick = 0;  // --background-at trick:N
   int dropAtTrick = 0;        // --drop-at trick:N
   int limitSeconds = 0;       // 0: the mode's own limit
+  // --check-options: the command line and the folders the run would write
+  // in are checked, and nothing more is done.
+  bool checkOnly = false;
 };
 
 CommandLine readCommandLine(int argc, char** argv);
 void printUsage(std::FILE* out);
+// Why a run could not write in `folder`, or make it where it is missing (the
+// nearest folder above that exists must take it), or empty. Writes nothing.
+std::string folderProblem(const std::string& folder);
 
 // Returns the process exit code: 0 when the session did what it should, or
 // when no game server was named and nothing was tried.

@@ -75,6 +75,13 @@ bool SnapshotWriter::anyFailed() {
   return failed_;
 }
 
+bool SnapshotWriter::report(bool wait, std::FILE* out) {
+  for (const Done& d : wait ? finish() : takeFinished())
+    std::fprintf(out, "  snapshot        : %s %s (%zu layout finding(s))\n", d.path.c_str(),
+                 d.written ? "written" : "NOT written", d.findings);
+  return !anyFailed();
+}
+
 void SnapshotWriter::work() {
   std::unique_lock<std::mutex> hold(mutex_);
   // Jobs are written in the order they came.

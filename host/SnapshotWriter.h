@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,11 @@ class SnapshotWriter {
   // a later picture that is written does not make up for a lost one, and a
   // failure that no caller looked at still fails the run at its end.
   bool anyFailed();
+  // The run's verdict: prints a line to `out` for each snapshot finished
+  // since the last call (after waiting for every queued one when `wait`),
+  // and is false once any snapshot so far could not be written, whether it
+  // finished now or before.
+  bool report(bool wait, std::FILE* out);
 
  private:
   struct Job;

@@ -16,6 +16,8 @@ namespace host {
 namespace {
 
 constexpr int kCardsInADeck = 52;
+constexpr const char* kSentToBackground = "sent to the background after trick ";
+constexpr const char* kLaadTakenBy = " laad, taken by ";
 // The rebuilt table's line of how many tricks have ended.
 constexpr const char* kTricksPlayed = "Tricks Played:";
 
@@ -43,6 +45,32 @@ void TrickLog::add(const std::string& line) {
 }
 
 void TrickLog::note(const std::string& line) { add(line); }
+
+void TrickLog::sentToBackground() { add(kSentToBackground + std::to_string(tricks_)); }
+
+bool TrickLog::expectResume(const std::vector<std::string>& earlier) {
+  awaitingResume_ = true;
+  int tricks = 0;
+  int laads = 0;
+  bool whole = !earlier.empty();
+  for (size_t i = 0; whole && i + 1 < earlier.size(); ++i) {
+    const std::string next = "trick " + std::to_string(tricks + 1) + ": ";
+    if (earlier[i].rfind("trick ", 0) != 0) continue;
+    if (earlier[i].rfind(next, 0) != 0) whole = false;
+    ++tricks;
+    if (earlier[i].find(kLaadTakenBy) != std::string::npos) ++laads;
+  }
+  whole = whole && earlier.back() == kSentToBackground + std::to_string(tricks);
+  if (whole) {
+    lines_ = earlier;
+    tricks_ = tricks;
+    laads_ = laads;
+    // The first part counted the cards after each of its tricks.
+    checks_ = tricks;
+  }
+  add("resumed a saved table" + (whole ? " after trick " + std::to_string(tricks) : std::string()));
+  return whole;
+}
 
 void TrickLog::connectionLost() {
   if (awaitingRejoin_) return;
@@ -196,11 +224,15 @@ void TrickLog::onEvent(GamePlayLayer& layer, const GameAnimation& event) {
       if (const auto* record = event.record<PileVector>()) {
         played(layer, record->playerId, record->piles);
         const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
-        if (event.getEvent() == ANIMATE_TURN_MISSED && mine && mine->getPlayerId() == record->playerId) ++myMissed_;
+        if (event.getEvent() == ANIMATE_TURN_MISSED && mine && mine->getPlayerId() == record->playerId) {
+          ++myMissed_;
+          takenBack_.clear();
+        }
       }
       break;
     case ANIMATE_CARD_THROWN_SUCCESS:
       ++myThrows_;
+      takenBack_.clear();
       if (const auto* record = event.record<PileVector>()) {
         const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
         played(layer, mine ? mine->getPlayerId() : record->playerId, record->piles);
@@ -252,8 +284,13 @@ void TrickLog::trickEnd(GamePlayLayer& layer, const RoundResult& trick) {
       if (play.card.suit != trick_.front().card.suit) continue;
       if (!highest || strength(play.card) > strength(*highest)) highest = &play.card;
     }
-    line += " laad, taken by " + nameOf(layer, trick.toHand);
+    line += kLaadTakenBy + nameOf(layer, trick.toHand);
     if (highest) line += " (" + cardName(highest->suit, highest->value) + ")";
+    const Player* mine = layer.getGameViewController() ? layer.getGameViewController()->getMyPlayer() : nullptr;
+    if (mine && mine->getPlayerId() == trick.toHand) {
+      takenBack_.clear();
+      for (const Play& play : trick_) takenBack_.push_back(play.card.cardId);
+    }
   }
   for (const Winners& winner : trick.winners)
     line += "; " + nameOf(layer, winner.playerId) + " finished, rank " + std::to_string(winner.rank);

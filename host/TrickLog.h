@@ -45,13 +45,16 @@ class TrickLog {
   int tricksSeen() const { return tricks_ - unseen_; }
   // The count on the rebuilt screen was made.
   bool rejoinCounted() const { return rejoinCounted_; }
+  // The app goes to the background after the tricks so far: the log's last
+  // line, which a resumed run goes on from.
+  void sentToBackground();
   // The table was resumed from its save: at its first trick end the cards
   // the screen does not hold are taken as the tricks discarded before the
-  // save (the engine resumes only a save that holds all 52 once).
-  void expectResume() {
-    awaitingResume_ = true;
-    add("resumed a saved table");
-  }
+  // save (the engine resumes only a save that holds all 52 once). `earlier`
+  // is the trick log found where this one goes: when it is the record of a
+  // game sent to the background (tricks 1 to N in order, then that line),
+  // the log goes on from it, its tricks and laads numbered on; true then.
+  bool expectResume(const std::vector<std::string>& earlier);
 
   const std::vector<std::string>& lines() const { return lines_; }
   int tricks() const { return tricks_; }
@@ -62,6 +65,9 @@ class TrickLog {
   int myThrows() const { return myThrows_; }
   int myMissedTurns() const { return myMissed_; }
   bool resultShown() const { return result_; }
+  // The cards of the laad the local player took last, until it plays again
+  // (their card ids; empty when it has played since, or took none).
+  const std::vector<int>& myCardsTakenBack() const { return takenBack_; }
   // Tricks after which the screen held other than 52 cards, with the count.
   const std::vector<std::string>& accountingFaults() const { return faults_; }
   // Counts made (one per trick, once the trick's own sequence had run).
@@ -96,6 +102,7 @@ class TrickLog {
   std::vector<std::string> lines_;
   std::vector<std::string> faults_;
   std::vector<Play> trick_;
+  std::vector<int> takenBack_;
   int tricks_ = 0;
   int laads_ = 0;
   int turns_ = 0;

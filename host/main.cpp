@@ -72,12 +72,29 @@ int main(int argc, char** argv) {
     host::printUsage(stderr);
     return 2;
   }
-  plat::SystemLog::setEchoToStderr(false);
-  auto* files = plat::FileUtils::getInstance();
-  auto* store = plat::UserDefault::getInstance();
   const bool play = !commandLine.play.empty();
   std::printf("tivoka headless host\n");
-  std::printf("  writable folder : %s\n", files->getWritablePath().c_str());
+  // A folder the run could not write in stops it before anything is made
+  // there, with its cause: not after a game whose record it would lose.
+  const std::string home = plat::FileUtils::writablePathWithoutMaking();
+  std::printf("  writable folder : %s\n", home.c_str());
+  std::string folderWhy = host::folderProblem(home);
+  if (folderWhy.empty() && play) folderWhy = host::folderProblem(home + "snapshots");
+  if (!folderWhy.empty()) {
+    std::printf("  FAILED          : %s\nFAILED\n", folderWhy.c_str());
+    return 1;
+  }
+  if (play)
+    std::printf("  time limit      : %lld s of %s time (--limit-seconds)\n",
+                static_cast<long long>(host::limitMsOf(commandLine) / 1000),
+                commandLine.play == "online" ? "wall" : "game");
+  if (commandLine.checkOnly) {
+    std::printf("  options         : checked; nothing run\n");
+    return 0;
+  }
+  plat::SystemLog::setEchoToStderr(false);
+  plat::FileUtils::getInstance()->getWritablePath();  // made here
+  auto* store = plat::UserDefault::getInstance();
 
   // On a new folder the first write, the store's, tells whether the folder
   // can hold the game's state: a run that could not keep it stops here. A

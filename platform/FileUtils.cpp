@@ -24,6 +24,13 @@ FileUtils* FileUtils::getInstance() {
 std::string FileUtils::getWritablePath() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!writablePath_.empty()) return writablePath_;
+  const std::string path = writablePathWithoutMaking();
+  createDirectories(path, 0700);
+  writablePath_ = path;
+  return writablePath_;
+}
+
+std::string FileUtils::writablePathWithoutMaking() {
   std::string path;
   if (const char* home = std::getenv("TIVOKA_HOME"); home && *home) {
     path = home;
@@ -35,9 +42,7 @@ std::string FileUtils::getWritablePath() {
     path = "/tmp/tivoka-" + std::to_string(getuid());
   }
   if (path.back() != '/') path += '/';
-  createDirectories(path, 0700);
-  writablePath_ = path;
-  return writablePath_;
+  return path;
 }
 
 void FileUtils::reset() {

@@ -19,6 +19,8 @@ class FileUtils {
   // else "$XDG_DATA_HOME/tivoka/" or "~/.local/share/tivoka/"; created private
   // to the user on first use.
   std::string getWritablePath();
+  // The same folder, found the same way, without making it.
+  static std::string writablePathWithoutMaking();
   // Forgets the cached writable folder and search paths (tests switch homes).
   void reset();
 

@@ -8,7 +8,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+  # "WANT ERROR STATE": only a package wholly installed with no error flag is
+  # there (a half-installed or unpacked one is not; a held one is).
+  state="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
+  read -r _ flag status <<<"$state" || true
+  if [[ "${flag:-}" != ok || "${status:-}" != installed ]]; then
     missing+=("$pkg")
   fi
 done < "$here/packages.txt"

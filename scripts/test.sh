@@ -2,8 +2,9 @@
 # Builds every test under AddressSanitizer, LeakSanitizer and UBSan and runs
 # them all, then the other builds' tests, the fuzzers and the main job. Every
 # step runs even after one failed; the last line sums them all as
-# "N passed, N failed" and the exit status is non-zero on any failure or
-# sanitizer report.
+# "N passed, N failed, N skipped" (a test that skips itself, as one that
+# cannot hold for root does, is no pass) and the exit status is non-zero on
+# any failure or sanitizer report.
 #
 # JOBS=N builds and runs tests with N jobs (default: every core). The
 # compilers' lines go to build/logs/; warnings fail the builds unless
@@ -15,12 +16,13 @@ source "$root/scripts/common.sh"
 
 say "test.sh: builds five trees under build/ (tests with sanitizers, the production build, ThreadSanitizer," \
   "the fuzzers with clang, the release game) with $jobs jobs and runs their tests, the fuzzers and three games."
-say "A first run takes about 20 minutes at 6 jobs on an idle machine (far longer on a busy one) and leaves about 7 GB under build/;" \
+say "A first run takes about 20 minutes at 6 jobs on an idle machine (far longer on a busy one) and leaves about 8 GiB under build/;" \
   "later runs rebuild only what changed."
 "$root/scripts/deps.sh"
 
 passed=0
 failed=0
+skipped=0
 failed_steps=()
 # pass STEP / fail STEP [COUNT]: the sums of the last line.
 pass() { passed=$((passed + ${2:-1})); }
@@ -36,9 +38,10 @@ say "the include check (scripts/check-includes.sh)"
 if "$root/scripts/check-includes.sh"; then pass "include check"; else fail "include check"; fi
 
 # run_ctest STEP DIR CTEST-ARGS...: the tests' lines go to a log; a failure
-# prints each failed test's output and the list. Adds every test to the sums.
+# prints each failed test's output and the list. Adds every test to the sums,
+# a skipped one (GTEST_SKIP, say a test that cannot hold for root) apart.
 run_ctest() {
-  local step="$1" dir="$2" log status summary total bad
+  local step="$1" dir="$2" log status summary total bad skips
   shift 2
   log="$logs/$(basename "$dir")-tests.log"
   echo "   $step: running (log $log)"
@@ -56,8 +59,14 @@ run_ctest() {
     total=1
   fi
   if [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
-  pass "$step" $((total - bad))
-  echo "   $step: $((total - bad)) passed, $bad failed"
+  # ctest counts them among those that passed and lists them as not run.
+  skips="$(sed -n '/^The following tests did not run:/,/^[^[:space:]]/p' "$log" | grep -E '\(Skipped\)$' || true)"
+  local skip_count=0
+  [ -n "$skips" ] && skip_count="$(wc -l <<<"$skips")"
+  skipped=$((skipped + skip_count))
+  pass "$step" $((total - bad - skip_count))
+  echo "   $step: $((total - bad - skip_count)) passed, $bad failed, $skip_count skipped"
+  [ -n "$skips" ] && sed 's/^[[:space:]]*[0-9]* - /   skipped: /' <<<"$skips"
   if [ "$bad" -gt 0 ]; then
     fail "$step" "$bad"
     # Each failed test's block as --output-on-failure wrote it, then the list.
@@ -177,5 +186,5 @@ fi
 if [ ${#failed_steps[@]} -gt 0 ]; then
   echo "failed steps: $(printf '%s; ' "${failed_steps[@]}" | sed 's/; $//')"
 fi
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

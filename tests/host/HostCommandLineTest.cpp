@@ -18,7 +18,7 @@ const char* const kEveryOption[] = {"--server-host", "--tls-host",     "--tls-po
                                     "--users-domain", "--service-host", "--trusted-root",
                                     "--session-seconds", "--snapshot", "--snapshot-after-ms", "--play",
                                     "--seed", "--snapshot-at", "--trick-log", "--background-at",
-                                    "--drop-at", "--limit-seconds", "--help"};
+                                    "--drop-at", "--limit-seconds", "--check-options", "--help"};
 
 TEST(HostCommandLineTest, HelpAndBadOptionsPrintTheOptionsAndLeaveTheWritableFolderAlone) {
   testsupport::TestHome scratch;
@@ -93,16 +93,58 @@ TEST(HostCommandLineTest, OptionsTheRunCannotMeetAreRefusedBeforeTheGame) {
       {"a drop trick past the limit",
        {"--play", "online", "--server-host", "127.0.0.1", "--limit-seconds", "60", "--drop-at", "trick:68"},
        "--drop-at trick:68 cannot be reached: a game shows at most 67 tricks in 60 s"},
+      // The trick log is written at the game's end: what keeps it from
+      // being written is found before the game.
+      {"a trick log in a folder that does not exist", {"--play", "offline", "--trick-log", "no/such/folder/log.txt"},
+       "--trick-log no/such/folder/log.txt: no folder no/such/folder (No such file or directory)"},
+      {"a trick log below a file", {"--play", "offline", "--trick-log", "@/file/log.txt"},
+       "--trick-log @/file/log.txt: @/file is not a folder"},
+      {"a trick log that is a folder", {"--play", "offline", "--trick-log", "@"}, "--trick-log @ is a folder"},
+  };
+  testsupport::writeWholeFile(scratch.file("file"), "x");
+  // "@" stands for the scratch folder.
+  auto inScratch = [&](std::string text) {
+    for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, scratch.path().substr(0, scratch.path().size() - 1));
+    return text;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const HostRun run = runHost(c.args, home, scratch.path());
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(inScratch(arg));
+    const HostRun run = runHost(args, home, scratch.path());
     EXPECT_EQ(2, run.exitCode) << run.out << run.err;
-    EXPECT_NE(std::string::npos, run.err.find(std::string("tivoka: ") + c.complaint)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("tivoka: " + inScratch(c.complaint))) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("usage: tivoka")) << run.err;
     EXPECT_EQ("", run.out);
     EXPECT_FALSE(exists(home)) << "nothing may be written, not even the folder";
   }
+}
+
+// --check-options: what a run would refuse is refused as it would be, and a
+// run that could start is told its time limit; nothing is written either way.
+TEST(HostCommandLineTest, CheckingTheOptionsRunsNothingAndWritesNothing) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const HostRun online = runHost({"--check-options", "--play", "online", "--server-host", "127.0.0.1"}, home, scratch.path());
+  EXPECT_EQ(0, online.exitCode) << online.out << online.err;
+  EXPECT_TRUE(hosttest::has(online.out, "time limit      : 600 s of wall time")) << online.out;
+  EXPECT_TRUE(hosttest::has(online.out, "options         : checked; nothing run")) << online.out;
+  const HostRun offline =
+      runHost({"--play", "offline", "--limit-seconds", "90", "--check-options", "--trick-log", scratch.file("t.txt")}, home,
+              scratch.path());
+  EXPECT_EQ(0, offline.exitCode) << offline.out << offline.err;
+  EXPECT_TRUE(hosttest::has(offline.out, "time limit      : 90 s of game time")) << offline.out;
+  const HostRun drop = runHost({"--check-options", "--play", "online", "--server-host", "127.0.0.1", "--drop-at", "trick:0"},
+                               home, scratch.path());
+  EXPECT_EQ(2, drop.exitCode) << drop.out << drop.err;
+  EXPECT_TRUE(hosttest::has(drop.err, "bad value for --drop-at: trick:0")) << drop.err;
+  // The writable folder as the run would find it.
+  testsupport::writeWholeFile(scratch.file("file"), "x");
+  const HostRun file = runHost({"--check-options", "--play", "offline"}, scratch.file("file"), scratch.path());
+  EXPECT_EQ(1, file.exitCode) << file.out << file.err;
+  EXPECT_TRUE(hosttest::has(file.out, "FAILED          : " + scratch.file("file") + " is not a folder")) << file.out;
+  EXPECT_FALSE(exists(home)) << "nothing may be written, not even the folder";
+  EXPECT_FALSE(exists(scratch.file("t.txt")));
 }
 
 TEST(HostCommandLineTest, SnapshotWritesTheRunningSceneAfterTheGivenTime) {

@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,35 +85,67 @@ TEST(OfflineRunTest, ASeededGamePlaysThroughTheScreensToItsResultAndASecondRunSh
   EXPECT_EQ(readWholeFile(home + "/trick-log.txt"), readWholeFile(kStoredLog));
 }
 
-TEST(OfflineRunTest, AGameSentToTheBackgroundResumesAtTheNextLaunchAndPlaysToItsEnd) {
+// The two parts of a game sent to the background are one game: the resumed
+// run's trick log goes on from the first part's, numbered on, and the
+// snapshots of both parts are kept.
+TEST(OfflineRunTest, AGameSentToTheBackgroundResumesAtTheNextLaunchAndItsTrickLogGoesOn) {
   testsupport::TestHome scratch;
   const std::string home = scratch.file("home");
-  const HostRun first = runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:5",
-                                 "--trick-log", scratch.file("first.txt")},
+  const std::string log = home + "/trick-log.txt";
+  const HostRun first = runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:5", "--snapshot-at",
+                                 "deal,trick:3,trick:7"},
                                 home, scratch.path());
   ASSERT_EQ(0, first.exitCode) << first.out << first.err;
   EXPECT_TRUE(has(first.out, "background      : after trick 5")) << first.out;
   ASSERT_TRUE(exists(home + "/gamedata.json")) << "the table is saved on going to the background";
+  EXPECT_EQ(linesOf(readWholeFile(log)).back(), "sent to the background after trick 5");
+  const std::string deal = readWholeFile(home + "/snapshots/deal.png");
+  const std::string trick3 = readWholeFile(home + "/snapshots/trick-3.png");
+  ASSERT_FALSE(deal.empty());
+  ASSERT_FALSE(trick3.empty());
 
   const HostRun second =
-      runHost({"--play", "offline", "--seed", "7", "--trick-log", scratch.file("second.txt")}, home, scratch.path());
+      runHost({"--play", "offline", "--seed", "7", "--snapshot-at", "deal,trick:7,result"}, home, scratch.path());
   ASSERT_EQ(0, second.exitCode) << second.out << second.err;
   EXPECT_TRUE(has(second.out, "table           : resumed from the saved table")) << second.out;
+  EXPECT_TRUE(has(second.out, "trick log       : goes on after trick 5 in " + log)) << second.out;
   EXPECT_FALSE(has(second.out, "Play Offline")) << "no choice: the saved table comes at once";
   EXPECT_FALSE(has(second.out, "CARDS:")) << second.out;
   EXPECT_TRUE(has(second.out, "the app ended through its own exit")) << second.out;
   EXPECT_FALSE(exists(home + "/gamedata.json"));
 
-  // Together the two runs played the stored game: its first five tricks,
-  // then the rest after the resume, to the same result.
+  // One log of the whole game: the stored game's tricks, numbers and all,
+  // around the two lines of the pause, and its result.
   const std::vector<std::string> stored = linesOf(readWholeFile(kStoredLog));
-  std::vector<std::string> played = tricksOf(linesOf(readWholeFile(scratch.file("first.txt"))));
-  const std::vector<std::string> resumed = linesOf(readWholeFile(scratch.file("second.txt")));
-  ASSERT_EQ(played.size(), 5u);
-  const std::vector<std::string> rest = tricksOf(resumed);
-  played.insert(played.end(), rest.begin(), rest.end());
-  EXPECT_EQ(played, tricksOf(stored));
-  EXPECT_EQ(resultOf(resumed), resultOf(stored));
+  const std::vector<std::string> whole = linesOf(readWholeFile(log));
+  std::vector<std::string> tricks;
+  for (const std::string& line : whole)
+    if (line.rfind("trick ", 0) == 0) tricks.push_back(line);
+  std::vector<std::string> storedTricks;
+  for (const std::string& line : stored)
+    if (line.rfind("trick ", 0) == 0) storedTricks.push_back(line);
+  EXPECT_EQ(tricks, storedTricks);
+  EXPECT_EQ(resultOf(whole), resultOf(stored));
+  const auto at = [&](const std::string& line) { return std::find(whole.begin(), whole.end(), line) - whole.begin(); };
+  EXPECT_EQ(at("sent to the background after trick 5") + 1, at("resumed a saved table after trick 5"));
+  EXPECT_EQ(at("sent to the background after trick 5") - 1, at(storedTricks[4]));
+  // The first part's pictures stand as it drew them; the deal was not drawn
+  // again on the resumed table, which deals nothing.
+  EXPECT_EQ(readWholeFile(home + "/snapshots/deal.png"), deal);
+  EXPECT_EQ(readWholeFile(home + "/snapshots/trick-3.png"), trick3);
+  EXPECT_TRUE(exists(home + "/snapshots/trick-7.png"));
+  EXPECT_TRUE(exists(home + "/snapshots/result.png"));
+  EXPECT_FALSE(has(second.out, "/snapshots/deal.png")) << second.out;
+}
+
+// A moment the first part of a game has passed cannot come in its second.
+TEST(OfflineRunTest, AMomentTheResumedGameHasPassedFailsTheRun) {
+  testsupport::TestHome scratch;
+  const std::string home = scratch.file("home");
+  const HostRun first = runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:2"}, home, scratch.path());
+  ASSERT_EQ(0, first.exitCode) << first.out << first.err;
+  const HostRun second = runHost({"--play", "offline", "--seed", "7", "--background-at", "trick:1"}, home, scratch.path());
+  expectFailedRun(second, home, "--background-at trick:1 has passed: the resumed game goes on after trick 2");
 }
 
 // A save no table can hold (here: a table of 2,147,483,647 seats) is reported
@@ -257,6 +290,20 @@ TEST(OfflineRunTest, ARunOutOfTimeFailsWithASnapshotAndTheLastLines) {
   EXPECT_TRUE(has(run.out, "last trick lines:")) << run.out;
   EXPECT_TRUE(has(run.out, "    trick 1: leader")) << run.out;
   EXPECT_TRUE(has(run.out, "\nFAILED\n")) << run.out;
+  // The log's lines every run writes, good ones too, are not the failure's
+  // last lines: they are left out and said apart, with their reason.
+  const std::string tail = run.out.substr(run.out.find("last log lines:"));
+  for (const char* everyRun : {"Error in opening disk cache file", "not able to initiate protocolUser"}) {
+    SCOPED_TRACE(everyRun);
+    for (const std::string& line : linesOf(tail)) {
+      if (line.rfind("    ", 0) == 0) {
+        EXPECT_FALSE(has(line, everyRun)) << line;
+      }
+    }
+    EXPECT_TRUE(has(tail, "left out        : ")) << tail;
+    EXPECT_TRUE(has(tail, std::string("\"") + everyRun + "\", which every run writes (")) << tail;
+  }
+  EXPECT_TRUE(has(tail, "    host started")) << tail;
 }
 
 }  // namespace

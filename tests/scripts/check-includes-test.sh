@@ -83,5 +83,8 @@ passes "within the messages" GameLib/xmpp/session/Client.cpp '#include "../Jid.h
 passes "the host to the hub" host/main.cpp '#include "Classes/app/AppController.h"'
 passes "the host to the hub, relative" host/main.cpp '#include "../Classes/app/AppController.h"'
 passes "outside the layers" $lobby '#include "../../../outside/Thing.h"'
+# Once out of the root a ".." climbs further out: a folder of the same name
+# up there is no layer of this tree.
+passes "out of the root and in again by a layer's name" $lobby '#include "../../../../Classes/app/AppController.h"'
 
 [ "$failures" -eq 0 ]

@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
     g_owner = ::getpid();
     ::setenv("TIVOKA_HOME", g_binaryHome.c_str(), 1);
     std::atexit(removeBinaryHome);
+  } else if (const char* parents = std::getenv("TIVOKA_HOME"); parents && *parents) {
+    // A child started again runs its test's fixture too, and dies before
+    // that removes what it made: its temporary folders go inside the
+    // parent's folder, which the parent removes.
+    ::setenv("TMPDIR", parents, 1);
   }
   // System-log echo drowns test output; TIVOKA_VERBOSE brings it back.
   plat::SystemLog::setEchoToStderr(std::getenv("TIVOKA_VERBOSE") != nullptr);

@@ -25,7 +25,7 @@
 #include "host/TrickLog.h"
 #include "platform/Scheduler.h"
 #include "platform/engine/EventDispatcher.h"
-#include "tests/Classes/app/AppTestSupport.h"
+#include "tests/Classes/app/LoopbackTableTestSupport.h"
 
 namespace {
 
@@ -46,79 +46,23 @@ struct BrokenStanza {
 
 void PrintTo(const BrokenStanza& stanza, std::ostream* out) { *out << stanza.name; }
 
-class BrokenStreamFixture : public apptest::HubFixture {
+class BrokenStreamFixture : public apptest::LoopbackTableFixture {
  protected:
   void SetUp() override {
     plat::EventDispatcher::getInstance()->addCustomEventListener(
         AppController::kLogoutNotificationEvent, [this](plat::EventCustom*) { ++logoutNotices; });
   }
-  std::string me() const { return CJabber::getInstance()->GetMyJid().BareJid().Str(); }
-  bool myTurn() {
-    Game* game = hub->getGame();
-    if (!game || game->getPendingRequest() != 0 || !game->getTurnInfo()) return false;
-    const auto* hand = game->getMyPlayer() ? game->getMyPlayer()->getHandCards() : nullptr;
-    return game->getTurnInfo()->getPlayerId() == me() && hand && !hand->empty();
-  }
-  GamePlayLayer* layer() {
-    GameScene* scene = screen<GameScene>();
-    return scene ? scene->getGamePlayLayer() : nullptr;
-  }
-  // The table on screen with every queued event applied.
-  bool settled() {
-    MainView* view = hub->getGameViewController();
-    return view && view->getAnimationArray().empty() && layer() && layer()->getGameViewController() == view;
-  }
-  long redraws() { return std::count(animations().begin(), animations().end(), ANIMATE_HAND_CARDS_REDRAW); }
-  size_t tableEvents(const std::string& what) {
-    size_t n = 0;
-    for (const testsupport::ServerLogEvent& e : server->events("table"))
-      if (e.str("what") == what) ++n;
-    return n;
-  }
-  Card legalCard() {
-    Game* game = hub->getGame();
-    const std::vector<Card>& hand = *game->getMyPlayer()->getHandCards();
-    const std::vector<Card>& trick = game->getPiles()->front().cards();
-    if (!trick.empty())
-      for (const Card& card : hand)
-        if (card.getsuit() == trick.front().getsuit()) return card;
-    return hand.front();
-  }
-  // Plays each turn of mine once until the condition holds.
-  bool playingUntil(const std::function<bool()>& until) {
-    return framesUntil(
-        [&] {
-          if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd_) {
-            playedTurnEnd_ = hub->getGame()->getTurnInfo()->getEndTime();
-            const Card card = legalCard();
-            hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
-          }
-          return until();
-        },
-        120000);
-  }
 
   int logoutNotices = 0;
-
- private:
-  double playedTurnEnd_ = -1;
 };
 
 class BrokenStreamTest : public BrokenStreamFixture, public ::testing::WithParamInterface<BrokenStanza> {};
 class BrokenLoginTest : public BrokenStreamFixture {};
 
 TEST_P(BrokenStreamTest, AtARunningTableSignsInAgainAndRejoinsWithItsCards) {
-  startServer(kScenario);
-  launch();
-  engine->advanceMs(2100);
-  hub->doGuestLogin();
-  ASSERT_TRUE(framesUntil([&] { return CJabber::getInstance()->IsLoggedIn(); }));
-  ASSERT_TRUE(tableCheckAnswered());
-  hub->getGameSuccess("classic");
-  ASSERT_TRUE(framesUntil([&] { return hub->getGame() != nullptr; }));
-  const std::string table = hub->getGame()->getTableId();
   // The game under way and waiting for my card, the table on screen.
-  ASSERT_TRUE(framesUntil([&] { return myTurn() && settled(); }, 60000));
+  ASSERT_NO_FATAL_FAILURE(joinUntilMyTurn(kScenario));
+  const std::string table = hub->getGame()->getTableId();
   ASSERT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
   const long redrawsBefore = redraws();
 
@@ -135,7 +79,7 @@ TEST_P(BrokenStreamTest, AtARunningTableSignsInAgainAndRejoinsWithItsCards) {
   EXPECT_EQ(host::TrickLog::cardsOnScreen(*layer()), 52) << host::TrickLog::breakdown(*layer());
 
   // Played on to the end on the second connection.
-  ASSERT_TRUE(playingUntil([&] { return tableEvents("result") >= 1; }));
+  ASSERT_TRUE(playUntil([&] { return tableEvents("result") >= 1; }));
   ASSERT_TRUE(framesUntil([&] { return animated(ANIMATE_RESULT_SCENE); }));
   EXPECT_EQ(logins(), 2);
   EXPECT_EQ(logoutNotices, 1);

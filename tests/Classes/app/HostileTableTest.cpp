@@ -101,16 +101,11 @@ class HostileTableTest : public apptest::LoopbackTableFixture {
   // turn, nothing the server sends is refused, and the game ends complete.
   void playToTheEnd(const std::function<void()>& eachFrame = nullptr) {
     plat::RecordingSystemLog log;
-    double playedTurnEnd = -1;
-    ASSERT_TRUE(framesUntil([&] {
-      if (eachFrame) eachFrame();
-      if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
-        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
-        const Card card = legalCard();
-        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
-      }
-      return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
-    }, 120000));
+    ASSERT_TRUE(playUntil(
+        [&] {
+          return tableEvents("result") > 0 && hub->getGame() && hub->getGame()->getGameState() == GAMESTATE_RESULT;
+        },
+        eachFrame));
     for (const plat::SystemLogLine& line : log.lines()) EXPECT_EQ(line.text.find("refused"), std::string::npos) << line.text;
     EXPECT_EQ(tableEvents("refused"), 0u) << "no card thrown twice, none out of turn";
     for (const testsupport::ServerLogEvent& e : server->events("table"))
@@ -639,8 +634,13 @@ TEST_F(TableOverTimeTest, AnUnansweredAskIsSentAgainAfterItsTimeOut) {
   const size_t checksBefore = tableEvents("active-check");
   const size_t rejoinsBefore = tableEvents("rejoined");
   push("refused", "mcg:iq:playerturn", strangersTurn());
-  ASSERT_TRUE(framesCounting([&] { return tableEvents("active-check-unanswered") == 1; }));
-  const int64_t askedAtMs = plat::EngineClock::nowMs();
+  // The ask's time as the client sent it: the server's log of it may come
+  // frames later on a loaded machine.
+  int64_t askedAtMs = -1;
+  ASSERT_TRUE(framesCounting([&] {
+    if (askedAtMs < 0 && hub->m_tableStateAsked) askedAtMs = plat::EngineClock::nowMs();
+    return askedAtMs >= 0 && tableEvents("active-check-unanswered") == 1;
+  }));
   ASSERT_TRUE(framesCounting([&] { return tableEvents("rejoined") > rejoinsBefore && myTurn() && settled(); }));
   EXPECT_GE(plat::EngineClock::nowMs() - askedAtMs, TableRequests::kAnswerTimeoutMs - 100);
   EXPECT_EQ(tableEvents("active-check"), checksBefore + 1) << "the second ask answered";

@@ -57,6 +57,22 @@ Card LoopbackTableFixture::legalCard() {
   return hand.front();
 }
 
+bool LoopbackTableFixture::playUntil(const std::function<bool()>& until, const std::function<void()>& eachFrame,
+                                     int limitMs) {
+  double playedTurnEnd = -1;
+  return framesUntil(
+      [&] {
+        if (eachFrame) eachFrame();
+        if (myTurn() && settled() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
+          playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
+          const Card card = legalCard();
+          hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
+        }
+        return until();
+      },
+      limitMs);
+}
+
 GamePlayLayer* LoopbackTableFixture::layer() {
   GameScene* scene = screen<GameScene>();
   return scene ? scene->getGamePlayLayer() : nullptr;

@@ -45,6 +45,11 @@ class LoopbackTableFixture : public HubFixture {
   long redraws();
   // A card the rules let me lay now, from the model: one of the led suit when I hold one.
   Card legalCard();
+  // Frames until `until` holds, `eachFrame` run on every frame: each turn of
+  // mine, once the table is settled, is played once with legalCard(). False
+  // when `until` did not hold within the limit.
+  bool playUntil(const std::function<bool()>& until, const std::function<void()>& eachFrame = nullptr,
+                 int limitMs = 120000);
   GamePlayLayer* layer();
   // The table on screen with every queued event applied.
   bool settled();

@@ -10,7 +10,7 @@
 #include "Classes/table/GameScene.h"
 #include "Classes/table/MainView.h"
 #include "GameLib/xmpp/session/CJabber.h"
-#include "tests/Classes/app/AppTestSupport.h"
+#include "tests/Classes/app/LoopbackTableTestSupport.h"
 
 namespace {
 
@@ -18,32 +18,11 @@ constexpr const char* kScenario =
     "{\"table\": {\"seed\": 11, \"bot_delay_ms\": 20, \"card_pause_ms\": 20, \"trick_pause_ms\": 40,"
     " \"turn_timeout_ms\": 60000}}";
 
-class TableServerTest : public apptest::HubFixture {
+class TableServerTest : public apptest::LoopbackTableFixture {
  protected:
-  std::string me() const { return CJabber::getInstance()->GetMyJid().BareJid().Str(); }
-  bool myTurn() {
-    Game* game = hub->getGame();
-    if (!game || game->getPendingRequest() != 0 || !game->getTurnInfo()) return false;
-    const auto* hand = game->getMyPlayer() ? game->getMyPlayer()->getHandCards() : nullptr;
-    return game->getTurnInfo()->getPlayerId() == me() && hand && !hand->empty();
-  }
   int joinsSent() const {
     const std::vector<std::string> sent = requestsSent();
     return static_cast<int>(std::count(sent.begin(), sent.end(), "mcg:iq:joingame"));
-  }
-  // A card the rules let me lay now.
-  Card legalCard() {
-    Game* game = hub->getGame();
-    const std::vector<Card>& hand = *game->getMyPlayer()->getHandCards();
-    std::vector<Card> trick;
-    if (const auto* piles = game->getPiles())
-      for (const PileModel& pile : *piles)
-        if (pile.getTag() == 1) trick = pile.getPileOfCards();
-    if (!trick.empty()) {
-      for (const Card& card : hand)
-        if (card.getsuit() == trick.front().getsuit()) return card;
-    }
-    return hand.front();
   }
 };
 
@@ -125,21 +104,9 @@ TEST_F(TableServerTest, ADroppedSessionSignsInAgainRejoinsItsSeatAndPlaysToTheEn
 
   // Each turn of mine is played once; a throw cut off by the drop stays
   // pending in the old model, which the rebuilt one replaces.
-  auto redraws = [&] { return std::count(animations().begin(), animations().end(), ANIMATE_HAND_CARDS_REDRAW); };
-  double playedTurnEnd = -1;
-  auto playing = [&](const std::function<bool()>& until) {
-    return framesUntil([&] {
-      if (myTurn() && hub->getGame()->getTurnInfo()->getEndTime() != playedTurnEnd) {
-        playedTurnEnd = hub->getGame()->getTurnInfo()->getEndTime();
-        const Card card = legalCard();
-        hub->sendCardThrown(card.getCardId(), card.getbaseVal(), 1);
-      }
-      return until();
-    });
-  };
   ASSERT_EQ(redraws(), 1);
   // No throw was refused: the one rebuild is the rejoin's.
-  ASSERT_TRUE(playing([&] { return logins() == 2 && redraws() == 2 && hub->getGame(); }));
+  ASSERT_TRUE(playUntil([&] { return logins() == 2 && redraws() == 2 && hub->getGame(); }));
   EXPECT_FALSE(hub->wasCaseOfResync());
   const std::vector<testsupport::ServerLogEvent> opened = server->events("open");
   const int second = opened.back().conn();
@@ -159,21 +126,21 @@ TEST_F(TableServerTest, ADroppedSessionSignsInAgainRejoinsItsSeatAndPlaysToTheEn
   EXPECT_NE(screen<GameScene>(), nullptr);
 
   // Played on: a throw of mine after the rejoin is taken, and the game ends.
-  auto tableEvents = [&](const std::string& what) {
+  auto tableLog = [&](const std::string& what) {
     std::vector<testsupport::ServerLogEvent> found;
     for (const testsupport::ServerLogEvent& e : server->events("table"))
       if (e.str("what") == what) found.push_back(e);
     return found;
   };
-  ASSERT_EQ(tableEvents("drop").size(), 1u);
-  ASSERT_EQ(tableEvents("rejoined").size(), 1u);
-  EXPECT_EQ(tableEvents("rejoined").front().conn(), second);
-  ASSERT_TRUE(playing([&] { return !tableEvents("result").empty(); }));
+  ASSERT_EQ(tableLog("drop").size(), 1u);
+  ASSERT_EQ(tableLog("rejoined").size(), 1u);
+  EXPECT_EQ(tableLog("rejoined").front().conn(), second);
+  ASSERT_TRUE(playUntil([&] { return !tableLog("result").empty(); }));
   bool thrownAfter = false;
-  for (const testsupport::ServerLogEvent& e : tableEvents("play"))
+  for (const testsupport::ServerLogEvent& e : tableLog("play"))
     if (e.conn() == second && e.str("how") == "throw") thrownAfter = true;
   EXPECT_TRUE(thrownAfter);
-  EXPECT_TRUE(tableEvents("result").front().boolean("complete"));
+  EXPECT_TRUE(tableLog("result").front().boolean("complete"));
   ASSERT_TRUE(framesUntil([&] { return animated(ANIMATE_RESULT_SCENE); }));
   EXPECT_FALSE(hub->wasCaseOfResync());
   EXPECT_EQ(logins(), 2);

@@ -161,7 +161,9 @@ TEST_F(TaskManagerServerTest, GuestLoginTakesEveryPushAndAgainAfterReconnect) {
   manager->DoLogoutMainApp(true);
   ASSERT_TRUE(pumpUntil([&] { return hub.loggedOut >= 2; }));
   EXPECT_EQ(hub.lines.back(), "logged-out 0 0 login");
-  EXPECT_FALSE(server->events("stream-end", 2).empty()) << "the stream was ended cleanly";
+  // The server logs the stream's end once it has read it, which may come
+  // after the hub heard of the logout.
+  EXPECT_TRUE(pumpUntil([&] { return !server->events("stream-end", 2).empty(); })) << "the stream was ended cleanly";
 }
 
 // Connected after the manager, it keeps the XMPP thread inside the listener
