@@ -92,6 +92,12 @@ plat::Menu* menuOf(plat::MenuItem* item, int tag) {
   return menu;
 }
 
+// A menu made by menuOf, its middle (its item's) at `at`.
+void placeByMiddle(plat::Menu* menu, const Vec2& at) {
+  const Size size = menu->getContentSize();
+  menu->setPosition(Vec2(at.x - size.width / 2, at.y - size.height / 2));
+}
+
 // A whole-number edit box on the name-box picture.
 plat::EditBox* textBox(const Size& size, float fontSize, int limit, plat::EditBox::KeyboardReturnType key,
                        plat::EditBoxDelegate* delegate, int tag) {
@@ -305,21 +311,22 @@ void ChatLayer::createChatView() {
   scrollToEnd(chatTable);
   logDebug(kLayerTag, "ChatLayer::createChatView pdmtable end");
 
-  // Collapse and open share the bottom bar's left corner.
+  // Collapse and open share the bottom bar's left corner: each item's
+  // middle at (its width, its height), its scale aside.
   float collapseWidth = 0;
   if (SpriteBase* cross = SpriteBase::spriteWithKey(kCrossPicture)) {
     auto* item = plat::MenuItemSprite::create(cross, nullptr, [this](plat::Ref*) { disablePdmButtonPressed(); });
     item->setScale(1.5f);
     plat::Menu* menu = menuOf(item, kCollapseMenuTag);
     collapseWidth = menu->getContentSize().width;
-    menu->setPosition(Vec2(0, (b - menu->getContentSize().height) / 2));
+    placeByMiddle(menu, Vec2(item->getContentSize().width, item->getContentSize().height));
     colourLayer_->addChild(menu);
   }
   if (plat::Scale9Sprite* open = Scale9SpriteBase::scale9SpriteWithKey(kOpenPicture)) {
     auto* item = plat::MenuItemSprite::create(open, nullptr, [this](plat::Ref*) { enablePdmButtonPressed(); });
     item->setScale(1.2f);
     plat::Menu* menu = menuOf(item, kOpenMenuTag);
-    menu->setPosition(Vec2(0, (b - menu->getContentSize().height) / 2));
+    placeByMiddle(menu, Vec2(open->getContentSize().width, open->getContentSize().height));
     menu->setVisible(false);
     colourLayer_->addChild(menu);
   }
@@ -330,8 +337,7 @@ void ChatLayer::createChatView() {
     sendWidth = sendButton_->getContentSize().width;
     plat::Menu* menu = menuOf(sendButton_, kSendMenuTag);
     const Size size = menu->getContentSize();
-    // Its middle at (W - 0.6 of its width, half its height).
-    menu->setPosition(Vec2(W - 0.6f * size.width - size.width / 2, 0));
+    placeByMiddle(menu, Vec2(W - 0.6f * size.width, size.height / 2));
     colourLayer_->addChild(menu);
   }
 

@@ -240,14 +240,8 @@ void PlayerInfoLayer::addPlayerMoneyLabel() {
   plat::Label* text = popupkit::label(chips, kTitleFont, large);
   const float tw = text->getContentSize().width;
   plat::Sprite* icon = popupkit::sprite("xp.png");
-  // The bar hangs down from above the name: an icon taller than the chips
-  // text is drawn at the text's height, so the bar cannot cover the name.
-  const float tallest = text->getContentSize().height;
-  const float iconScale =
-      icon->getContentSize().height > tallest ? tallest / icon->getContentSize().height : 1.0f;
-  icon->setScale(iconScale);
-  const float iw = iconScale * icon->getContentSize().width;
-  const float ih = iconScale * icon->getContentSize().height;
+  const float iw = icon->getContentSize().width;
+  const float ih = icon->getContentSize().height;
 
   // A first holder of icon and text plays no further part.
   auto* unused = plat::LayerColor::create(Color4B(255, 255, 0, 0), tw + iw, ih);
@@ -274,7 +268,6 @@ void PlayerInfoLayer::addPlayerMoneyLabel() {
   shown->setPosition(0.01f * barSize.width + 0.025f * W, 0.005f * barSize.height);
   bar->addChild(shown);
   plat::Sprite* barIcon = popupkit::sprite("xp.png");
-  barIcon->setScale(iconScale);
   barIcon->setPosition(0, 0.5f * barSize.height);
   bar->addChild(barIcon);
 

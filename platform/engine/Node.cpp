@@ -8,6 +8,7 @@
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
 
 namespace plat {
@@ -409,6 +410,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
   size_t i = 0;
   for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
     children_[i]->visit(renderer, world, handed);
+  renderer.drawingNode(this);
   draw(renderer, world, mine);
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, handed);
 }

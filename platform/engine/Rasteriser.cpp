@@ -981,24 +981,6 @@ NineSliceEdges nineSliceEdges(const Rect& source, const Insets& insets, const Re
                         {dest.getMaxY(), dest.getMaxY() - dt, dest.getMinY() + db, dest.getMinY()}};
 }
 
-// The node and its subtree drawn where it sits on screen.
-void visitWhereItSits(Node* node, Renderer& renderer) {
-  if (!node) return;
-  Node* parent = node->getParent();
-  AffineTransform parentWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
-  // What the parents hand down, as their visit would.
-  DrawState state;
-  std::vector<const Node*> chain;
-  for (const Node* p = parent; p; p = p->getParent()) chain.push_back(p);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Node* p = *it;
-    if (!p->isVisible()) return;
-    DrawState mine = p->childState(state);
-    state.opacity = p->isCascadeOpacityEnabled() ? mine.opacity : 1.0f;
-    state.color = p->isCascadeColorEnabled() ? mine.color : Color3B::WHITE;
-  }
-  node->visit(renderer, parentWorld, state);
-}
 
 // Design points (y up) to canvas pixels (y down).
 AffineTransform flipOf(int height) { return AffineTransform{1, 0, 0, -1, 0, static_cast<float>(height)}; }
@@ -1020,6 +1002,24 @@ void paintText(const AffineTransform& canvas, const TextBlock& block, const Colo
 }
 
 }  // namespace
+
+void visitWhereItSits(Node* node, Renderer& renderer) {
+  if (!node) return;
+  Node* parent = node->getParent();
+  AffineTransform parentWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+  // What the parents hand down, as their visit would.
+  DrawState state;
+  std::vector<const Node*> chain;
+  for (const Node* p = parent; p; p = p->getParent()) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Node* p = *it;
+    if (!p->isVisible()) return;
+    DrawState mine = p->childState(state);
+    state.opacity = p->isCascadeOpacityEnabled() ? mine.opacity : 1.0f;
+    state.color = p->isCascadeColorEnabled() ? mine.color : Color3B::WHITE;
+  }
+  node->visit(renderer, parentWorld, state);
+}
 
 std::vector<NineSlicePart> nineSliceParts(const Rect& source, const Insets& insets, const Rect& dest) {
   const NineSliceEdges e = nineSliceEdges(source, insets, dest);
@@ -1073,6 +1073,13 @@ void straighten(uint32_t c, uint8_t* o) {
 }
 
 }  // namespace
+
+void Rasteriser::clearPixels(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  for (int y = y0; y < y1; ++y)
+    std::fill(rgba_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x0,
+              rgba_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x1, 0u);
+}
 
 Color4B Rasteriser::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);

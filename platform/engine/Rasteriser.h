@@ -51,6 +51,15 @@ class Rasteriser : public Renderer {
   Image* toImage() const;
   // One canvas pixel in straight colour, x from the left, y from the top.
   Color4B pixelAt(int x, int y) const;
+  // The opacity of one canvas pixel (0 to 255), x from the left, y from the
+  // top, inside the canvas.
+  uint8_t alphaAt(int x, int y) const {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    return static_cast<uint8_t>(rgba_[at] >> 24);
+  }
+  // Makes the pixels from (x0, y0) up to but not including (x1, y1), x from
+  // the left, y from the top, fully transparent.
+  void clearPixels(int x0, int y0, int x1, int y1);
 
   // Shown each glyph picture of a text call (an outline's before its
   // letters) just before it is drawn, while the canvas holds what lies
@@ -182,6 +191,10 @@ class DrawList : public Renderer {
   std::vector<std::function<void(Rasteriser&)>> calls_;
   std::vector<Image*> held_;
 };
+
+// The node and its subtree drawn through `renderer` where it sits on screen
+// (its parents' transforms, colour and opacity included).
+void visitWhereItSits(Node* node, Renderer& renderer);
 
 // The running scene taken down at the visible size.
 std::unique_ptr<DrawList> takeRunningScene();

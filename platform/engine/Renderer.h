@@ -11,6 +11,7 @@
 namespace plat {
 
 class Image;
+class Node;
 
 // Edges of a nine-slice picture that keep their size, in picture pixels.
 struct Insets {
@@ -45,6 +46,10 @@ struct TextBlock {
 class Renderer {
  public:
   virtual ~Renderer() = default;
+
+  // Says which node's own content the calls that follow draw, until the
+  // next such word; drawing needs it not, a check of who drew what does.
+  virtual void drawingNode(const Node* node) {}
 
   virtual void fillRect(const AffineTransform& t, const Rect& rect, const Color4F& color) = 0;
   // Colour `from` at the start of `direction`, `to` at its end, across the rect.

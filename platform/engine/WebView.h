@@ -1,7 +1,10 @@
 // The engine's native web view, with no browser behind it. loadURL records
 // the page; a test plays the page's part: navigate(url) is a link the page
 // follows (the should-start-loading handler decides whether it loads), and
-// finishLoading / failLoading report the end of the current load.
+// finishLoading / failLoading report the end of the current load. Drawn, it
+// covers its box as a native view does: a blank white page from the first
+// load, and, once a page has finished loading, its address as the page's
+// heading in place of what a browser would show.
 #pragma once
 
 #include <functional>
@@ -11,6 +14,8 @@
 #include "platform/engine/Node.h"
 
 namespace plat {
+
+class Label;
 
 class WebView : public Node {
  public:
@@ -40,7 +45,11 @@ class WebView : public Node {
   // The web views that exist now, oldest first.
   static std::vector<WebView*> liveViews();
 
+  void draw(Renderer& renderer, const AffineTransform& transform, const DrawState& state) override;
+
  private:
+  void onContentSizeChanged() override;
+
   bool scalesPageToFit_ = false;
   ShouldStartLoading shouldStart_;
   LoadingCallback didFinish_;
@@ -48,6 +57,7 @@ class WebView : public Node {
   std::string current_;
   bool loading_ = false;
   std::vector<std::string> loaded_;
+  Label* heading_ = nullptr;  // a child
 };
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/WebView.h"
 #include "tests/support/EngineDriver.h"
 #include "tests/support/TestHome.h"
 
@@ -57,7 +58,8 @@ TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
          bar->addChild(text("Fits well", 150, 30));
          l->addChild(bar);
        }, {}},
-      {"text wider than the picture it sits on", [](Layer* l) {
+      {"text wider than the picture it sits on, said once over the ground beyond", [](Layer* l) {
+         ground(l, Color4B(20, 40, 90, 255), 960, 640);
          Scale9Sprite* bar = Scale9Sprite::create("tvka_popup.png");
          bar->setContentSize(Size(60, 60));
          bar->setPosition(480, 320);
@@ -134,6 +136,66 @@ TEST(LayoutCheckTest, FindsWhatAPersonWouldAndNothingElse) {
          night->addChild(outlined);
          night->addChild(inked("Bare", 100, 300, Color4B(0, 0, 0, 255), 30));
        }, {"label \"Bare\" has too little contrast with what lies behind it"}},
+      {"half the letters readable is not enough", [](Layer* l) {
+         // Black text over a white-to-black ramp: about three letters in four
+         // stand on a ground light enough for them, one picture, no edge.
+         LayerGradient* ramp = LayerGradient::create(Color4B(255, 255, 255, 255), Color4B(0, 0, 0, 255), Vec2(1, 0));
+         ramp->setContentSize(Size(500, 100));
+         l->addChild(ramp);
+         Label* ink = inked("Mostly readable text", 0, 50, Color4B(0, 0, 0, 255), 30);
+         ink->setAnchorPoint(Vec2(0, 0.5f));
+         ink->setPosition(50, 50);
+         ramp->addChild(ink);
+       }, {"label \"Mostly readable text\" has too little contrast with what lies behind it"}},
+      {"text too small to read at the design size, scales included", [](Layer* l) {
+         l->addChild(text("Tiny", 100, 500, 8));
+         l->addChild(text("Small enough", 400, 500, 11));
+         Label* shrunk = text("Shrunk", 700, 500, 16);
+         shrunk->setScale(0.6f);
+         l->addChild(shrunk);
+       }, {"label \"Tiny\" is too small to read", "label \"Shrunk\" is too small to read"}},
+      {"a label across the edge of a picture beneath it, and one inside such a picture", [](Layer* l) {
+         ground(l, Color4B(20, 40, 90, 255), 960, 640);
+         ground(l, Color4B(110, 20, 30, 255), 200, 100, Vec2(100, 250))->setName("tile");
+         l->addChild(text("Half on the tile", 200, 350));
+         l->addChild(text("In", 200, 300));
+       }, {"label \"Half on the tile\" crosses the edge of LayerColor \"tile\""}},
+      {"a picture drawn over part of a label, and one over all of it", [](Layer* l) {
+         ground(l, Color4B(20, 40, 90, 255), 960, 640);
+         l->addChild(text("Partly covered", 300, 300, 30));
+         Sprite* badge = Sprite::create("tvka_profile.png");
+         badge->setName("badge");
+         badge->setPosition(240, 300);
+         l->addChild(badge);
+         // The native page covers what lies under it, though it is no sprite.
+         l->addChild(text("Under the page", 700, 100));
+         WebView* page = WebView::create();
+         page->setContentSize(Size(300, 200));
+         page->setPosition(700, 100);
+         l->addChild(page);
+         page->loadURL("https://tivoka.test/page");
+       }, {"label \"Partly covered\" lies partly under Sprite \"badge\""}},
+      {"an edge seen through a light overlay, and none through a near-opaque one", [](Layer* l) {
+         ground(l, Color4B(20, 40, 90, 255), 480, 640);
+         ground(l, Color4B(90, 40, 20, 255), 480, 640, Vec2(480, 0))->setName("right");
+         ground(l, Color4B(0, 0, 0, 150), 960, 320)->addChild(text("Light veil", 480, 160));
+         ground(l, Color4B(0, 0, 0, 240), 960, 320, Vec2(0, 320))->addChild(text("Dark veil", 480, 160));
+       }, {"label \"Light veil\" crosses the edge of LayerColor \"right\""}},
+      {"a button whose picture meets the screen's edge, and one just clear of it", [](Layer* l) {
+         for (auto [name, left] : {std::pair{"against", 0.0f}, std::pair{"clear", 3.0f}}) {
+           Button* button = Button::create("tvka_popup.png");
+           button->setScale9Enabled(true);
+           button->setContentSize(Size(100, 40));
+           button->setPosition(Vec2(left + 50, name[0] == 'a' ? 160 : 480));
+           button->setName(name);
+           l->addChild(button);
+         }
+         // A list or a layer that takes touches may fill the screen.
+         ScrollView* list = ScrollView::create();
+         list->setContentSize(Size(960, 100));
+         list->addChild(LayerColor::create(Color4B(200, 200, 200, 255), 960, 100));
+         l->addChild(list);
+       }, {"touchable Button \"against\" is cut by the screen's edge"}},
       {"rows a scrolling list holds beyond its edge", [](Layer* l) {
          ScrollView* list = ScrollView::create();
          list->setContentSize(Size(300, 100));

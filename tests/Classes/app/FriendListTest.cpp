@@ -305,8 +305,10 @@ TEST_F(FriendListTest, TheSocialInvitationLayoutHasNoButtonsAndAReachingList) {
 
 TEST_F(FriendListTest, Snapshot) {
   startWeb();
-  launch();
-  apptest::runPlainScreen(*engine);
+  // Over the lobby, as the hub opens it there: what shows through its
+  // backdrop is the lobby's.
+  launchToLobby();
+  engine->advanceMs(1000);
   addUsualFriends();
   addFriend("Dora Long-Name Fitzgerald-Papadopoulos of the Western Isles and Beyond", "dora", "dora@guest.tivoka.test",
             "offline");

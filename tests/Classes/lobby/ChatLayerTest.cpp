@@ -282,6 +282,14 @@ TEST_F(ChatLayerTest, TappingAPredefinedMessageAppendsItCutAt160BytesOnACharacte
 
 TEST_F(ChatLayerTest, CollapsingWidensTheMessagesAndOpeningRestoresTheEntry) {
   ChatLayer* chat = open();
+  // Collapse and open sit in the bottom bar's left corner, each item's middle
+  // at its picture's width and height (the 40-point cross, the 48-point arrow).
+  for (auto [tag, middle] :
+       {std::pair{ChatLayer::kCollapseMenuTag, 40.0f}, std::pair{ChatLayer::kOpenMenuTag, 48.0f}}) {
+    const plat::Rect item = EngineDriver::boxOnScreen(control(chat, tag)->getChildren().front());
+    EXPECT_NEAR(item.getMidX(), middle, 1e-3) << tag;
+    EXPECT_NEAR(item.getMidY(), middle, 1e-3) << tag;
+  }
   EXPECT_FLOAT_EQ(chat->bubbleWidth(), 480);
   EXPECT_FLOAT_EQ(chat->chatWidth(), 640);
   tapMenu(chat, ChatLayer::kAddNewPdmMenuTag);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/lobby/ChatLayer.h"
+#include "Classes/lobby/MainScene.h"
 #include "GameLib/tasks/TaskManager.h"
 #include "GameLib/xmpp/session/Friend.h"
 #include "GameLib/xmpp/session/FriendStore.h"
@@ -256,8 +257,17 @@ TEST_F(InboxTest, PictureWithThreeRows) {
   arrive(kBob, "Bob With A Rather Long Name", "hi");
   arrive(kAnn, "Ann Example",
          "a longer message that runs over more than one line of the row, so that the row grows with it");
-  MessagePopupLayer* inbox = open();
-  EXPECT_TRUE(testsupport::matchesSnapshot("inbox_three_rows", inbox));
+  // As a player opens it: the lobby's inbox button, the popup where the
+  // lobby places it, the lobby around it.
+  auto* lobby = dynamic_cast<MainScene*>(engine->mainLayer());
+  ASSERT_NE(lobby, nullptr);
+  engine->advanceMs(1000);
+  lobby->updateIncomingMessageButton();
+  engine->advanceMs(1000);
+  engine->tapNode(lobby->getChildByTag(MainScene::kInboxButtonTag));
+  engine->frame();
+  ASSERT_NE(lobby->getChildByTag(MainScene::kInboxPopupTag), nullptr);
+  EXPECT_TRUE(testsupport::matchesSnapshot("inbox_three_rows"));
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ TEST_F(PlayerInfoLayerTest, Snapshot) {
   name("Annabel Player");
   hub->setMoney("1250000");
   hub->setLevel("12");
+  // Opened from a settled lobby, past the header buttons' pop-in.
+  engine->advanceMs(1000);
   openProfile();
   EXPECT_TRUE(testsupport::matchesSnapshot("lobby_own_profile"));
 }

@@ -218,8 +218,10 @@ TEST_F(TableInfoAndMenuTest, ClosingByBackKeyOrTouchOutsideLeavesTheSameTable) {
 
 TEST_F(TableInfoAndMenuTest, Snapshots) {
   showClassic(kFourKeys);
+  // A player opens the information once the table's controls are in.
+  engine->advanceMs(2000);
   openInfo();
-  engine->frame();
+  engine->advanceMs(400);
   EXPECT_TRUE(testsupport::matchesSnapshot("table_info_popup"));
   engine->backKey();
   openMenu();

@@ -11,6 +11,7 @@
 #include "Classes/ui/WebViewLayer.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/WebView.h"
 #include "tests/Classes/ui/UiTestSupport.h"
 #include "tests/support/Snapshot.h"
 
@@ -66,6 +67,10 @@ TEST_F(SnapshotTest, WebViewTitleBar) {
   layer->setURLToWebView("https://tivoka.test/help");
   layer->setTitleToWebView("Help");
   engine.frame();
+  // As a player reads it: the page has come and the spinner has gone.
+  ASSERT_FALSE(plat::WebView::liveViews().empty());
+  plat::WebView::liveViews().back()->finishLoading();
+  engine.advanceMs(2100);
   EXPECT_TRUE(matchesSnapshot("ui_web_view_title_bar"));
 }
 
